@@ -1,0 +1,77 @@
+// Shared by the benchmark executables: each compares the library against a plain-SDL or
+// plain-library baseline in the same binary and prints the ratio of their times.
+//
+// Usage in a bench file:
+//   BENCHMARK(BM_Library); BENCHMARK(BM_Baseline);
+//   TYVO_BENCH_MAIN({{"BM_Library", "BM_Baseline", 1.5}, ...})
+// Each ratio line reads: "ratio BM_Library / BM_Baseline = 1.12 (goal <= 1.50: met)";
+// a goal of 0 prints the ratio without a goal.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tyvo::bench {
+
+struct Ratio {
+    std::string name;
+    std::string baseline;
+    double goal;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                _times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Prints every ratio; returns the number whose goal was missed.
+    int PrintRatios(const std::vector<Ratio>& ratios) const {
+        int missed = 0;
+        std::printf("\n");
+        for (const Ratio& q : ratios) {
+            auto a = _times.find(q.name), b = _times.find(q.baseline);
+            if (a == _times.end() || b == _times.end() || b->second <= 0) {
+                std::printf("ratio %s / %s = n/a (not run)\n", q.name.c_str(), q.baseline.c_str());
+                continue;
+            }
+            double ratio = a->second / b->second;
+            if (q.goal > 0) {
+                bool met = ratio <= q.goal;
+                missed += met ? 0 : 1;
+                std::printf("ratio %s / %s = %.3f (goal <= %.2f: %s)\n", q.name.c_str(), q.baseline.c_str(), ratio,
+                            q.goal, met ? "met" : "MISSED");
+            } else {
+                std::printf("ratio %s / %s = %.3f\n", q.name.c_str(), q.baseline.c_str(), ratio);
+            }
+        }
+        return missed;
+    }
+
+private:
+    std::map<std::string, double> _times;
+};
+
+inline int RunAndPrint(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios(ratios);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace tyvo::bench
+
+#define TYVO_BENCH_MAIN(...)                                                 \
+    int main(int argc, char** argv) {                                        \
+        return tyvo::bench::RunAndPrint(argc, argv, __VA_ARGS__);            \
+    }

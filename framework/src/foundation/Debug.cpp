@@ -1,0 +1,393 @@
+#include "foundation/Debug.h"
+
+#include "foundation/LogFile.h"
+#include "foundation/Platform.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kLeakTableSize = 100000;
+constexpr int kBufferSize = 100000;
+constexpr int kC2USize = 2000;
+
+// The process-wide logging state. Built on first use (the first Debug object may be a
+// static of another file, built before this file's statics) and never destroyed, so
+// objects that die during exit still find it.
+struct DebugState {
+    std::vector<std::string> leak = std::vector<std::string>(kLeakTableSize);
+    int nextLeakId = 0;
+    std::atomic<bool> debugActive{true};
+    std::atomic<bool> useDebugVar{false};
+    std::atomic<bool> showFastFailure{false};
+    std::atomic<bool> forceDebugOn{false};
+    bool doneCrashCheck = false;
+    LogFile* logFile = nullptr;
+    SDL_mutex* mutex = SDL_CreateMutex();
+    std::vector<char> debugBuf = std::vector<char>(kBufferSize);
+    std::string productName = "Unknown";
+    std::string productVersion = "Unknown";
+    std::string productNameShort = "Unknown";
+    std::string productDistributor = "Tyvo";
+    uint16_t c2u[kC2USize] = {};
+};
+
+DebugState& State() {
+    static DebugState* state = new DebugState;
+    return *state;
+}
+
+// SDL mutexes are recursive: LogNow holds the lock while the flag getter takes it again.
+class Lock {
+public:
+    Lock() { SDL_mutexP(State().mutex); }
+    ~Lock() { SDL_mutexV(State().mutex); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+};
+
+const char kFrameworkVersion[] = "1.312";
+
+}  // namespace
+
+Debug::Debug() { Init(std::string()); }
+
+Debug::Debug(const std::string& name) { Init(name); }
+
+Debug::Debug(const Debug& other) {
+    Init(other._name);
+    _pos = other._pos;
+    _size = other._size;
+    _shortName = other._shortName;
+    _debugFlag = other._debugFlag;
+    _logLevel = other._logLevel;
+}
+
+Debug& Debug::operator=(const Debug& other) {
+    if (this != &other) {
+        SetName(other._name);
+        _pos = other._pos;
+        _size = other._size;
+        _shortName = other._shortName;
+        _debugFlag = other._debugFlag;
+        _logLevel = other._logLevel;
+    }
+    return *this;
+}
+
+void Debug::Init(const std::string& name) {
+    DebugState& s = State();
+    Lock lock;
+    _verbose = s.useDebugVar;
+    if (!s.doneCrashCheck) CheckAndSaveDebugFileIfPriorCrash();
+    if (s.logFile == nullptr) s.logFile = new LogFile(GetApplicationSupportFolder() + "debug.txt");
+    _name = name;
+    _pos.clear();
+    _size.clear();
+    _id.clear();
+    _shortName.clear();
+    _sourceLine = 0;
+    _forced = s.forceDebugOn.exchange(false) ? 1 : 0;
+    int slot = s.nextLeakId < kLeakTableSize - 1 ? s.nextLeakId : 999;
+    s.nextLeakId = slot + 1;
+    _leakSlot = slot;
+    s.leak[slot] = name.empty() ? "noname" : name;
+    _id = std::to_string(slot);
+    _logLevel = 0;
+    _debugFlag = true;
+}
+
+Debug::~Debug() {
+    Lock lock;
+    State().leak[_leakSlot].clear();
+}
+
+std::string Debug::GetCopyright() {
+    return "TyvoFramework game library - Copyright (c) Tyvo. All rights reserved.";
+}
+
+void Debug::SetName(const std::string& name) {
+    _name = name;
+    Lock lock;
+    State().leak[_leakSlot] = name.empty() ? "noname" : name;
+}
+
+std::string Debug::GetFullName() const {
+    if (!_shortName.empty()) return "(" + _shortName + ")";
+    return "(" + _name + ":" + _pos + ":" + _size + ":" + _id + ")";
+}
+
+void Debug::SetLogLevel(int level) {
+    Lock lock;
+    _logLevel = level;
+}
+
+int Debug::GetLogLevel() const {
+    Lock lock;
+    return _logLevel;
+}
+
+void Debug::SetDebugFlag(bool on) {
+    Lock lock;
+    _debugFlag = on;
+}
+
+bool Debug::GetDebugFlag() const {
+    Lock lock;
+    return _debugFlag;
+}
+
+bool Debug::DebugOn(bool force) {
+    Lock lock;
+    _debugFlag = true;
+    if (force) State().debugActive = true;
+    return State().debugActive;
+}
+
+bool Debug::DebugOff(bool force) {
+    Lock lock;
+    _debugFlag = false;
+    if (force) State().debugActive = false;
+    return State().debugActive;
+}
+
+bool Debug::OkToLog() const {
+    Lock lock;
+    return State().debugActive && _debugFlag && State().logFile != nullptr;
+}
+
+bool Debug::ShowFastFailure(bool on) { return State().showFastFailure.exchange(on); }
+
+void Debug::ForceDebugOn() { State().forceDebugOn = true; }
+
+void Debug::UseDebugVar(bool on) { State().useDebugVar = on; }
+
+void Debug::DebugVar2(int code, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    DebugVar2(code, format, args);
+    va_end(args);
+}
+
+void Debug::DebugVar2(int code, const char* format, va_list args) {
+    DebugState& s = State();
+    if (!_forced) {
+        // Filtered calls cost a few flag reads: nothing is formatted or allocated.
+        if (code > 0 && code >= GetLogLevel()) return;
+        if (!s.debugActive || !GetDebugFlag() || s.logFile == nullptr) return;
+    }
+    if (format == nullptr) format = "";
+    Lock lock;
+    if (s.logFile == nullptr) return;
+    char* buf = s.debugBuf.data();
+    int used = 0;
+    if (code < 0 && _sourceLine != 0) {
+        used = std::snprintf(buf, kBufferSize,
+                             "\n\n----> Code: %d   File: %s   Line: %d\n\n***Error***      ", code,
+                             _sourceFile.c_str(), _sourceLine);
+        if (used < 0) used = 0;
+        if (used >= kBufferSize) used = kBufferSize - 1;
+        _sourceLine = 0;
+    }
+    // Over-long messages are cut to the buffer, never written past it.
+    if (std::vsnprintf(buf + used, kBufferSize - used, format, args) < 0) buf[used] = '\0';
+    WriteLine(code, buf);
+}
+
+void Debug::WriteLine(int code, const char* message) {
+    DebugState& s = State();
+    std::string text = GetFullName();
+    text += ": ";
+    text += message;
+    if (code < 0) {
+        s.logFile->ErrLine(code, text);
+        if (s.showFastFailure) {
+            std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", "framework/src/Debug", 402u,
+                         "\"Captain - We have a Problem in DEBUG.TXT For You\" == \"Check It Out.\"");
+            std::fflush(stderr);
+            _exit(EXIT_FAILURE);
+        }
+    } else {
+        s.logFile->OutLine(text);
+    }
+}
+
+int Debug::DebugSet(const char* file, int line) {
+    _sourceFile = file ? file : "";
+    _sourceLine = line;
+    return line;
+}
+
+void Debug::LogNow(const std::string& text) {
+    DebugState& s = State();
+    Lock lock;
+    if (!s.debugActive || !GetDebugFlag() || s.logFile == nullptr) return;
+    s.logFile->OutLine(GetFullName() + ": " + text);
+}
+
+void Debug::DebugOut(const std::string& text) { LogNow(text); }
+
+void Debug::DebugOut(const std::string& label, const std::string& text) { LogNow(label + " " + text); }
+
+void Debug::DebugOut(const std::string& label, int n) { LogNow(label + " " + std::to_string(n)); }
+
+void Debug::DebugRaw(const std::string& text) {
+    DebugState& s = State();
+    Lock lock;
+    if (s.logFile) s.logFile->OutLine(text);
+}
+
+void Debug::DebugInit() {
+    DebugRaw("--------------------------------------------------");
+    DebugRaw(GetCopyright());
+    DebugRaw("Framework version: " + GetFrameworkVersion());
+    DebugRaw(GetProductName() + " Version: " + GetProductVersion() + " (" + GetProductDistributor() + ")");
+    DebugRaw("-------------------------------------------------");
+}
+
+void Debug::DebugCatch(const std::string& text) {
+    Debug reporter;
+    reporter.DebugVar2(DEBUG_CATCH, "%s", text.c_str());
+}
+
+void Debug::DebugFlush() {
+    Lock lock;
+    if (State().logFile) State().logFile->Flush();
+}
+
+void Debug::CloseDebugFile() {
+    DebugState& s = State();
+    {
+        Debug reporter;
+        int count = 0;
+        int end = s.nextLeakId - 1;
+        for (int slot = 4; slot < end; ++slot) {
+            std::string name;
+            {
+                Lock lock;
+                name = s.leak[slot];
+            }
+            if (name.empty()) continue;
+            ++count;
+            reporter.DebugVar2(DEBUG_INFO, "Object Not Cleaned UP: %d-%s, ", slot, name.c_str());
+        }
+        if (count > 0)
+            reporter.DebugVar2(DEBUG_INFO, "You Left %d objects not cleaned up - out of %d objects used", count,
+                               s.nextLeakId - 3);
+        else
+            reporter.DebugVar2(DEBUG_INFO, "Total objects used - %d", s.nextLeakId - 3);
+        {
+            Lock lock;
+            delete s.logFile;
+            s.logFile = nullptr;
+        }
+        File::Delete((GetApplicationSupportFolder() + "YesSaveCrash.txt").c_str());
+    }
+}
+
+std::string Debug::GetProductName() {
+    Lock lock;
+    return State().productName;
+}
+std::string Debug::GetProductVersion() {
+    Lock lock;
+    return State().productVersion;
+}
+std::string Debug::GetProductNameShort() {
+    Lock lock;
+    return State().productNameShort;
+}
+std::string Debug::GetProductDistributor() {
+    Lock lock;
+    return State().productDistributor;
+}
+void Debug::SetProductName(const std::string& v) {
+    Lock lock;
+    State().productName = v;
+}
+void Debug::SetProductVersion(const std::string& v) {
+    Lock lock;
+    State().productVersion = v;
+}
+void Debug::SetProductNameShort(const std::string& v) {
+    Lock lock;
+    State().productNameShort = v;
+}
+void Debug::SetProductDistributor(const std::string& v) {
+    Lock lock;
+    State().productDistributor = v;
+}
+std::string Debug::GetFrameworkVersion() { return kFrameworkVersion; }
+
+void Debug::CheckAndSaveDebugFileIfPriorCrash() {
+    DebugState& s = State();
+    Lock lock;
+    s.doneCrashCheck = true;
+    std::string support = GetApplicationSupportFolder();
+    if (FileExists(support + "crash.txt")) {
+        std::string target;
+        if (FileExists(support + "YesSaveCrash.txt")) {
+            std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            char name[64];
+            std::snprintf(name, sizeof(name), "crash_%02d_%02d_%02d_%02d%02d.txt", local.tm_mon + 1, local.tm_mday,
+                          local.tm_year + 1900, local.tm_hour, local.tm_min);
+            target = name;
+        } else {
+            target = "LastCrash.txt";
+        }
+        std::rename((support + "debug.txt").c_str(), (support + target).c_str());
+    }
+    WriteSemaphoreFile(support + "crash.txt");
+}
+
+void Debug::SaveCrashCheck(int on) {
+    std::string marker = GetApplicationSupportFolder() + "YesSaveCrash.txt";
+    bool exists = FileExists(marker);
+    if (on != 0 && !exists)
+        WriteSemaphoreFile(marker);
+    else if (on == 0 && exists)
+        File::Delete(marker.c_str());
+}
+
+bool Debug::FileExists(const std::string& path) { return File::Exists(path); }
+
+void Debug::WriteSemaphoreFile(const std::string& path) {
+    File f(path);
+    if (f.OpenW()) f.Write("1", 1);
+}
+
+uint16_t* Debug::C2U(const char* text) {
+    if (text == nullptr) return nullptr;
+    uint16_t* out = State().c2u;
+    int i = 0;
+    for (; text[i] != '\0' && i < kC2USize - 1; ++i) out[i] = static_cast<unsigned char>(text[i]);
+    out[i] = 0;
+    return out;
+}
+
+const char* Debug::C2W(const char* text) {
+    if (text == nullptr) return nullptr;
+    _work2 = text;
+    return _work2.c_str();
+}
+
+const char* Debug::W2C(const char* text) {
+    if (text == nullptr) return nullptr;
+    _work = text;
+    return _work.c_str();
+}
+
+std::string Debug::GetLeakName(int slot) {
+    if (slot < 0 || slot >= kLeakTableSize) return std::string();
+    Lock lock;
+    return State().leak[slot];
+}

@@ -1,0 +1,34 @@
+// The few calls through which the library meets the operating system: the per-user
+// folder for logs and settings, the front-process test, opening a web address, the
+// application's name, and two small C-string helpers the rest of the library uses by name.
+#pragma once
+
+#include <string>
+
+// Per-user folder of this application, ending with "/", created (with its parents) when
+// missing: $XDG_DATA_HOME (else ~/.local/share) + "/Tyvo/" + process name + "/".
+// Empty when neither XDG_DATA_HOME nor HOME gives a base folder.
+std::string GetApplicationSupportFolder();
+
+// The user's documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents), ending with "/";
+// empty when no base folder is known.
+std::string GetDocumentsFolder();
+
+// The running executable's base name (the process name).
+std::string GetProcessName();
+
+// True while the application has the input focus (always true before a window exists).
+bool IsFrontProcess();
+
+// Hands a web address to the desktop's opener ("xdg-open") without waiting for it.
+// The address travels as a single argument, never through a shell. Returns -1 for an
+// address that is refused (empty, holding blanks or control characters, starting with
+// "-"), non-zero when the opener cannot be started, 0 when it was started.
+int OpenCFURLRef(std::string url);
+
+// Writes value in decimal into buffer for radix 10; any other radix leaves it untouched.
+void itoa(int value, char* buffer, int radix);
+void _itow(int value, char* buffer, int radix);
+
+// Lower-cases the zero-terminated string in place; bytes >= 0x80 are left alone.
+int strlower(char* s);

@@ -1,0 +1,246 @@
+#include "foundation/Debug.h"
+#include "foundation/Platform.h"
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+using namespace tyvo::test;
+
+namespace {
+
+std::string Log() {
+    Debug::DebugFlush();
+    return ReadFile(SupportFolder() + "debug.txt");
+}
+
+// The log after the last time `marker` appeared (ignores what earlier objects wrote).
+bool LogHas(const std::string& text) { return Log().find(text) != std::string::npos; }
+
+struct SdlTicks : ::testing::Test {
+    void SetUp() override { SDL_Init(0); }
+    void TearDown() override { SDL_Quit(); }
+};
+
+}  // namespace
+
+TEST(Debug, NamesAndPrefixes) {
+    Debug unnamed;
+    EXPECT_EQ(Debug::GetLeakName(unnamed.GetLeakSlot()), "noname");
+    EXPECT_EQ(unnamed.GetFullName(), "(:::" + std::to_string(unnamed.GetLeakSlot()) + ")");
+    Debug named("Sprite");
+    named.SetPos("10,20");
+    named.SetSize("5, 6");
+    EXPECT_EQ(named.GetFullName(), "(Sprite:10,20:5, 6:" + std::to_string(named.GetLeakSlot()) + ")");
+    named.SetShortName("Cast");
+    EXPECT_EQ(named.GetFullName(), "(Cast)");
+    int slot = named.GetLeakSlot();
+    EXPECT_EQ(Debug::GetLeakName(slot), "Sprite");
+    named.SetName("");
+    EXPECT_EQ(Debug::GetLeakName(slot), "noname");
+    {
+        Debug copy(named);
+        EXPECT_NE(copy.GetLeakSlot(), slot);
+    }
+}
+
+TEST_F(SdlTicks, LineLayoutAndLevels) {
+    Debug d("Lvl");
+    d.DebugVar2(DEBUG_INFO, "hello %d", 42);
+    std::string prefix = "(Lvl:::" + std::to_string(d.GetLeakSlot()) + "): ";
+    std::regex line("(^|\n) {0,9}[0-9]{1,10}: " + std::regex_replace(prefix, std::regex(R"([()])"), R"(\$&)") +
+                    "hello 42\n");
+    EXPECT_TRUE(std::regex_search(Log(), line)) << Log();
+
+    struct Case {
+        int level, code;
+        bool written;
+    } cases[] = {{0, 1, false}, {2, 1, true}, {2, 2, false}, {0, 0, true}, {3, 2, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        d.SetLogLevel(c.level);
+        std::string msg = "level-case-" + std::to_string(n++);
+        d.DebugVar2(c.code, "%s", msg.c_str());
+        EXPECT_EQ(LogHas(msg + "\n"), c.written) << "level " << c.level << " code " << c.code;
+    }
+}
+
+TEST(Debug, SwitchesAndForcedFlag) {
+    Debug a("A"), b("B");
+    EXPECT_FALSE(a.DebugOff(true));
+    a.DebugVar2(DEBUG_INFO, "silent-a");
+    b.DebugVar2(DEBUG_ERROR, "silent-b");
+    b.LogNow("silent-lognow");
+    EXPECT_FALSE(a.DebugOn(false));  // the flag comes back, the global switch stays off
+    a.DebugVar2(DEBUG_INFO, "still-silent");
+    Debug::ForceDebugOn();
+    Debug forced("Forced");
+    Debug after("After");
+    forced.SetDebugFlag(false);
+    forced.DebugVar2(DEBUG_DETAIL3, "forced-line");
+    after.DebugVar2(DEBUG_INFO, "after-line");
+    EXPECT_FALSE(LogHas("silent"));
+    EXPECT_TRUE(LogHas("forced-line"));
+    EXPECT_FALSE(LogHas("after-line"));  // the force request is used up by one object
+    EXPECT_TRUE(a.DebugOn(true));
+    a.DebugVar2(DEBUG_INFO, "back-on");
+    EXPECT_TRUE(LogHas("back-on"));
+}
+
+TEST_F(SdlTicks, ErrorBlocksCarryTheSourceOnce) {
+    Debug d("Err");
+    EXPECT_EQ(d.DebugSet("x", 120), 120);
+    d.DebugVar2(DEBUG_ERROR, "first %s", "error");
+    d.DebugVar2(DEBUG_ERROR, "second");
+    Debug::DebugCatch("caught 100% of it");
+    // Error blocks are flushed at once: no DebugFlush needed before reading.
+    std::string log = ReadFile(SupportFolder() + "debug.txt");
+    std::string full = d.GetFullName();
+    EXPECT_NE(log.find("***ERROR******\n***ERROR***"), std::string::npos);
+    EXPECT_NE(log.find(full + ": \n\n----> Code: -1   File: x   Line: 120\n\n***Error***      first error\n"
+                                "***ERROR******\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(full + ": second\n***ERROR******\n"), std::string::npos);
+    EXPECT_EQ(log.find("Line: 120", log.find("first error")), std::string::npos);
+    EXPECT_NE(log.find("***CATCH-ERROR******CATCH-ERROR******CATCH-ERROR******CATCH-ERROR******CATCH-ERROR***\n"
+                       "***ERROR******\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("caught 100% of it\n"), std::string::npos);
+}
+
+TEST(Debug, OverlongMessageIsCutNotOverflowed) {
+    Debug d("Long");
+    std::string big(250000, 'x');
+    d.DebugVar2(DEBUG_INFO, "%s", big.c_str());
+    d.DebugVar2(DEBUG_INFO, "after-long");
+    std::string log = Log();
+    EXPECT_LT(log.size(), 110000u);
+    EXPECT_NE(log.find("after-long"), std::string::npos);
+}
+
+TEST(Debug, FastFailureEndsTheProcessWithTheAssertionLine) {
+    ChildResult r = RunInChild([] {
+        Debug d("Fatal");
+        EXPECT_FALSE(Debug::ShowFastFailure(true));
+        d.DebugVar2(DEBUG_ERROR, "fatal problem");
+        std::_Exit(0);  // not reached
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err,
+              "framework/src/Debug:402: failed assertion `\"Captain - We have a Problem in DEBUG.TXT For You\" == "
+              "\"Check It Out.\"'\n");
+    EXPECT_TRUE(LogHas("fatal problem"));
+    // Disarmed, an error is only logged.
+    Debug d("Calm");
+    d.DebugVar2(DEBUG_ERROR, "logged only");
+    EXPECT_TRUE(LogHas("logged only"));
+}
+
+TEST(Debug, BannerAndProductStrings) {
+    Debug::SetProductName("Puzzle");
+    Debug::SetProductVersion("2.1");
+    Debug d;
+    d.DebugInit();
+    std::string log = Log();
+    EXPECT_NE(log.find(": " + std::string(50, '-') + "\n"), std::string::npos);
+    EXPECT_NE(log.find(": " + d.GetCopyright() + "\n"), std::string::npos);
+    EXPECT_NE(log.find(": Framework version: 1.312\n"), std::string::npos);
+    EXPECT_NE(log.find(": Puzzle Version: 2.1 (Tyvo)\n"), std::string::npos);
+    EXPECT_NE(log.find(": " + std::string(49, '-') + "\n"), std::string::npos);
+    EXPECT_EQ(Debug::GetProductNameShort(), "Unknown");
+}
+
+TEST(Debug, CloseReportsLiveObjectsAndRemovesTheSaveMarker) {
+    ChildResult r = RunInChild([] {
+        for (int i = 0; i < 5; ++i) Debug warmup;  // slots 0..3 are never reported
+        Debug::SaveCrashCheck(1);
+        if (!PathExists(SupportFolder() + "YesSaveCrash.txt")) std::_Exit(3);
+        Debug* left = new Debug("Leaky");
+        int slot = left->GetLeakSlot();
+        Debug::CloseDebugFile();
+        std::string log = ReadFile(SupportFolder() + "debug.txt");
+        if (log.find("Object Not Cleaned UP: " + std::to_string(slot) + "-Leaky, ") == std::string::npos) std::_Exit(4);
+        // The reporter takes the next slot; the total counts all but the first three and the reporter.
+        std::string total = "You Left 1 objects not cleaned up - out of " + std::to_string(slot - 1) + " objects used";
+        if (log.find(total) == std::string::npos) std::_Exit(5);
+        if (PathExists(SupportFolder() + "YesSaveCrash.txt")) std::_Exit(6);
+        if (left->OkToLog()) std::_Exit(7);
+        delete left;
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    r = RunInChild([] {
+        { Debug a, b, c, d; }
+        Debug::CloseDebugFile();
+        if (ReadFile(SupportFolder() + "debug.txt").find("Total objects used - ") == std::string::npos) std::_Exit(4);
+    });
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Debug, SlotsWrapTo999) {
+    ChildResult r = RunInChild([] {
+        Debug probe;
+        for (int i = probe.GetLeakSlot() + 1; i < 99999; ++i) Debug filler;
+        Debug wrapped;
+        std::_Exit(wrapped.GetLeakSlot() == 999 ? 0 : 1);
+    });
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Debug, TextConversions) {
+    Debug d;
+    EXPECT_EQ(d.C2U(nullptr), nullptr);
+    const uint16_t* u = d.C2U("A\xe9\xff");
+    EXPECT_EQ(u[0], 'A');
+    EXPECT_EQ(u[1], 0xE9);  // Latin-1, never sign-extended
+    EXPECT_EQ(u[2], 0xFF);
+    EXPECT_EQ(u[3], 0);
+    std::string big(5000, 'y');
+    u = d.C2U(big.c_str());
+    EXPECT_EQ(u[1998], 'y');
+    EXPECT_EQ(u[1999], 0);
+    EXPECT_STREQ(d.C2W("abc"), "abc");
+    EXPECT_STREQ(d.W2C(""), "");
+    EXPECT_EQ(d.W2C(nullptr), nullptr);
+    EXPECT_EQ(Debug::S2WS("x y"), "x y");
+}
+
+// Crash-log rotation happens once per process, when its first object is built: each case
+// prepares the per-user folder and starts a fresh process.
+TEST(Debug, CrashLogRotation) {
+    struct Case {
+        bool crashMarker, saveMarker;
+        std::string expect;  // name the old log moves to; empty: nothing moves
+    } cases[] = {{true, true, "crash_"}, {true, false, "LastCrash.txt"}, {false, false, ""}};
+    for (const Case& c : cases) {
+        TempDir data;
+        std::string support = data.Path() + "/Tyvo/debug_probe/";
+        WriteFile(support + "debug.txt", "old log\n");
+        if (c.crashMarker) WriteFile(support + "crash.txt", "1");
+        if (c.saveMarker) WriteFile(support + "YesSaveCrash.txt", "1");
+        ChildResult r = RunProgram(TYVO_PROBE_debug_probe, {}, {"XDG_DATA_HOME=" + data.Path()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(support + "crash.txt"), "1");
+        std::string moved;
+        for (const auto& e : std::filesystem::directory_iterator(support)) {
+            std::string name = e.path().filename().string();
+            if (name != "debug.txt" && name != "crash.txt" && name != "YesSaveCrash.txt") moved = name;
+        }
+        if (c.expect.empty()) {
+            EXPECT_EQ(moved, "");
+        } else {
+            EXPECT_EQ(moved.rfind(c.expect, 0), 0u) << moved;
+            EXPECT_EQ(ReadFile(support + moved), "old log\n");
+        }
+        if (c.expect == "crash_") {
+            EXPECT_TRUE(std::regex_match(moved, std::regex(R"(crash_\d\d_\d\d_\d{4}_\d{4}\.txt)"))) << moved;
+        }
+        EXPECT_NE(ReadFile(support + "debug.txt").find("probe ran"), std::string::npos);
+    }
+}

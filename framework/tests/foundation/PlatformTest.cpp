@@ -1,0 +1,93 @@
+#include "foundation/Platform.h"
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace tyvo::test;
+
+namespace {
+bool IsFolder(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+TEST(Platform, SupportFolderFollowsTheEnvironment) {
+    TempDir dir;
+    setenv("XDG_DATA_HOME", (dir.Path() + "/fresh/").c_str(), 1);
+    std::string expected = dir.Path() + "/fresh/Tyvo/tests_foundation/";
+    EXPECT_EQ(GetApplicationSupportFolder(), expected);
+    EXPECT_TRUE(IsFolder(expected));
+    EXPECT_EQ(GetApplicationSupportFolder(), expected);
+
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", dir.Path().c_str(), 1);
+    EXPECT_EQ(GetApplicationSupportFolder(), dir.Path() + "/.local/share/Tyvo/tests_foundation/");
+    setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: ignored
+    EXPECT_EQ(GetApplicationSupportFolder(), dir.Path() + "/.local/share/Tyvo/tests_foundation/");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(GetApplicationSupportFolder(), "");
+
+    setenv("HOME", dir.Path().c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_EQ(GetDocumentsFolder(), dir.Path() + "/Documents/");
+    setenv("XDG_DOCUMENTS_DIR", (dir.Path() + "/docs").c_str(), 1);
+    EXPECT_EQ(GetDocumentsFolder(), dir.Path() + "/docs/");
+}
+
+TEST(Platform, ItoaAndStrlower) {
+    char buf[16] = "unchanged";
+    itoa(-12, buf, 16);
+    EXPECT_STREQ(buf, "unchanged");
+    itoa(-12, buf, 10);
+    EXPECT_STREQ(buf, "-12");
+    _itow(2147483647, buf, 10);
+    EXPECT_STREQ(buf, "2147483647");
+
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"MiXeD 123 Case", "mixed 123 case"}, {"", ""}, {"\xC4\xD6Z", "\xC4\xD6z"}};
+    for (const Case& c : cases) {
+        std::string s = c.in;
+        strlower(s.data());
+        EXPECT_EQ(s, c.out);
+    }
+}
+
+TEST(Platform, FrontProcessUnderTheDummyDriver) {
+    EXPECT_TRUE(IsFrontProcess());
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_NE(SDL_SetVideoMode(64, 64, 32, SDL_SWSURFACE), nullptr);
+    EXPECT_TRUE(IsFrontProcess());
+    SDL_Quit();
+}
+
+// A recording opener stands first on PATH: no browser ever starts.
+TEST(Platform, OpenAddressPassesOneArgumentToTheOpener) {
+    TempDir dir;
+    std::string record = dir.File("args");
+    WriteFile(dir.File("bin/xdg-open"),
+              "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > " + record + ".tmp\nmv " + record +
+                  ".tmp " + record + "\n");
+    chmod(dir.File("bin/xdg-open").c_str(), 0755);
+    setenv("PATH", (dir.Path() + "/bin:/usr/bin:/bin").c_str(), 1);
+
+    for (const char* bad : {"", "-x", "http://a b", "http://a\nb", "http://a\x7f"}) {
+        EXPECT_EQ(OpenCFURLRef(bad), -1) << bad;
+    }
+    EXPECT_FALSE(PathExists(record));
+    EXPECT_EQ(OpenCFURLRef("http://example.invalid/?q=1;rm&x=$(id)"), 0);
+    for (int i = 0; i < 500 && !PathExists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadFile(record), "[http://example.invalid/?q=1;rm&x=$(id)]");
+
+    setenv("PATH", dir.File("nothing").c_str(), 1);
+    EXPECT_NE(OpenCFURLRef("http://example.invalid/"), 0);
+}

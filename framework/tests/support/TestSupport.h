@@ -1,0 +1,54 @@
+// Helpers shared by the test executables: temporary folders, byte-exact files, and
+// running a piece of a test in a forked child (for process-wide state and fast failure).
+//
+// Every test process already starts in a fresh temporary HOME, XDG_DATA_HOME and working
+// folder (see run-isolated), and ctest runs each TEST in a process of its own, so the
+// library's process-wide state starts clean in every test. RunInChild isolates further
+// within one test.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tyvo::test {
+
+// A fresh folder below the test's temporary root, removed with its content on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return _path; }
+    // Path() + "/" + name.
+    std::string File(const std::string& name) const;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+private:
+    std::string _path;
+};
+
+// Writes the bytes exactly as given (no line-end translation); creates parent folders.
+void WriteFile(const std::string& path, const std::string& bytes);
+// The file's whole content; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+bool PathExists(const std::string& path);
+
+// The per-user folder the library writes into during this test (with a trailing "/").
+std::string SupportFolder();
+
+struct ChildResult {
+    bool exited = false;  // ended through exit()/_exit() (else killed by a signal)
+    int status = -1;      // exit status when exited, else the signal number
+    std::string err;      // what the child wrote to stderr
+    std::string out;      // what the child wrote to stdout
+};
+
+// Runs body in a forked child; the child exits with 0 when body returns normally.
+ChildResult RunInChild(const std::function<void()>& body);
+
+// Runs a program with arguments (no shell), optionally with extra "NAME=value"
+// environment entries, and waits for it.
+ChildResult RunProgram(const std::string& path, const std::initializer_list<std::string>& args,
+                       const std::initializer_list<std::string>& env = {});
+
+}  // namespace tyvo::test
