@@ -1,0 +1,69 @@
+#include "foundation/MessageHandler.h"
+
+#include <atomic>
+
+namespace {
+
+// Ids 0 and 1 are the attach and detach messages.
+std::atomic<unsigned int> _nextMSGID{2};
+
+}  // namespace
+
+MessageHandler::MessageHandler()
+    : _parent(nullptr) {
+}
+
+MessageHandler::MessageHandler(MessageHandler* parent)
+    : _parent(nullptr) {
+    SetParent(parent);
+}
+
+MessageHandler::~MessageHandler() {
+    SetParent(nullptr);
+}
+
+void MessageHandler::SetParent(MessageHandler* parent) {
+    if (_parent != nullptr)
+        SendMessage(MSGID_RemoveChild, _parent, this, nullptr, nullptr);
+    _parent = parent;
+    if (parent != nullptr)
+        SendMessage(MSGID_AddChild, parent, this, nullptr, nullptr);
+}
+
+MessageHandler* MessageHandler::GetParent() {
+    return _parent;
+}
+
+bool MessageHandler::HasParent() {
+    return _parent != nullptr;
+}
+
+bool MessageHandler::SendMessage(unsigned int id, void* a, void* b, void* c, void* d) {
+    if (OnMessage(id, a, b, c, d))
+        return true;
+    if (_parent != nullptr)
+        return _parent->SendMessage(id, a, b, c, d);
+    return false;
+}
+
+bool MessageHandler::OnMessage(unsigned int id, void* a, void* b, void*, void*) {
+    if (id == MSGID_AddChild && a == this) {
+        OnAddChild(static_cast<MessageHandler*>(b));
+        return true;
+    }
+    if (id == MSGID_RemoveChild && a == this) {
+        OnRemoveChild(static_cast<MessageHandler*>(b));
+        return true;
+    }
+    return false;
+}
+
+void MessageHandler::OnAddChild(MessageHandler*) {
+}
+
+void MessageHandler::OnRemoveChild(MessageHandler*) {
+}
+
+unsigned int MessageHandler::GetNextMSGID() {
+    return _nextMSGID.fetch_add(1);
+}

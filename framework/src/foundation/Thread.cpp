@@ -1,0 +1,116 @@
+#include "foundation/Thread.h"
+
+Thread::Thread()
+    : _thread(nullptr), _threadID(0), _paused(false), _running(false), _returnValue(0) {
+}
+
+Thread::Thread(MessageHandler* parent)
+    : MessageHandler(parent), _thread(nullptr), _threadID(0), _paused(false), _running(false),
+      _returnValue(0) {
+}
+
+Thread::~Thread() {
+    if (_running.load()) {
+        _running.store(false);
+        Thread::OnStop();
+    }
+    WaitForThread();
+}
+
+void Thread::OnStart() {
+}
+
+void Thread::OnStop() {
+}
+
+void Thread::OnPause() {
+}
+
+void Thread::OnResume() {
+}
+
+SDL_Thread* Thread::GetThread() {
+    return _thread;
+}
+
+uint32_t Thread::GetThreadID() {
+    return _threadID;
+}
+
+void Thread::WaitForThread() {
+    // Called once running is false, so the body has ended or is about to.
+    if (_thread != nullptr) {
+        SDL_WaitThread(_thread, nullptr);
+        _thread = nullptr;
+        _threadID = 0;
+    }
+}
+
+void Thread::Start() {
+    if (_running.load())
+        return;
+    // A body that has ended still has to be collected, or every restart would leave
+    // an unjoined thread behind.
+    WaitForThread();
+    _running.store(true);
+    _returnValue.store(0);
+    OnStart();
+    _thread = SDL_CreateThread(&Thread::ThreadRoutine, this);
+    _threadID = _thread != nullptr ? SDL_GetThreadID(_thread) : 0;
+}
+
+void Thread::Stop() {
+    _running.store(false);
+    OnStop();
+}
+
+void Thread::Pause() {
+    _paused.store(true);
+    OnPause();
+}
+
+void Thread::Resume() {
+    _paused.store(false);
+    OnResume();
+}
+
+bool Thread::IsPaused() {
+    return _paused.load();
+}
+
+bool Thread::IsRunning() {
+    return _running.load();
+}
+
+void Thread::Kill() {
+    if (_thread != nullptr) {
+        SDL_KillThread(_thread);
+        _thread = nullptr;
+        _threadID = 0;
+        _returnValue.store(-1);
+    }
+    Stop();
+}
+
+int Thread::GetReturnValue() {
+    return _returnValue.load();
+}
+
+void Thread::SetReturnValue(int value) {
+    _returnValue.store(value);
+}
+
+int Thread::OnExecute() {
+    _returnValue.store(0);
+    return 0;
+}
+
+int Thread::ThreadRoutine(void* self) {
+    Thread* thread = static_cast<Thread*>(self);
+    const int result = thread->OnExecute();
+    // A body that ends by itself stops its object here, on the worker. The flag is read
+    // directly: while the owner destroys the object its virtual table is changing.
+    if (thread->_running.load())
+        thread->Stop();
+    return result;
+}

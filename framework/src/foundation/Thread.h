@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/MessageHandler.h"
+
+#include <SDL_thread.h>
+
+#include <atomic>
+#include <cstdint>
+
+// Runs a subclass's OnExecute on an SDL thread of its own. The body is expected to
+// poll IsRunning() and IsPaused() and to return once running turns false; the flags
+// and the return value are shared between the owner and the body, hence atomics.
+class Thread : public MessageHandler {
+public:
+    Thread();
+    explicit Thread(MessageHandler* parent);
+    // Waits for the body to return. A subclass whose body uses its own members must
+    // stop and wait in its own destructor, before those members are gone.
+    ~Thread() override;
+
+    virtual void OnStart();
+    virtual void OnStop();
+    virtual void OnPause();
+    virtual void OnResume();
+    virtual SDL_Thread* GetThread();
+    virtual uint32_t GetThreadID();
+    virtual void Start();
+    virtual void Stop();
+    virtual void Pause();
+    virtual void Resume();
+    virtual bool IsPaused();
+    virtual bool IsRunning();
+    // Ends the worker at once, without letting the body clean up. Unsafe: a body
+    // killed while it logs leaves the log's lock held, and any later log line then
+    // blocks for ever. Prefer Stop() and a body that polls IsRunning().
+    virtual void Kill();
+    virtual int GetReturnValue();
+    virtual int OnExecute();
+
+protected:
+    // The body's way to report a result to its owner.
+    void SetReturnValue(int value);
+    // Waits for the worker to end and forgets it. A subclass whose body uses the
+    // subclass's own members calls Stop() and then this in its destructor.
+    void WaitForThread();
+
+private:
+    static int ThreadRoutine(void* self);
+
+    SDL_Thread* _thread;
+    uint32_t _threadID;
+    std::atomic<bool> _paused;
+    std::atomic<bool> _running;
+    std::atomic<int> _returnValue;
+};
+
