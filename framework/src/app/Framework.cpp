@@ -1,0 +1,51 @@
+#include "app/Framework.h"
+
+#include "foundation/Debug.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// A plain pointer: constant-initialised, so it is valid before any constructor runs.
+Framework* g_app = nullptr;
+
+// The first object of the process, built while the library loads: it rotates the crash
+// logs of an earlier run and opens a fresh debug log before the game's main() starts.
+// Debug keeps its own state in objects built on first use, so this is safe whatever order
+// the library's files are initialised in.
+Debug g_loadTimeDebug;
+
+constexpr double kTwoToMinus31 = 1.0 / 2147483648.0;
+
+}  // namespace
+
+Framework::Framework() { g_app = this; }
+
+Framework::~Framework() {
+    if (g_app == this) g_app = nullptr;
+}
+
+Framework* Framework::GetApp() { return g_app; }
+
+int Framework::RandInt(int min, int max) {
+    if (min > max) std::swap(min, max);
+    int r = std::rand();
+    // In double precision and 64-bit integers: the span of two ints overflows an int.
+    double span = static_cast<double>(static_cast<int64_t>(max) - min + 1);
+    int64_t offset = static_cast<int64_t>(span * r * kTwoToMinus31);
+    return static_cast<int>(min + offset);
+}
+
+float Framework::RandFloat(float min, float max) {
+    if (min > max) std::swap(min, max);
+    int r = std::rand();
+    float f = static_cast<float>(r) * static_cast<float>(kTwoToMinus31);
+    double result = static_cast<double>(min) + ((static_cast<double>(max) - min) + 0.000001) * f;
+    // Only the extra hair can lift the result past the largest float.
+    if (result > FLT_MAX) return FLT_MAX;
+    return static_cast<float>(result);
+}

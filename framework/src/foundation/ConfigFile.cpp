@@ -1,0 +1,624 @@
+#include "foundation/ConfigFile.h"
+
+#include "app/Framework.h"
+#include "foundation/File.h"
+#include "foundation/TextFileUnicode.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+ConfigFile* ConfigFile::_globalCfg = nullptr;
+ConfigFile* ConfigFile::_stringsCfg = nullptr;
+ConfigFile* ConfigFile::_oldStringsCfg = nullptr;
+bool ConfigFile::_fastFailure = false;
+
+namespace {
+
+const char kSource[] = "framework/src/ConfigFile";
+const char kMiss[] = "DoesNotExist";
+const char kNoDefault[] = "NoDefault";
+const double kMissingDefine = -92573.0;
+
+// Scrambling for every file; games decide, the library never changes it.
+bool g_encryption = true;
+
+// Bounds of value expansion, so that a define naming itself, a cycle of defines or of
+// parents, or a value full of brackets cannot recurse or loop without end.
+constexpr int kMaxDepth = 16;             // nested defines and parents
+constexpr int kMaxSubstitutions = 256;    // substitutions for one lookup, nested ones included
+constexpr size_t kMaxExpandedLength = 65536;
+
+std::string FormatF(double value) {
+    char small[64];
+    int n = std::snprintf(small, sizeof(small), "%f", value);
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < sizeof(small)) return std::string(small, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(&big[0], big.size(), "%f", value);
+    big.resize(static_cast<size_t>(n));
+    return big;
+}
+
+bool IsDefineNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Shifted values that a scrambled line never holds: they could end or cut a line, or (a
+// blank) be mistaken for the start of the escape.
+bool MustEscape(int v) {
+    if (v == 26) return true;
+    int low = v & 0xFF;
+    return low == 0 || (low >= 8 && low <= 13) || low == ' ';
+}
+
+int LineShift(int lineNumber) {
+    int k = lineNumber % 3;
+    return k < 0 ? k + 3 : k;
+}
+
+long ToLong(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
+int ClampToInt(long v) {
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+float ClampToFloat(double v) {
+    if (v > FLT_MAX) return FLT_MAX;
+    if (v < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(v);
+}
+
+void Sanitize(std::string& text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+// State of one lookup through all the lookups nested in it.
+struct ConfigFile::Expansion {
+    int depth = 0;
+    int budget = kMaxSubstitutions;
+    bool stopped = false;
+};
+
+int ConfigKeyLess::Compare(std::string_view stored, const ConfigKeyRef& ref) {
+    auto bytes = [](std::string_view a, std::string_view b) {
+        size_t n = std::min(a.size(), b.size());
+        return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+    };
+    int c = bytes(stored, ref.section);
+    if (c != 0) return c;
+    if (stored.size() < ref.section.size()) return -1;
+    std::string_view rest = stored.substr(ref.section.size());
+    if (rest.empty()) return -1;
+    if (rest[0] != '/') return static_cast<unsigned char>(rest[0]) < '/' ? -1 : 1;
+    rest.remove_prefix(1);
+    c = bytes(rest, ref.key);
+    if (c != 0) return c;
+    if (rest.size() == ref.key.size()) return 0;
+    return rest.size() < ref.key.size() ? -1 : 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+ConfigFile::ConfigFile(const std::string& name, bool yieldWhileLoading, bool plainOnly, bool requireEncrypted,
+                       bool quiet)
+    : ConfigFile(name, nullptr, yieldWhileLoading, plainOnly, requireEncrypted, quiet) {}
+
+ConfigFile::ConfigFile(const std::string& name, ConfigFile* parent, bool yieldWhileLoading, bool plainOnly,
+                       bool requireEncrypted, bool quiet)
+    : Debug(name) {
+    _allowFlushes = true;
+    _fastFailureAtLoad = _fastFailure;
+    _typeName = "Config File";
+    _fileName = name;
+    _yieldWhileLoading = yieldWhileLoading;
+    _plainOnly = plainOnly;
+    _parent = parent;
+    Load(requireEncrypted, quiet);
+}
+
+ConfigFile::~ConfigFile() { Flush(); }
+
+void ConfigFile::Load(bool requireEncrypted, bool quiet) {
+    const std::string& name = _fileName;
+    std::unique_ptr<TextFileUnicode> reader;
+    bool opened = false;
+    bool scrambled = false;
+    if (g_encryption && !_plainOnly) {
+        std::string scrambledName = name + "e";
+        reader = std::make_unique<TextFileUnicode>(scrambledName);
+        if (reader->OpenIn(true)) {
+            opened = scrambled = true;
+        } else if (requireEncrypted) {
+            ++_numErrors;
+            if (!quiet) {
+                DebugSet(kSource, 102);
+                DebugVar2(DEBUG_ERROR, "FILE NOT FOUND!(required encrypt)! - %s", name.c_str());
+            }
+            return;
+        } else {
+            DebugVar2(DEBUG_DETAIL1, "ENCRYPTED FILE NOT FOUND! ENCRYPTING...%s", scrambledName.c_str());
+            if (Encrypt(name, scrambledName)) {
+                scrambled = true;
+                opened = reader->OpenIn(true);
+            } else {
+                // No copy could be made. A plain file that reads (a game installed in a
+                // read-only folder) is still loaded, as it is.
+                reader = std::make_unique<TextFileUnicode>(name);
+                opened = reader->OpenIn(true);
+                if (!opened) {
+                    if (!quiet) {
+                        DebugSet(kSource, 111);
+                        DebugVar2(DEBUG_ERROR, "FILE NOT FOUND! - %s", name.c_str());
+                    }
+                    ++_numErrors;
+                    return;
+                }
+                DebugVar2(DEBUG_DETAIL1, "COULD NOT WRITE ENCRYPTED FILE %s - READING %s", scrambledName.c_str(),
+                          name.c_str());
+            }
+        }
+        if (scrambled) DebugVar2(DEBUG_DETAIL1, "READING FROM ENCRYPTED FILE %s", scrambledName.c_str());
+    } else {
+        reader = std::make_unique<TextFileUnicode>(name);
+        opened = reader->OpenIn(true);
+    }
+    _encoding = reader->Unicode();
+    if (!opened) {
+        ++_numErrors;
+        if (!quiet) {
+            DebugSet(kSource, 131);
+            DebugVar2(DEBUG_ERROR, "FILE NOT FOUND! - %s", name.c_str());
+        }
+        return;
+    }
+
+    // The trimming rules follow what is registered now: the global files load first.
+    const bool isStringsTable = this == _stringsCfg;
+    const bool trimValues = _stringsCfg != nullptr && !isStringsTable;
+    const bool trimKeys = _globalCfg != nullptr;
+    std::string section;
+    std::string line;
+    std::string tableKey;
+    int lineNumber = 0;
+    while (reader->GetLine(line)) {
+        if (scrambled) DecryptInPlace(line, lineNumber);
+        ++lineNumber;
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        if (!isStringsTable) {
+            size_t hash = line.find('#');
+            if (hash != std::string::npos) line.resize(hash);
+        }
+        if (line[0] == '[') {
+            size_t close = line.find(']', 1);
+            section.assign(line, 1, close == std::string::npos ? std::string::npos : close - 1);
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            ++_numErrors;
+            std::string message = "Bad line: " + line + " in " + name;
+            DebugVar2(DEBUG_ERROR, "%s", message.c_str());
+            continue;
+        }
+        size_t valueEnd = line.size();
+        if (trimValues)
+            while (valueEnd > eq + 1 && line[valueEnd - 1] == ' ') --valueEnd;
+        size_t keyEnd = eq;
+        if (trimKeys)
+            while (keyEnd > 0 && line[keyEnd - 1] == ' ') --keyEnd;
+        tableKey.assign(section);
+        tableKey += '/';
+        tableKey.append(line, 0, keyEnd);
+        MultiType value(line.substr(eq + 1, valueEnd - eq - 1));
+        auto it = _values.find(tableKey);
+        if (it != _values.end())
+            it->second = std::move(value);
+        else
+            _values.emplace_hint(it, tableKey, std::move(value));
+    }
+    reader->Close();
+    HandleSounds(_yieldWhileLoading);
+}
+
+void ConfigFile::HandleSounds(bool /*yieldWhileLoading*/) {}
+
+// ---------------------------------------------------------------------------------------
+// The scrambled form
+
+std::string ConfigFile::EncryptLine(std::string line, int lineNumber) {
+    const int k = LineShift(lineNumber);
+    std::string out;
+    out.reserve(line.size() + line.size() / 8 + 4);
+    size_t i = 0;  // position in the scrambled line, escapes included
+    for (char ch : line) {
+        if (ch == '\0') break;
+        int v = static_cast<int>(i % 24) + k + static_cast<signed char>(ch) + 13;
+        if (MustEscape(v)) {
+            // Two blanks, then the byte itself unshifted.
+            out += "  ";
+            out += ch;
+            i += 3;
+        } else {
+            out += static_cast<char>(v & 0xFF);
+            i += 1;
+        }
+    }
+    return out;
+}
+
+void ConfigFile::DecryptInPlace(std::string& line, int lineNumber) {
+    const int k = LineShift(lineNumber);
+    const size_t size = line.size();
+    size_t r = 0, w = 0;
+    while (r < size && line[r] != '\0') {
+        if (line[r] == ' ' && r + 1 < size && line[r + 1] == ' ') {
+            // The escape: the byte after the two blanks stands unshifted.
+            if (r + 2 < size) line[w++] = line[r + 2];
+            r += 3;
+        } else {
+            int v = static_cast<signed char>(line[r]) - static_cast<int>(r % 24) - k - 13;
+            line[w++] = static_cast<char>(v & 0xFF);
+            r += 1;
+        }
+    }
+    line.resize(w);
+}
+
+std::string ConfigFile::DecryptLine(std::string line, int lineNumber) {
+    DecryptInPlace(line, lineNumber);
+    return line;
+}
+
+bool ConfigFile::Encrypt(std::string plainName, std::string scrambledName) {
+    TextFileUnicode in(plainName);
+    if (!in.OpenIn(true)) return false;
+    TextFileUnicode out(scrambledName);
+    if (!out.OpenOutReplacing(in.Unicode())) return false;
+    std::string line;
+    int lineNumber = 0;
+    while (in.GetLine(line)) out.WriteLine(EncryptLine(line, lineNumber++));
+    in.Close();
+    out.Close();
+    return !out.WriteFailed();
+}
+
+void ConfigFile::TurnEncryption(bool on) { g_encryption = on; }
+
+bool ConfigFile::EncryptionOn() { return g_encryption; }
+
+// ---------------------------------------------------------------------------------------
+// Lookups
+
+bool ConfigFile::ValueExists(const std::string& section, const std::string& key) {
+    return _values.find(ConfigKeyRef{section, key}) != _values.end();
+}
+
+MultiType ConfigFile::Find(const std::string& section, const std::string& key) {
+    Expansion ex;
+    return FindAt(section, key, ex);
+}
+
+MultiType ConfigFile::FindAt(const std::string& section, const std::string& key, Expansion& ex) {
+    auto it = _values.find(ConfigKeyRef{section, key});
+    if (this == _stringsCfg) {
+        if (it != _values.end()) return it->second;
+        DebugVar2(DEBUG_INFO, "Looking for Strings %s, %s", section.c_str(), key.c_str());
+        return MultiType(kMiss);
+    }
+    if (it == _values.end() && _globalCfg != nullptr) it = _values.find(ConfigKeyRef{"globals", key});
+    if (it == _values.end()) {
+        ConfigFile* next = _parent != nullptr && _parent != this ? _parent : _globalCfg;
+        if (next != nullptr && next != this) {
+            if (!MayDescend(ex)) return MultiType(kMiss);
+            ++ex.depth;
+            MultiType found = next->FindAt(section, key, ex);
+            --ex.depth;
+            return found;
+        }
+        // The miss marker holds nothing that expands.
+        return MultiType(kMiss);
+    }
+    std::string text = it->second.Text();
+    Expand(text, ex);
+    return MultiType(std::move(text));
+}
+
+bool ConfigFile::MayDescend(Expansion& ex) {
+    if (ex.stopped) return false;
+    if (ex.depth >= kMaxDepth) {
+        StopExpansion(ex);
+        return false;
+    }
+    return true;
+}
+
+bool ConfigFile::MaySubstitute(Expansion& ex, size_t newLength, size_t limit) {
+    if (ex.stopped) return false;
+    if (ex.budget <= 0 || newLength > limit) {
+        StopExpansion(ex);
+        return false;
+    }
+    --ex.budget;
+    return true;
+}
+
+void ConfigFile::StopExpansion(Expansion& ex) {
+    if (!ex.stopped)
+        DebugVar2(DEBUG_DETAIL1, "Value expansion stopped at its limit in ConfigFile: %s", _fileName.c_str());
+    ex.stopped = true;
+}
+
+void ConfigFile::Expand(std::string& text, Expansion& ex) {
+    const size_t npos = std::string::npos;
+    // A string-table reference replaces the whole value, and is not expanded further.
+    if (_stringsCfg != nullptr) {
+        size_t open = text.find('(');
+        if (open != npos) {
+            size_t close = text.find(')');
+            std::string name =
+                close != npos && close > open ? text.substr(open + 1, close - open - 1) : text.substr(open + 1);
+            text = _stringsCfg->Value("text", name, kNoDefault).Text();
+            return;
+        }
+    }
+    const size_t limit = std::max(kMaxExpandedLength, text.size());
+    if (_globalCfg != nullptr) {
+        // "<name>" is a define; an opener without its closer ends the expansion.
+        for (;;) {
+            size_t p = text.find('<');
+            if (p == npos) break;
+            size_t q = text.find('>', p + 1);
+            if (q == npos || !MayDescend(ex)) break;
+            ++ex.depth;
+            std::string value = DefinedValueAt(text.substr(p + 1, q - p - 1), ex).Text();
+            --ex.depth;
+            if (!MaySubstitute(ex, text.size() - (q - p + 1) + value.size(), limit)) break;
+            text.replace(p, q - p + 1, value);
+        }
+        // "[low,high]" is a random number.
+        for (;;) {
+            size_t p = text.find('[');
+            if (p == npos) break;
+            size_t q = text.find(']', p + 1);
+            if (q == npos) break;
+            std::string value = RandomNumber(text.substr(p + 1)).Text();
+            if (!MaySubstitute(ex, text.size() - (q - p + 1) + value.size(), limit)) break;
+            text.replace(p, q - p + 1, value);
+        }
+    } else {
+        // ">>name" is a define.
+        for (;;) {
+            size_t p = text.find(">>");
+            if (p == npos) break;
+            size_t e = p + 2;
+            while (e < text.size() && IsDefineNameChar(text[e])) ++e;
+            if (!MayDescend(ex)) break;
+            ++ex.depth;
+            std::string value = DefinedValueAt(text.substr(p + 2, e - p - 2), ex).Text();
+            --ex.depth;
+            if (!MaySubstitute(ex, text.size() - (e - p) + value.size(), limit)) break;
+            text.replace(p, e - p, value);
+        }
+        // "[[low/high]]" is a random number.
+        for (;;) {
+            size_t p = text.find("[[");
+            if (p == npos) break;
+            size_t q = text.find("]]", p + 2);
+            if (q == npos) break;
+            std::string value = RandomNumber(text.substr(p + 2)).Text();
+            if (!MaySubstitute(ex, text.size() - (q + 2 - p) + value.size(), limit)) break;
+            text.replace(p, q + 2 - p, value);
+        }
+    }
+}
+
+MultiType ConfigFile::Value(const std::string& section, const std::string& key, std::string defaultValue) {
+    Expansion ex;
+    return ValueAt(section, key, std::move(defaultValue), ex);
+}
+
+MultiType ConfigFile::Value(const std::string& section, const std::string& key, double defaultValue) {
+    Expansion ex;
+    return ValueAt(section, key, FormatF(defaultValue), ex);
+}
+
+MultiType ConfigFile::ValueAt(const std::string& section, const std::string& key, std::string defaultValue,
+                              Expansion& ex) {
+    MultiType found = FindAt(section, key, ex);
+    if (found.Text() != kMiss) return found;
+    if (defaultValue == kNoDefault) {
+        if (_fastFailure && _fastFailureAtLoad) {
+            DebugSet(kSource, 439);
+            DebugVar2(DEBUG_ERROR, "Missing Value for %s::[%s]%s - Default Used - %s", _fileName.c_str(),
+                      section.c_str(), key.c_str(), defaultValue.c_str());
+        }
+        defaultValue = "0";
+    }
+    return MultiType(std::move(defaultValue));
+}
+
+MultiType ConfigFile::DefinedValue(const std::string& name) {
+    Expansion ex;
+    return DefinedValueAt(name, ex);
+}
+
+MultiType ConfigFile::DefinedValueAt(const std::string& name, Expansion& ex) {
+    MultiType value = ValueAt("Defines", name, FormatF(kMissingDefine), ex);
+    if (static_cast<double>(value) == kMissingDefine)
+        DebugVar2(DEBUG_DETAIL1, "Defined Value: %s was not found in ConfigFile: %s", name.c_str(),
+                  _fileName.c_str());
+    return value;
+}
+
+MultiType ConfigFile::RandomNumber(const std::string& text) {
+    const size_t npos = std::string::npos;
+    size_t sep = text.find(_globalCfg != nullptr ? ',' : '/');
+    size_t close = text.find(']');
+    std::string lower = sep == npos ? text : text.substr(0, sep);
+    std::string upper;
+    if (sep == npos)
+        upper = text.substr(0, close);
+    else if (close == npos || close < sep)
+        upper = text.substr(sep + 1);
+    else
+        upper = text.substr(sep + 1, close - sep - 1);
+    if (text.find('.') != npos) {
+        float low = ClampToFloat(std::atof(lower.c_str()));
+        float high = ClampToFloat(std::atof(upper.c_str()));
+        return MultiType(static_cast<double>(Framework::RandFloat(low, high)));
+    }
+    int low = ClampToInt(ToLong(lower));
+    int high = ClampToInt(ToLong(upper));
+    return MultiType(static_cast<double>(Framework::RandInt(low, high)));
+}
+
+std::vector<std::string> ConfigFile::GetKeysInSection(std::string section) {
+    std::vector<std::string> keys;
+    std::string prefix = section + "/";
+    for (auto it = _values.lower_bound(prefix); it != _values.end() && StartsWith(it->first, prefix); ++it)
+        keys.push_back(it->first.substr(prefix.size()));
+    return keys;
+}
+
+std::vector<std::string> ConfigFile::GetSectionsThatStartWith(std::string prefix) {
+    std::vector<std::string> sections;
+    for (auto it = _values.lower_bound(prefix); it != _values.end() && StartsWith(it->first, prefix); ++it)
+        sections.push_back(it->first.substr(0, it->first.find('/')));
+    return sections;
+}
+
+// ---------------------------------------------------------------------------------------
+// Changing and writing back
+
+void ConfigFile::Write(std::string section, std::string key, std::string value) {
+    Sanitize(section);
+    Sanitize(key);
+    Sanitize(value);
+    _values[section + "/" + key] = MultiType(std::move(value));
+    _dirty = true;
+}
+
+void ConfigFile::Write(std::string section, std::string key, int value) {
+    Write(std::move(section), std::move(key), std::to_string(value));
+}
+
+void ConfigFile::Write(std::string section, std::string key, float value) {
+    Write(std::move(section), std::move(key), FormatF(value));
+}
+
+void ConfigFile::DeleteKey(std::string section, std::string key) {
+    auto it = _values.find(ConfigKeyRef{section, key});
+    if (it != _values.end()) _values.erase(it);
+    _dirty = true;
+}
+
+void ConfigFile::DeleteSection(std::string section) {
+    if (!_values.empty()) _dirty = true;
+    std::string prefix = section + "/";
+    auto it = _values.lower_bound(prefix);
+    while (it != _values.end() && StartsWith(it->first, prefix)) it = _values.erase(it);
+}
+
+void ConfigFile::AllowFlushes(bool allow) { _allowFlushes = allow; }
+
+void ConfigFile::Flush() {
+    if (!_dirty || !_allowFlushes) return;
+    const bool scrambled = g_encryption && !_plainOnly;
+    const std::string target = scrambled ? _fileName + "e" : _fileName;
+    TextFileUnicode out(target);
+    bool written = out.OpenOutReplacing(_encoding);
+    if (written) {
+        std::string current;
+        std::string line;
+        int lineNumber = 0;
+        for (const auto& entry : _values) {
+            const std::string& tableKey = entry.first;
+            size_t slash = tableKey.find('/');
+            std::string_view section, key;
+            if (slash == std::string::npos) {
+                key = tableKey;
+            } else {
+                section = std::string_view(tableKey).substr(0, slash);
+                key = std::string_view(tableKey).substr(slash + 1);
+            }
+            if (section != current) {
+                current.assign(section);
+                if (scrambled) {
+                    out.WriteLine(std::string());
+                    out.WriteLine(EncryptLine("[" + current + "]", lineNumber + 1));
+                    lineNumber += 2;
+                } else {
+                    out.WriteLine("\n[" + current + "]");
+                }
+            }
+            line.assign(key);
+            line += '=';
+            line += entry.second.Text();
+            out.WriteLine(scrambled ? EncryptLine(line, lineNumber++) : line);
+        }
+        out.Close();
+        written = !out.WriteFailed();
+    }
+    if (written) {
+        _dirty = false;
+    } else {
+        // Code 0: a failed save must not end the program under fast failure. The table
+        // stays marked as changed, so a later flush tries again.
+        DebugVar2(DEBUG_INFO, "WARNING - could not write %s; the changes are kept for a later flush",
+                  target.c_str());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The global files
+
+void ConfigFile::LoadGlobals() {
+    _globalCfg = GetGlobalConfig("cfg/globals.cfg");
+    if (_globalCfg != nullptr) {
+        _fastFailure = true;
+        _globalCfg->_fastFailureAtLoad = true;
+        Debug::ShowFastFailure(true);
+    }
+    _stringsCfg = GetGlobalConfig("cfg/strings.cfg");
+    if (_stringsCfg == nullptr) _oldStringsCfg = GetGlobalConfig("cfg/oldstrings.cfg");
+}
+
+ConfigFile* ConfigFile::GetGlobalConfig(std::string name) {
+    if ((g_encryption && File::Exists(name + "e")) || File::Exists(name)) return new ConfigFile(name);
+    return nullptr;
+}
+
+void ConfigFile::DeleteGlobalConfigs() {
+    delete _oldStringsCfg;
+    _oldStringsCfg = nullptr;
+    delete _stringsCfg;
+    _stringsCfg = nullptr;
+    delete _globalCfg;
+    _globalCfg = nullptr;
+}
+
+void ConfigFile::SetFastFailure(bool on) {
+    _fastFailure = on;
+    Debug::ShowFastFailure(false);
+}
+
+std::string ConfigFile::GetString(std::string key) {
+    ConfigFile* table = _stringsCfg != nullptr ? _stringsCfg : _oldStringsCfg;
+    if (table == nullptr) return std::string();
+    return table->Value("text", key, std::string()).Text();
+}

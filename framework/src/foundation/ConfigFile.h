@@ -1,0 +1,155 @@
+// The configuration store: one INI-like text file read into an ordered table of entries
+// keyed "section/key", with lookups that fall back to the file's [globals] section, a
+// parent file and the global configuration, values that expand string-table references,
+// defines and random ranges, and write-back of a changed table.
+//
+// A file may be kept in a scrambled form beside it (its name followed by "e"), in which
+// every byte of a line is shifted by an amount that depends on its position and the
+// line's number. While scrambling is on (the default) the scrambled form is read, and
+// made from the plain file on first load; a changed table is written back in the form
+// it was read in.
+#pragma once
+
+#include "foundation/Debug.h"
+#include "foundation/MultiType.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Sound;
+
+// A table key given as its section and key, so lookups need not join them into a string.
+struct ConfigKeyRef {
+    std::string_view section;
+    std::string_view key;
+};
+
+// Byte-wise order of table keys (the order of std::string), which also compares a stored
+// "section/key" with a ConfigKeyRef.
+struct ConfigKeyLess {
+    using is_transparent = void;
+    bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+    bool operator()(const std::string& a, const ConfigKeyRef& b) const { return Compare(a, b) < 0; }
+    bool operator()(const ConfigKeyRef& a, const std::string& b) const { return Compare(b, a) > 0; }
+    // <0, 0 or >0 as stored compares with section + "/" + key.
+    static int Compare(std::string_view stored, const ConfigKeyRef& ref);
+};
+
+class ConfigFile : public Debug {
+public:
+    using ValueTable = std::map<std::string, MultiType, ConfigKeyLess>;
+
+    // Loads the file. plainOnly: never read or write the scrambled form. requireEncrypted:
+    // only the scrambled form may be read, and it is not made from the plain file. quiet:
+    // a missing file is counted but not logged. The object is usable even when the file
+    // is missing: its table is then empty and NumErrors() is above 0.
+    explicit ConfigFile(const std::string& name, bool yieldWhileLoading = false, bool plainOnly = false,
+                        bool requireEncrypted = false, bool quiet = false);
+    // The same with a parent file consulted for keys this file lacks.
+    ConfigFile(const std::string& name, ConfigFile* parent, bool yieldWhileLoading = false, bool plainOnly = false,
+               bool requireEncrypted = false, bool quiet = false);
+    // Writes a changed table back (unless flushes were forbidden).
+    ~ConfigFile() override;
+
+    // Prepares the sounds of the file's [sounds] section; called once by the constructor.
+    virtual void HandleSounds(bool yieldWhileLoading);
+    // Whether this file's own table holds the entry: no fallback, no expansion.
+    virtual bool ValueExists(const std::string& section, const std::string& key);
+    virtual void AllowFlushes(bool allow);
+
+    // --- The scrambled form.
+    // The scrambled text of one line, numbered from 0 in its file.
+    static std::string EncryptLine(std::string line, int lineNumber);
+    // The plain text of one scrambled line: the inverse of EncryptLine.
+    static std::string DecryptLine(std::string line, int lineNumber);
+    // Writes the scrambled copy of a plain file; false when the plain file cannot be read
+    // or the copy cannot be written. The copy appears complete or not at all.
+    bool Encrypt(std::string plainName, std::string scrambledName);
+    // Scrambling for every file loaded or flushed from now on.
+    static void TurnEncryption(bool on);
+    static bool EncryptionOn();
+    int NumErrors() { return _numErrors; }
+    static bool StandardUserOpen() { return false; }
+
+    // --- Lookups.
+    // The value after fallbacks and expansion, or "DoesNotExist".
+    MultiType Find(const std::string& section, const std::string& key);
+    // Find, or the default on a miss. The default "NoDefault" marks a required key: a miss
+    // then gives "0" and, while fast failure is on, logs an error (which ends the program).
+    MultiType Value(const std::string& section, const std::string& key, std::string defaultValue);
+    // The same with a numeric default, used as its "%f" text.
+    MultiType Value(const std::string& section, const std::string& key, double defaultValue);
+    // The value of a define; a missing one gives -92573.
+    MultiType DefinedValue(const std::string& name);
+    // The random number described by the text that follows an opening bracket.
+    MultiType RandomNumber(const std::string& text);
+    // The keys of one section of this file's own table, in table order.
+    std::vector<std::string> GetKeysInSection(std::string section);
+    // The section of every own entry whose table key begins with the prefix, in table
+    // order: a section is listed once per key it holds.
+    std::vector<std::string> GetSectionsThatStartWith(std::string prefix);
+
+    // --- Changing the table; nothing reaches the disk before Flush.
+    // CR, LF and NUL in the texts become blanks, so no entry can split the file.
+    void Write(std::string section, std::string key, std::string value);
+    void Write(std::string section, std::string key, int value);
+    void Write(std::string section, std::string key, float value);
+    void DeleteKey(std::string section, std::string key);
+    void DeleteSection(std::string section);
+    // Writes the whole table back when it changed and flushes are allowed. The file is
+    // replaced in one step, so it is never left half written; when writing fails the
+    // table stays marked as changed.
+    void Flush();
+
+    // --- The global files.
+    // Loads "cfg/globals.cfg" (which arms fast failure), then "cfg/strings.cfg", or
+    // "cfg/oldstrings.cfg" when there is no strings table.
+    static void LoadGlobals();
+    // A new file of that name, or null when neither form of it exists.
+    static ConfigFile* GetGlobalConfig(std::string name);
+    static void DeleteGlobalConfigs();
+    // Sets the store's fast-failure switch and disarms the log's, whatever the argument.
+    static void SetFastFailure(bool on);
+    // [text] key of the strings table (or of the old one); empty when missing.
+    static std::string GetString(std::string key);
+
+    static ConfigFile* _globalCfg;
+    static ConfigFile* _stringsCfg;
+    static ConfigFile* _oldStringsCfg;
+    static bool _fastFailure;
+
+    ConfigFile(const ConfigFile&) = delete;
+    ConfigFile& operator=(const ConfigFile&) = delete;
+
+protected:
+    std::string _typeName = "Config File";
+    int32_t _numErrors = 0;
+    std::string _fileName;
+    ValueTable _values;
+    bool _dirty = false;
+    bool _yieldWhileLoading = false;
+    bool _fastFailureAtLoad = false;
+    int32_t _encoding = 0;
+    std::map<std::string, Sound*> _sounds;
+    std::vector<Sound*> _soundList;
+    bool _plainOnly = false;
+    ConfigFile* _parent = nullptr;
+    bool _allowFlushes = true;
+
+private:
+    struct Expansion;
+
+    void Load(bool requireEncrypted, bool quiet);
+    MultiType FindAt(const std::string& section, const std::string& key, Expansion& ex);
+    MultiType ValueAt(const std::string& section, const std::string& key, std::string defaultValue,
+                      Expansion& ex);
+    MultiType DefinedValueAt(const std::string& name, Expansion& ex);
+    void Expand(std::string& text, Expansion& ex);
+    bool MayDescend(Expansion& ex);
+    bool MaySubstitute(Expansion& ex, size_t newLength, size_t limit);
+    void StopExpansion(Expansion& ex);
+    static void DecryptInPlace(std::string& line, int lineNumber);
+};

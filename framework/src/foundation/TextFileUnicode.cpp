@@ -1,0 +1,203 @@
+#include "foundation/TextFileUnicode.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kSource[] = "framework/src/TextFileUnicode";
+const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
+
+// The folder part of a path, "." for a bare name.
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+TextFileUnicode::TextFileUnicode(std::string name) : Debug(name), _name(std::move(name)) {}
+
+TextFileUnicode::~TextFileUnicode() { Close(); }
+
+bool TextFileUnicode::OpenIn(bool quiet) {
+    if (_mode != 0) {
+        if (!quiet) {
+            DebugSet(kSource, 70);
+            DebugVar2(DEBUG_ERROR, "OpenIn failed - already open");
+        }
+        return false;
+    }
+    _fp = std::fopen(_name.c_str(), "rb");
+    if (_fp == nullptr) {
+        if (!quiet) {
+            DebugSet(kSource, 126);
+            DebugVar2(DEBUG_ERROR, "OpenIn failed - fopen returned NULL");
+        }
+        return false;
+    }
+    _mode = 1;
+    // Read to the end rather than trusting the reported size: it also copes with files
+    // that change while read and with things that are not regular files.
+    _buffer.clear();
+    struct stat st;
+    if (fstat(fileno(_fp), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < INT32_MAX)
+        _buffer.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    size_t n;
+    bool tooLarge = false;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), _fp)) > 0) {
+        if (_buffer.size() + n > static_cast<size_t>(INT32_MAX)) {
+            tooLarge = true;
+            break;
+        }
+        _buffer.insert(_buffer.end(), chunk, chunk + n);
+    }
+    if (tooLarge || std::ferror(_fp)) {
+        // A file the positions cannot address, or one that cannot be read, is refused as a
+        // whole rather than handed out cut short.
+        Close();
+        return false;
+    }
+    _size = static_cast<int32_t>(_buffer.size());
+    _unicode = TEXT_FILE_BYTES;
+    _pos = 0;
+    if (_size >= 3 && std::memcmp(_buffer.data(), kBom, 3) == 0) {
+        _unicode = TEXT_FILE_UTF8;
+        _pos = 3;
+    } else if (_size < 3) {
+        _unicode = TEXT_FILE_UTF8;
+    }
+    return true;
+}
+
+bool TextFileUnicode::OpenOut(int encoding) {
+    _unicode = encoding;
+    if (_mode != 0) {
+        DebugSet(kSource, 204);
+        DebugVar2(DEBUG_ERROR, "OpenOut failed - already open");
+        return false;
+    }
+    _writeFailed = false;
+    _fp = std::fopen(_name.c_str(), "wb");
+    if (_fp == nullptr) {
+        _writeFailed = true;
+        return false;
+    }
+    _mode = 2;
+    _bytesWritten = 0;
+    return true;
+}
+
+bool TextFileUnicode::OpenOutReplacing(int encoding) {
+    _unicode = encoding;
+    if (_mode != 0) {
+        DebugSet(kSource, 204);
+        DebugVar2(DEBUG_ERROR, "OpenOut failed - already open");
+        return false;
+    }
+    _writeFailed = true;
+    // The new file must live in the target's folder: rename only replaces within one file
+    // system. mkstemp creates it exclusively, so no other file is ever clobbered.
+    size_t slash = _name.rfind('/');
+    std::string base = slash == std::string::npos ? _name : _name.substr(slash + 1);
+    std::string pattern = FolderOf(_name) + "/." + base + ".XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd = mkstemp(buf.data());
+    if (fd < 0) return false;
+    // Keep the target's permissions; a new file gets the usual ones (mkstemp makes 0600).
+    struct stat st;
+    mode_t mode;
+    if (stat(_name.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    _fp = fdopen(fd, "wb");
+    if (_fp == nullptr) {
+        close(fd);
+        unlink(buf.data());
+        return false;
+    }
+    _tempName = buf.data();
+    _mode = 2;
+    _bytesWritten = 0;
+    _writeFailed = false;
+    return true;
+}
+
+bool TextFileUnicode::GetLine(std::string& line) {
+    DebugVar2(DEBUG_DETAIL2, "TextFileUnicode - GetLine");
+    if (_mode != 1 || _pos >= _size) return false;
+    const char* data = _buffer.data();
+    int32_t start = _pos;
+    int32_t end = start;
+    while (end < _size && data[end] != '\r' && data[end] != '\n') ++end;
+    const void* nul = std::memchr(data + start, '\0', static_cast<size_t>(end - start));
+    int32_t lineEnd = nul ? static_cast<int32_t>(static_cast<const char*>(nul) - data) : end;
+    line.assign(data + start, static_cast<size_t>(lineEnd - start));
+    _pos = end;
+    if (_pos < _size) {
+        ++_pos;
+        if (_pos < _size && (data[_pos] == '\r' || data[_pos] == '\n')) ++_pos;
+    }
+    return true;
+}
+
+bool TextFileUnicode::Put(const char* data, size_t length) {
+    if (length == 0) return true;
+    if (std::fwrite(data, 1, length, _fp) != length) {
+        _writeFailed = true;
+        return false;
+    }
+    // Only "nothing written yet" matters; saturate rather than overflow on huge files.
+    int64_t total = static_cast<int64_t>(_bytesWritten) + static_cast<int64_t>(length);
+    _bytesWritten = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+    return true;
+}
+
+bool TextFileUnicode::WriteLine(std::string line) {
+    if (_mode != 2) return false;
+    bool ok = true;
+    if (_unicode != TEXT_FILE_BYTES && _bytesWritten == 0)
+        ok = Put(reinterpret_cast<const char*>(kBom), sizeof(kBom));
+    ok = Put(line.data(), line.size()) && ok;
+    ok = Put("\r\n", 2) && ok;
+    return ok;
+}
+
+bool TextFileUnicode::Close() {
+    if (_fp != nullptr) {
+        if (_mode == 2) {
+            if (std::fflush(_fp) != 0) _writeFailed = true;
+            // A replacing write must be on the disk before it takes the target's name.
+            if (!_tempName.empty() && !_writeFailed && fsync(fileno(_fp)) != 0) _writeFailed = true;
+        }
+        if (std::fclose(_fp) != 0 && _mode == 2) _writeFailed = true;
+        _fp = nullptr;
+    }
+    if (!_tempName.empty()) {
+        if (_writeFailed || std::rename(_tempName.c_str(), _name.c_str()) != 0) {
+            _writeFailed = true;
+            unlink(_tempName.c_str());
+        }
+        _tempName.clear();
+    }
+    _mode = 0;
+    std::vector<char>().swap(_buffer);
+    _pos = 0;
+    _size = 0;
+    return true;
+}
+
+int TextFileUnicode::Unicode() { return _unicode; }
