@@ -1,6 +1,9 @@
 #include "app/Framework.h"
 
 #include "foundation/Debug.h"
+#include "foundation/TRandomMersenne.h"
+
+#include <SDL.h>
 
 #include <cfloat>
 #include <cmath>
@@ -21,9 +24,18 @@ Debug g_loadTimeDebug;
 
 constexpr double kTwoToMinus31 = 1.0 / 2147483648.0;
 
+// The Mersenne Twister behind RandInt32, built on first use and never destroyed.
+TRandomMersenne& Rg32() {
+    static TRandomMersenne* generator = new TRandomMersenne(SDL_GetTicks());
+    return *generator;
+}
+
 }  // namespace
 
-Framework::Framework() { g_app = this; }
+Framework::Framework() {
+    g_app = this;
+    Rg32().RandomInit(SDL_GetTicks());
+}
 
 Framework::~Framework() {
     if (g_app == this) g_app = nullptr;
@@ -48,4 +60,9 @@ float Framework::RandFloat(float min, float max) {
     // Only the extra hair can lift the result past the largest float.
     if (result > FLT_MAX) return FLT_MAX;
     return static_cast<float>(result);
+}
+
+unsigned int Framework::RandInt32(unsigned int min, unsigned int max) {
+    if (min > max) std::swap(min, max);
+    return Rg32().IRandom(min, max);
 }

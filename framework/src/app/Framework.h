@@ -19,6 +19,11 @@ public:
     // A number from the lower bound up to a hair (0.000001) above the higher one, from
     // rand(); the bounds may come in either order.
     static float RandFloat(float min, float max);
+    // A whole number from the lower to the higher bound, both included, from the
+    // application's Mersenne Twister generator; the bounds may come in either order. The
+    // generator is process-wide, so numbers can be drawn before an application exists;
+    // constructing the application seeds it afresh from the tick count.
+    static unsigned int RandInt32(unsigned int min, unsigned int max);
 
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
