@@ -10,7 +10,10 @@ using Table = std::map<std::string, std::string>;
 
 namespace {
 
-std::string Log() { return ReadFile(SupportFolder() + "debug.txt"); }
+std::string Log() {
+    Debug::DebugFlush();
+    return ReadFile(SupportFolder() + "debug.txt");
+}
 
 size_t FilesIn(const std::string& folder) {
     size_t n = 0;

@@ -1,0 +1,202 @@
+#include "ConfigTestHelpers.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+using namespace tyvo::test;
+using Table = std::map<std::string, std::string>;
+
+namespace {
+
+std::string Log() {
+    Debug::DebugFlush();
+    return ReadFile(SupportFolder() + "debug.txt");
+}
+
+size_t FilesIn(const std::string& folder) {
+    size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(folder)) (void)e, ++n;
+    return n;
+}
+
+// A table big enough that writing it takes many blocks.
+void FillTable(ConfigFile& cfg, int entries) {
+    for (int i = 0; i < entries; ++i)
+        cfg.Write("section" + std::to_string(i / 100), "key" + std::to_string(i), "value number " + std::to_string(i));
+}
+
+}  // namespace
+
+TEST(ConfigFileWrite, PlainWriteBackOrderAndFormat) {
+    ConfigFile::TurnEncryption(false);
+    WriteFile("f.cfg", "# kept only until the first change\r\n[b]\r\ny=2\r\n[a]\r\nx=1\r\n");
+    {
+        ConfigView cfg("f.cfg");
+        cfg.Write("a", "x", "1");
+    }
+    // Sections in key order, each after an LF-terminated empty line; comments are gone.
+    EXPECT_EQ(ReadFile("f.cfg"), "\n[a]\r\nx=1\r\n\n[b]\r\ny=2\r\n");
+    EXPECT_EQ(ConfigView("f.cfg").Table(), (Table{{"a/x", "1"}, {"b/y", "2"}}));
+
+    // Entries of the section "" come first, without a header; a UTF-8 file keeps its mark.
+    WriteFile("u.cfg", "\xEF\xBB\xBF[s]\r\nk=v\r\n");
+    {
+        ConfigView cfg("u.cfg");
+        cfg.Write("", "top", "1");
+        cfg.Write("s", "a/b", "slash in key");
+    }
+    EXPECT_EQ(ReadFile("u.cfg"), "\xEF\xBB\xBFtop=1\r\n\n[s]\r\na/b=slash in key\r\nk=v\r\n");
+    EXPECT_EQ(ConfigView("u.cfg").Table(), (Table{{"/top", "1"}, {"s/a/b", "slash in key"}, {"s/k", "v"}}));
+}
+
+TEST(ConfigFileWrite, ScrambledWriteBackNumbersEveryLine) {
+    WriteFile("f.cfg", "[a]\r\nx=1\r\n");
+    {
+        ConfigView cfg("f.cfg");
+        cfg.Write("b", "y", "2");
+    }
+    auto e = [](const char* line, int n) { return ConfigFile::EncryptLine(line, n) + "\r\n"; };
+    EXPECT_EQ(ReadFile("f.cfge"), "\r\n" + e("[a]", 1) + e("x=1", 2) + "\r\n" + e("[b]", 4) + e("y=2", 5));
+    EXPECT_EQ(ReadFile("f.cfg"), "[a]\r\nx=1\r\n");  // the plain source is never touched
+    EXPECT_EQ(ConfigView("f.cfg").Table(), (Table{{"a/x", "1"}, {"b/y", "2"}}));
+
+    // Values that the scrambled form used to alter come back exactly.
+    {
+        ConfigView cfg("f.cfg");
+        cfg.Write("a", "x", "a^^b \x13\x13 \xFA\xFB  end ");
+    }
+    EXPECT_EQ(ConfigView("f.cfg").Find("a", "x").Text(), "a^^b \x13\x13 \xFA\xFB  end ");
+}
+
+TEST(ConfigFileWrite, TypedValuesAndLineBreaksInText) {
+    ConfigFile::TurnEncryption(false);
+    {
+        ConfigView cfg("new.cfg", false, false, false, true);
+        cfg.Write("game", "n", -12);
+        cfg.Write("game", "half", 0.5f);
+        cfg.Write("game", "evil\nkey", "two\r\nlines\0x");
+        cfg.Write("sec\n[tion", "k", std::string("a\0b", 3));
+        EXPECT_EQ(cfg.Table(), (Table{{"game/n", "-12"},
+                                      {"game/half", "0.500000"},
+                                      {"game/evil key", "two  lines"},
+                                      {"sec [tion/k", "a b"}}));
+    }
+    EXPECT_EQ(ConfigView("new.cfg").Table(), (Table{{"game/n", "-12"},
+                                                    {"game/half", "0.500000"},
+                                                    {"game/evil key", "two  lines"},
+                                                    {"sec [tion/k", "a b"}}));
+}
+
+TEST(ConfigFileWrite, ChangedFlagRules) {
+    ConfigFile::TurnEncryption(false);
+    const std::string original = "# comment\r\n[a]\r\nx=1\r\n";
+    WriteFile("f.cfg", original);
+    { ConfigView cfg("f.cfg"); }
+    EXPECT_EQ(ReadFile("f.cfg"), original);  // read but never changed: never rewritten
+
+    {
+        ConfigView cfg("f.cfg");
+        cfg.DeleteSection("none");  // nothing matched, yet the table counts as changed
+        EXPECT_TRUE(cfg.Dirty());
+        cfg.Flush();
+        EXPECT_FALSE(cfg.Dirty());
+    }
+    EXPECT_EQ(ReadFile("f.cfg"), "\n[a]\r\nx=1\r\n");
+
+    {
+        ConfigView empty("none.cfg", false, false, false, true);
+        empty.DeleteSection("a");
+        EXPECT_FALSE(empty.Dirty());
+        empty.DeleteKey("a", "x");
+        EXPECT_TRUE(empty.Dirty());
+        empty.AllowFlushes(false);
+    }
+    EXPECT_FALSE(PathExists("none.cfg"));  // flushes forbidden: the destructor wrote nothing
+
+    {
+        ConfigView cfg("f.cfg");
+        cfg.Write("b", "k1", "1");
+        cfg.Write("b", "k2", "2");
+        cfg.Write("bc", "k", "3");
+        cfg.DeleteSection("b");
+        cfg.DeleteKey("a", "x");
+        EXPECT_EQ(cfg.Table(), (Table{{"bc/k", "3"}}));
+    }
+    EXPECT_EQ(ReadFile("f.cfg"), "\n[bc]\r\nk=3\r\n");
+
+    // A plain-only file is written plain while scrambling is on.
+    ConfigFile::TurnEncryption(true);
+    {
+        ConfigView cfg("f.cfg", false, true);
+        cfg.Write("bc", "k", "4");
+    }
+    EXPECT_EQ(ReadFile("f.cfg"), "\n[bc]\r\nk=4\r\n");
+    EXPECT_FALSE(PathExists("f.cfge"));
+}
+
+TEST(ConfigFileWrite, FailedFlushKeepsChangesAndOldFile) {
+    ConfigFile::TurnEncryption(false);
+    WriteFile("dir/f.cfg", "[a]\r\nx=1\r\n");
+    ConfigView cfg("dir/f.cfg");
+    cfg.Write("a", "x", "2");
+    // The target's name is taken by a folder: the new file cannot replace it.
+    std::filesystem::rename("dir/f.cfg", "dir/keep.cfg");
+    std::filesystem::create_directories("dir/f.cfg/inner");
+    cfg.Flush();
+    EXPECT_TRUE(cfg.Dirty());
+    EXPECT_NE(Log().find("WARNING - could not write dir/f.cfg"), std::string::npos);
+    EXPECT_EQ(FilesIn("dir"), 2u);  // no temporary file left behind
+
+    // Once the way is clear, the next flush writes the kept changes.
+    std::filesystem::remove_all("dir/f.cfg");
+    cfg.Flush();
+    EXPECT_FALSE(cfg.Dirty());
+    EXPECT_EQ(ReadFile("dir/f.cfg"), "\n[a]\r\nx=2\r\n");
+}
+
+TEST(ConfigFileWrite, FullDiskLeavesOldFileWhole) {
+    ConfigFile::TurnEncryption(false);
+    const std::string original = "[a]\r\nx=1\r\n";
+    WriteFile("f.cfg", original);
+    ChildResult r = RunInChild([] {
+        // Writes beyond 4 KB fail as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ConfigView cfg("f.cfg");
+        FillTable(cfg, 2000);
+        cfg.Flush();
+        bool dirty = cfg.Dirty();
+        cfg.AllowFlushes(false);
+        std::_Exit(dirty ? 0 : 3);
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);  // the table still counts as changed
+    EXPECT_EQ(ReadFile("f.cfg"), original);
+    EXPECT_EQ(FilesIn("."), 1u);
+}
+
+TEST(ConfigFileWrite, ProcessKilledDuringFlushLeavesOldFile) {
+    const std::string original = "\r\n" + ConfigFile::EncryptLine("[a]", 1) + "\r\n" + ConfigFile::EncryptLine("x=1", 2) + "\r\n";
+    WriteFile("f.cfge", original);
+    ChildResult r = RunInChild([] {
+        // The kernel ends the process in the middle of writing, past 64 KB.
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{65536, 65536};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ConfigView cfg("f.cfg", false, false, true, false);
+        FillTable(cfg, 20000);
+        cfg.Flush();
+        std::_Exit(0);
+    });
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.status, SIGXFSZ);
+    EXPECT_EQ(ReadFile("f.cfge"), original);
+    EXPECT_EQ(ConfigView("f.cfg").Table(), (Table{{"a/x", "1"}}));
+}
