@@ -1,0 +1,108 @@
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+
+#include "foundation/Dimension.h"
+#include "foundation/FrPoint.h"
+
+// A screen rectangle with 16-bit signed corner and size, covering the columns
+// x .. x + w - 1 and the rows y .. y + h - 1 (empty when w < 1 or h < 1).
+// Arithmetic is done in full integers and stored back truncated to 16 bits.
+//
+// It also carries the repaint count used by the dirty-rectangle lists: how
+// many more frames the area must be repainted. Every constructor sets it to 2;
+// assignment leaves the target's count alone, so a list entry that grows in
+// place keeps counting down on its own schedule.
+class Rectangle {
+    // The form handed to SDL calls, filled only by SdlRect().
+    SDL_Rect _sdlRect;
+
+public:
+    Rectangle(int x = 0, int y = 0, int w = 0, int h = 0);
+    Rectangle(const Rectangle& other);
+    Rectangle(const Rectangle* other);
+    Rectangle(const SDL_Rect& r);
+    Rectangle(const SDL_Rect* r);
+    virtual ~Rectangle();
+
+    Rectangle& operator=(const Rectangle& other);
+    void Copy(const Rectangle& other);
+
+    void Set(int x, int y, int w, int h);
+    void SetPoint(int x, int y);
+    // Both Move forms place the corner; Offset moves it by a distance.
+    void Move(int16_t x, int16_t y);
+    void Move(const FrPoint& p);
+    void SetDim(int w, int h);
+    void Offset(int dx, int dy);
+    void Offset(const FrPoint& d);
+    Rectangle& operator+=(const FrPoint& d);
+    Rectangle& operator-=(const FrPoint& d);
+
+    void SetEmpty();
+    bool IsEmpty() const;
+
+    // The SDL copy of this rectangle, refreshed on every call. A negative
+    // size is handed to SDL as 0: its unsigned width would otherwise turn an
+    // empty rectangle into one tens of thousands of pixels wide.
+    SDL_Rect* SdlRect();
+
+    operator FrPoint() const;
+
+    // Half-open: the right and bottom edges are outside.
+    bool Contains(int16_t px, int16_t py) const;
+    bool Contains(const FrPoint& p) const;
+
+    bool operator==(const Rectangle& o) const;
+    bool operator!=(const Rectangle& o) const;
+
+    // Cheap overlap test for merging dirty areas: rectangles that touch, or
+    // lie one past each other's edge, count as intersecting.
+    bool QuickIntersects(const Rectangle& o) const;
+    // True when the two share at least one column and one row. Each of the
+    // eight insets shrinks one side before the test: left, top, right and
+    // bottom of this rectangle, then of the other.
+    bool Intersects(const Rectangle& o,
+                    int left = 0, int top = 0, int right = 0, int bottom = 0,
+                    int otherLeft = 0, int otherTop = 0, int otherRight = 0, int otherBottom = 0) const;
+
+    // Whether any part lies on the game area set by SetScreenWH (nothing
+    // does before it is set).
+    bool OnScreen() const;
+    static void SetScreenWH(int w, int h);
+
+    // The point moved onto the nearest pixel of the rectangle.
+    FrPoint Clip(FrPoint p) const;
+    // The point wrapped around the rectangle like a torus; (0, 0) when empty.
+    FrPoint Wrap(FrPoint p) const;
+
+    // Union: the smallest rectangle holding both, with the larger repaint
+    // count. The operands' emptiness is not considered.
+    Rectangle operator+(const Rectangle& o) const;
+    Rectangle& operator+=(const Rectangle& o);
+    void Union(const Rectangle& o);
+    // Intersection, or (0, 0, 0, 0) when there is none.
+    Rectangle operator-(const Rectangle& o) const;
+    Rectangle& operator-=(const Rectangle& o);
+    void Intersect(const Rectangle& o);
+
+    Rectangle operator+(const FrPoint& d) const;
+    Rectangle operator-(const FrPoint& d) const;
+    Rectangle operator+(const Dimension& d) const;
+    Rectangle operator-(const Dimension& d) const;
+
+    int16_t x;
+    int16_t y;
+    int16_t w;
+    int16_t h;
+    int16_t repaintCount;
+
+private:
+    // The game area's size; 0 until the application sets it.
+    static int screenW;
+    static int screenH;
+};
+
+Rectangle operator+(const FrPoint& p, const Rectangle& r);
+Rectangle operator-(const FrPoint& p, const Rectangle& r);
