@@ -2,6 +2,7 @@
 
 #include "foundation/LogFile.h"
 #include "foundation/Platform.h"
+#include "foundation/Rectangle.h"
 
 #include <SDL.h>
 
@@ -242,6 +243,12 @@ void Debug::DebugRaw(const std::string& text) {
     DebugState& s = State();
     Lock lock;
     if (s.logFile) s.logFile->OutLine(text);
+}
+
+void Debug::DebugRect(int code, const std::string& label, const Rectangle& rect) {
+    if (!_verbose) return;
+    // The label is data, never a format.
+    DebugVar2(code, "%s - %d, %d, %d, %d", label.c_str(), rect.x, rect.y, rect.w, rect.h);
 }
 
 void Debug::DebugInit() {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class Rectangle;
+
 enum DebugCode : int {
     DEBUG_CATCH = -2,
     DEBUG_ERROR = -1,
@@ -66,6 +68,8 @@ public:
     void DebugOut(const std::string& label, int n);
     // One line without prefix, whenever the log is open.
     void DebugRaw(const std::string& text);
+    // "label - x, y, w, h", logged with `code` only when the verbose flag is set.
+    void DebugRect(int code, const std::string& label, const Rectangle& rect);
     // The log banner.
     void DebugInit();
     static void DebugCatch(const std::string& text);

@@ -1,5 +1,6 @@
 #include "foundation/Debug.h"
 #include "foundation/Platform.h"
+#include "foundation/Rectangle.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -243,4 +244,16 @@ TEST(Debug, CrashLogRotation) {
         }
         EXPECT_NE(ReadFile(support + "debug.txt").find("probe ran"), std::string::npos);
     }
+}
+
+TEST(Debug, RectLinesOnlyWhenVerbose) {
+    Debug quiet("Quiet");
+    Rectangle r(1, 2, 30, 40);
+    quiet.DebugRect(DEBUG_INFO, "quiet-rect", r);
+    Debug::UseDebugVar(true);
+    Debug verbose("Verbose");
+    EXPECT_TRUE(verbose.Verbose());
+    verbose.DebugRect(DEBUG_INFO, "100% label", r);
+    EXPECT_FALSE(LogHas("quiet-rect"));
+    EXPECT_TRUE(LogHas(": 100% label - 1, 2, 30, 40\n"));
 }
