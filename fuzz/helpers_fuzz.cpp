@@ -9,6 +9,24 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Tokenizing written the plain way, with the string's own searches.
+std::vector<std::string> TokenizeBySearch(const std::string& s, const std::string& delimiters, bool keep) {
+    std::vector<std::string> tokens;
+    std::string::size_type pos = s.find_first_not_of(delimiters);
+    std::string::size_type end = s.find_first_of(delimiters, pos);
+    while (pos != std::string::npos || end != std::string::npos) {
+        tokens.push_back(s.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        pos = s.find_first_not_of(delimiters, end);
+        if (keep && pos != std::string::npos) tokens.push_back(s.substr(end, pos - end));
+        end = s.find_first_of(delimiters, pos);
+    }
+    return tokens;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     // The first bytes pick a delimiter; the rest is the text.
@@ -21,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (count != static_cast<int>(pieces.size())) std::abort();
     std::vector<std::string> tokens;
     StringUtils::Tokenize(body, tokens, delimiter, size % 3 == 0);
+    if (tokens != TokenizeBySearch(body, delimiter, size % 3 == 0)) std::abort();
     for (const std::string& t : tokens)
         if (t.empty()) std::abort();
 

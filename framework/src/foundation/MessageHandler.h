@@ -13,6 +13,8 @@ public:
     MessageHandler();
     explicit MessageHandler(MessageHandler* parent);
     ~MessageHandler() override;
+    MessageHandler(const MessageHandler&) = delete;
+    MessageHandler& operator=(const MessageHandler&) = delete;
 
     virtual void SetParent(MessageHandler* parent);
     virtual MessageHandler* GetParent();

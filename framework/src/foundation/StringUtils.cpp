@@ -1,5 +1,7 @@
 #include "foundation/StringUtils.h"
 
+#include "foundation/Dimension.h"
+#include "media/Font.h"
 #include "shell/ConfigFileMenu.h"
 
 #include <cctype>
@@ -78,15 +80,24 @@ std::string StringUtils::FormatNum(int n) {
 
 void StringUtils::Tokenize(const std::string& s, std::vector<std::string>& tokens,
                            const std::string& delimiters, bool keepDelimiters) {
-    const std::string::size_type npos = std::string::npos;
-    std::string::size_type pos = s.find_first_not_of(delimiters);
-    std::string::size_type end = s.find_first_of(delimiters, pos);
-    while (pos != npos || end != npos) {
-        tokens.push_back(s.substr(pos, end == npos ? npos : end - pos));
-        pos = s.find_first_not_of(delimiters, end);
-        if (keepDelimiters && pos != npos)
-            tokens.push_back(s.substr(end, pos - end));
-        end = s.find_first_of(delimiters, pos);
+    // A table of the delimiter bytes: one lookup per character where a search of the
+    // delimiter set per character would cost a call each.
+    bool isDelimiter[256] = {};
+    for (char c : delimiters) isDelimiter[static_cast<unsigned char>(c)] = true;
+    const size_t size = s.size();
+    auto delimiterAt = [&](size_t i) { return isDelimiter[static_cast<unsigned char>(s[i])]; };
+
+    // pos: the first character not in the set; end: the first one in the set after it.
+    size_t pos = 0;
+    while (pos < size && delimiterAt(pos)) ++pos;
+    while (pos < size) {
+        size_t end = pos;
+        while (end < size && !delimiterAt(end)) ++end;
+        tokens.push_back(s.substr(pos, end - pos));
+        pos = end;
+        while (pos < size && delimiterAt(pos)) ++pos;
+        // Trailing delimiters never become a token.
+        if (keepDelimiters && pos < size) tokens.push_back(s.substr(end, pos - end));
     }
 }
 
@@ -113,6 +124,50 @@ int StringUtils::SplitString(const std::string& s, const std::string& delimiter,
         at = next;
     }
     return count;
+}
+
+void StringUtils::WordWrap(const std::string& text, std::vector<std::string>& lines, int width,
+                           Font* font) {
+    std::vector<std::string> tokens;
+    tokens.reserve(text.size() / 3 + 1);
+    Tokenize(text, tokens, " -", true);
+
+    // Each token is measured on its own and the widths are summed. Single blanks and
+    // hyphens make up half the tokens; they are measured once per call.
+    int blankWidth = -1, hyphenWidth = -1;
+    auto measure = [font](const std::string& token) { return font != nullptr ? font->TextDim(token).w : 0; };
+
+    std::string line;
+    int used = 0;
+    for (const std::string& token : tokens) {
+        const bool single = token.size() == 1;
+        int w;
+        if (single && token[0] == ' ') {
+            if (blankWidth < 0) blankWidth = measure(token);
+            w = blankWidth;
+        } else if (single && token[0] == '-') {
+            if (hyphenWidth < 0) hyphenWidth = measure(token);
+            w = hyphenWidth;
+        } else {
+            w = measure(token);
+        }
+        used += w;
+        if (used < width) {
+            line += token;
+            continue;
+        }
+        lines.push_back(line);
+        if (single && (token[0] == ' ' || token[0] == '-')) {
+            // A blank or hyphen at the break is dropped.
+            line.clear();
+            used = 0;
+        } else {
+            line = token;
+            used = w;
+        }
+    }
+    if (used > 0)
+        lines.push_back(line);
 }
 
 std::string StringUtils::URLEncode(const std::string& s) {

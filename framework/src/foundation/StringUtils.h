@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+class Font;
+
 // String helpers shared by the whole library: trimming, case changes, digit grouping,
-// tokenizing and splitting, and percent-encoding.
+// tokenizing and splitting, word wrapping in a font, and percent-encoding.
 class StringUtils {
 public:
     static std::string Trim(const std::string& s);
@@ -23,6 +25,11 @@ public:
     // pieces were appended.
     static int SplitString(const std::string& s, const std::string& delimiter,
                            std::vector<std::string>& pieces, bool keepDelimiter);
+
+    // Appends the lines of `text` broken at blanks and hyphens to fit `width` pixels
+    // in `font`.
+    static void WordWrap(const std::string& text, std::vector<std::string>& lines, int width,
+                         Font* font);
 
     static std::string URLEncode(const std::string& s);
 };

@@ -17,6 +17,8 @@ public:
     // Waits for the body to return. A subclass whose body uses its own members must
     // stop and wait in its own destructor, before those members are gone.
     ~Thread() override;
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
 
     virtual void OnStart();
     virtual void OnStop();

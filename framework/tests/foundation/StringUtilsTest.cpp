@@ -1,7 +1,10 @@
 #include "foundation/StringUtils.h"
 
+#include "foundation/Dimension.h"
+#include "media/Font.h"
 #include "shell/ConfigFileMenu.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +14,8 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+const char kSans[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 TEST(StringUtils, Trim) {
     struct Case {
@@ -155,6 +160,85 @@ TEST(StringUtils, URLEncode) {
         {"\x80\xE9\xFF", "%80%E9%FF"},
     };
     for (const Case& c : cases) EXPECT_EQ(StringUtils::URLEncode(c.in), c.out) << c.in;
+}
+
+class WordWrapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        font = new Font(kSans, 16);
+        ASSERT_NE(font->GetRawFont(), nullptr);
+    }
+    void TearDown() override {
+        delete font;
+        TTF_Quit();
+    }
+    int W(const std::string& s) { return font->TextDim(s).w; }
+    Strings Wrap(const std::string& text, int width) {
+        Strings lines;
+        StringUtils::WordWrap(text, lines, width, font);
+        return lines;
+    }
+    Font* font = nullptr;
+};
+
+TEST_F(WordWrapTest, BreaksWhereSummedWidthsReachTheWidth) {
+    const int ab = W("ab"), blank = W(" ");
+    ASSERT_GT(ab, 0);
+    ASSERT_GT(blank, 0);
+    struct Case {
+        std::string text;
+        int width;
+        Strings out;
+    } cases[] = {
+        // Everything fits.
+        {"ab ab ab", 3 * ab + 2 * blank + 1, {"ab ab ab"}},
+        // One pixel more than two words: the blank at the break is dropped.
+        {"ab ab ab", 2 * ab + blank + 1, {"ab ab", "ab"}},
+        // Exactly two words: the second word reaches the width and starts the next line,
+        // and the blank before it stays at the end of the first.
+        {"ab ab ab", 2 * ab + blank, {"ab ", "ab ", "ab"}},
+        // A hyphen at a break is dropped like a blank.
+        {"ab-ab", ab + 1, {"ab", "ab"}},
+        // A first word that alone reaches the width leaves an empty first line.
+        {"abab ab", W("abab"), {"", "abab", "ab"}},
+        // A word wider than the width stays whole on a line of its own.
+        {"ab abababab ab", 2 * ab + blank, {"ab ", "abababab", "ab"}},
+        {"", 100, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.out) << c.text << " @" << c.width;
+}
+
+TEST_F(WordWrapTest, EveryLineOfAParagraphFits) {
+    const std::string text =
+        "The quick brown fox jumps over the lazy dog while the well-known cat watches "
+        "from a sunny window sill, counting the minutes until dinner time arrives.";
+    for (int width : {80, 150, 300}) {
+        Strings lines = Wrap(text, width);
+        ASSERT_GT(lines.size(), 1u);
+        std::string joined;
+        for (const std::string& line : lines) {
+            EXPECT_LT(W(line), width) << "'" << line << "' @" << width;
+            joined += line;
+        }
+        // Only blanks and hyphens at the breaks are lost.
+        std::string squeezed, original;
+        for (char ch : joined)
+            if (ch != ' ' && ch != '-') squeezed += ch;
+        for (char ch : text)
+            if (ch != ' ' && ch != '-') original += ch;
+        EXPECT_EQ(squeezed, original);
+    }
+}
+
+TEST(StringUtilsWordWrap, FontWithoutFileWrapsNothing) {
+    ASSERT_EQ(TTF_Init(), 0);
+    Font missing("/nonexistent/font.ttf", 16);
+    Strings lines;
+    StringUtils::WordWrap("some words here", lines, 50, &missing);
+    StringUtils::WordWrap("some words here", lines, 50, nullptr);
+    EXPECT_TRUE(lines.empty());
+    TTF_Quit();
 }
 
 }  // namespace
