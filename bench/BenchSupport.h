@@ -27,8 +27,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                _times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                // With repetitions the fastest run stands for the benchmark: it is the one
+                // the rest of the machine disturbed least.
+                auto it = _times.find(r.benchmark_name());
+                double t = r.GetAdjustedCPUTime();
+                if (it == _times.end() || t < it->second) _times[r.benchmark_name()] = t;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -113,3 +113,62 @@ int strlower(char* s) {
     }
     return 0;
 }
+
+namespace {
+
+// "WxH" with both sizes above 0; trailing text after the size is left to the caller.
+bool ParseSize(const char* text, int& w, int& h, int& used) {
+    used = 0;
+    if (std::sscanf(text, "%dx%d%n", &w, &h, &used) != 2 || used == 0) return false;
+    return w > 0 && h > 0;
+}
+
+bool DisplaySizeFromEnvironment(bool afterModeSet, int& w, int& h) {
+    const char* v = std::getenv("TYVO_DISPLAY_SIZE");
+    if (v == nullptr) return false;
+    int w1 = 0, h1 = 0, used = 0;
+    if (!ParseSize(v, w1, h1, used)) return false;
+    if (!afterModeSet) {
+        w = w1;
+        h = h1;
+        return true;
+    }
+    // Without a second size the stand-in display takes every mode: the reading after the
+    // mode set is answered as on a real display, from the mode in use.
+    const char* rest = v + used;
+    int w2 = 0, h2 = 0;
+    if (*rest != ',' || !ParseSize(rest + 1, w2, h2, used)) return false;
+    w = w2;
+    h = h2;
+    return true;
+}
+
+}  // namespace
+
+void GetMainDisplaySize(int requestedW, int requestedH, bool afterModeSet, int& w, int& h) {
+    // SDL reports the desktop only until the first mode is set (then it reports that
+    // mode), so the desktop is captured at the first reading that comes before any mode.
+    static int desktopW = 0, desktopH = 0;
+    bool videoUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    SDL_Surface* screen = videoUp ? SDL_GetVideoSurface() : nullptr;
+    if (desktopW <= 0 && videoUp && screen == nullptr) {
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        if (info != nullptr && info->current_w > 0 && info->current_h > 0) {
+            desktopW = info->current_w;
+            desktopH = info->current_h;
+        }
+    }
+    if (DisplaySizeFromEnvironment(afterModeSet, w, h)) return;
+    if (screen != nullptr && (screen->flags & SDL_FULLSCREEN) && screen->w > 0 && screen->h > 0) {
+        w = screen->w;
+        h = screen->h;
+        return;
+    }
+    if (desktopW > 0) {
+        w = desktopW;
+        h = desktopH;
+        return;
+    }
+    w = requestedW > 0 ? requestedW : 1;
+    h = requestedH > 0 ? requestedH : 1;
+}

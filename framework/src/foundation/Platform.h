@@ -32,3 +32,13 @@ void _itow(int value, char* buffer, int radix);
 
 // Lower-cases the zero-terminated string in place; bytes >= 0x80 are left alone.
 int strlower(char* s);
+
+// The main display's size in pixels, read by the video-mode choice before a full-screen
+// mode is set (afterModeSet false) and once more right after it (afterModeSet true).
+// Before any mode it is the desktop size SDL reports; while a full-screen mode is in use,
+// that mode's size. When the size is unknown (the dummy driver reports 0x0) the game's
+// requested size is given, so the answer is never 0x0.
+// TYVO_DISPLAY_SIZE="WxH" stands in for the display, so every mode choice can run under
+// the dummy driver: a display that takes every mode. "WxH,WxH" gives the reading after
+// the mode set too (a display that did not take the mode asked for).
+void GetMainDisplaySize(int requestedW, int requestedH, bool afterModeSet, int& w, int& h);

@@ -1,0 +1,687 @@
+#include "media/Canvas.h"
+
+#include "foundation/StringUtils.h"
+#include "media/SDL_VideoWrapper.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+SDL_PixelFormat* Canvas::defaultPixelFormat = nullptr;
+SDL_PixelFormat Canvas::ThirtyTwo = {};
+bool Canvas::firstTime = true;
+
+namespace {
+
+// Created exactly once, by whichever call comes first; the application's start-up makes
+// that SetDefaultPixelFormat(NULL), before any other thread exists.
+SDL_mutex* VideoMutex() {
+    static SDL_mutex* mutex = SDL_CreateMutex();
+    return mutex;
+}
+
+struct VideoLock {
+    VideoLock() { Canvas::LockAll(); }
+    ~VideoLock() { Canvas::UnlockAll(); }
+    VideoLock(const VideoLock&) = delete;
+    VideoLock& operator=(const VideoLock&) = delete;
+};
+
+// SDL's sizes are unsigned: a negative width or height is handed over as 0 (nothing),
+// never as a wrapped-round huge size.
+SDL_Rect ToSdl(const Rectangle& r) {
+    SDL_Rect s;
+    s.x = r.x;
+    s.y = r.y;
+    s.w = static_cast<Uint16>(r.w > 0 ? r.w : 0);
+    s.h = static_cast<Uint16>(r.h > 0 ? r.h : 0);
+    return s;
+}
+
+bool Inside(const SDL_Surface* s, int x, int y) { return x >= 0 && y >= 0 && x < s->w && y < s->h; }
+
+// The pixel's bytes in the low bytes of a 32-bit value, as SDL's pixel values are laid out.
+Uint32 ReadRaw(const SDL_Surface* s, int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    std::memcpy(&v, p, s->format->BytesPerPixel);
+    return v;
+}
+
+void WriteRaw(SDL_Surface* s, int x, int y, Uint32 v) {
+    Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    std::memcpy(p, &v, s->format->BytesPerPixel);
+}
+
+// The 32-bit format with an alpha channel that per-pixel images are held in.
+SDL_PixelFormat* Argb32Format() {
+    static SDL_PixelFormat f = [] {
+        SDL_PixelFormat p = {};
+        p.BitsPerPixel = 32;
+        p.BytesPerPixel = 4;
+        p.Rmask = Canvas::kRMask32;
+        p.Gmask = Canvas::kGMask32;
+        p.Bmask = Canvas::kBMask32;
+        p.Amask = Canvas::kAMask32;
+        p.Rshift = 16;
+        p.Gshift = 8;
+        p.Bshift = 0;
+        p.Ashift = 24;
+        p.alpha = 255;
+        return p;
+    }();
+    return &f;
+}
+
+// A scrambled image file bigger than this is refused rather than read into memory.
+const long kMaxScrambledSize = 256L * 1024 * 1024;
+
+// Writes path + "e", the scrambled copy of the open plain file, under a temporary name in
+// the same folder that is renamed onto the final name only once every byte is written and
+// on disk: an interrupted copy never leaves a truncated file that later loads would prefer.
+bool WriteScrambledCopy(FILE* plain, const std::string& path, Debug& log) {
+    static std::atomic<unsigned> serial{0};
+    std::string target = path + "e";
+    std::string temp = target + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".tmp";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (out == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(temp.c_str());
+        }
+        // A plain line, not an error: a read-only data folder is a normal install, and an
+        // error would end the program while fast failure is armed.
+        log.DebugVar2(DEBUG_INFO, "Can't open encrypted image file %s", path.c_str());
+        return false;
+    }
+    bool ok = true;
+    unsigned char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), plain)) > 0) {
+        for (size_t i = 0; i < n; ++i) buf[i] ^= 0x01;
+        if (std::fwrite(buf, 1, n, out) != n) {
+            ok = false;
+            break;
+        }
+    }
+    if (std::ferror(plain)) ok = false;
+    if (std::fflush(out) != 0 || fsync(fileno(out)) != 0) ok = false;
+    if (std::fclose(out) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        unlink(temp.c_str());
+        log.DebugVar2(DEBUG_INFO, "Can't write encrypted image file %s", path.c_str());
+    }
+    return ok;
+}
+
+// Decodes the scrambled file f (closed here) with the type text taken from path.
+SDL_Surface* DecodeScrambled(FILE* f, const std::string& path, Debug& log) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
+        std::fclose(f);
+        log.DebugVar2(DEBUG_ERROR, "Can't read encrypted image file %s", path.c_str());
+        return nullptr;
+    }
+    size_t size = static_cast<size_t>(st.st_size);
+    std::vector<Uint8> buf;
+    try {
+        buf.resize(size + 1);  // never empty: SDL reads from a real address
+    } catch (const std::bad_alloc&) {
+        std::fclose(f);
+        log.DebugVar2(DEBUG_ERROR, "Can't read encrypted image file %s", path.c_str());
+        return nullptr;
+    }
+    size_t got = std::fread(buf.data(), 1, size, f);
+    bool readError = std::ferror(f) != 0;
+    bool longer = !readError && got == size && std::fgetc(f) != EOF;
+    std::fclose(f);
+    if (longer) {
+        log.DebugVar2(DEBUG_ERROR, "Memory buffer too small %s", path.c_str());
+        return nullptr;
+    }
+    if (readError) {
+        log.DebugVar2(DEBUG_ERROR, "Can't read encrypted image file %s", path.c_str());
+        return nullptr;
+    }
+    for (size_t i = 0; i < got; ++i) buf[i] ^= 0x01;
+
+    size_t dot = path.rfind('.');
+    std::vector<char> type;
+    if (dot != std::string::npos) type.assign(path.begin() + static_cast<long>(dot) + 1, path.end());
+    type.push_back('\0');
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        try {
+            SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(got));
+            if (rw == nullptr) continue;
+            SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : type.data());
+            if (s != nullptr) return s;
+        } catch (...) {
+            log.DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
+            Debug::DebugCatch("IMG_LoadTyped");
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Construction and surface ownership
+
+Canvas::Canvas(int w, int h, SDL_PixelFormat* fmt) {
+    SDL_Surface* s;
+    {
+        VideoLock lock;
+        s = CreateSurface(0, w, h, fmt == PerPixelFormat ? fmt : CompatibleFormat(fmt));
+    }
+    Init(s);
+}
+
+Canvas::Canvas(std::string path, SDL_PixelFormat* fmt) {
+    Init(path.empty() ? nullptr : LoadImgCompatibleToSurface(path, fmt));
+}
+
+Canvas::Canvas(SDL_Surface* s) { Init(s); }
+
+Canvas::~Canvas() {
+    if (_surface != nullptr) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    Canvas::ClearDirtyRects();
+    Canvas::DeleteDropShadow();
+    _dropShadowSource = nullptr;
+    delete _work32;
+    _work32 = nullptr;
+}
+
+void Canvas::Init(SDL_Surface* s) {
+    _useRLE = false;
+    _hasColorKey = false;
+    DeleteDropShadow();
+    _shadowSkipValue = 0;
+    _dropShadowSource = nullptr;
+    _perPixelAlpha = 255;
+    _alpha = 255;
+    delete _work32;
+    _work32 = nullptr;
+    if (s != nullptr) {
+        SetSurface(s);
+        _valid = true;
+    } else {
+        _surface = nullptr;
+        _valid = false;
+    }
+    SetName("Canvas");
+}
+
+void Canvas::DeleteDropShadow() {
+    if (_dropShadow != nullptr) SDL_FreeSurface(_dropShadow);
+    _dropShadow = nullptr;
+}
+
+void Canvas::SetSurface(SDL_Surface* s) {
+    _surface = s;
+    ClearDirtyRects();
+}
+
+int Canvas::GetW() { return _surface != nullptr ? _surface->w : 0; }
+
+int Canvas::GetH() { return _surface != nullptr ? _surface->h : 0; }
+
+// ---------------------------------------------------------------------------------------
+// Factories and pixel-format bookkeeping
+
+SDL_PixelFormat* Canvas::CompatibleFormat(SDL_PixelFormat* fmt) {
+    if (fmt != nullptr && fmt != PerPixelFormat) return fmt;
+    if (defaultPixelFormat != nullptr) return defaultPixelFormat;
+    SDL_Surface* screen = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoSurface() : nullptr;
+    return screen != nullptr ? screen->format : nullptr;
+}
+
+SDL_Surface* Canvas::CreateSurface(Uint32 flags, int w, int h, SDL_PixelFormat* fmt) {
+    if (w < 0 || h < 0) return nullptr;
+    if (fmt == nullptr || fmt == PerPixelFormat) fmt = Argb32Format();
+    return SDL_CreateRGBSurface(flags, w, h, fmt->BitsPerPixel, fmt->Rmask, fmt->Gmask, fmt->Bmask, fmt->Amask);
+}
+
+Canvas* Canvas::CreateRGB(Uint32 flags, int w, int h, int bpp, Uint32 rmask, Uint32 gmask, Uint32 bmask,
+                          Uint32 amask) {
+    Canvas* c = new Canvas(static_cast<SDL_Surface*>(nullptr));
+    c->SetName("Canvas::CreateRGB");
+    if (w >= 0 && h >= 0) c->SetSurface(SDL_CreateRGBSurface(flags, w, h, bpp, rmask, gmask, bmask, amask));
+    return c;
+}
+
+Canvas* Canvas::CreateRGBCompatible(Uint32 flags, int w, int h) { return CreateRGBCompatible(flags, w, h, nullptr); }
+
+Canvas* Canvas::CreateRGBCompatible(Uint32 flags, int w, int h, SDL_PixelFormat* fmt) {
+    VideoLock lock;
+    SDL_PixelFormat* f = CompatibleFormat(fmt);
+    if (f == nullptr) f = Argb32Format();
+    return CreateRGB(flags, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+}
+
+void Canvas::SetDefaultPixelFormat(SDL_PixelFormat* fmt) {
+    VideoLock lock;
+    defaultPixelFormat = nullptr;
+    if (fmt == nullptr || fmt == PerPixelFormat) return;
+    if (firstTime) {
+        ThirtyTwo = *fmt;
+        firstTime = false;
+    }
+    defaultPixelFormat = fmt;
+}
+
+SDL_PixelFormat* Canvas::GetDefaultPixelFormat() { return defaultPixelFormat; }
+
+SDL_PixelFormat* Canvas::Get32PixelFormat() { return &ThirtyTwo; }
+
+void Canvas::LockAll() { SDL_mutexP(VideoMutex()); }
+
+void Canvas::UnlockAll() { SDL_mutexV(VideoMutex()); }
+
+// ---------------------------------------------------------------------------------------
+// Locking and pixels
+
+bool Canvas::Lock(SDL_Surface* s) {
+    if (s == nullptr || !SDL_MUSTLOCK(s)) return false;
+    return SDL_LockSurface(s) == 0;
+}
+
+void Canvas::Unlock(SDL_Surface* s) {
+    if (s != nullptr && SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
+bool Canvas::Lock() { return Lock(_surface); }
+
+void Canvas::Unlock() { Unlock(_surface); }
+
+Color Canvas::GetPixel(SDL_Surface* s, int x, int y) {
+    if (s == nullptr || !Inside(s, x, y)) return Color(0, 0, 0, 0);
+    Lock(s);
+    assert(s->pixels != nullptr);
+    Color c(0, 0, 0, 0);
+    if (s->pixels != nullptr) {
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(ReadRaw(s, x, y), s->format, &r, &g, &b, &a);
+        c = Color(r, g, b, a);
+    }
+    Unlock(s);
+    return c;
+}
+
+void Canvas::SetPixel(SDL_Surface* s, int x, int y, Color& c) {
+    if (s == nullptr || !Inside(s, x, y)) return;
+    Lock(s);
+    if (s->pixels != nullptr) WriteRaw(s, x, y, SDL_MapRGBA(s->format, c.GetR(), c.GetG(), c.GetB(), c.GetA()));
+    Unlock(s);
+}
+
+Color Canvas::GetPixel(int x, int y) {
+    if (_surface == nullptr || !Inside(_surface, x, y)) return Color(0, 0, 0, 0);
+    Lock();
+    assert(_surface->pixels != nullptr);
+    Color c(0, 0, 0, 0);
+    if (_surface->pixels != nullptr) {
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(ReadRaw(_surface, x, y), _surface->format, &r, &g, &b, &a);
+        c = Color(r, g, b, a);
+    }
+    Unlock();
+    return c;
+}
+
+void Canvas::SetPixel(int x, int y, Color& c) {
+    if (_surface == nullptr || !Inside(_surface, x, y)) return;
+    Lock();
+    if (_surface->pixels != nullptr)
+        WriteRaw(_surface, x, y, SDL_MapRGBA(_surface->format, c.GetR(), c.GetG(), c.GetB(), c.GetA()));
+    Unlock();
+}
+
+Color Canvas::MatchColor(Color& c) {
+    if (_surface != nullptr) {
+        Uint8 r, g, b;
+        SDL_GetRGB(SDL_MapRGB(_surface->format, c.GetR(), c.GetG(), c.GetB()), _surface->format, &r, &g, &b);
+        c.SetR(r);
+        c.SetG(g);
+        c.SetB(b);
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------
+// Colour key and RLE
+
+bool Canvas::SetColorKey(Color& c, bool rle) {
+    if (_surface == nullptr) return false;
+    _colorKey = SDL_MapRGB(_surface->format, c.GetR(), c.GetG(), c.GetB());
+    _hasColorKey = true;
+    Uint32 flags = SDL_SRCCOLORKEY | ((rle || _useRLE) ? SDL_RLEACCEL : 0);
+    return SDL_SetColorKey(_surface, flags, _colorKey) == 0;
+}
+
+bool Canvas::HasColorKey() { return _surface != nullptr && (_surface->flags & SDL_SRCCOLORKEY) != 0; }
+
+Color Canvas::GetColorKey() {
+    if (_surface == nullptr) return Color(0, 0, 0, 255);
+    Uint32 key = _hasColorKey ? _colorKey : _surface->format->colorkey;
+    Uint8 r, g, b;
+    SDL_GetRGB(key, _surface->format, &r, &g, &b);
+    return Color(r, g, b, 255);
+}
+
+bool Canvas::ClearColorKey() {
+    _hasColorKey = false;
+    if (_surface == nullptr) return false;
+    return SDL_SetColorKey(_surface, 0, 0) == 0;
+}
+
+// The key is set after the pixel is read and the surface unlocked again: SDL must not
+// change the key (and its RLE encoding) of a surface that is locked.
+void Canvas::UseTransparency(bool on, bool rle) {
+    if (!on) {
+        ClearColorKey();
+        return;
+    }
+    if (_surface == nullptr) return;
+    Color corner = GetPixel(0, 0);
+    SetColorKey(corner, rle);
+}
+
+void Canvas::UseTransparency(Color& c, bool rle) { SetColorKey(c, rle); }
+
+bool Canvas::HasRLE() { return _surface != nullptr && (_surface->flags & SDL_RLEACCELOK) != 0; }
+
+int Canvas::SetRLE(bool on, SDL_Surface* s) {
+    SDL_Surface* target = s != nullptr ? s : _surface;
+    if (target == nullptr) return -1;
+    Uint32 rle = on ? SDL_RLEACCEL : 0;
+    if (target->flags & SDL_SRCCOLORKEY) return SDL_SetColorKey(target, SDL_SRCCOLORKEY | rle, target->format->colorkey);
+    return SDL_SetAlpha(target, SDL_SRCALPHA | rle, target->format->alpha);
+}
+
+// ---------------------------------------------------------------------------------------
+// Clipping, fills and blits
+
+void Canvas::SetClipRect(Rectangle* r) {
+    if (_surface == nullptr) return;
+    if (r == nullptr) {
+        SDL_SetClipRect(_surface, nullptr);
+        return;
+    }
+    SDL_Rect s = ToSdl(*r);
+    SDL_SetClipRect(_surface, &s);
+}
+
+void Canvas::SetClipRect(const Rectangle& r) {
+    if (_surface == nullptr) return;
+    SDL_Rect s = ToSdl(r);
+    SDL_SetClipRect(_surface, &s);
+}
+
+Rectangle Canvas::GetClipRect() {
+    if (_surface == nullptr) return Rectangle(0, 0, 0, 0);
+    return Rectangle(_surface->clip_rect);
+}
+
+bool Canvas::FillRect(const Rectangle& r, const Color& c) {
+    if (_surface == nullptr) return false;
+    SDL_Rect s = ToSdl(r);
+    Uint32 pixel = SDL_MapRGB(_surface->format, c.GetR(), c.GetG(), c.GetB());
+    return SDL_VideoWrapper::SDL_FillRectWrapper(_surface, &s, pixel) == 0;
+}
+
+bool Canvas::Clear(const Color& c) {
+    if (_surface == nullptr) return false;
+    Uint32 pixel = SDL_MapRGB(_surface->format, c.GetR(), c.GetG(), c.GetB());
+    return SDL_VideoWrapper::SDL_FillRectWrapper(_surface, nullptr, pixel) == 0;
+}
+
+bool Canvas::DrawRect(const Rectangle& r, const Color& c) {
+    if (_surface == nullptr) return false;
+    Uint32 pixel = SDL_MapRGBA(_surface->format, c.GetR(), c.GetG(), c.GetB(), c.GetA());
+    Lock();
+    if (_surface->pixels != nullptr) {
+        int left = r.x, right = r.x + r.w - 1, top = r.y, bottom = r.y + r.h - 1;
+        for (int y = std::max(top, 0); y <= bottom && y < _surface->h; ++y) {
+            if (y == top || y == bottom) {
+                for (int x = std::max(left, 0); x <= right && x < _surface->w; ++x) WriteRaw(_surface, x, y, pixel);
+            } else {
+                if (Inside(_surface, left, y)) WriteRaw(_surface, left, y, pixel);
+                if (Inside(_surface, right, y)) WriteRaw(_surface, right, y, pixel);
+            }
+        }
+    }
+    Unlock();
+    return true;
+}
+
+bool Canvas::Blit(const Rectangle& dst, SDL_Surface* src, const Rectangle& part) {
+    if (_surface == nullptr || src == nullptr) return false;
+    SDL_Rect d = ToSdl(dst);
+    SDL_Rect p = ToSdl(part);
+    return SDL_VideoWrapper::SDL_BlitSurfaceWrapper(src, &p, _surface, &d) == 0;
+}
+
+bool Canvas::Blit(Rectangle& dst, Canvas& src, Rectangle& part) {
+    return Blit(static_cast<const Rectangle&>(dst), src.GetSurface(), static_cast<const Rectangle&>(part));
+}
+
+bool Canvas::Blit(SDL_Surface* src, int x, int y) {
+    if (_surface == nullptr || src == nullptr) return false;
+    SDL_Rect d;
+    d.x = static_cast<Sint16>(x);
+    d.y = static_cast<Sint16>(y);
+    d.w = d.h = 0;
+    return SDL_UpperBlit(src, nullptr, _surface, &d) == 0;
+}
+
+bool Canvas::Blit(Canvas& src, int x, int y) { return Blit(src.GetSurface(), x, y); }
+
+// ---------------------------------------------------------------------------------------
+// Dirty rectangles and screen output
+
+bool Canvas::AddDirtyRect(Rectangle* r) {
+    if (r == nullptr || !r->OnScreen()) return false;
+    int x = r->x, y = r->y, w = r->w, h = r->h;
+    if (x < 0) {
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        y = 0;
+    }
+    if (x + w > GetW()) w = GetW() - x;
+    if (y + h > GetH()) h = GetH() - y;
+    r->x = static_cast<int16_t>(x);
+    r->y = static_cast<int16_t>(y);
+    r->w = static_cast<int16_t>(w);
+    r->h = static_cast<int16_t>(h);
+    if (w <= 0 || h <= 0) return false;
+    if (!_dirtyRects.empty()) {
+        Rectangle* last = _dirtyRects.back();
+        if (last != nullptr && last->QuickIntersects(*r)) {
+            last->Union(*r);
+            return false;
+        }
+    }
+    _dirtyRects.push_back(r);
+    return true;
+}
+
+void Canvas::AddDirtyRect(short x, short y, short w, short h) {
+    Rectangle* r = new Rectangle(x, y, w, h);
+    if (!AddDirtyRect(r)) delete r;
+}
+
+void Canvas::ClearDirtyRects() {
+    for (Rectangle* r : _dirtyRects) {
+        try {
+            delete r;
+        } catch (...) {
+            if (Verbose()) DebugVar2(DEBUG_INFO, "WARNING: Exception caught in Canvas::ClearDirtyRects()");
+            Debug::DebugFlush();
+        }
+    }
+    _dirtyRects.clear();
+}
+
+void Canvas::ClearDirtyRect(Rectangle* r, bool del) {
+    auto it = std::find(_dirtyRects.begin(), _dirtyRects.end(), r);
+    if (it == _dirtyRects.end()) return;
+    _dirtyRects.erase(it);
+    if (del) delete r;
+}
+
+void Canvas::UpdateRects() {
+    // SDL's update walks the video device's state: without video there is no display to
+    // update (and nothing to walk).
+    bool display = _surface != nullptr && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetVideoSurface() != nullptr;
+    int W = GetW(), H = GetH();
+    for (Rectangle* r : _dirtyRects) {
+        if (r == nullptr) {
+            if (display) SDL_UpdateRect(_surface, 0, 0, W, H);
+            break;
+        }
+        if (r->x < 0) r->x = 0;
+        if (r->x >= W) r->x = static_cast<int16_t>(W - 1);
+        if (r->y < 0) r->y = 0;
+        if (r->y >= H) r->y = static_cast<int16_t>(H - 1);
+        if (r->x + r->w >= W) r->w = static_cast<int16_t>(W - r->x);
+        if (r->y + r->h >= H) r->h = static_cast<int16_t>(H - r->y);
+        if (display && r->w > 0 && r->h > 0) SDL_UpdateRect(_surface, r->x, r->y, r->w, r->h);
+    }
+    ClearDirtyRects();
+}
+
+bool Canvas::Flip() {
+    if (_surface == nullptr || !SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetVideoSurface() == nullptr) return false;
+    return SDL_Flip(_surface) == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Image files
+
+SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
+    Debug log;
+    path = StringUtils::Trim(path);
+    std::string scrambled = path + "e";
+    if (FILE* f = std::fopen(scrambled.c_str(), "rb")) return DecodeScrambled(f, path, log);
+
+    FILE* plain = std::fopen(path.c_str(), "rb");
+    if (plain == nullptr) {
+        log.DebugVar2(DEBUG_ERROR, "Can't open real image file %s", path.c_str());
+        Debug::DebugFlush();
+        return nullptr;
+    }
+    // The plain picture is shown even when its scrambled copy cannot be made.
+    WriteScrambledCopy(plain, path, log);
+    std::fclose(plain);
+    return IMG_Load(path.c_str());
+}
+
+SDL_Surface* Canvas::To32Bit(SDL_Surface* loaded) {
+    if (loaded == nullptr || loaded->format->BitsPerPixel == 32) return loaded;
+    // SDL's conversion copies an alpha channel, leaves colour-keyed pixels transparent and
+    // makes every other pixel opaque.
+    SDL_Surface* converted = SDL_ConvertSurface(loaded, Argb32Format(), SDL_SWSURFACE);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+SDL_Surface* Canvas::ConvertLoaded(SDL_Surface* loaded, SDL_PixelFormat* fmt) {
+    if (loaded == nullptr) return nullptr;
+    if (fmt == PerPixelFormat) return To32Bit(loaded);
+    // The default format may only be read, and used, while no mode switch can replace it.
+    VideoLock lock;
+    if (fmt == nullptr) fmt = defaultPixelFormat;
+    if (fmt == nullptr) return loaded;
+    SDL_Surface* out = CreateSurface(0, loaded->w, loaded->h, fmt);
+    if (out != nullptr && SDL_UpperBlit(loaded, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_FreeSurface(loaded);
+    return out;
+}
+
+SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string path, SDL_PixelFormat* fmt) {
+    SDL_Surface* loaded = LoadImgToSurface(path);
+    if (loaded == nullptr) {
+        if (fmt != PerPixelFormat && (fmt != nullptr || GetDefaultPixelFormat() != nullptr)) {
+            Debug log;
+            log.DebugVar2(DEBUG_ERROR, "Surface is null!! %s", path.c_str());
+        }
+        return nullptr;
+    }
+    return ConvertLoaded(loaded, fmt);
+}
+
+Canvas* Canvas::LoadImgCompatible(std::string path, SDL_PixelFormat* fmt) {
+    SDL_Surface* s = LoadImgCompatibleToSurface(path, fmt);
+    if (s == nullptr) return nullptr;
+    Canvas* c = new Canvas(s);
+    c->SetName("Canvas::LoadImgCompatible");
+    return c;
+}
+
+Canvas* Canvas::LoadImg(std::string path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (s == nullptr) return nullptr;
+    Canvas* c = new Canvas(s);
+    c->SetName("Canvas::LoadImg");
+    return c;
+}
+
+SDL_Surface* AlternateProvidersTo32bppSDLSurface(const std::string&) { return nullptr; }
+
+// ---------------------------------------------------------------------------------------
+// Debugging aids
+
+void Canvas::DumpSurface(SDL_Rect* r, SDL_Surface* s) {
+    if (!Verbose() || s == nullptr) return;
+    const SDL_PixelFormat* f = s->format;
+    DebugVar2(DEBUG_INFO, "Rmask = %d", static_cast<int>(f->Rmask));
+    DebugVar2(DEBUG_INFO, "Gmask = %d", static_cast<int>(f->Gmask));
+    DebugVar2(DEBUG_INFO, "Bmask = %d", static_cast<int>(f->Bmask));
+    DebugVar2(DEBUG_INFO, "Amask = %d", static_cast<int>(f->Amask));
+    DebugVar2(DEBUG_INFO, "Rshift = %d", f->Rshift);
+    DebugVar2(DEBUG_INFO, "Gshift = %d", f->Gshift);
+    DebugVar2(DEBUG_INFO, "Bshift = %d", f->Bshift);
+    DebugVar2(DEBUG_INFO, "Ashift = %d", f->Ashift);
+    DebugVar2(DEBUG_INFO, "Rloss = %d", f->Rloss);
+    DebugVar2(DEBUG_INFO, "Gloss = %d", f->Gloss);
+    DebugVar2(DEBUG_INFO, "Bloss = %d", f->Bloss);
+    DebugVar2(DEBUG_INFO, "Aloss = %d", f->Aloss);
+    DebugVar2(DEBUG_INFO, "colorkey = %d", static_cast<int>(f->colorkey));
+    DebugVar2(DEBUG_INFO, "alpha = %d", f->alpha);
+    if (r == nullptr) return;
+    // Only the part of the block that lies on the surface, one pixel of its depth at a time.
+    int x0 = std::max<int>(r->x, 0), y0 = std::max<int>(r->y, 0);
+    int x1 = std::min<int>(r->x + r->w, s->w), y1 = std::min<int>(r->y + r->h, s->h);
+    Lock(s);
+    if (s->pixels != nullptr) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                Uint32 v = ReadRaw(s, x, y);
+                DebugVar2(DEBUG_INFO, "Pixel = %d, %d, %d, %d, %d, %d", y, x, static_cast<int>((v >> 24) & 0xFF),
+                          static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                          static_cast<int>(v & 0xFF));
+            }
+        }
+    }
+    Unlock(s);
+}
+
+void Canvas::DumpSurfaceInfo(SDL_Surface*, std::string) {}

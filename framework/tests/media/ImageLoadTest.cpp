@@ -1,0 +1,307 @@
+#include "ImageFixtures.h"
+#include "MediaTestSupport.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+using namespace tyvo::test;
+
+namespace {
+
+const uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kHalfGreen = 0x8000FF00u;
+
+std::vector<std::string> FolderEntries(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint32_t ArgbAt(SDL_Surface* s, int x, int y) {
+    Color c = Canvas::GetPixel(s, x, y);
+    return (uint32_t(c.GetA()) << 24) | (uint32_t(c.GetR()) << 16) | (uint32_t(c.GetG()) << 8) | c.GetB();
+}
+
+// Runs body in a child that cannot write where root could: as root the child drops to
+// the unprivileged "nobody" first. Returns the child's exit status (0: every check held).
+int RunUnprivileged(const std::function<void()>& body) {
+    ChildResult r = RunInChild([&body] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        body();
+    });
+    return r.exited ? r.status : 200 + r.status;
+}
+
+class ImageLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        png = MakePng(3, 2, {kRed, kBlue, kRed, kBlue, kRed, kHalfGreen}, true);
+    }
+    void TearDown() override { SDL_Quit(); }
+    TempDir dir;
+    std::string png;
+};
+
+}  // namespace
+
+TEST_F(ImageLoad, PlainFileIsDecodedAndScrambledBesideIt) {
+    std::string path = dir.File("pic.png");
+    WriteFile(path, png);
+    SDL_Surface* s = Canvas::LoadImgToSurface(path);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 3);
+    EXPECT_EQ(s->h, 2);
+    EXPECT_EQ(ArgbAt(s, 1, 0), kBlue);
+    EXPECT_EQ(ArgbAt(s, 2, 1), kHalfGreen);
+    SDL_FreeSurface(s);
+    // Byte for byte the exclusive-or 0x01 of the plain file; no temporary file is left.
+    EXPECT_EQ(ReadFile(path + "e"), Scramble(png));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"pic.png", "pic.pnge"}));
+
+    // The next load reads the scrambled copy and never needs the plain file.
+    unlink(path.c_str());
+    s = Canvas::LoadImgToSurface(path);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ArgbAt(s, 2, 1), kHalfGreen);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(ImageLoad, ScrambledCopyWinsAndPathIsTrimmed) {
+    std::string path = dir.File("pic.png");
+    WriteFile(path, MakePng(2, 2, kRed, false));
+    WriteFile(path + "e", Scramble(MakePng(2, 2, kBlue, false)));
+    SDL_Surface* s = Canvas::LoadImgToSurface(" \t" + path + " ");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ArgbAt(s, 0, 0), kBlue);
+    SDL_FreeSurface(s);
+
+    std::string other = dir.File("other.png");
+    WriteFile(other, png);
+    s = Canvas::LoadImgToSurface(" " + other + "\t");
+    ASSERT_NE(s, nullptr);
+    SDL_FreeSurface(s);
+    EXPECT_EQ(ReadFile(other + "e"), Scramble(png));
+}
+
+TEST_F(ImageLoad, DecodeTypeComesFromThePath) {
+    std::string tga = MakeTga(2, 2, kRed);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        // PNG carries a magic number: any type text will do.
+        {"data.old/pic", png, true},
+        {"nodot/pic", png, true},
+        // TGA has none: only the type "tga" finds its decoder.
+        {"pic.tga", tga, true},
+        {"data.old/tgapic", tga, false},
+        {"nodot/tgapic", tga, false},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.File(c.name);
+        WriteFile(path, c.bytes);
+        // First from the plain file, then from the scrambled copy written by the first load.
+        for (int pass = 0; pass < 2; ++pass) {
+            SDL_Surface* s = Canvas::LoadImgToSurface(path);
+            EXPECT_EQ(s != nullptr, c.loads) << c.name << " pass " << pass;
+            if (s) SDL_FreeSurface(s);
+            EXPECT_EQ(ReadFile(path + "e"), Scramble(c.bytes)) << c.name;
+        }
+    }
+}
+
+TEST_F(ImageLoad, FailuresGiveNullAndTheirLogLines) {
+    std::string missing = dir.File("missing.png");
+    EXPECT_EQ(Canvas::LoadImgToSurface(missing), nullptr);
+    EXPECT_NE(DebugLog().find("Can't open real image file " + missing), std::string::npos);
+    EXPECT_FALSE(PathExists(missing + "e"));
+
+    std::string empty = dir.File("empty.png");
+    WriteFile(empty + "e", "");
+    EXPECT_EQ(Canvas::LoadImgToSurface(empty), nullptr);
+
+    std::string corrupt = dir.File("corrupt.png");
+    std::string bad = png.substr(0, png.size() / 2) + std::string(50, '\x7f');
+    WriteFile(corrupt + "e", Scramble(bad));
+    EXPECT_EQ(Canvas::LoadImgToSurface(corrupt), nullptr);
+
+    // A folder where the scrambled file should be: a failed load, not a huge buffer.
+    std::string folder = dir.File("folder.png");
+    WriteFile(folder, png);
+    mkdir((folder + "e").c_str(), 0755);
+    EXPECT_EQ(Canvas::LoadImgToSurface(folder), nullptr);
+
+    // The converting loaders add their own line.
+    Canvas* c = Canvas::LoadImgCompatible(missing, Canvas::Get32PixelFormat());
+    EXPECT_EQ(c, nullptr);
+    EXPECT_NE(DebugLog().find("Surface is null!! " + missing), std::string::npos);
+    Canvas failed(missing, nullptr);
+    EXPECT_FALSE(failed.IsValid());
+    EXPECT_EQ(failed.GetW(), 0);
+}
+
+TEST_F(ImageLoad, ReadOnlyFolderStillShowsThePlainImage) {
+    std::string folder = dir.File("ro");
+    std::string path = folder + "/pic.png";
+    WriteFile(path, png);
+    const char* root = std::getenv("TYVO_TEST_ROOT");
+    ASSERT_NE(root, nullptr);
+    chmod(root, 0755);
+    chmod(dir.Path().c_str(), 0755);
+    chmod(folder.c_str(), 0555);
+    chmod(path.c_str(), 0644);
+    Debug opener;  // the log is opened here, writable by the child through its descriptor
+    int status = RunUnprivileged([&] {
+        if (access(folder.c_str(), W_OK) == 0) _exit(1);  // the folder must be read-only for the child
+        SDL_Surface* s = Canvas::LoadImgToSurface(path);
+        if (s == nullptr) _exit(2);
+        if (s->w != 3) _exit(3);
+        SDL_FreeSurface(s);
+        Canvas canvas(path, PerPixelFormat);
+        if (!canvas.IsValid()) _exit(4);
+        Debug::DebugFlush();
+    });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"pic.png"});
+    EXPECT_NE(DebugLog().find("Can't open encrypted image file " + path), std::string::npos);
+    EXPECT_EQ(DebugLog().find("***ERROR***"), std::string::npos);
+}
+
+TEST_F(ImageLoad, FailedCopyLeavesNoScrambledFile) {
+    // Every write is checked: with the file size limited, the copy fails part-way and the
+    // unfinished file is removed; the plain picture is still decoded.
+    std::string path = dir.File("big.png");
+    std::string big = MakePng(64, 64, kRed, true);
+    ASSERT_GT(big.size(), 4096u);
+    WriteFile(path, big);
+    ChildResult r = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SDL_Surface* s = Canvas::LoadImgToSurface(path);
+        if (s == nullptr) _exit(1);
+        SDL_FreeSurface(s);
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"big.png"});
+}
+
+TEST_F(ImageLoad, FormatArgumentChoosesTheCanvasFormat) {
+    std::string path = dir.File("alpha.png");
+    WriteFile(path, png);
+    // Per-pixel: the file's own 32-bit format, alpha channel kept.
+    Canvas perPixel(path, PerPixelFormat);
+    ASSERT_TRUE(perPixel.IsValid());
+    EXPECT_EQ(perPixel.GetSurface()->format->BitsPerPixel, 32);
+    EXPECT_NE(perPixel.GetSurface()->format->Amask, 0u);
+    EXPECT_EQ(perPixel.GetPixel(2, 1).GetA(), 0x80);
+    EXPECT_EQ(perPixel.GetName(), "Canvas");
+
+    // No default format yet: the file's own format.
+    std::string rgbPath = dir.File("rgb.png");
+    WriteFile(rgbPath, MakePng(2, 2, kRed, false));
+    Canvas own(rgbPath, nullptr);
+    ASSERT_TRUE(own.IsValid());
+    EXPECT_EQ(own.GetSurface()->format->BitsPerPixel, 24);
+
+    // A 16-bit default: converted, the alpha channel is gone.
+    SDL_Surface* screen = OpenScreen(16);
+    ASSERT_NE(screen, nullptr);
+    Canvas converted(path, nullptr);
+    ASSERT_TRUE(converted.IsValid());
+    EXPECT_EQ(converted.GetSurface()->format->BitsPerPixel, 16);
+    EXPECT_EQ(converted.GetSurface()->format->Amask, 0u);
+    EXPECT_TRUE(SameRgb(converted.GetPixel(1, 0), Color::Blue()));
+
+    Canvas* compatible = Canvas::LoadImgCompatible(rgbPath, screen->format);
+    ASSERT_NE(compatible, nullptr);
+    EXPECT_EQ(compatible->GetName(), "Canvas::LoadImgCompatible");
+    EXPECT_EQ(compatible->GetSurface()->format->BitsPerPixel, 16);
+    EXPECT_TRUE(compatible->IsValid());
+    delete compatible;
+
+    // LoadImg reads the plain file only and writes no scrambled copy.
+    std::string plainOnly = dir.File("plainonly.png");
+    WriteFile(plainOnly, png);
+    Canvas* loaded = Canvas::LoadImg(plainOnly);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetName(), "Canvas::LoadImg");
+    EXPECT_FALSE(PathExists(plainOnly + "e"));
+    delete loaded;
+    EXPECT_EQ(Canvas::LoadImg(dir.File("nothing.png")), nullptr);
+
+    // An empty path touches nothing.
+    Canvas empty("", PerPixelFormat);
+    EXPECT_FALSE(empty.IsValid());
+}
+
+TEST_F(ImageLoad, PerPixelImagesAreAlways32Bit) {
+    // Files of other depths become 32-bit ARGB: opaque where the file has no alpha.
+    struct Case {
+        const char* name;
+        int bmpDepth;  // 0: an RGB PNG
+    } cases[] = {{"rgb.png", 0}, {"true.bmp", 24}, {"palette.bmp", 8}};
+    for (const Case& c : cases) {
+        std::string path = dir.File(c.name);
+        if (c.bmpDepth == 0)
+            WriteFile(path, MakePng(3, 3, 0xFF102030u, false));
+        else
+            ASSERT_TRUE(SaveBmp(path, 3, 3, c.bmpDepth, 0x10, 0x20, 0x30));
+        Canvas canvas(path, PerPixelFormat);
+        ASSERT_TRUE(canvas.IsValid()) << c.name;
+        SDL_PixelFormat* f = canvas.GetSurface()->format;
+        EXPECT_EQ(f->BitsPerPixel, 32) << c.name;
+        EXPECT_EQ(f->Amask, 0xFF000000u) << c.name;
+        EXPECT_EQ(f->Rmask, 0x00FF0000u) << c.name;
+        EXPECT_EQ(canvas.GetPixel(2, 2), Color(0x10, 0x20, 0x30, 255)) << c.name;
+    }
+}
+
+TEST(CanvasThreaded, LoadingDuringScreenModeSwitches) {
+    // The loading thread converts to the default format while the main thread keeps
+    // replacing (and freeing) it under the video mutex, as a screen-mode switch does.
+    TempDir dir;
+    std::string path = dir.File("pic.png");
+    WriteFile(path, MakePng(16, 16, kRed, false));
+    SDL_Surface* first = SDL_CreateRGBSurface(0, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* current = first;
+    Canvas::SetDefaultPixelFormat(current->format);
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread loader([&] {
+        for (int i = 0; i < 40; ++i) {
+            Canvas c(path, nullptr);
+            int bpp = c.IsValid() ? c.GetSurface()->format->BitsPerPixel : 0;
+            if (bpp != 16 && bpp != 32) ++bad;
+        }
+        done = true;
+    });
+    for (int i = 0; !done; ++i) {
+        Canvas::LockAll();
+        SDL_Surface* next = (i % 2) ? SDL_CreateRGBSurface(0, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0)
+                                    : SDL_CreateRGBSurface(0, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        Canvas::SetDefaultPixelFormat(next->format);
+        SDL_FreeSurface(current);
+        current = next;
+        Canvas::UnlockAll();
+    }
+    loader.join();
+    Canvas::SetDefaultPixelFormat(nullptr);
+    SDL_FreeSurface(current);
+    EXPECT_EQ(bad, 0);
+}
