@@ -3,6 +3,9 @@
 #include "app/Framework.h"
 #include "foundation/File.h"
 #include "foundation/TextFileUnicode.h"
+#include "media/Font.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -11,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 
 ConfigFile* ConfigFile::_globalCfg = nullptr;
 ConfigFile* ConfigFile::_stringsCfg = nullptr;
@@ -621,4 +626,91 @@ std::string ConfigFile::GetString(std::string key) {
     ConfigFile* table = _stringsCfg != nullptr ? _stringsCfg : _oldStringsCfg;
     if (table == nullptr) return std::string();
     return table->Value("text", key, std::string()).Text();
+}
+
+// ---------------------------------------------------------------------------------------
+// Fonts
+
+FontMap* ConfigFile::_registeredFonts = nullptr;
+
+namespace {
+
+std::mutex g_fontRegistryLock;
+
+// A number read from a value, truncated toward zero the way callers read integers, held
+// inside int (a huge or non-numeric value must not overflow the conversion).
+int TruncateToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+bool IsRegisteredLocked(FontMap* fonts, const Font* font) {
+    if (fonts == nullptr) return false;
+    for (const auto& entry : *fonts)
+        if (entry.second == font) return true;
+    return false;
+}
+
+}  // namespace
+
+void ConfigFile::RegisterFont(Font* font, std::string name) {
+    std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+    if (_registeredFonts == nullptr) _registeredFonts = new FontMap();
+    (*_registeredFonts)[name] = font;
+}
+
+Font* ConfigFile::GetRegisteredFont(std::string name) {
+    std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+    if (_registeredFonts == nullptr) return nullptr;
+    auto it = _registeredFonts->find(name);
+    return it == _registeredFonts->end() ? nullptr : it->second;
+}
+
+void ConfigFile::RemoveRegisteredFont(std::string name) {
+    std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+    if (_registeredFonts != nullptr) _registeredFonts->erase(name);
+}
+
+void ConfigFile::DestroyRegisteredFonts() {
+    FontMap* fonts = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+        fonts = _registeredFonts;
+        _registeredFonts = nullptr;
+    }
+    if (fonts == nullptr) return;
+    // One font may stand under several names; it must be deleted once.
+    std::set<Font*> deleted;
+    for (const auto& entry : *fonts)
+        if (entry.second != nullptr && deleted.insert(entry.second).second) delete entry.second;
+    delete fonts;
+}
+
+bool ConfigFile::SafeFontDelete(Font* font) {
+    {
+        std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+        if (font != nullptr && IsRegisteredLocked(_registeredFonts, font)) return false;
+    }
+    delete font;
+    return true;
+}
+
+Font* ConfigFile::GetFont(std::string section) {
+    if (Font* font = RegisteredFont(section)) return font;
+    return NewFont(section, "font", "fontsize", "fontstyle");
+}
+
+Font* ConfigFile::RegisteredFont(const std::string& section) {
+    return GetRegisteredFont(Value(section, "RegisteredFont", std::string()).Text());
+}
+
+Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string sizeKey, std::string styleKey) {
+    std::string file = Value(section, fileKey, std::string()).Text();
+    int size = TruncateToInt(Value(section, sizeKey, 16.0));
+    int style = TruncateToInt(Value(section, styleKey, 0.0));
+    if (file.empty()) return nullptr;
+    if (_yieldWhileLoading) SDL_Delay(1);
+    return new Font(file, size, style);
 }

@@ -19,7 +19,18 @@
 #include <string_view>
 #include <vector>
 
+class Font;
+class Image;
+class ImageResource;
 class Sound;
+
+// The perPixel argument of NewImage and SmartNewImage: keep the file's alpha channel, or
+// draw the picture with a colour key.
+constexpr bool PER_PIXEL = true;
+constexpr bool COLOR_KEY = false;
+
+// The registry of named fonts: name to font, in name order.
+using FontMap = std::map<std::string, Font*>;
 
 // A table key given as its section and key, so lookups need not join them into a string.
 struct ConfigKeyRef {
@@ -54,8 +65,27 @@ public:
     // Writes a changed table back (unless flushes were forbidden).
     ~ConfigFile() override;
 
-    // Prepares the sounds of the file's [sounds] section; called once by the constructor.
+    // --- Factories: the media objects a file's entries describe.
+    //
+    // Threads: a file may be built on a loading thread, and its constructor then registers
+    // the file's sounds from that thread. The sound registry takes no lock, so while a
+    // loading thread builds files with [sounds] sections the main thread must neither
+    // build such files nor play, register or release sounds by name; it waits for the
+    // loader's completion flag, as it does before using what was loaded. The font registry
+    // is guarded by a lock of its own and may be used from any thread (a font itself is
+    // used by one thread at a time).
+
+    // Prepares and registers the sounds of the file's [sounds] section: name=path[,volume],
+    // DELAY_name=path[,volume] (loaded when first played) and GROUP_name=prefix[,volume]
+    // (prefix1.ogg to prefix20.ogg, those that exist). The base volume is [soundvolume]
+    // base, default 128. Called once by the constructor; the destructor releases them.
     virtual void HandleSounds(bool yieldWhileLoading);
+    // The font registered under [section] RegisteredFont, else a new font from the keys
+    // font, fontsize (16) and fontstyle (0), or null. Release it with SafeFontDelete.
+    virtual Font* GetFont(std::string section);
+    // A new font from the file, size and style keys of the section; null without a file.
+    virtual Font* NewFont(std::string section, std::string fileKey, std::string sizeKey, std::string styleKey);
+    virtual Font* RegisteredFont(const std::string& section);
     // Whether this file's own table holds the entry: no fallback, no expansion.
     virtual bool ValueExists(const std::string& section, const std::string& key);
     virtual void AllowFlushes(bool allow);
@@ -121,6 +151,19 @@ public:
     static ConfigFile* _oldStringsCfg;
     static bool _fastFailure;
 
+    // --- The font registry. It refers to fonts without owning them one by one: removing
+    // a name deletes nothing, DestroyRegisteredFonts deletes them all.
+    // Registers (or replaces) the font under the name.
+    static void RegisterFont(Font* font, std::string name);
+    static Font* GetRegisteredFont(std::string name);
+    static void RemoveRegisteredFont(std::string name);
+    // Deletes every registered font once, even one registered under several names, then
+    // the registry; the next use starts an empty one.
+    static void DestroyRegisteredFonts();
+    // Deletes the font unless it is registered under some name (then false, and the font
+    // stays usable). Owners of fonts that may be registered release them through this.
+    static bool SafeFontDelete(Font* font);
+
     ConfigFile(const ConfigFile&) = delete;
     ConfigFile& operator=(const ConfigFile&) = delete;
 
@@ -141,6 +184,9 @@ protected:
 
 private:
     struct Expansion;
+
+    // Created on first use, guarded by the registry's lock (see ConfigFile.cpp).
+    static FontMap* _registeredFonts;
 
     void Load(bool requireEncrypted, bool quiet);
     MultiType FindAt(const std::string& section, const std::string& key, Expansion& ex);
