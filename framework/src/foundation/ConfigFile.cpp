@@ -563,17 +563,22 @@ void ConfigFile::Flush() {
             }
             if (section != current) {
                 current.assign(section);
+                line = "[" + current + "]";
+                Sanitize(line);
                 if (scrambled) {
                     out.WriteLine(std::string());
-                    out.WriteLine(EncryptLine("[" + current + "]", lineNumber + 1));
+                    out.WriteLine(EncryptLine(line, lineNumber + 1));
                     lineNumber += 2;
                 } else {
-                    out.WriteLine("\n[" + current + "]");
+                    out.WriteLine("\n" + line);
                 }
             }
             line.assign(key);
             line += '=';
             line += entry.second.Text();
+            // Write keeps line breaks out of the table, but a damaged scrambled file can
+            // decode to any byte, and subclasses may fill the table directly.
+            Sanitize(line);
             out.WriteLine(scrambled ? EncryptLine(line, lineNumber++) : line);
         }
         out.Close();

@@ -169,7 +169,10 @@ bool TextFileUnicode::Put(const char* data, size_t length) {
 bool TextFileUnicode::WriteLine(std::string line) {
     if (_mode != 2) return false;
     bool ok = true;
-    if (_unicode != TEXT_FILE_BYTES && _bytesWritten == 0)
+    // A first line that itself begins with the mark's bytes also gets a mark in front:
+    // the reader skips one mark at the start of a file, and would take the line's own.
+    bool startsWithMark = line.size() >= 3 && std::memcmp(line.data(), kBom, 3) == 0;
+    if (_bytesWritten == 0 && (_unicode != TEXT_FILE_BYTES || startsWithMark))
         ok = Put(reinterpret_cast<const char*>(kBom), sizeof(kBom));
     ok = Put(line.data(), line.size()) && ok;
     ok = Put("\r\n", 2) && ok;

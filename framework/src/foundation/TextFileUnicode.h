@@ -28,6 +28,9 @@ public:
     // The next line without its line break. CR LF, LF CR, LF LF and CR CR each count as one
     // break; a NUL byte ends the line early.
     virtual bool GetLine(std::string& line);
+    // Writes the line and CR LF. The byte-order mark goes before the first line with
+    // encoding 4, and also with encoding 1 when that line itself begins with the mark's
+    // bytes, which reading would otherwise drop.
     virtual bool WriteLine(std::string line);
     virtual bool Close();
     virtual int Unicode();

@@ -212,3 +212,11 @@ TEST(ConfigFileForms, UnwritableCopyFallsBackToPlainFile) {
     EXPECT_TRUE(probe.Encrypt("data/r.cfg", "data/copy.cfge"));
     EXPECT_EQ(ReadFile("data/copy.cfge"), ConfigFile::EncryptLine("k=v", 0) + "\r\n");
 }
+
+// E2 AD B0 at the start of line 0 scrambles to the bytes of the UTF-8 mark.
+TEST(ConfigFileForms, ScrambledFirstLineLookingLikeMarkSurvives) {
+    EXPECT_EQ(ConfigFile::EncryptLine("\xE2\xAD\xB0", 0), "\xEF\xBB\xBF");
+    WriteFile("m.cfg", "\xE2\xAD\xB0=first\r\n");
+    EXPECT_EQ(ConfigView("m.cfg").Table(), (Table{{"/\xE2\xAD\xB0", "first"}}));
+    EXPECT_EQ(ConfigView("m.cfg").Table(), (Table{{"/\xE2\xAD\xB0", "first"}}));  // from the copy
+}

@@ -200,3 +200,17 @@ TEST(ConfigFileWrite, ProcessKilledDuringFlushLeavesOldFile) {
     EXPECT_EQ(ReadFile("f.cfge"), original);
     EXPECT_EQ(ConfigView("f.cfg").Table(), (Table{{"a/x", "1"}}));
 }
+
+// A damaged scrambled file can decode to a line break inside a value; writing it back must
+// not split the entry into a second line.
+TEST(ConfigFileWrite, DecodedLineBreakIsNotWrittenBack) {
+    std::string line = ConfigFile::EncryptLine("k=vX", 0);
+    line[3] = static_cast<char>(10 + 3 + 13);  // decodes to LF at position 3
+    WriteFile("d.cfge", line + "\r\n");
+    {
+        ConfigView cfg("d.cfg");
+        EXPECT_EQ(cfg.Table(), (Table{{"/k", "v\n"}}));
+        cfg.Write("s", "x", "1");
+    }
+    EXPECT_EQ(ConfigView("d.cfg").Table(), (Table{{"/k", "v "}, {"s/x", "1"}}));
+}

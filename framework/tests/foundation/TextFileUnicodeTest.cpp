@@ -149,3 +149,19 @@ TEST(TextFileUnicode, ReplacingWriteKeepsOldFileUntilComplete) {
     EXPECT_FALSE(nowhere.OpenOutReplacing(1));
     EXPECT_TRUE(nowhere.WriteFailed());
 }
+
+// The reader skips a mark at the start of a file; a first line that begins with the same
+// bytes must not lose them, in whatever encoding it was written.
+TEST(TextFileUnicode, FirstLineStartingWithMarkBytesSurvives) {
+    TempDir dir;
+    const std::string line = "\xEF\xBB\xBFkey=v";
+    for (int encoding : {1, 4}) {
+        TextFileUnicode out(dir.File("m.txt"));
+        ASSERT_TRUE(out.OpenOut(encoding));
+        out.WriteLine(line);
+        out.WriteLine(line);
+        out.Close();
+        EXPECT_EQ(ReadFile(dir.File("m.txt")), "\xEF\xBB\xBF" + line + "\r\n" + line + "\r\n");
+        EXPECT_EQ(ReadLines(dir.File("m.txt")), (std::vector<std::string>{line, line}));
+    }
+}
