@@ -61,6 +61,9 @@ void LookUpEverything(ConfigFile& cfg, const std::map<std::string, std::string>&
         (void)number;
         cfg.DefinedValue(key);
         cfg.RandomNumber(e.second);
+        cfg.ValueAsColor(section, key, Color());
+        cfg.ValueAsPoint(section, key, FrPoint());
+        cfg.ValueAsDimension(section, key, Dimension());
     }
     cfg.GetSectionsThatStartWith("");
     cfg.Find("none", "none");

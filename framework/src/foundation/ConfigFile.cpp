@@ -457,6 +457,49 @@ MultiType ConfigFile::ValueAt(const std::string& section, const std::string& key
     return MultiType(std::move(defaultValue));
 }
 
+Color ConfigFile::ValueAsColor(const std::string& section, const std::string& key, Color defaultValue) {
+    MultiType found = Find(section, key);
+    const std::string& text = found.Text();
+    if (text == kMiss) return defaultValue;
+    size_t c1 = text.find(',');
+    size_t c2 = c1 == std::string::npos ? std::string::npos : text.find(',', c1 + 1);
+    if (c2 == std::string::npos) {
+        NotA(section, key, "Color");
+        return defaultValue;
+    }
+    // strtol stops at the comma that ends each number.
+    long rgb[3] = {std::strtol(text.c_str(), nullptr, 10), std::strtol(text.c_str() + c1 + 1, nullptr, 10),
+                   std::strtol(text.c_str() + c2 + 1, nullptr, 10)};
+    bool inRange = true;
+    for (long v : rgb) inRange = inRange && v >= 0 && v <= 255;
+    auto low8 = [](long v) { return static_cast<uint8_t>(static_cast<unsigned long>(v) & 0xFF); };
+    return Color(low8(rgb[0]), low8(rgb[1]), low8(rgb[2]), inRange ? 255 : 0);
+}
+
+FrPoint ConfigFile::ValueAsPoint(const std::string& section, const std::string& key, FrPoint defaultValue) {
+    MultiType found = Find(section, key);
+    const std::string& text = found.Text();
+    if (text == kMiss) return defaultValue;
+    size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
+        NotA(section, key, "FrPoint");
+        return defaultValue;
+    }
+    return FrPoint(ClampToInt(std::strtol(text.c_str(), nullptr, 10)),
+                   ClampToInt(std::strtol(text.c_str() + comma + 1, nullptr, 10)));
+}
+
+Dimension ConfigFile::ValueAsDimension(const std::string& section, const std::string& key, Dimension defaultValue) {
+    FrPoint p = ValueAsPoint(section, key, FrPoint(defaultValue.w, defaultValue.h));
+    return Dimension(p.x, p.y);
+}
+
+void ConfigFile::NotA(const std::string& section, const std::string& key, const char* type) {
+    std::string message = "INFO: " + _typeName + " " + section + "/" + key + " does not represent a " + type;
+    DebugVar2(DEBUG_DETAIL1, "%s", message.c_str());
+    ++_numErrors;
+}
+
 MultiType ConfigFile::DefinedValue(const std::string& name) {
     Expansion ex;
     return DefinedValueAt(name, ex);
@@ -524,6 +567,19 @@ void ConfigFile::Write(std::string section, std::string key, int value) {
 
 void ConfigFile::Write(std::string section, std::string key, float value) {
     Write(std::move(section), std::move(key), FormatF(value));
+}
+
+void ConfigFile::Write(std::string section, std::string key, FrPoint value) {
+    Write(std::move(section), std::move(key), std::to_string(value.x) + "," + std::to_string(value.y));
+}
+
+void ConfigFile::Write(std::string section, std::string key, Dimension value) {
+    Write(std::move(section), std::move(key), std::to_string(value.w) + "," + std::to_string(value.h));
+}
+
+void ConfigFile::Write(std::string section, std::string key, Color value) {
+    Write(std::move(section), std::move(key),
+          std::to_string(value.GetR()) + "," + std::to_string(value.GetG()) + "," + std::to_string(value.GetB()));
 }
 
 void ConfigFile::DeleteKey(std::string section, std::string key) {

@@ -11,6 +11,9 @@
 #pragma once
 
 #include "foundation/Debug.h"
+#include "foundation/Color.h"
+#include "foundation/Dimension.h"
+#include "foundation/FrPoint.h"
 #include "foundation/MultiType.h"
 
 #include <cstdint>
@@ -112,6 +115,12 @@ public:
     MultiType Value(const std::string& section, const std::string& key, std::string defaultValue);
     // The same with a numeric default, used as its "%f" text.
     MultiType Value(const std::string& section, const std::string& key, double defaultValue);
+    // Values written as comma-separated numbers: "r,g,b" (alpha 255 when all three lie
+    // in 0..255, else 0; each channel keeps the low 8 bits), "x,y" and "width,height". A
+    // missing key gives the default; a malformed value counts an error and gives it too.
+    Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue);
+    FrPoint ValueAsPoint(const std::string& section, const std::string& key, FrPoint defaultValue);
+    Dimension ValueAsDimension(const std::string& section, const std::string& key, Dimension defaultValue);
     // The value of a define; a missing one gives -92573.
     MultiType DefinedValue(const std::string& name);
     // The random number described by the text that follows an opening bracket.
@@ -127,6 +136,10 @@ public:
     void Write(std::string section, std::string key, std::string value);
     void Write(std::string section, std::string key, int value);
     void Write(std::string section, std::string key, float value);
+    // "x,y", "width,height" and "r,g,b" (the alpha is not written).
+    void Write(std::string section, std::string key, FrPoint value);
+    void Write(std::string section, std::string key, Dimension value);
+    void Write(std::string section, std::string key, Color value);
     void DeleteKey(std::string section, std::string key);
     void DeleteSection(std::string section);
     // Writes the whole table back when it changed and flushes are allowed. The file is
@@ -197,5 +210,6 @@ private:
     bool MayDescend(Expansion& ex);
     bool MaySubstitute(Expansion& ex, size_t newLength, size_t limit);
     void StopExpansion(Expansion& ex);
+    void NotA(const std::string& section, const std::string& key, const char* type);
     static void DecryptInPlace(std::string& line, int lineNumber);
 };

@@ -249,3 +249,45 @@ TEST(ConfigFileLookup, KeysAndSections) {
     EXPECT_EQ(cfg.GetSectionsThatStartWith("b/"), (std::vector<std::string>{"b", "b", "b"}));
     EXPECT_EQ(cfg.GetSectionsThatStartWith("").size(), 6u);
 }
+
+TEST(ConfigFileLookup, TypedGetters) {
+    ConfigFile::TurnEncryption(false);
+    WriteFile("f.cfg",
+              "[c]\r\nred=255,0,0\r\nover=300,0,0\r\nneg=-1,0,0\r\ntwo=1,2\r\nfour=1,2,3,4\r\nblank= 1, 2 ,3x\r\n"
+              "[p]\r\npt=10,-20\r\none=10\r\nthree=1,2,3\r\nwords=a,b\r\n");
+    ConfigFile cfg("f.cfg");
+    const Color dflt(9, 9, 9, 9);
+    struct ColorCase {
+        const char* key;
+        Color expected;
+        int errors;  // added to the count
+    } colors[] = {
+        {"red", Color(255, 0, 0, 255), 0},  {"over", Color(44, 0, 0, 0), 0},     {"neg", Color(255, 0, 0, 0), 0},
+        {"two", dflt, 1},                   {"four", Color(1, 2, 3, 255), 0},    {"blank", Color(1, 2, 3, 255), 0},
+        {"missing", dflt, 0},
+    };
+    for (const ColorCase& c : colors) {
+        int before = cfg.NumErrors();
+        EXPECT_TRUE(cfg.ValueAsColor("c", c.key, dflt) == c.expected) << c.key;
+        EXPECT_EQ(cfg.NumErrors() - before, c.errors) << c.key;
+    }
+    struct PointCase {
+        const char* key;
+        FrPoint expected;
+        int errors;
+    } points[] = {{"pt", FrPoint(10, -20), 0}, {"one", FrPoint(7, 8), 1},     {"three", FrPoint(7, 8), 1},
+                  {"words", FrPoint(0, 0), 0}, {"missing", FrPoint(7, 8), 0}};
+    for (const PointCase& c : points) {
+        int before = cfg.NumErrors();
+        EXPECT_TRUE(cfg.ValueAsPoint("p", c.key, FrPoint(7, 8)) == c.expected) << c.key;
+        EXPECT_EQ(cfg.NumErrors() - before, c.errors) << c.key;
+    }
+    Dimension d = cfg.ValueAsDimension("p", "pt", Dimension(1, 2));
+    EXPECT_EQ(d.w, 10);
+    EXPECT_EQ(d.h, -20);
+    cfg.SetLogLevel(2);
+    d = cfg.ValueAsDimension("p", "one", Dimension(1, 2));
+    EXPECT_EQ(d.w, 1);
+    EXPECT_EQ(d.h, 2);
+    EXPECT_NE(Log().find("INFO: Config File p/one does not represent a FrPoint"), std::string::npos);
+}

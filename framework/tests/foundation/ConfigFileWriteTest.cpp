@@ -78,17 +78,31 @@ TEST(ConfigFileWrite, TypedValuesAndLineBreaksInText) {
         ConfigView cfg("new.cfg", false, false, false, true);
         cfg.Write("game", "n", -12);
         cfg.Write("game", "half", 0.5f);
+        cfg.Write("game", "pos", FrPoint(3, -4));
+        cfg.Write("game", "size", Dimension(640, 480));
+        cfg.Write("game", "color", Color(1, 2, 3, 0));
         cfg.Write("game", "evil\nkey", "two\r\nlines\0x");
         cfg.Write("sec\n[tion", "k", std::string("a\0b", 3));
         EXPECT_EQ(cfg.Table(), (Table{{"game/n", "-12"},
                                       {"game/half", "0.500000"},
+                                      {"game/pos", "3,-4"},
+                                      {"game/size", "640,480"},
+                                      {"game/color", "1,2,3"},
                                       {"game/evil key", "two  lines"},
                                       {"sec [tion/k", "a b"}}));
     }
     EXPECT_EQ(ConfigView("new.cfg").Table(), (Table{{"game/n", "-12"},
                                                     {"game/half", "0.500000"},
+                                                    {"game/pos", "3,-4"},
+                                                    {"game/size", "640,480"},
+                                                    {"game/color", "1,2,3"},
+                                      {"game/pos", "3,-4"},
+                                      {"game/size", "640,480"},
+                                      {"game/color", "1,2,3"},
                                                     {"game/evil key", "two  lines"},
                                                     {"sec [tion/k", "a b"}}));
+    // The colour written without its alpha reads back opaque.
+    EXPECT_TRUE(ConfigFile("new.cfg").ValueAsColor("game", "color", Color()) == Color(1, 2, 3, 255));
 }
 
 TEST(ConfigFileWrite, ChangedFlagRules) {
