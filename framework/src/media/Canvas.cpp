@@ -619,7 +619,12 @@ SDL_Surface* Canvas::ConvertLoaded(SDL_Surface* loaded, SDL_PixelFormat* fmt) {
 SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string path, SDL_PixelFormat* fmt) {
     SDL_Surface* loaded = LoadImgToSurface(path);
     if (loaded == nullptr) {
-        if (fmt != PerPixelFormat && (fmt != nullptr || GetDefaultPixelFormat() != nullptr)) {
+        bool haveDefault;
+        {
+            VideoLock lock;
+            haveDefault = defaultPixelFormat != nullptr;
+        }
+        if (fmt != PerPixelFormat && (fmt != nullptr || haveDefault)) {
             Debug log;
             log.DebugVar2(DEBUG_ERROR, "Surface is null!! %s", path.c_str());
         }
