@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <mutex>
 #include <set>
 
@@ -85,6 +86,16 @@ void Sanitize(std::string& text) {
         if (c == '\r' || c == '\n' || c == '\0') c = ' ';
 }
 
+// The table key of a section and a key, built in a buffer that every lookup of the thread
+// reuses: lookups are frequent, and most would otherwise allocate only to compare.
+const std::string& TableKey(std::string_view section, std::string_view key) {
+    thread_local std::string buffer;
+    buffer.assign(section);
+    buffer += '/';
+    buffer.append(key);
+    return buffer;
+}
+
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -97,24 +108,6 @@ struct ConfigFile::Expansion {
     int budget = kMaxSubstitutions;
     bool stopped = false;
 };
-
-int ConfigKeyLess::Compare(std::string_view stored, const ConfigKeyRef& ref) {
-    auto bytes = [](std::string_view a, std::string_view b) {
-        size_t n = std::min(a.size(), b.size());
-        return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
-    };
-    int c = bytes(stored, ref.section);
-    if (c != 0) return c;
-    if (stored.size() < ref.section.size()) return -1;
-    std::string_view rest = stored.substr(ref.section.size());
-    if (rest.empty()) return -1;
-    if (rest[0] != '/') return static_cast<unsigned char>(rest[0]) < '/' ? -1 : 1;
-    rest.remove_prefix(1);
-    c = bytes(rest, ref.key);
-    if (c != 0) return c;
-    if (rest.size() == ref.key.size()) return 0;
-    return rest.size() < ref.key.size() ? -1 : 1;
-}
 
 // ---------------------------------------------------------------------------------------
 // Loading
@@ -310,7 +303,7 @@ bool ConfigFile::EncryptionOn() { return g_encryption; }
 // Lookups
 
 bool ConfigFile::ValueExists(const std::string& section, const std::string& key) {
-    return _values.find(ConfigKeyRef{section, key}) != _values.end();
+    return _values.find(TableKey(section, key)) != _values.end();
 }
 
 MultiType ConfigFile::Find(const std::string& section, const std::string& key) {
@@ -319,13 +312,13 @@ MultiType ConfigFile::Find(const std::string& section, const std::string& key) {
 }
 
 MultiType ConfigFile::FindAt(const std::string& section, const std::string& key, Expansion& ex) {
-    auto it = _values.find(ConfigKeyRef{section, key});
+    auto it = _values.find(TableKey(section, key));
     if (this == _stringsCfg) {
         if (it != _values.end()) return it->second;
         DebugVar2(DEBUG_INFO, "Looking for Strings %s, %s", section.c_str(), key.c_str());
         return MultiType(kMiss);
     }
-    if (it == _values.end() && _globalCfg != nullptr) it = _values.find(ConfigKeyRef{"globals", key});
+    if (it == _values.end() && _globalCfg != nullptr) it = _values.find(TableKey("globals", key));
     if (it == _values.end()) {
         ConfigFile* next = _parent != nullptr && _parent != this ? _parent : _globalCfg;
         if (next != nullptr && next != this) {
@@ -583,7 +576,7 @@ void ConfigFile::Write(std::string section, std::string key, Color value) {
 }
 
 void ConfigFile::DeleteKey(std::string section, std::string key) {
-    auto it = _values.find(ConfigKeyRef{section, key});
+    auto it = _values.find(TableKey(section, key));
     if (it != _values.end()) _values.erase(it);
     _dirty = true;
 }

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class Font;
@@ -35,26 +34,10 @@ constexpr bool COLOR_KEY = false;
 // The registry of named fonts: name to font, in name order.
 using FontMap = std::map<std::string, Font*>;
 
-// A table key given as its section and key, so lookups need not join them into a string.
-struct ConfigKeyRef {
-    std::string_view section;
-    std::string_view key;
-};
-
-// Byte-wise order of table keys (the order of std::string), which also compares a stored
-// "section/key" with a ConfigKeyRef.
-struct ConfigKeyLess {
-    using is_transparent = void;
-    bool operator()(const std::string& a, const std::string& b) const { return a < b; }
-    bool operator()(const std::string& a, const ConfigKeyRef& b) const { return Compare(a, b) < 0; }
-    bool operator()(const ConfigKeyRef& a, const std::string& b) const { return Compare(b, a) > 0; }
-    // <0, 0 or >0 as stored compares with section + "/" + key.
-    static int Compare(std::string_view stored, const ConfigKeyRef& ref);
-};
-
 class ConfigFile : public Debug {
 public:
-    using ValueTable = std::map<std::string, MultiType, ConfigKeyLess>;
+    // Entries keyed section + "/" + key, in byte-wise key order.
+    using ValueTable = std::map<std::string, MultiType>;
 
     // Loads the file. plainOnly: never read or write the scrambled form. requireEncrypted:
     // only the scrambled form may be read, and it is not made from the plain file. quiet:
