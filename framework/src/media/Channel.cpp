@@ -1,0 +1,482 @@
+#include "media/Channel.h"
+
+#include "SDL.h"
+#include "SDL_mixer.h"
+#include "media/Sound.h"
+#include "stage/CueListener.h"
+
+std::vector<Channel*>* Channel::_channelList = nullptr;
+Channel* Channel::_nullChannel = nullptr;
+
+namespace {
+
+// The list may grow while sounds end on the audio thread; the mixer runs its callback
+// under this lock, and SDL's lock is recursive, so a halt on the main thread that calls
+// back synchronously is safe too.
+class AudioLock {
+public:
+    AudioLock() { SDL_LockAudio(); }
+    ~AudioLock() { SDL_UnlockAudio(); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+const int kMaxChannels = 50;
+
+// Static operations log through a passing unnamed object.
+void StaticWarning(const char* text)
+{
+    Debug().DebugVar2(DEBUG_INFO, "%s", text);
+    Debug::DebugFlush();
+}
+
+}  // namespace
+
+void channel_complete_callback(int channel)
+{
+    AudioLock lock;
+    Channel* c = nullptr;
+    if (Channel::_channelList && channel >= 0 && channel < (int)Channel::_channelList->size())
+        c = (*Channel::_channelList)[channel];
+    else
+        c = Channel::_nullChannel;  // never created from here: this thread must not allocate
+    if (c) {
+        c->_paused = false;
+        c->_playing = false;
+    }
+}
+
+Channel::Channel(int number) : Debug("Channel"), _channelNum(number) {}
+
+Channel::~Channel() {}
+
+void Channel::DeliverCue()
+{
+    CueListener* l = _cue;
+    std::string name = _soundName;
+    int state = _endState;
+    int delay = _endDelay;
+    _cue = nullptr;
+    _soundName.clear();
+    _endState = -1;
+    _endDelay = 1;
+    if (state < 0)
+        l->Cue(nullptr, 11, name);
+    else
+        l->ChangeStateSound(state, delay);
+}
+
+bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, std::string name, int endState, int endDelay)
+{
+    if (_cue && _verbose)
+        DebugVar2(DEBUG_ERROR, "Channel::_cue is overwritten");
+    if (_verbose)
+        DebugVar2(DEBUG_DETAIL2, "Channel::Play()");
+    _cue = l;
+    _soundName = name;
+    _endState = endState;
+    _endDelay = endDelay;
+    bool started = false;
+    try {
+        // Held across the start and the flag so that a sound too short to outlive
+        // this call still has its end seen by the callback after "playing" is set.
+        AudioLock lock;
+        _paused = false;
+        _playing = false;
+        Mix_ChannelFinished(channel_complete_callback);
+        Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
+        started = Mix_PlayChannelTimed(_channelNum, chunk, loops, ticks) != -1;
+        if (started)
+            _playing = true;
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: Exception in Channel Play.");
+            DebugFlush();
+        }
+        return false;
+    }
+    if (_verbose) {
+        if (started)
+            DebugVar2(DEBUG_DETAIL2, "   Playing %s on channel %d", s ? s->GetFileName().c_str() : "",
+                      _channelNum);
+        else
+            DebugVar2(DEBUG_DETAIL2, "   Failed.");
+    }
+    return started;
+}
+
+bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, std::string name, int endState,
+                     int endDelay)
+{
+    if (_cue && _verbose)
+        DebugVar2(DEBUG_ERROR, "Channel::_cue is overwritten");
+    if (_verbose)
+        DebugVar2(DEBUG_DETAIL2, "Channel::FadeIn()");
+    _cue = l;
+    _soundName = name;
+    _endState = endState;
+    _endDelay = endDelay;
+    bool started = false;
+    try {
+        AudioLock lock;
+        _paused = false;
+        _playing = false;
+        Mix_ChannelFinished(channel_complete_callback);
+        Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
+        started = Mix_FadeInChannelTimed(_channelNum, chunk, loops, fadeMs, ticks) != -1;
+        if (started)
+            _playing = true;
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: FadeIn.");
+            DebugFlush();
+        }
+        return false;
+    }
+    if (_verbose) {
+        if (started)
+            DebugVar2(DEBUG_DETAIL2, "   Playing %s on channel %d", s ? s->GetFileName().c_str() : "",
+                      _channelNum);
+        else
+            DebugVar2(DEBUG_DETAIL2, "   Failed.");
+    }
+    return started;
+}
+
+bool Channel::Pause()
+{
+    _paused = true;
+    try {
+        Mix_Pause(_channelNum);
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: Exception in Pause.");
+            DebugFlush();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool Channel::Resume()
+{
+    _paused = false;
+    try {
+        Mix_Resume(_channelNum);
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: Exception in Resume.");
+            DebugFlush();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool Channel::Stop()
+{
+    try {
+        Mix_HaltChannel(_channelNum);
+    } catch (...) {
+        return false;
+    }
+    _cue = nullptr;
+    _paused = false;
+    _playing = false;
+    return true;
+}
+
+bool Channel::FadeOut(int ms)
+{
+    try {
+        return Mix_FadeOutChannel(_channelNum, ms) != 0;
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: Exception in FadeOut.");
+            DebugFlush();
+        }
+        return false;
+    }
+}
+
+bool Channel::Expire(int ms)
+{
+    try {
+        return Mix_ExpireChannel(_channelNum, ms) != 0;
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: Exception in Expire.");
+            DebugFlush();
+        }
+        return false;
+    }
+}
+
+bool Channel::Pan(int left, int right)
+{
+    try {
+        return Mix_SetPanning(_channelNum, (Uint8)left, (Uint8)right) != 0;
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: Exception in Pan.");
+            DebugFlush();
+        }
+        return false;
+    }
+}
+
+bool Channel::IsPlaying()
+{
+    try {
+        return Mix_Playing(_channelNum) != 0;
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: Exception in IsPlaying.");
+            DebugFlush();
+        }
+        return false;
+    }
+}
+
+bool Channel::IsPaused()
+{
+    try {
+        return Mix_Paused(_channelNum) != 0;
+    } catch (...) {
+        if (_verbose) {
+            DebugVar2(DEBUG_INFO, " WARNING: Exception in IsPaused.");
+            DebugFlush();
+        }
+        return false;
+    }
+}
+
+bool Channel::IsFading()
+{
+    try {
+        return Mix_FadingChannel(_channelNum) != MIX_NO_FADING;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Channel::IsFadingOut()
+{
+    try {
+        return Mix_FadingChannel(_channelNum) == MIX_FADING_OUT;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Channel::IsFadingIn()
+{
+    try {
+        return Mix_FadingChannel(_channelNum) == MIX_FADING_IN;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::vector<Channel*>& Channel::List()
+{
+    if (!_channelList) {
+        auto* list = new std::vector<Channel*>();
+        AudioLock lock;
+        _channelList = list;
+    }
+    return *_channelList;
+}
+
+Channel* Channel::NullChannel()
+{
+    if (!_nullChannel) {
+        auto* c = new Channel(-1);
+        AudioLock lock;
+        _nullChannel = c;
+    }
+    return _nullChannel;
+}
+
+bool Channel::Allocate(int count)
+{
+    std::vector<Channel*>& list = List();
+    int target = 0;
+    if (count > 0) {
+        try {
+            target = Mix_AllocateChannels(count);
+        } catch (...) {
+            StaticWarning(" WARNING: Exception in Allocate.");
+            return false;
+        }
+    }
+    while ((int)list.size() > target) {
+        Channel* last;
+        {
+            AudioLock lock;
+            last = list.back();
+            list.pop_back();
+        }
+        delete last;
+    }
+    while ((int)list.size() < target) {
+        auto* c = new Channel((int)list.size());
+        // A push may move the storage the callback indexes.
+        AudioLock lock;
+        list.push_back(c);
+    }
+    return count == target;
+}
+
+int Channel::ChannelCount()
+{
+    return _channelList ? (int)_channelList->size() : 0;
+}
+
+Channel* Channel::GetChannel(int n)
+{
+    try {
+        std::vector<Channel*>& list = List();
+        if (n >= 0)
+            return n < (int)list.size() ? list[n] : NullChannel();
+        if (n < -1)
+            return NullChannel();
+        for (;;) {
+            // Indexes, not iterators: a cue handed out here may play a sound and grow the list.
+            for (size_t i = 0; i < list.size(); ++i) {
+                Channel* c = list[i];
+                if (!c->IsFree())
+                    continue;
+                if (c->_cue) {
+                    c->DeliverCue();
+                    // The listener may have started a new sound right here.
+                    if (!c->IsFree())
+                        continue;
+                }
+                return c;
+            }
+            int count = (int)list.size();
+            if (count >= kMaxChannels)
+                return NullChannel();
+            Allocate(count + 1);
+            if ((int)list.size() <= count)
+                return NullChannel();  // the mixer would not grow: never spin
+        }
+    } catch (...) {
+        StaticWarning(" WARNING: Exception in GetChannel.");
+        return nullptr;
+    }
+}
+
+void Channel::CheckSoundEndCues()
+{
+    if (!_channelList)
+        return;
+    // Indexes, not iterators: a listener may play sounds (growing the list) from its cue.
+    for (size_t i = 0; i < _channelList->size(); ++i) {
+        Channel* c = (*_channelList)[i];
+        if (c->_cue && c->IsFree())
+            c->DeliverCue();
+    }
+}
+
+bool Channel::AllStopped()
+{
+    if (!_channelList)
+        return true;
+    for (Channel* c : *_channelList) {
+        if (!c->IsFree())
+            return false;
+    }
+    return true;
+}
+
+void Channel::StopChannel(int n)
+{
+    // Only a real channel of the list: the null channel would halt every sound.
+    if (n < 0 || n >= ChannelCount())
+        return;
+    Channel* c = (*_channelList)[n];
+    if (!c->IsFree())
+        c->Stop();
+}
+
+void Channel::FadeOutChannel(int n, int ms)
+{
+    if (n < 0 || n >= ChannelCount())
+        return;
+    Channel* c = (*_channelList)[n];
+    if (c->_paused)
+        c->Stop();  // a paused channel cannot fade
+    else if (c->_playing)
+        c->FadeOut(ms);
+}
+
+void Channel::FadeAll(int ms)
+{
+    try {
+        for (int i = 0; i < ChannelCount(); ++i)
+            FadeOutChannel(i, ms);
+    } catch (...) {
+        StaticWarning(" WARNING: Exception in FadeAll.");
+    }
+}
+
+void Channel::StopAll()
+{
+    try {
+        Mix_HaltChannel(-1);
+    } catch (...) {
+        StaticWarning(" WARNING: Exception in StopAll.");
+    }
+}
+
+void Channel::PauseAll()
+{
+    try {
+        Mix_Pause(-1);
+    } catch (...) {
+        StaticWarning(" WARNING: Exception in PauseAll.");
+    }
+}
+
+void Channel::ResumeAll()
+{
+    try {
+        Mix_Resume(-1);
+    } catch (...) {
+        StaticWarning(" WARNING: Exception in ResumeAll.");
+    }
+}
+
+void Channel::DetachCueListener(CueListener* l)
+{
+    // Never creates anything: listeners die during shutdown too.
+    if (_channelList) {
+        for (Channel* c : *_channelList) {
+            if (!l || c->_cue == l)
+                c->_cue = nullptr;
+        }
+    }
+    if (_nullChannel && (!l || _nullChannel->_cue == l))
+        _nullChannel->_cue = nullptr;
+}
+
+void Channel::DeleteGlobals()
+{
+    std::vector<Channel*>* list;
+    Channel* null;
+    {
+        AudioLock lock;
+        list = _channelList;
+        null = _nullChannel;
+        _channelList = nullptr;
+        _nullChannel = nullptr;
+    }
+    if (list) {
+        for (Channel* c : *list)
+            delete c;
+        delete list;
+    }
+    delete null;
+}

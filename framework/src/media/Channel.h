@@ -1,0 +1,96 @@
+// One SDL_mixer channel as an object that remembers what it plays and whom to tell
+// when the sound ends. The static list grows on demand up to 50 channels; a shared
+// null channel (number -1) stands in when none can be had.
+//
+// The end of a sound travels in two steps: the mixer's channel-finished callback, on
+// the audio thread, only clears the channel's playing and paused flags; once per frame
+// CheckSoundEndCues, on the main thread, delivers the cue to the listener.
+//
+// Threads: the flags are atomic, and the list and its statics change only under the
+// audio lock, which the mixer also holds while it runs the callback. Everything else
+// (listeners, names, the list's order) belongs to the main thread.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "foundation/Debug.h"
+
+class CueListener;
+class Sound;
+
+class Channel : public Debug {
+public:
+    explicit Channel(int number);
+    ~Channel() override;
+
+    // Records the cue data, then starts the sound's loaded chunk here with
+    // Mix_PlayChannelTimed; true when the mixer started it. A refused sound leaves
+    // the channel idle with its listener, so the cue arrives at the next check.
+    bool Play(Sound* s, int loops, int ticks, CueListener* l, std::string name, int endState, int endDelay);
+    // The same with Mix_FadeInChannelTimed.
+    bool FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, std::string name, int endState,
+                int endDelay);
+    bool Pause();
+    bool Resume();
+    // Halts the channel and drops its pending cue.
+    bool Stop();
+    bool FadeOut(int ms);
+    bool Expire(int ms);
+    bool Pan(int left, int right);
+    // The mixer's own state of this channel.
+    bool IsPlaying();
+    bool IsPaused();
+    bool IsFading();
+    bool IsFadingOut();
+    bool IsFadingIn();
+    int GetChannelNum() const { return _channelNum; }
+
+    // Sets the number of channels (asking the mixer for count > 0); true when the mixer
+    // granted exactly count. Allocate(0) deletes every channel object.
+    static bool Allocate(int count);
+    static int ChannelCount();
+    // Channel n; for -1 the first free channel (delivering its pending cue first),
+    // growing the list by one up to 50; the null channel otherwise.
+    static Channel* GetChannel(int n);
+    // Delivers every pending end-of-sound cue, once each.
+    static void CheckSoundEndCues();
+    // No channel object is playing or paused.
+    static bool AllStopped();
+    static void StopChannel(int n);
+    // A paused channel is stopped (it cannot fade), a playing one fades out.
+    static void FadeOutChannel(int n, int ms);
+    static void FadeAll(int ms);
+    // Every mixer channel, leaving the objects' flags and listeners alone.
+    static void StopAll();
+    static void PauseAll();
+    static void ResumeAll();
+    // Removes l from every channel so it receives no cue; null removes every listener.
+    static void DetachCueListener(CueListener* l);
+    // Deletes the list and the null channel; a later use starts afresh.
+    static void DeleteGlobals();
+
+private:
+    friend void channel_complete_callback(int channel);
+    // Hands the pending cue to its listener; the fields are reset first, so a listener
+    // that plays a new sound from its cue keeps that sound's cue.
+    void DeliverCue();
+    bool IsFree() const { return !_playing.load() && !_paused.load(); }
+    static std::vector<Channel*>& List();
+    static Channel* NullChannel();
+
+    std::atomic<bool> _paused{false};
+    std::atomic<bool> _playing{false};
+    int _channelNum;
+    CueListener* _cue = nullptr;
+    std::string _soundName;
+    int _endState = -1;
+    int _endDelay = 1;
+
+    static std::vector<Channel*>* _channelList;
+    static Channel* _nullChannel;
+};
+
+// Registered with Mix_ChannelFinished; runs on the audio thread (or inside a halt).
+void channel_complete_callback(int channel);

@@ -1,0 +1,49 @@
+// One streamed music file, and static controls of the mixer's single music stream.
+// A global switch turns music off for the rest of the run (the application throws it
+// when the audio device cannot be opened): controls then do nothing and queries answer
+// false or 0.
+#pragma once
+
+#include <string>
+
+#include "SDL_mixer.h"
+#include "foundation/Debug.h"
+
+class Music : public Debug {
+public:
+    // Loads the file while music is on; otherwise, or on failure, nothing is loaded.
+    explicit Music(const char* path);
+    ~Music() override;
+    static Music* LoadMusic(std::string path);
+
+    Mix_Music* GetMusic() const { return _music; }
+    bool IsValid() const { return _music != nullptr; }
+    // The mixer's type of the loaded music; 0 when none is loaded.
+    int GetType();
+
+    // Plays m count times (-1 forever). Music started while new sounds are refused
+    // (the application is in the background) waits paused. False when nothing started,
+    // m being null included.
+    static bool Play(Music* m, int count);
+    // Stops the current music, then fades m in over ms from position seconds.
+    static bool FadeIn(Music* m, int ms, int count, double position);
+    static void Pause();
+    static void Resume();
+    static void Rewind();
+    static void Stop();
+    static void FadeOut(int ms);
+    static void SetVolume(int volume);
+    static int GetVolume();
+    static bool IsPlaying();
+    static bool IsPaused();
+    static bool IsFading();
+    static bool IsFadingOut();
+    static bool IsFadingIn();
+    // Music off until the program ends.
+    static void MusicOff();
+    static bool IsMusicOn();
+
+private:
+    Mix_Music* _music = nullptr;
+    static bool noMusic;
+};

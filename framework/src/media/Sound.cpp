@@ -1,0 +1,375 @@
+#include "media/Sound.h"
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <vector>
+
+#include "SDL.h"
+#include "app/Framework.h"
+#include "media/Channel.h"
+
+namespace {
+
+typedef std::map<std::string, Sound*> SoundTable;
+
+const int kGroupMembers = 20;
+
+// The registry and the groups' play history. Configuration files are built on the
+// loading thread too, so their tables may come and go while the main thread plays by
+// name: the lock keeps the list whole. It is never held while a sound plays.
+struct Registry {
+    std::mutex mutex;
+    std::list<SoundTable> sounds;
+    std::map<std::string, int>* playedsoundnum = nullptr;  // created at first use
+};
+
+Registry& TheRegistry()
+{
+    // Never destroyed: configuration files may unregister during static destruction.
+    static Registry* registry = new Registry();
+    return *registry;
+}
+
+std::atomic<bool> preventNewSoundsFromPlaying{false};
+std::atomic<bool> usePreventNewSoundsFromPlaying{false};
+std::atomic<int> _systemVolume{128};
+
+// The group's members present in the first table that has any, in number order.
+// The caller holds the registry lock.
+std::vector<std::string> GroupMembers(const Registry& registry, const std::string& group)
+{
+    std::vector<std::string> members;
+    for (const SoundTable& table : registry.sounds) {
+        for (int n = 1; n <= kGroupMembers; ++n) {
+            std::string name = group + std::to_string(n);
+            if (table.count(name))
+                members.push_back(name);
+        }
+        if (!members.empty())
+            break;
+    }
+    return members;
+}
+
+void LogNotFound(const std::string& name)
+{
+    Debug().DebugVar2(DEBUG_INFO, "Sound not found - %s", name.c_str());
+}
+
+class AudioLock {
+public:
+    AudioLock() { SDL_LockAudio(); }
+    ~AudioLock() { SDL_UnlockAudio(); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+// A free channel for a named play; null when none could be had.
+Channel* FreeChannel()
+{
+    return Channel::GetChannel(-1);
+}
+
+}  // namespace
+
+Sound::Sound(const char* fileName, bool defer)
+    : Debug(std::string("Sound: ") + (fileName ? fileName : "")), _fileName(fileName ? fileName : "")
+{
+    if (!defer)
+        Init();
+}
+
+Sound::~Sound()
+{
+    if (!_chunk)
+        return;
+    // The mixer silences channels that play a freed chunk without reporting their end,
+    // which would leave those channels busy for good: halt them first, so they free up
+    // and their cues arrive. Only while the device is open: a closed mixer has no
+    // channel array left to look at.
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+        AudioLock lock;
+        int count = Mix_AllocateChannels(-1);
+        for (int i = 0; i < count; ++i) {
+            if (Mix_Playing(i) && Mix_GetChunk(i) == _chunk)
+                Mix_HaltChannel(i);
+        }
+    }
+    Mix_FreeChunk(_chunk);
+}
+
+Sound* Sound::LoadSound(std::string fileName, bool defer)
+{
+    return new Sound(fileName.c_str(), defer);
+}
+
+void Sound::Init()
+{
+    if (!_chunk) {
+        SDL_RWops* rw = SDL_RWFromFile(_fileName.c_str(), "rb");
+        if (rw)
+            _chunk = Mix_LoadWAV_RW(rw, 1);  // closes the stream
+    }
+    // Only a loaded chunk takes a volume: the mixer does not accept a missing one.
+    if (_chunk)
+        Mix_VolumeChunk(_chunk, _volume);
+}
+
+void Sound::SetVolume(int volume)
+{
+    _volume = volume;
+    if (_chunk)
+        Mix_VolumeChunk(_chunk, volume);
+}
+
+void Sound::SetMyVolume(int volume)
+{
+    _volume = volume;
+}
+
+int Sound::GetVolume()
+{
+    return _chunk ? Mix_VolumeChunk(_chunk, -1) : _volume;
+}
+
+int Sound::Play(int loops, CueListener* listener)
+{
+    if (preventNewSoundsFromPlaying)
+        return -1;
+    if (!_chunk)
+        Init();
+    Channel* c = FreeChannel();
+    if (!c)
+        return -1;
+    c->Play(this, loops, -1, listener, _fileName, -1, 1);
+    return c->GetChannelNum();
+}
+
+void Sound::RegisterSounds(std::map<std::string, Sound*>& table)
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.sounds.push_back(table);
+}
+
+void Sound::UnRegisterSounds(std::map<std::string, Sound*>& table)
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (auto it = r.sounds.begin(); it != r.sounds.end(); ++it) {
+        if (*it == table) {
+            r.sounds.erase(it);
+            return;
+        }
+    }
+}
+
+Sound* Sound::GetSound(std::string name)
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (const SoundTable& table : r.sounds) {
+        auto it = table.find(name);
+        if (it != table.end())
+            return it->second;
+    }
+    return nullptr;
+}
+
+void Sound::Init(std::string name)
+{
+    if (Sound* s = GetSound(name))
+        s->Init();
+}
+
+void Sound::InitGroup(std::string group)
+{
+    std::vector<Sound*> members;
+    {
+        Registry& r = TheRegistry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        for (const SoundTable& table : r.sounds) {
+            for (int n = 1; n <= kGroupMembers; ++n) {
+                auto it = table.find(group + std::to_string(n));
+                if (it != table.end())
+                    members.push_back(it->second);
+            }
+            if (!members.empty())
+                break;
+        }
+    }
+    for (Sound* s : members) {
+        if (s)
+            s->Init();
+    }
+}
+
+int Sound::Play(std::string name, int loops, CueListener* listener, int endState, int endDelay)
+{
+    if (preventNewSoundsFromPlaying)
+        return -1;
+    Sound* s = GetSound(name);
+    if (!s) {
+        LogNotFound(name);
+        return -1;
+    }
+    if (!s->IsValid())
+        s->Init();
+    Channel* c = FreeChannel();
+    if (!c || c->GetChannelNum() == -1)
+        return -1;  // all channels busy: a sound on the null channel could never report its end
+    Mix_Volume(c->GetChannelNum(), _systemVolume);
+    c->Play(s, loops, -1, listener, name, endState, endDelay);
+    return c->GetChannelNum();
+}
+
+int Sound::Play(std::string name, CueListener* listener, int endState, int endDelay)
+{
+    return Play(name, 0, listener, endState, endDelay);
+}
+
+int Sound::FadeIn(std::string name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay)
+{
+    if (preventNewSoundsFromPlaying)
+        return -1;
+    Sound* s = GetSound(name);
+    if (!s) {
+        LogNotFound(name);
+        return -1;
+    }
+    if (!s->IsValid())
+        s->Init();
+    Channel* c = FreeChannel();
+    if (!c)
+        return -1;
+    c->FadeIn(s, fadeMs, loops, -1, listener, name, endState, endDelay);
+    return c->GetChannelNum();
+}
+
+int Sound::FadeIn(std::string name, int fadeMs, CueListener* listener, int endState, int endDelay)
+{
+    return FadeIn(name, fadeMs, 0, listener, endState, endDelay);
+}
+
+int Sound::PlayOneOf(std::string group, int loops, CueListener* listener, int endState, int endDelay,
+                     bool allowRepeat)
+{
+    if (preventNewSoundsFromPlaying)
+        return -1;
+    std::string member = GetOneOf(group, false, allowRepeat, true);
+    Sound* s = member.empty() ? nullptr : GetSound(member);
+    if (!s) {
+        LogNotFound(member.empty() ? group : member);
+        return -1;
+    }
+    if (!s->IsValid())
+        s->Init();
+    Channel* c = FreeChannel();
+    if (!c || c->GetChannelNum() == -1)
+        return -1;
+    Mix_Volume(c->GetChannelNum(), _systemVolume);
+    c->Play(s, loops, -1, listener, group, endState, endDelay);
+    return c->GetChannelNum();
+}
+
+int Sound::PlayOneOf(std::string group, CueListener* listener, int endState, int endDelay, bool allowRepeat)
+{
+    return PlayOneOf(group, 0, listener, endState, endDelay, allowRepeat);
+}
+
+int Sound::PlayInOrder(std::string group, int loops, CueListener* listener, int endState, int endDelay,
+                       bool restart, bool startAtFirst)
+{
+    if (preventNewSoundsFromPlaying)
+        return -1;
+    std::string member = GetOneOf(group, true, restart, startAtFirst);
+    Sound* s = member.empty() ? nullptr : GetSound(member);
+    if (!s) {
+        LogNotFound(member.empty() ? group : member);
+        return -1;
+    }
+    if (!s->IsValid())
+        s->Init();
+    Channel* c = FreeChannel();
+    if (!c)
+        return -1;
+    c->Play(s, loops, -1, listener, group, endState, endDelay);
+    return c->GetChannelNum();
+}
+
+int Sound::PlayInOrder(std::string group, CueListener* listener, int endState, int endDelay, bool restart,
+                       bool startAtFirst)
+{
+    return PlayInOrder(group, 0, listener, endState, endDelay, restart, startAtFirst);
+}
+
+std::string Sound::GetOneOf(std::string group, bool inOrder, bool restartOrRepeat, bool startAtFirst)
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::vector<std::string> members = GroupMembers(r, group);
+    int count = (int)members.size();
+    if (count == 0)
+        return "";
+    if (!r.playedsoundnum)
+        r.playedsoundnum = new std::map<std::string, int>();
+    std::map<std::string, int>& played = *r.playedsoundnum;
+    auto last = played.find(group);
+    int index;
+    if (inOrder) {
+        if (restartOrRepeat)
+            index = 0;
+        else if (last != played.end())
+            index = (last->second + 1 < count && last->second + 1 >= 0) ? last->second + 1 : 0;
+        else
+            index = startAtFirst ? 0 : Framework::RandInt(0, count - 1);
+        played[group] = index;
+    } else {
+        index = Framework::RandInt(0, count - 1);
+        if (!restartOrRepeat && count >= 2) {
+            if (last != played.end() && index == last->second)
+                index = (index + 1) % count;
+            played[group] = index;
+        }
+    }
+    return members[index];
+}
+
+void Sound::Pause()
+{
+    if (usePreventNewSoundsFromPlaying)
+        preventNewSoundsFromPlaying = true;
+    Mix_Pause(-1);
+}
+
+void Sound::Resume()
+{
+    preventNewSoundsFromPlaying = false;
+    Mix_Resume(-1);
+}
+
+void Sound::UsePreventNewSoundsFromPlaying(bool use)
+{
+    usePreventNewSoundsFromPlaying = use;
+}
+
+bool Sound::PreventNewSoundsFromPlaying()
+{
+    return preventNewSoundsFromPlaying;
+}
+
+void Sound::SetSystemVolume(int volume)
+{
+    _systemVolume = volume;
+}
+
+void Sound::DeleteGlobals()
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    delete r.playedsoundnum;
+    r.playedsoundnum = nullptr;
+}

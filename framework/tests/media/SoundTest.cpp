@@ -1,0 +1,332 @@
+#include "AudioTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+using namespace tyvo::test;
+
+namespace {
+
+typedef std::map<std::string, Sound*> Table;
+
+// Sounds that play through the mixer; the suite also runs under ThreadSanitizer.
+class SoundThreaded : public AudioFixture {
+protected:
+    void TearDown() override
+    {
+        Channel::StopAll();
+        for (Table& t : registered) Sound::UnRegisterSounds(t);
+        for (Sound* s : owned) delete s;
+        AudioFixture::TearDown();
+    }
+    Sound* Make(const std::string& file, int frames, bool defer = false)
+    {
+        owned.push_back(new Sound(Wav(file, frames).c_str(), defer));
+        return owned.back();
+    }
+    void Register(const Table& t)
+    {
+        registered.push_back(t);
+        Sound::RegisterSounds(registered.back());
+    }
+    std::vector<Sound*> owned;
+    std::vector<Table> registered;
+};
+
+// The registry and groups need no device: their sounds are deferred and never load.
+class SoundRegistry : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (Table& t : registered) Sound::UnRegisterSounds(t);
+        for (Sound* s : owned) delete s;
+        Sound::DeleteGlobals();
+    }
+    Sound* Deferred(const std::string& file)
+    {
+        owned.push_back(new Sound(file.c_str(), true));
+        return owned.back();
+    }
+    // A table of the named members, each its own deferred sound.
+    Table Group(const std::string& group, std::initializer_list<int> numbers)
+    {
+        Table t;
+        for (int n : numbers) t[group + std::to_string(n)] = Deferred(group + std::to_string(n) + ".wav");
+        return t;
+    }
+    void Register(const Table& t)
+    {
+        registered.push_back(t);
+        Sound::RegisterSounds(registered.back());
+    }
+    std::vector<std::string> Draw(const std::string& group, int n, bool inOrder, bool restartOrRepeat,
+                                  bool startAtFirst)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < n; ++i) names.push_back(Sound::GetOneOf(group, inOrder, restartOrRepeat, startAtFirst));
+        return names;
+    }
+    std::vector<Sound*> owned;
+    std::vector<Table> registered;
+};
+
+}  // namespace
+
+TEST_F(SoundRegistry, FirstRegisteredTableWinsAndUnregisterRemovesOneCopy)
+{
+    Sound* first = Deferred("a.wav");
+    Sound* second = Deferred("b.wav");
+    Table a{{"click", first}};
+    Table b{{"click", second}, {"only", second}};
+    Sound::RegisterSounds(a);
+    Sound::RegisterSounds(a);
+    Sound::RegisterSounds(b);
+    EXPECT_EQ(Sound::GetSound("click"), first);
+    EXPECT_EQ(Sound::GetSound("only"), second);
+    EXPECT_EQ(Sound::GetSound("none"), nullptr);
+    Sound::UnRegisterSounds(a);  // one of the two equal copies
+    EXPECT_EQ(Sound::GetSound("click"), first);
+    Sound::UnRegisterSounds(a);
+    EXPECT_EQ(Sound::GetSound("click"), second);
+    Sound::UnRegisterSounds(b);
+    EXPECT_EQ(Sound::GetSound("only"), nullptr);
+}
+
+TEST_F(SoundRegistry, GroupsPlayInOrderSkippingGaps)
+{
+    Register(Group("boom", {1, 2, 5, 21}));  // 21 is beyond the group
+    struct Case {
+        const char* what;
+        bool restart;
+        bool startAtFirst;
+        std::vector<std::string> expect;
+    };
+    for (const Case& k : {Case{"from the first", false, true, {"boom1", "boom2", "boom5", "boom1", "boom2"}},
+                          Case{"restart", true, true, {"boom1", "boom1", "boom1"}}}) {
+        SCOPED_TRACE(k.what);
+        Sound::DeleteGlobals();  // forget the previous case's history
+        EXPECT_EQ(Draw("boom", (int)k.expect.size(), true, k.restart, k.startAtFirst), k.expect);
+    }
+}
+
+TEST_F(SoundRegistry, InOrderWithoutStartAtFirstBeginsAnywhereThenFollows)
+{
+    Register(Group("boom", {1, 2, 5}));
+    const std::vector<std::string> order{"boom1", "boom2", "boom5"};
+    std::set<std::string> firsts;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::srand(seed);
+        Sound::DeleteGlobals();
+        std::vector<std::string> got = Draw("boom", 4, true, false, false);
+        size_t at = std::find(order.begin(), order.end(), got[0]) - order.begin();
+        ASSERT_LT(at, order.size());
+        firsts.insert(got[0]);
+        for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i], order[(at + i) % order.size()]);
+    }
+    EXPECT_EQ(firsts.size(), 3u);  // every member can come first
+}
+
+TEST_F(SoundRegistry, AtRandomNoImmediateRepeatUnlessAllowed)
+{
+    Register(Group("hit", {1, 2}));
+    std::srand(7);
+    std::vector<std::string> strict = Draw("hit", 200, false, false, true);
+    for (size_t i = 1; i < strict.size(); ++i) ASSERT_NE(strict[i], strict[i - 1]) << i;
+    std::vector<std::string> loose = Draw("hit", 200, false, true, true);
+    int repeats = 0;
+    for (size_t i = 1; i < loose.size(); ++i) repeats += loose[i] == loose[i - 1];
+    EXPECT_GT(repeats, 0);
+    // A single member simply repeats.
+    Register(Group("solo", {3}));
+    EXPECT_EQ(Draw("solo", 3, false, false, true), (std::vector<std::string>{"solo3", "solo3", "solo3"}));
+}
+
+TEST_F(SoundRegistry, GroupComesFromTheFirstTableThatHasAnyMember)
+{
+    Register(Group("pop", {2}));
+    Register(Group("pop", {1, 2, 3}));
+    EXPECT_EQ(Draw("pop", 3, true, false, true), (std::vector<std::string>{"pop2", "pop2", "pop2"}));
+    EXPECT_EQ(Sound::GetOneOf("nothing", true, false, true), "");
+}
+
+TEST_F(SoundRegistry, InOrderWrapsWhenTheGroupShrinks)
+{
+    Table big = Group("tap", {1, 2, 3});
+    Register(big);
+    EXPECT_EQ(Draw("tap", 3, true, false, true), (std::vector<std::string>{"tap1", "tap2", "tap3"}));
+    Sound::UnRegisterSounds(registered.back());
+    registered.pop_back();
+    Register(Group("tap", {1, 2}));
+    EXPECT_EQ(Sound::GetOneOf("tap", true, false, true), "tap1");
+}
+
+TEST_F(SoundThreaded, DeferredOrFailedSoundsKeepTheirStoredVolume)
+{
+    // Nothing loads here; the volume calls must not reach the mixer without a chunk.
+    WriteFile(dir.File("junk.wav"), "not a sound at all");
+    for (const std::string& file : {dir.File("absent.wav"), dir.File("junk.wav")}) {
+        for (bool defer : {true, false}) {
+            Sound s(file.c_str(), defer);
+            EXPECT_FALSE(s.IsValid());
+            EXPECT_EQ(s.GetVolume(), 128);
+            s.SetVolume(40);
+            EXPECT_EQ(s.GetVolume(), 40);
+            s.SetMyVolume(70);
+            s.Init();
+            EXPECT_FALSE(s.IsValid());
+            EXPECT_EQ(s.GetVolume(), 70);
+        }
+    }
+}
+
+TEST_F(SoundRegistry, UnknownNamesAndEmptyGroupsGiveMinusOneAndALogLine)
+{
+    Register(Group("real", {1}));
+    EXPECT_EQ(Sound::Play("nope", nullptr, -1, 1), -1);
+    EXPECT_EQ(Sound::Play("", 2, nullptr, -1, 1), -1);
+    EXPECT_EQ(Sound::FadeIn("nope2", 100, nullptr, -1, 1), -1);
+    EXPECT_EQ(Sound::PlayOneOf("emptygroup", nullptr, -1, 1, false), -1);
+    EXPECT_EQ(Sound::PlayInOrder("emptygroup2", nullptr, -1, 1, false, true), -1);
+    std::string log = DebugLog();
+    for (const char* name : {"nope", "nope2", "emptygroup", "emptygroup2"})
+        EXPECT_NE(log.find(std::string("Sound not found - ") + name + "\n"), std::string::npos) << name;
+    EXPECT_NE(log.find("Sound not found - \n"), std::string::npos);
+}
+
+TEST_F(SoundThreaded, LoadsLongNamesAndDeferredSoundsAtFirstPlay)
+{
+    std::string longName(150, 'x');
+    Sound* now = Make(longName + ".wav", 64);
+    EXPECT_TRUE(now->IsValid());
+    EXPECT_EQ(now->GetFileName(), dir.File(longName + ".wav"));
+
+    Sound* later = Make("later.wav", 64, true);
+    later->SetMyVolume(50);
+    EXPECT_FALSE(later->IsValid());
+    Register({{"later", later}});
+    Channel::Allocate(2);
+    RecordingListener l;
+    int n = Sound::Play("later", &l, -1, 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(later->IsValid());
+    EXPECT_EQ(later->GetVolume(), 50);  // the stored volume applies at the load
+    later->SetVolume(300);
+    EXPECT_EQ(later->GetVolume(), 128);  // the mixer's ceiling
+    ASSERT_TRUE(WaitFor([&] { return !l.records.empty(); }));
+    EXPECT_EQ(l.records[0], (CueRecord{"cue", "later", 11, 0}));
+
+    // A member play uses the file name as cue name.
+    ASSERT_EQ(now->Play(0, &l), 0);
+    ASSERT_TRUE(WaitFor([&] { return l.records.size() == 2; }));
+    EXPECT_EQ(l.records[1].name, now->GetFileName());
+}
+
+TEST_F(SoundThreaded, InitByNameAndGroup)
+{
+    Sound* one = Make("one.wav", 64, true);
+    Sound* g1 = Make("g1.wav", 64, true);
+    Sound* g3 = Make("g3.wav", 64, true);
+    Sound* other = Make("other.wav", 64, true);
+    Register({{"one", one}, {"g1", g1}, {"g3", g3}});
+    Register({{"g2", other}});
+    Sound::Init("one");
+    Sound::Init("missing");
+    EXPECT_TRUE(one->IsValid());
+    Sound::InitGroup("g");
+    EXPECT_TRUE(g1->IsValid());
+    EXPECT_TRUE(g3->IsValid());
+    EXPECT_FALSE(other->IsValid());  // in a later table
+}
+
+TEST_F(SoundThreaded, NamedPlaysApplyTheSystemVolumeAndNameTheirCue)
+{
+    Sound* s = Make("s.wav", 64);
+    Register({{"s", s}, {"grp1", s}, {"grp2", s}});
+    Channel::Allocate(1);
+    Sound::SetSystemVolume(40);
+    RecordingListener l;
+    struct Case {
+        const char* what;
+        std::function<int()> play;
+        int volume;
+        CueRecord cue;
+    };
+    std::vector<Case> cases{
+        {"Play", [&] { return Sound::Play("s", 0, &l, -1, 1); }, 40, {"cue", "s", 11, 0}},
+        {"PlayOneOf", [&] { return Sound::PlayOneOf("grp", &l, 4, 9, false); }, 40, {"state", "", 4, 9}},
+        {"PlayInOrder", [&] { return Sound::PlayInOrder("grp", &l, -1, 1, false, true); }, 128, {"cue", "grp", 11, 0}},
+        {"member Play", [&] { return s->Play(0, &l); }, 128, {"cue", s->GetFileName(), 11, 0}},
+        {"FadeIn", [&] { return Sound::FadeIn("s", 5, &l, -1, 1); }, -1 /* last: the fade outlives the sound */, {"cue", "s", 11, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        l.records.clear();
+        Mix_Volume(0, 128);
+        ASSERT_EQ(k.play(), 0);
+        if (k.volume >= 0) {  // a fade drives the volume itself
+            EXPECT_EQ(Mix_Volume(0, -1), k.volume);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !l.records.empty(); }));
+        EXPECT_EQ(l.records[0], k.cue);
+    }
+}
+
+TEST_F(SoundThreaded, RefusedWhileInTheBackground)
+{
+    Sound* s = Make("s.wav", 64);
+    Register({{"s", s}, {"g1", s}});
+    Channel::Allocate(2);
+    auto plays = [&] {
+        return std::vector<int>{Sound::Play("s", nullptr, -1, 1), Sound::FadeIn("s", 5, nullptr, -1, 1),
+                                Sound::PlayOneOf("g", nullptr, -1, 1, true),
+                                Sound::PlayInOrder("g", nullptr, -1, 1, true, true), s->Play(0, nullptr)};
+    };
+    Sound::Pause();  // the switch is off: nothing is refused
+    EXPECT_FALSE(Sound::PreventNewSoundsFromPlaying());
+    Sound::Resume();
+
+    Sound::UsePreventNewSoundsFromPlaying(true);
+    Sound::Pause();
+    EXPECT_TRUE(Sound::PreventNewSoundsFromPlaying());
+    EXPECT_EQ(plays(), std::vector<int>(5, -1));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    Sound::Resume();
+    EXPECT_FALSE(Sound::PreventNewSoundsFromPlaying());
+    for (int n : plays()) {
+        EXPECT_GE(n, 0);
+        ASSERT_TRUE(WaitFor([] { return Channel::AllStopped(); }));
+    }
+}
+
+TEST_F(SoundThreaded, AllChannelsBusy)
+{
+    Sound* loop = Make("loop.wav", 22050);
+    Sound* s = Make("s.wav", 64);
+    Register({{"s", s}, {"g1", s}});
+    ASSERT_TRUE(Channel::Allocate(50));
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(Channel::GetChannel(i)->Play(loop, -1, -1, nullptr, "loop", -1, 1));
+    RecordingListener l;
+    EXPECT_EQ(Sound::Play("s", &l, -1, 1), -1);
+    EXPECT_EQ(Sound::PlayOneOf("g", &l, -1, 1, true), -1);
+    EXPECT_EQ(Channel::ChannelCount(), 50);
+    // In order, the member goes to the null channel (where the mixer finds no room).
+    EXPECT_EQ(Sound::PlayInOrder("g", &l, -1, 1, false, true), -1);
+    EXPECT_EQ(Sound::FadeIn("s", 5, &l, -1, 1), -1);
+    EXPECT_EQ(Mix_Playing(-1), 50);
+    Channel::CheckSoundEndCues();
+    EXPECT_TRUE(l.records.empty());
+}
+
+TEST_F(SoundThreaded, DeletingAPlayingSoundFreesItsChannel)
+{
+    Sound* loop = new Sound(Wav("loop.wav", 22050).c_str(), false);
+    Channel::Allocate(2);
+    RecordingListener l;
+    ASSERT_EQ(loop->Play(-1, &l), 0);
+    delete loop;  // its configuration went away while it played
+    EXPECT_TRUE(Channel::AllStopped());
+    Channel::CheckSoundEndCues();
+    ASSERT_EQ(l.records.size(), 1u);
+}
