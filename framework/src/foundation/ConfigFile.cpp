@@ -4,6 +4,7 @@
 #include "foundation/File.h"
 #include "foundation/TextFileUnicode.h"
 #include "media/Font.h"
+#include "media/Sound.h"
 
 #include <SDL.h>
 
@@ -129,7 +130,15 @@ ConfigFile::ConfigFile(const std::string& name, ConfigFile* parent, bool yieldWh
     Load(requireEncrypted, quiet);
 }
 
-ConfigFile::~ConfigFile() { Flush(); }
+ConfigFile::~ConfigFile() {
+    // The registry holds copies of the table, not the sounds: unregister first, so that
+    // nothing can find a sound once it is deleted.
+    if (!_sounds.empty()) Sound::UnRegisterSounds(_sounds);
+    for (Sound* sound : _soundList) delete sound;
+    _soundList.clear();
+    _sounds.clear();
+    Flush();
+}
 
 void ConfigFile::Load(bool requireEncrypted, bool quiet) {
     const std::string& name = _fileName;
@@ -232,8 +241,6 @@ void ConfigFile::Load(bool requireEncrypted, bool quiet) {
     reader->Close();
     HandleSounds(_yieldWhileLoading);
 }
-
-void ConfigFile::HandleSounds(bool /*yieldWhileLoading*/) {}
 
 // ---------------------------------------------------------------------------------------
 // The scrambled form
@@ -767,4 +774,61 @@ Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string 
     if (file.empty()) return nullptr;
     if (_yieldWhileLoading) SDL_Delay(1);
     return new Font(file, size, style);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sounds
+
+void ConfigFile::HandleSounds(bool yieldWhileLoading) {
+    int base = TruncateToInt(Value("soundvolume", "base", 128.0));
+    const std::string prefix = "sounds/";
+    for (auto it = _values.lower_bound(prefix); it != _values.end() && StartsWith(it->first, prefix); ++it) {
+        std::string name = it->first.substr(prefix.size());
+        std::string value = it->second.Text();
+        int volume = base;
+        size_t comma = value.find(',');
+        if (comma != std::string::npos) {
+            volume = ClampToInt(ToLong(value.substr(comma + 1)));
+            value.erase(comma);
+        }
+        bool deferred = false;
+        if (StartsWith(name, "GROUP_")) {
+            name.erase(0, 6);
+            bool any = false;
+            for (int n = 1; n <= 20; ++n) {
+                std::string path = value + std::to_string(n) + ".ogg";
+                if (!File::Exists(path)) continue;
+                any = true;
+                Sound* sound = Sound::LoadSound(path, true);
+                sound->SetMyVolume(volume);
+                PrepareSound(name + std::to_string(n), sound, yieldWhileLoading);
+            }
+            if (!any) {
+                DebugSet(kSource, 352);
+                DebugVar2(DEBUG_ERROR, "Missing 'Group' Sound file(s) %s", value.c_str());
+            }
+            continue;
+        }
+        if (StartsWith(name, "DELAY_")) {
+            name.erase(0, 6);
+            deferred = true;
+        }
+        if (!File::Exists(value)) {
+            DebugSet(kSource, 358);
+            DebugVar2(DEBUG_ERROR, "Missing Sound file %s", value.c_str());
+            continue;
+        }
+        Sound* sound = Sound::LoadSound(value, deferred);
+        if (deferred) sound->SetMyVolume(volume);
+        else sound->SetVolume(volume);
+        PrepareSound(name, sound, yieldWhileLoading);
+    }
+    if (!_sounds.empty()) Sound::RegisterSounds(_sounds);
+}
+
+void ConfigFile::PrepareSound(const std::string& name, Sound* sound, bool yieldWhileLoading) {
+    _sounds[name] = sound;
+    DebugVar2(DEBUG_DETAIL1, "Prepared Sound: %s", name.c_str());
+    _soundList.push_back(sound);
+    if (sound->GetChunk() != nullptr && yieldWhileLoading) SDL_Delay(1);
 }

@@ -185,6 +185,8 @@ private:
     static FontMap* _registeredFonts;
 
     void Load(bool requireEncrypted, bool quiet);
+    // Keeps one sound of the [sounds] section under its name (and for deletion).
+    void PrepareSound(const std::string& name, Sound* sound, bool yieldWhileLoading);
     MultiType FindAt(const std::string& section, const std::string& key, Expansion& ex);
     MultiType ValueAt(const std::string& section, const std::string& key, std::string defaultValue,
                       Expansion& ex);
