@@ -41,8 +41,8 @@ void channel_complete_callback(int channel)
     else
         c = Channel::_nullChannel;  // never created from here: this thread must not allocate
     if (c) {
-        c->_paused = false;
-        c->_playing = false;
+        c->_paused.store(false, std::memory_order_relaxed);
+        c->_playing.store(false, std::memory_order_relaxed);
     }
 }
 
@@ -66,7 +66,7 @@ void Channel::DeliverCue()
         l->ChangeStateSound(state, delay);
 }
 
-bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, std::string name, int endState, int endDelay)
+bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, const std::string& name, int endState, int endDelay)
 {
     if (_cue && _verbose)
         DebugVar2(DEBUG_ERROR, "Channel::_cue is overwritten");
@@ -81,13 +81,13 @@ bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, std::string n
         // Held across the start and the flag so that a sound too short to outlive
         // this call still has its end seen by the callback after "playing" is set.
         AudioLock lock;
-        _paused = false;
-        _playing = false;
+        _paused.store(false, std::memory_order_relaxed);
+        _playing.store(false, std::memory_order_relaxed);
         Mix_ChannelFinished(channel_complete_callback);
         Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
         started = Mix_PlayChannelTimed(_channelNum, chunk, loops, ticks) != -1;
         if (started)
-            _playing = true;
+            _playing.store(true, std::memory_order_relaxed);
     } catch (...) {
         if (_verbose) {
             DebugVar2(DEBUG_INFO, " WARNING: Exception in Channel Play.");
@@ -105,7 +105,7 @@ bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, std::string n
     return started;
 }
 
-bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, std::string name, int endState,
+bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name, int endState,
                      int endDelay)
 {
     if (_cue && _verbose)
@@ -119,13 +119,13 @@ bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l,
     bool started = false;
     try {
         AudioLock lock;
-        _paused = false;
-        _playing = false;
+        _paused.store(false, std::memory_order_relaxed);
+        _playing.store(false, std::memory_order_relaxed);
         Mix_ChannelFinished(channel_complete_callback);
         Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
         started = Mix_FadeInChannelTimed(_channelNum, chunk, loops, fadeMs, ticks) != -1;
         if (started)
-            _playing = true;
+            _playing.store(true, std::memory_order_relaxed);
     } catch (...) {
         if (_verbose) {
             DebugVar2(DEBUG_INFO, " WARNING: FadeIn.");
@@ -145,7 +145,7 @@ bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l,
 
 bool Channel::Pause()
 {
-    _paused = true;
+    _paused.store(true, std::memory_order_relaxed);
     try {
         Mix_Pause(_channelNum);
     } catch (...) {
@@ -160,7 +160,7 @@ bool Channel::Pause()
 
 bool Channel::Resume()
 {
-    _paused = false;
+    _paused.store(false, std::memory_order_relaxed);
     try {
         Mix_Resume(_channelNum);
     } catch (...) {
@@ -181,8 +181,8 @@ bool Channel::Stop()
         return false;
     }
     _cue = nullptr;
-    _paused = false;
-    _playing = false;
+    _paused.store(false, std::memory_order_relaxed);
+    _playing.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -343,13 +343,15 @@ Channel* Channel::GetChannel(int n)
             return NullChannel();
         for (;;) {
             // Indexes, not iterators: a cue handed out here may play a sound and grow the list.
-            for (size_t i = 0; i < list.size(); ++i) {
+            size_t size = list.size();
+            for (size_t i = 0; i < size; ++i) {
                 Channel* c = list[i];
                 if (!c->IsFree())
                     continue;
                 if (c->_cue) {
                     c->DeliverCue();
                     // The listener may have started a new sound right here.
+                    size = list.size();
                     if (!c->IsFree())
                         continue;
                 }
@@ -406,9 +408,9 @@ void Channel::FadeOutChannel(int n, int ms)
     if (n < 0 || n >= ChannelCount())
         return;
     Channel* c = (*_channelList)[n];
-    if (c->_paused)
+    if (c->_paused.load(std::memory_order_relaxed))
         c->Stop();  // a paused channel cannot fade
-    else if (c->_playing)
+    else if (c->_playing.load(std::memory_order_relaxed))
         c->FadeOut(ms);
 }
 

@@ -8,7 +8,9 @@
 //
 // Threads: the flags are atomic, and the list and its statics change only under the
 // audio lock, which the mixer also holds while it runs the callback. Everything else
-// (listeners, names, the list's order) belongs to the main thread.
+// (listeners, names, the list's order) belongs to the main thread. The flags publish
+// nothing but themselves, so they are read and written relaxed; where their order
+// against the mixer matters (starting a sound), the audio lock provides it.
 #pragma once
 
 #include <atomic>
@@ -28,9 +30,9 @@ public:
     // Records the cue data, then starts the sound's loaded chunk here with
     // Mix_PlayChannelTimed; true when the mixer started it. A refused sound leaves
     // the channel idle with its listener, so the cue arrives at the next check.
-    bool Play(Sound* s, int loops, int ticks, CueListener* l, std::string name, int endState, int endDelay);
+    bool Play(Sound* s, int loops, int ticks, CueListener* l, const std::string& name, int endState, int endDelay);
     // The same with Mix_FadeInChannelTimed.
-    bool FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, std::string name, int endState,
+    bool FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name, int endState,
                 int endDelay);
     bool Pause();
     bool Resume();
@@ -76,7 +78,10 @@ private:
     // Hands the pending cue to its listener; the fields are reset first, so a listener
     // that plays a new sound from its cue keeps that sound's cue.
     void DeliverCue();
-    bool IsFree() const { return !_playing.load() && !_paused.load(); }
+    bool IsFree() const
+    {
+        return !_playing.load(std::memory_order_relaxed) && !_paused.load(std::memory_order_relaxed);
+    }
     static std::vector<Channel*>& List();
     static Channel* NullChannel();
 

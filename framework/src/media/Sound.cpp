@@ -3,6 +3,7 @@
 #include <atomic>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "SDL.h"
@@ -21,7 +22,15 @@ const int kGroupMembers = 20;
 struct Registry {
     std::mutex mutex;
     std::list<SoundTable> sounds;
+    // Each name's sound from the first table that has it: a play by name is one hash
+    // lookup however many tables are registered. Rebuilt when a table goes.
+    std::unordered_map<std::string, Sound*> index;
     std::map<std::string, int>* playedsoundnum = nullptr;  // created at first use
+
+    void Index(const SoundTable& table)
+    {
+        for (const auto& entry : table) index.emplace(entry.first, entry.second);  // earlier tables win
+    }
 };
 
 Registry& TheRegistry()
@@ -101,7 +110,7 @@ Sound::~Sound()
     Mix_FreeChunk(_chunk);
 }
 
-Sound* Sound::LoadSound(std::string fileName, bool defer)
+Sound* Sound::LoadSound(const std::string& fileName, bool defer)
 {
     return new Sound(fileName.c_str(), defer);
 }
@@ -153,6 +162,7 @@ void Sound::RegisterSounds(std::map<std::string, Sound*>& table)
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.sounds.push_back(table);
+    r.Index(table);
 }
 
 void Sound::UnRegisterSounds(std::map<std::string, Sound*>& table)
@@ -162,30 +172,28 @@ void Sound::UnRegisterSounds(std::map<std::string, Sound*>& table)
     for (auto it = r.sounds.begin(); it != r.sounds.end(); ++it) {
         if (*it == table) {
             r.sounds.erase(it);
+            r.index.clear();
+            for (const SoundTable& t : r.sounds) r.Index(t);
             return;
         }
     }
 }
 
-Sound* Sound::GetSound(std::string name)
+Sound* Sound::GetSound(const std::string& name)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    for (const SoundTable& table : r.sounds) {
-        auto it = table.find(name);
-        if (it != table.end())
-            return it->second;
-    }
-    return nullptr;
+    auto it = r.index.find(name);
+    return it == r.index.end() ? nullptr : it->second;
 }
 
-void Sound::Init(std::string name)
+void Sound::Init(const std::string& name)
 {
     if (Sound* s = GetSound(name))
         s->Init();
 }
 
-void Sound::InitGroup(std::string group)
+void Sound::InitGroup(const std::string& group)
 {
     std::vector<Sound*> members;
     {
@@ -207,7 +215,7 @@ void Sound::InitGroup(std::string group)
     }
 }
 
-int Sound::Play(std::string name, int loops, CueListener* listener, int endState, int endDelay)
+int Sound::Play(const std::string& name, int loops, CueListener* listener, int endState, int endDelay)
 {
     if (preventNewSoundsFromPlaying)
         return -1;
@@ -226,12 +234,12 @@ int Sound::Play(std::string name, int loops, CueListener* listener, int endState
     return c->GetChannelNum();
 }
 
-int Sound::Play(std::string name, CueListener* listener, int endState, int endDelay)
+int Sound::Play(const std::string& name, CueListener* listener, int endState, int endDelay)
 {
     return Play(name, 0, listener, endState, endDelay);
 }
 
-int Sound::FadeIn(std::string name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay)
+int Sound::FadeIn(const std::string& name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay)
 {
     if (preventNewSoundsFromPlaying)
         return -1;
@@ -249,12 +257,12 @@ int Sound::FadeIn(std::string name, int fadeMs, int loops, CueListener* listener
     return c->GetChannelNum();
 }
 
-int Sound::FadeIn(std::string name, int fadeMs, CueListener* listener, int endState, int endDelay)
+int Sound::FadeIn(const std::string& name, int fadeMs, CueListener* listener, int endState, int endDelay)
 {
     return FadeIn(name, fadeMs, 0, listener, endState, endDelay);
 }
 
-int Sound::PlayOneOf(std::string group, int loops, CueListener* listener, int endState, int endDelay,
+int Sound::PlayOneOf(const std::string& group, int loops, CueListener* listener, int endState, int endDelay,
                      bool allowRepeat)
 {
     if (preventNewSoundsFromPlaying)
@@ -275,12 +283,12 @@ int Sound::PlayOneOf(std::string group, int loops, CueListener* listener, int en
     return c->GetChannelNum();
 }
 
-int Sound::PlayOneOf(std::string group, CueListener* listener, int endState, int endDelay, bool allowRepeat)
+int Sound::PlayOneOf(const std::string& group, CueListener* listener, int endState, int endDelay, bool allowRepeat)
 {
     return PlayOneOf(group, 0, listener, endState, endDelay, allowRepeat);
 }
 
-int Sound::PlayInOrder(std::string group, int loops, CueListener* listener, int endState, int endDelay,
+int Sound::PlayInOrder(const std::string& group, int loops, CueListener* listener, int endState, int endDelay,
                        bool restart, bool startAtFirst)
 {
     if (preventNewSoundsFromPlaying)
@@ -300,13 +308,13 @@ int Sound::PlayInOrder(std::string group, int loops, CueListener* listener, int 
     return c->GetChannelNum();
 }
 
-int Sound::PlayInOrder(std::string group, CueListener* listener, int endState, int endDelay, bool restart,
+int Sound::PlayInOrder(const std::string& group, CueListener* listener, int endState, int endDelay, bool restart,
                        bool startAtFirst)
 {
     return PlayInOrder(group, 0, listener, endState, endDelay, restart, startAtFirst);
 }
 
-std::string Sound::GetOneOf(std::string group, bool inOrder, bool restartOrRepeat, bool startAtFirst)
+std::string Sound::GetOneOf(const std::string& group, bool inOrder, bool restartOrRepeat, bool startAtFirst)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);

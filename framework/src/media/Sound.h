@@ -20,7 +20,7 @@ public:
     // Loads at once unless defer; the volume starts at 128.
     Sound(const char* fileName, bool defer);
     ~Sound() override;
-    static Sound* LoadSound(std::string fileName, bool defer);
+    static Sound* LoadSound(const std::string& fileName, bool defer);
 
     // Loads the file when no chunk is loaded yet, then applies the stored volume to a
     // loaded chunk. A failure leaves the chunk null (and the sound unplayable).
@@ -43,28 +43,28 @@ public:
     // Removes the first registered table whose contents equal this one.
     static void UnRegisterSounds(std::map<std::string, Sound*>& table);
     // The sound of the first table that has the name, else null.
-    static Sound* GetSound(std::string name);
-    static void Init(std::string name);
+    static Sound* GetSound(const std::string& name);
+    static void Init(const std::string& name);
     // Loads the members of the group in the first table that has any.
-    static void InitGroup(std::string group);
+    static void InitGroup(const std::string& group);
 
     // Playing by name. Each returns the channel number, or -1 when new sounds are
     // refused or the name (or group) is not registered. Play, FadeIn and PlayOneOf
     // also give -1 when no channel is free; PlayInOrder and FadeIn then play on the
     // null channel.
-    static int Play(std::string name, int loops, CueListener* listener, int endState, int endDelay);
-    static int Play(std::string name, CueListener* listener, int endState, int endDelay);
-    static int FadeIn(std::string name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay);
-    static int FadeIn(std::string name, int fadeMs, CueListener* listener, int endState, int endDelay);
-    static int PlayOneOf(std::string group, int loops, CueListener* listener, int endState, int endDelay,
+    static int Play(const std::string& name, int loops, CueListener* listener, int endState, int endDelay);
+    static int Play(const std::string& name, CueListener* listener, int endState, int endDelay);
+    static int FadeIn(const std::string& name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay);
+    static int FadeIn(const std::string& name, int fadeMs, CueListener* listener, int endState, int endDelay);
+    static int PlayOneOf(const std::string& group, int loops, CueListener* listener, int endState, int endDelay,
                          bool allowRepeat);
-    static int PlayOneOf(std::string group, CueListener* listener, int endState, int endDelay, bool allowRepeat);
-    static int PlayInOrder(std::string group, int loops, CueListener* listener, int endState, int endDelay,
+    static int PlayOneOf(const std::string& group, CueListener* listener, int endState, int endDelay, bool allowRepeat);
+    static int PlayInOrder(const std::string& group, int loops, CueListener* listener, int endState, int endDelay,
                            bool restart, bool startAtFirst);
-    static int PlayInOrder(std::string group, CueListener* listener, int endState, int endDelay, bool restart,
+    static int PlayInOrder(const std::string& group, CueListener* listener, int endState, int endDelay, bool restart,
                            bool startAtFirst);
     // The member to play next (see PlayOneOf / PlayInOrder); "" for an empty group.
-    static std::string GetOneOf(std::string group, bool inOrder, bool restartOrRepeat, bool startAtFirst);
+    static std::string GetOneOf(const std::string& group, bool inOrder, bool restartOrRepeat, bool startAtFirst);
 
     // Background: pauses every mixer channel and, when the switch is on, refuses new
     // sounds until Resume.

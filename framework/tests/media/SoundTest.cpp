@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <thread>
 
 using namespace tyvo::test;
 
@@ -329,4 +330,32 @@ TEST_F(SoundThreaded, DeletingAPlayingSoundFreesItsChannel)
     EXPECT_TRUE(Channel::AllStopped());
     Channel::CheckSoundEndCues();
     ASSERT_EQ(l.records.size(), 1u);
+}
+
+TEST(SoundRegistryThreaded, TablesComeAndGoWhileTheMainThreadLooksUp)
+{
+    // Configuration files are also built (and their tables registered) on the loading
+    // thread while the main thread plays by name.
+    Sound a("a.wav", true), b("b.wav", true);
+    Table stable{{"click", &a}, {"tap1", &a}};
+    Sound::RegisterSounds(stable);
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 2000; ++i) {
+            Table t{{"click", &b}, {"tap2", &b}, {"extra" + std::to_string(i), &b}};
+            Sound::RegisterSounds(t);
+            Sound::UnRegisterSounds(t);
+        }
+        done = true;
+    });
+    int lookups = 0;
+    while (!done || lookups < 2000) {
+        ASSERT_EQ(Sound::GetSound("click"), &a);
+        std::string member = Sound::GetOneOf("tap", true, false, true);
+        ASSERT_TRUE(member == "tap1") << member;  // the stable table comes first
+        ++lookups;
+    }
+    loader.join();
+    Sound::UnRegisterSounds(stable);
+    Sound::DeleteGlobals();
 }
