@@ -74,12 +74,6 @@ public:
     AudioLock& operator=(const AudioLock&) = delete;
 };
 
-// A free channel for a named play; null when none could be had.
-Channel* FreeChannel()
-{
-    return Channel::GetChannel(-1);
-}
-
 }  // namespace
 
 Sound::Sound(const char* fileName, bool defer)
@@ -150,7 +144,7 @@ int Sound::Play(int loops, CueListener* listener)
         return -1;
     if (!_chunk)
         Init();
-    Channel* c = FreeChannel();
+    Channel* c = Channel::GetChannel(-1);
     if (!c)
         return -1;
     c->Play(this, loops, -1, listener, _fileName, -1, 1);
@@ -199,14 +193,11 @@ void Sound::InitGroup(const std::string& group)
     {
         Registry& r = TheRegistry();
         std::lock_guard<std::mutex> lock(r.mutex);
-        for (const SoundTable& table : r.sounds) {
-            for (int n = 1; n <= kGroupMembers; ++n) {
-                auto it = table.find(group + std::to_string(n));
-                if (it != table.end())
-                    members.push_back(it->second);
-            }
-            if (!members.empty())
-                break;
+        // No earlier table has any member, so each name's first table is the group's.
+        for (const std::string& name : GroupMembers(r, group)) {
+            auto it = r.index.find(name);
+            if (it != r.index.end())
+                members.push_back(it->second);
         }
     }
     for (Sound* s : members) {
@@ -226,7 +217,7 @@ int Sound::Play(const std::string& name, int loops, CueListener* listener, int e
     }
     if (!s->IsValid())
         s->Init();
-    Channel* c = FreeChannel();
+    Channel* c = Channel::GetChannel(-1);
     if (!c || c->GetChannelNum() == -1)
         return -1;  // all channels busy: a sound on the null channel could never report its end
     Mix_Volume(c->GetChannelNum(), _systemVolume);
@@ -250,7 +241,7 @@ int Sound::FadeIn(const std::string& name, int fadeMs, int loops, CueListener* l
     }
     if (!s->IsValid())
         s->Init();
-    Channel* c = FreeChannel();
+    Channel* c = Channel::GetChannel(-1);
     if (!c)
         return -1;
     c->FadeIn(s, fadeMs, loops, -1, listener, name, endState, endDelay);
@@ -275,7 +266,7 @@ int Sound::PlayOneOf(const std::string& group, int loops, CueListener* listener,
     }
     if (!s->IsValid())
         s->Init();
-    Channel* c = FreeChannel();
+    Channel* c = Channel::GetChannel(-1);
     if (!c || c->GetChannelNum() == -1)
         return -1;
     Mix_Volume(c->GetChannelNum(), _systemVolume);
@@ -301,7 +292,7 @@ int Sound::PlayInOrder(const std::string& group, int loops, CueListener* listene
     }
     if (!s->IsValid())
         s->Init();
-    Channel* c = FreeChannel();
+    Channel* c = Channel::GetChannel(-1);
     if (!c)
         return -1;
     c->Play(s, loops, -1, listener, group, endState, endDelay);
