@@ -1,6 +1,8 @@
 #include "app/Framework.h"
 
+#include "app/ConfigFileGame.h"
 #include "foundation/Debug.h"
+#include "foundation/Platform.h"
 #include "foundation/TRandomMersenne.h"
 
 #include <SDL.h>
@@ -35,9 +37,12 @@ TRandomMersenne& Rg32() {
 Framework::Framework() {
     g_app = this;
     Rg32().RandomInit(SDL_GetTicks());
+    gameConfig = new ConfigFileGame(GetApplicationSupportFolder() + "game.cfg");
 }
 
 Framework::~Framework() {
+    delete gameConfig;
+    gameConfig = nullptr;
     if (g_app == this) g_app = nullptr;
 }
 

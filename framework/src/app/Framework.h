@@ -3,6 +3,8 @@
 // configuration values and sprites can draw numbers before and without an application.
 #pragma once
 
+class ConfigFileGame;
+
 class Framework {
 public:
     // Registers the new object as the application.
@@ -24,6 +26,11 @@ public:
     // generator is process-wide, so numbers can be drawn before an application exists;
     // constructing the application seeds it afresh from the tick count.
     static unsigned int RandInt32(unsigned int min, unsigned int max);
+
+    // The player's settings ("game.cfg" in the per-user folder, section [game]), opened by
+    // the constructor and deleted with the application. Read its fields each time a
+    // setting is needed.
+    ConfigFileGame* gameConfig = nullptr;
 
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;

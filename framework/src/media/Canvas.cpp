@@ -1,9 +1,11 @@
 #include "media/Canvas.h"
 
+#include "app/Application.h"
 #include "foundation/StringUtils.h"
 #include "media/SDL_VideoWrapper.h"
 
 #include <SDL_image.h>
+#include <SDL_rotozoom.h>
 
 #include <algorithm>
 #include <atomic>
@@ -226,6 +228,7 @@ void Canvas::Init(SDL_Surface* s) {
 void Canvas::DeleteDropShadow() {
     if (_dropShadow != nullptr) SDL_FreeSurface(_dropShadow);
     _dropShadow = nullptr;
+    std::vector<uint8_t>().swap(_dropShadowAlphas);
 }
 
 void Canvas::SetSurface(SDL_Surface* s) {
@@ -690,3 +693,411 @@ void Canvas::DumpSurface(SDL_Rect* r, SDL_Surface* s) {
 }
 
 void Canvas::DumpSurfaceInfo(SDL_Surface*, std::string) {}
+
+// ---------------------------------------------------------------------------------------
+// Drop shadows, alpha, frame copies and zoom
+//
+// The pixel loops below only ever run on surfaces of the byte depth they are written for
+// (4, or 2 for the 16-bit shadow): anything else is converted first or refused, and every
+// loop steps rows by the surface's pitch, since SDL pads rows (a 16-bit surface of odd
+// width has two spare bytes per row).
+
+namespace {
+
+// Locks a surface for pixel access when SDL needs it and unlocks it on every way out.
+// RLE-accelerated surfaces have no pixels until they are locked.
+class PixelAccess {
+public:
+    explicit PixelAccess(SDL_Surface* s) : _s(s), _locked(Canvas::Lock(s)) {}
+    ~PixelAccess() {
+        if (_locked) SDL_UnlockSurface(_s);
+    }
+    bool Ok() const { return _s != nullptr && _s->pixels != nullptr && (_locked || !SDL_MUSTLOCK(_s)); }
+    PixelAccess(const PixelAccess&) = delete;
+    PixelAccess& operator=(const PixelAccess&) = delete;
+
+private:
+    SDL_Surface* _s;
+    bool _locked;
+};
+
+Uint8* RowOf(SDL_Surface* s, int y) { return static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch; }
+
+// Whether raw pixel values mean the same colours in both formats.
+bool SameLayout(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
+    if (a == b) return true;
+    if (a->palette != nullptr || b->palette != nullptr) return false;
+    return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == b->Amask;
+}
+
+// A 32-bit copy of s (alpha channel kept when s has one), made without s's colour key or
+// surface alpha getting in the way; null on failure.
+SDL_Surface* ConvertTo32(SDL_Surface* s, bool withAlpha) {
+    SDL_Surface* model = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, Canvas::kRMask32, Canvas::kGMask32,
+                                              Canvas::kBMask32, withAlpha ? Canvas::kAMask32 : 0);
+    if (model == nullptr) return nullptr;
+    SDL_Surface* out = SDL_ConvertSurface(s, model->format, SDL_SWSURFACE);
+    SDL_FreeSurface(model);
+    return out;
+}
+
+// The value a pixel of format f holding v has after ConvertTo32 (without alpha): SDL's
+// blits widen colour channels differently from SDL_GetRGB, so a colour key must be
+// converted the way the pixels were.
+Uint32 ConvertedValue(SDL_PixelFormat* f, Uint32 v) {
+    Uint32 pixel = v;  // the value's low bytes first, as a surface row holds it
+    SDL_Surface* one =
+        SDL_CreateRGBSurfaceFrom(&pixel, 1, 1, f->BitsPerPixel, 4, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (one == nullptr) return v;
+    SDL_Surface* wide = ConvertTo32(one, false);
+    SDL_FreeSurface(one);
+    if (wide == nullptr) return v;
+    Uint32 out = 0;
+    {
+        PixelAccess lock(wide);
+        if (lock.Ok()) out = *reinterpret_cast<const Uint32*>(wide->pixels);
+    }
+    SDL_FreeSurface(wide);
+    return out;
+}
+
+// Copies the w x h block at (sx, sy) of src so that its pixel (j, k) lands on
+// (dx + j, dy + k) of dst, or on the mirrored column w - 1 - j and row h - 1 - k as
+// asked. Pixels outside either surface are skipped. Surfaces of the same layout are
+// copied as raw values; others are converted pixel by pixel through their colours.
+void CopyBlock(SDL_Surface* src, int sx, int sy, int w, int h, SDL_Surface* dst, int dx, int dy, bool mirrorH,
+               bool mirrorV) {
+    if (src == nullptr || dst == nullptr || w <= 0 || h <= 0) return;
+    // Block columns j whose source and destination columns both exist.
+    int j0 = std::max(0, -sx), j1 = std::min(w, src->w - sx);
+    if (mirrorH) {
+        j0 = std::max(j0, dx + w - dst->w);
+        j1 = std::min(j1, dx + w);
+    } else {
+        j0 = std::max(j0, -dx);
+        j1 = std::min(j1, dst->w - dx);
+    }
+    int k0 = std::max(0, -sy), k1 = std::min(h, src->h - sy);
+    if (mirrorV) {
+        k0 = std::max(k0, dy + h - dst->h);
+        k1 = std::min(k1, dy + h);
+    } else {
+        k0 = std::max(k0, -dy);
+        k1 = std::min(k1, dst->h - dy);
+    }
+    if (j0 >= j1 || k0 >= k1) return;
+
+    PixelAccess lockDst(dst);
+    PixelAccess lockSrc(src);
+    if (!lockDst.Ok() || !lockSrc.Ok()) return;
+
+    const int sb = src->format->BytesPerPixel, db = dst->format->BytesPerPixel;
+    const bool raw = SameLayout(src->format, dst->format);
+    for (int k = k0; k < k1; ++k) {
+        const Uint8* in = RowOf(src, sy + k) + static_cast<ptrdiff_t>(sx) * sb;
+        Uint8* out = RowOf(dst, dy + (mirrorV ? h - 1 - k : k)) + static_cast<ptrdiff_t>(dx) * db;
+        if (raw && !mirrorH) {
+            std::memcpy(out + static_cast<ptrdiff_t>(j0) * db, in + static_cast<ptrdiff_t>(j0) * sb,
+                        static_cast<size_t>(j1 - j0) * sb);
+        } else if (raw && sb == 4) {
+            const Uint32* in32 = reinterpret_cast<const Uint32*>(in);
+            Uint32* out32 = reinterpret_cast<Uint32*>(out);
+            for (int j = j0; j < j1; ++j) out32[w - 1 - j] = in32[j];
+        } else if (raw && sb == 2) {
+            const Uint16* in16 = reinterpret_cast<const Uint16*>(in);
+            Uint16* out16 = reinterpret_cast<Uint16*>(out);
+            for (int j = j0; j < j1; ++j) out16[w - 1 - j] = in16[j];
+        } else {
+            for (int j = j0; j < j1; ++j) {
+                Uint32 v = 0;
+                std::memcpy(&v, in + static_cast<ptrdiff_t>(j) * sb, static_cast<size_t>(sb));
+                if (!raw) {
+                    Uint8 r, g, b, a;
+                    SDL_GetRGBA(v, src->format, &r, &g, &b, &a);
+                    v = SDL_MapRGBA(dst->format, r, g, b, a);
+                }
+                const int col = mirrorH ? w - 1 - j : j;
+                std::memcpy(out + static_cast<ptrdiff_t>(col) * db, &v, static_cast<size_t>(db));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+SDL_Surface* Canvas::CreateDropShadow(Color& c, int alpha) {
+    DeleteDropShadow();
+    if (!Application::DropShadowsAllowed()) return nullptr;
+    SDL_Surface* source = _dropShadowSource != nullptr ? _dropShadowSource : _surface;
+    _dropShadowAlpha = alpha;
+    c.SetA(static_cast<uint8_t>(alpha));
+    if (_surface != nullptr && _surface->format->BitsPerPixel == 16) return CreateDropShadow16(c, alpha);
+    if (source == nullptr) return nullptr;
+
+    // The loops read 32-bit pixels and put the shadow's alpha in the top byte when the
+    // source has no alpha channel: any other source is first converted to 32 bits.
+    SDL_PixelFormat* f = source->format;
+    SDL_Surface* converted = nullptr;
+    if (f->BytesPerPixel != 4 || (f->Amask != 0 && f->Aloss != 0) ||
+        (f->Amask == 0 && ((f->Rmask | f->Gmask | f->Bmask) & kAMask32) != 0)) {
+        converted = ConvertTo32(source, f->Amask != 0);
+        if (converted == nullptr) return nullptr;
+        source = converted;
+        f = source->format;
+    }
+    const Uint32 a8 = static_cast<Uint32>(std::clamp(alpha, 0, 255));
+    const Uint32 rgbMask = f->Rmask | f->Gmask | f->Bmask;
+    const Uint32 colour = SDL_MapRGB(f, c.GetR(), c.GetG(), c.GetB()) & rgbMask;
+    const bool sourceAlpha = f->Amask != 0;
+    const Uint32 amask = sourceAlpha ? f->Amask : kAMask32;
+    const Uint8 ashift = sourceAlpha ? f->Ashift : 24;
+
+    SDL_Surface* shadow =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, source->w, source->h, 32, f->Rmask, f->Gmask, f->Bmask, amask);
+    if (shadow != nullptr) {
+        PixelAccess lockSource(source);
+        PixelAccess lockShadow(shadow);
+        if (lockSource.Ok() && lockShadow.Ok()) {
+            _dropShadowAlphas.assign(static_cast<size_t>(source->w) * source->h, 0);
+            uint8_t* kept = _dropShadowAlphas.data();
+            const Uint32 background = source->w > 0 && source->h > 0
+                                          ? *reinterpret_cast<const Uint32*>(RowOf(source, 0)) & rgbMask
+                                          : 0;
+            for (int y = 0; y < source->h; ++y) {
+                const Uint32* in = reinterpret_cast<const Uint32*>(RowOf(source, y));
+                Uint32* out = reinterpret_cast<Uint32*>(RowOf(shadow, y));
+                for (int x = 0; x < source->w; ++x, ++kept) {
+                    if (sourceAlpha) {
+                        // The shadow follows the source's soft edges.
+                        const Uint32 a = (((in[x] & f->Amask) >> f->Ashift) * a8) / 255;
+                        *kept = static_cast<uint8_t>(a);
+                        out[x] = colour | (a << ashift);
+                    } else if ((in[x] & rgbMask) != background) {
+                        *kept = static_cast<uint8_t>(a8);
+                        out[x] = colour | (a8 << ashift);
+                    } else {
+                        out[x] = 0;  // the background stays fully transparent
+                    }
+                }
+            }
+        } else {
+            SDL_FreeSurface(shadow);
+            shadow = nullptr;
+        }
+    }
+    if (converted != nullptr) SDL_FreeSurface(converted);
+    if (shadow == nullptr) _dropShadowAlphas.clear();
+    _dropShadow = shadow;
+    return _dropShadow;
+}
+
+SDL_Surface* Canvas::CreateDropShadow16(Color&, int alpha) {
+    if (_surface == nullptr || _surface->format->BitsPerPixel != 16 || _surface->format->BytesPerPixel != 2)
+        return nullptr;
+    SDL_PixelFormat* f = _surface->format;
+    const int w = GetW(), h = GetH();
+    SDL_Surface* shadow = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+    if (shadow == nullptr) return nullptr;
+    Color corner = GetPixel(0, 0);
+    const Uint32 key = SDL_MapRGB(f, corner.GetR(), corner.GetG(), corner.GetB());
+    _shadowSkipValue = SDL_MapRGB(f, 255, 255, 255);
+    {
+        PixelAccess lockCanvas(_surface);
+        PixelAccess lockShadow(shadow);
+        if (!lockCanvas.Ok() || !lockShadow.Ok()) {
+            SDL_FreeSurface(shadow);
+            return nullptr;
+        }
+        const Uint16 first = w > 0 && h > 0 ? *reinterpret_cast<const Uint16*>(RowOf(_surface, 0)) : 0;
+        for (int y = 0; y < h; ++y) {
+            const Uint16* in = reinterpret_cast<const Uint16*>(RowOf(_surface, y));
+            Uint16* out = reinterpret_cast<Uint16*>(RowOf(shadow, y));
+            for (int x = 0; x < w; ++x) out[x] = in[x] == first ? first : 0;
+        }
+    }
+    // Keys and alpha are set on unlocked surfaces: SDL may re-encode them.
+    SDL_SetColorKey(shadow, SDL_SRCCOLORKEY, key);
+    SDL_SetAlpha(shadow, SDL_SRCALPHA, static_cast<Uint8>(alpha));
+    DeleteDropShadow();
+    _dropShadow = shadow;
+    return _dropShadow;
+}
+
+void Canvas::SetAlpha(int a) {
+    if (_surface == nullptr) return;
+    _alpha = a;
+    const int shadowAlpha = a * _dropShadowAlpha / 255;
+    const Uint32 flags = SDL_SRCALPHA | (HasRLE() ? SDL_RLEACCEL : 0);
+    SDL_SetAlpha(_surface, flags, static_cast<Uint8>(a));
+    if (_dropShadow == nullptr) return;
+    if (_dropShadow->format->Amask == 0) {
+        SDL_SetAlpha(_dropShadow, flags, static_cast<Uint8>(shadowAlpha));
+        return;
+    }
+    // A per-pixel shadow: every pixel's alpha is its alpha as made, scaled by a.
+    SDL_Surface* s = _dropShadow;
+    if (_dropShadowAlphas.size() != static_cast<size_t>(s->w) * s->h) return;
+    PixelAccess lock(s);
+    if (!lock.Ok()) return;
+    const Uint32 factor = static_cast<Uint32>(std::clamp(a, 0, 255));
+    const Uint32 amask = s->format->Amask;
+    const Uint8 ashift = s->format->Ashift;
+    const uint8_t* kept = _dropShadowAlphas.data();
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(RowOf(s, y));
+        for (int x = 0; x < s->w; ++x, ++kept)
+            row[x] = (row[x] & ~amask) | (((*kept * factor) / 255) << ashift);
+    }
+}
+
+void Canvas::TransformPerPixelAlpha(Canvas* c) {
+    if (c == nullptr || c->_surface == nullptr) return;
+    const int f = c->_perPixelAlpha;
+    SDL_Surface* s = c->_surface;
+    if (f < 0 || f >= 255 || s->format->BytesPerPixel != 4 || s->format->Amask == 0 || s->format->Aloss != 0)
+        return;
+    PixelAccess lock(s);
+    if (!lock.Ok()) return;
+    const Uint32 amask = s->format->Amask;
+    const Uint8 ashift = s->format->Ashift;
+    const Uint32 factor = static_cast<Uint32>(f);
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(RowOf(s, y));
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 a = (row[x] & amask) >> ashift;
+            if (a > 0) row[x] = (row[x] & ~amask) | (((a * factor) / 255) << ashift);
+        }
+    }
+}
+
+namespace {
+
+// The per-pixel trace of the frame copies (forced and verbose debugging both on): row,
+// column and raw value of every source pixel of the block that exists.
+void TracePixels(Debug& log, SDL_Surface* s, int sx, int sy, int w, int h) {
+    PixelAccess lock(s);
+    if (!lock.Ok()) return;
+    const int bpp = s->format->BytesPerPixel;
+    for (int k = std::max(0, -sy); k < h && sy + k < s->h; ++k) {
+        for (int j = std::max(0, -sx); j < w && sx + j < s->w; ++j) {
+            Uint32 v = 0;
+            std::memcpy(&v, RowOf(s, sy + k) + static_cast<ptrdiff_t>(sx + j) * bpp, static_cast<size_t>(bpp));
+            log.DebugVar2(DEBUG_INFO, "Pixel = %d, %d, %d", k, j, static_cast<int>(v));
+        }
+    }
+}
+
+// The frame copies of CopyFrame and CopyFrameNoMirror: rows as wide as the destination,
+// then the destination's per-pixel alpha factor.
+void CopyFrameRows(Canvas& self, bool trace, SDL_Rect* r, Canvas* dst, bool mirrorH, bool mirrorV) {
+    SDL_Surface* src = self.GetSurface();
+    SDL_Surface* out = dst != nullptr ? dst->GetSurface() : nullptr;
+    if (r == nullptr || src == nullptr || out == nullptr) return;
+    CopyBlock(src, r->x, r->y, out->w, r->h, out, 0, 0, mirrorH, mirrorV);
+    if (trace) TracePixels(self, src, r->x, r->y, out->w, r->h);
+    if (dst->GetPerPixelAlpha() != 255) self.TransformPerPixelAlpha(dst);
+}
+
+}  // namespace
+
+void Canvas::CopyFrameNoMirror(SDL_Rect* r, Canvas* dst) {
+    CopyFrameRows(*this, _forced && _verbose, r, dst, false, false);
+}
+
+void Canvas::CopyFrame(SDL_Rect* r, Canvas* dst, bool mirrorH, bool mirrorV) {
+    if (!mirrorH && !mirrorV) {
+        CopyFrameNoMirror(r, dst);
+        return;
+    }
+    CopyFrameRows(*this, _forced && _verbose, r, dst, mirrorH, mirrorV);
+}
+
+void Canvas::CopyFrameInto(SDL_Rect* r, Canvas* dst, int x, int y) {
+    SDL_Surface* out = dst != nullptr ? dst->GetSurface() : nullptr;
+    if (r == nullptr || _surface == nullptr || out == nullptr) return;
+    CopyBlock(_surface, r->x, 0, r->w, r->h, out, x, y, false, false);
+    if (_forced && _verbose) TracePixels(*this, _surface, r->x, 0, r->w, r->h);
+}
+
+SDL_Surface* Canvas::SuperZoomSurface(float angle, float zoomX, float zoomY, bool smooth) {
+    if (_surface == nullptr) return nullptr;
+    const int smoothing = smooth ? SMOOTHING_ON : SMOOTHING_OFF;
+    const bool keyed = (_surface->flags & SDL_SRCCOLORKEY) != 0;
+    SDL_Surface* source = _surface;
+    SDL_Surface* converted = nullptr;
+    // SDL_gfx turns 15-, 16- and 24-bit pictures into 32 bits with an alpha channel, under
+    // which SDL ignores a colour key: a keyed picture of those depths is zoomed from a
+    // 32-bit copy without alpha, whose key survives.
+    // (SDL_gfx also fills the corners of a rotated copy with the source's key value.)
+    const int depth = _surface->format->BytesPerPixel;
+    if (keyed && depth != 4 && depth != 1) {
+        converted = ConvertTo32(_surface, false);
+        if (converted == nullptr) return nullptr;
+        SDL_SetColorKey(converted, SDL_SRCCOLORKEY, ConvertedValue(_surface->format, _surface->format->colorkey));
+        source = converted;
+    }
+
+    SDL_Surface* result = nullptr;
+    if (zoomX == zoomY) {
+        result = rotozoomSurface(source, angle, zoomX, smoothing);
+    } else if (angle == 0.0f) {
+        result = zoomSurface(source, zoomX, zoomY, smoothing);
+    } else {
+        SDL_Surface* zoomed = zoomSurface(source, zoomX, zoomY, smoothing);
+        if (zoomed != nullptr) {
+            result = rotozoomSurface(zoomed, angle, 1.0, smoothing);
+            SDL_FreeSurface(zoomed);
+        }
+    }
+    if (result != nullptr && keyed) {
+        // The key value as the zoomed pixels hold the key colour.
+        Uint32 key = source->format->colorkey;
+        const bool palettes = source->format->palette != nullptr && result->format->palette != nullptr;
+        if (!palettes && !SameLayout(source->format, result->format)) {
+            Uint8 r, g, b;
+            SDL_GetRGB(key, source->format, &r, &g, &b);
+            key = SDL_MapRGB(result->format, r, g, b);
+        }
+        SDL_SetColorKey(result, SDL_SRCCOLORKEY, key);
+    }
+    if (converted != nullptr) SDL_FreeSurface(converted);
+    return result;
+}
+
+SDL_Surface* Canvas::Get32Surface() {
+    if (_surface == nullptr || _surface->format->BytesPerPixel == 4) return _surface;
+    delete _work32;
+    _work32 = nullptr;
+    SDL_PixelFormat* f32 = Get32PixelFormat();
+    if (f32->BitsPerPixel == 32) {
+        _work32 = new Canvas(GetW(), GetH(), f32);
+    } else {
+        // No 32-bit format was ever the default (a game running at 16 bits from the start):
+        // the plain 32-bit layout.
+        _work32 = new Canvas(SDL_CreateRGBSurface(SDL_SWSURFACE, GetW(), GetH(), 32, kRMask32, kGMask32, kBMask32, 0));
+    }
+    _work32->SetName("_rotoTemp");
+    if (_work32->GetSurface() == nullptr) return nullptr;
+
+    // Every pixel is copied as it is: without the key and at full opacity.
+    const bool hadKey = (_surface->flags & SDL_SRCCOLORKEY) != 0;
+    const bool hadRle = (_surface->flags & SDL_RLEACCELOK) != 0;
+    const Uint32 key = _surface->format->colorkey;
+    const bool hadKeyField = _hasColorKey;
+    ClearColorKey();
+    const int alpha = _alpha;
+    if (alpha != 255) SetAlpha(255);
+    SDL_UpperBlit(_surface, nullptr, _work32->GetSurface(), nullptr);
+    if (alpha != 255) {
+        _work32->SetAlpha(alpha);
+        SetAlpha(alpha);
+    }
+    Color corner = _work32->GetPixel(0, 0);
+    _work32->SetColorKey(corner, false);
+    if (hadKey) {
+        SDL_SetColorKey(_surface, SDL_SRCCOLORKEY | (hadRle ? SDL_RLEACCEL : 0), key);
+        _hasColorKey = hadKeyField;
+    }
+    return _work32->GetSurface();
+}

@@ -61,6 +61,9 @@ public:
     // A surface (not owned) from which the drop shadow is built instead of the canvas's own.
     virtual void SetDropShadowSourceSurface(SDL_Surface* s) { _dropShadowSource = s; }
     virtual SDL_Surface* GetSurface() { return _surface; }
+    // The surface itself when it is 32 bits per pixel, else a 32-bit copy (owned by the
+    // canvas, valid until the next call) keyed on its own top-left pixel.
+    virtual SDL_Surface* Get32Surface();
     // Replaces the surface pointer and empties the dirty list; the previous surface is not freed.
     virtual void SetSurface(SDL_Surface* s);
     // Lock only when SDL needs it for this surface; true when a lock was taken.
@@ -114,17 +117,48 @@ public:
     virtual bool Blit(Canvas& src, int x, int y);
     virtual bool Blit(SDL_Surface* src, int x, int y);
 
+    // Drop shadows (none while Application::DropShadowsAllowed() is false). A 16-bit canvas
+    // gets a black silhouette keyed on its top-left colour and drawn at a surface alpha;
+    // any other canvas a surface with an alpha channel in colour c whose pixels carry
+    // alpha (or, for a source with an alpha channel, source alpha x alpha / 255). The
+    // alpha byte of c becomes alpha. The shadow is owned by the canvas.
+    virtual SDL_Surface* CreateDropShadow(Color& c, int alpha);
+    // The 16-bit silhouette of this canvas's own surface; null for other depths.
+    virtual SDL_Surface* CreateDropShadow16(Color& c, int alpha);
     virtual SDL_Surface* GetDropShadow() { return _dropShadow; }
     virtual int GetDropShadowAlpha() { return _dropShadowAlpha; }
+    // The canvas's opacity (surface alpha, with RLE kept when requested). A shadow fades
+    // along: its opacity becomes a x the shadow's own alpha / 255.
+    virtual void SetAlpha(int a);
+    // Copies the r.h rows of this canvas from (r.x, r.y), as wide as dst, into dst's top
+    // rows, mirrored as asked, then applies dst's per-pixel alpha factor. Pixels outside
+    // either surface are skipped.
+    virtual void CopyFrame(SDL_Rect* r, Canvas* dst, bool mirrorH, bool mirrorV);
 
     // The list itself; callers read and edit it in place.
     virtual std::vector<Rectangle*>* GetDirtyRects() { return &_dirtyRects; }
+
+    // A new zoomed and/or rotated copy of the surface (angle in degrees), owned by the
+    // caller; null on failure. The copy keeps the canvas's colour key.
+    virtual SDL_Surface* SuperZoomSurface(float angle, float zoomX, float zoomY, bool smooth);
 
     // Whether RLE acceleration is requested for the surface.
     virtual bool HasRLE();
     // Sets the colour key (or, without one, the surface alpha) of s, or of this canvas's
     // surface when s is null, again with or without RLE. SDL's result (0 = success).
     virtual int SetRLE(bool on, SDL_Surface* s);
+    // CopyFrame without mirroring.
+    virtual void CopyFrameNoMirror(SDL_Rect* r, Canvas* dst);
+
+    // The factor (0..255, 255 = none) applied to the alpha channel of frames copied into
+    // this canvas.
+    void SetPerPixelAlpha(int f) { _perPixelAlpha = f; }
+    int GetPerPixelAlpha() const { return _perPixelAlpha; }
+    // Scales the alpha channel of c's pixels by c's factor (transparent pixels stay so).
+    void TransformPerPixelAlpha(Canvas* c);
+    // Copies the r.w x r.h block of this canvas from column r.x of its first row to (x, y)
+    // of dst, pixel for pixel, without blending. The block is clipped to both surfaces.
+    void CopyFrameInto(SDL_Rect* r, Canvas* dst, int x, int y);
 
     // Static pixel access on any surface, locking only when SDL needs it.
     static bool Lock(SDL_Surface* s);
@@ -192,6 +226,9 @@ protected:
     bool _hasColorKey = false;
     bool _valid = false;
     Canvas* _cellCanvas = nullptr;
+    // The alpha of each pixel of a 32-bit shadow as it was made, row by row: fading the
+    // shadow rescales these, so repeated fades never lose its soft edges.
+    std::vector<uint8_t> _dropShadowAlphas;
 
     // The format new display-compatible surfaces take: fmt when it is a real format, else
     // the default, else the video surface's; null when none is known. Call under LockAll().

@@ -1,0 +1,23 @@
+#include "app/ConfigFileGame.h"
+
+#include "foundation/MultiType.h"
+
+#include <climits>
+#include <cmath>
+
+ConfigFileGame::ConfigFileGame(const std::string& path)
+    : ConfigFile(path, /*yieldWhileLoading=*/false, /*plainOnly=*/true, /*requireEncrypted=*/false, /*quiet=*/true) {
+    _typeName = "ConfigFileGame";
+    usenewsetframe = ReadInt("usenewsetframe", 0);
+}
+
+ConfigFileGame::~ConfigFileGame() = default;
+
+int ConfigFileGame::ReadInt(const char* key, int defaultValue) {
+    const double v = Value("game", key, static_cast<double>(defaultValue));
+    // Out-of-range or NaN text must not reach the int conversion (undefined behaviour).
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
