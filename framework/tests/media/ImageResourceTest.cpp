@@ -227,6 +227,13 @@ TEST_P(Sheets, CopyOfASheet) {
     EXPECT_EQ(copy.HasSplitCells(), Split());
     std::unique_ptr<Canvas> frame(copy.GetNewFrame(2, 0, 0, false, false, 255));
     EXPECT_TRUE(ShowsCell(Split() ? frame->GetCellCanvas() : frame.get(), 2, 0));
+    // Both copies into a frame are reachable on a sheet: the cell form and the block form.
+    int column = 1, row = 0;
+    EXPECT_EQ(copy.CopyFrameInto(frame.get(), column, row), 0);
+    EXPECT_TRUE(ShowsCell(frame.get(), 1, 0));
+    SDL_Rect block = {0, 0, 4, 4};
+    copy.CopyFrameInto(&block, frame.get(), 0, 0);
+    EXPECT_TRUE(ShowsCell(frame.get(), 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthAndSetting, Sheets,
