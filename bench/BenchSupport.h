@@ -44,6 +44,7 @@ public:
         std::printf("\n");
         for (const Ratio& q : ratios) {
             auto a = _times.find(q.name), b = _times.find(q.baseline);
+            if (a == _times.end() && b == _times.end()) continue;  // both filtered out
             if (a == _times.end() || b == _times.end() || b->second <= 0) {
                 std::printf("ratio %s / %s = n/a (not run)\n", q.name.c_str(), q.baseline.c_str());
                 continue;

@@ -1,6 +1,7 @@
 #include "media/Audio.h"
 
 #include "SDL_mixer.h"
+#include "media/Channel.h"
 
 bool Audio::Open(int chunkSize, int frequency, unsigned short format, int channels)
 {
@@ -14,6 +15,7 @@ bool Audio::Open(int chunkSize, int frequency, unsigned short format, int channe
 
 void Audio::Close()
 {
+    Channel::ForgetFinishedHook();
     try {
         int frequency = 0, channels = 0;
         Uint16 format = 0;

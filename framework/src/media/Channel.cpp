@@ -1,5 +1,7 @@
 #include "media/Channel.h"
 
+#include <atomic>
+
 #include "SDL.h"
 #include "SDL_mixer.h"
 #include "media/Sound.h"
@@ -23,6 +25,16 @@ public:
 
 const int kMaxChannels = 50;
 
+// The mixer keeps its finished-callback across closes and re-opens; registering it once
+// per open instead of on every play keeps a lock pair off the play path.
+std::atomic<bool> g_finishedHookSet{false};
+
+void HookFinished()
+{
+    if (!g_finishedHookSet.exchange(true, std::memory_order_relaxed))
+        Mix_ChannelFinished(channel_complete_callback);
+}
+
 // Static operations log through a passing unnamed object.
 void StaticWarning(const char* text)
 {
@@ -31,6 +43,11 @@ void StaticWarning(const char* text)
 }
 
 }  // namespace
+
+void Channel::ForgetFinishedHook()
+{
+    g_finishedHookSet.store(false, std::memory_order_relaxed);
+}
 
 void channel_complete_callback(int channel)
 {
@@ -83,7 +100,7 @@ bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, const std::st
         AudioLock lock;
         _paused.store(false, std::memory_order_relaxed);
         _playing.store(false, std::memory_order_relaxed);
-        Mix_ChannelFinished(channel_complete_callback);
+        HookFinished();
         Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
         started = Mix_PlayChannelTimed(_channelNum, chunk, loops, ticks) != -1;
         if (started)
@@ -121,7 +138,7 @@ bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l,
         AudioLock lock;
         _paused.store(false, std::memory_order_relaxed);
         _playing.store(false, std::memory_order_relaxed);
-        Mix_ChannelFinished(channel_complete_callback);
+        HookFinished();
         Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
         started = Mix_FadeInChannelTimed(_channelNum, chunk, loops, fadeMs, ticks) != -1;
         if (started)

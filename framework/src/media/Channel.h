@@ -72,6 +72,8 @@ public:
     static void DetachCueListener(CueListener* l);
     // Deletes the list and the null channel; a later use starts afresh.
     static void DeleteGlobals();
+    // The next play registers the mixer's finished-callback again (after the device closes).
+    static void ForgetFinishedHook();
 
 private:
     friend void channel_complete_callback(int channel);
