@@ -2,8 +2,13 @@
 
 #include "app/Framework.h"
 #include "foundation/File.h"
+#include "foundation/StringUtils.h"
 #include "foundation/TextFileUnicode.h"
+#include "media/Canvas.h"
 #include "media/Font.h"
+#include "media/Image.h"
+#include "media/ImageResource.h"
+#include "media/ImageResources.h"
 #include "media/Sound.h"
 
 #include <SDL.h>
@@ -707,6 +712,12 @@ int TruncateToInt(double v) {
     return static_cast<int>(v);
 }
 
+// strtol of an index item; a count outside int is no valid count.
+int CountItem(const std::string& item) {
+    long v = std::strtol(item.c_str(), nullptr, 10);
+    return v < 0 || v > INT_MAX ? 0 : static_cast<int>(v);
+}
+
 bool IsRegisteredLocked(FontMap* fonts, const Font* font) {
     if (fonts == nullptr) return false;
     for (const auto& entry : *fonts)
@@ -774,6 +785,68 @@ Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string 
     if (file.empty()) return nullptr;
     if (_yieldWhileLoading) SDL_Delay(1);
     return new Font(file, size, style);
+}
+
+// ---------------------------------------------------------------------------------------
+// Images
+
+ImageResource* ConfigFile::NewImageResource(const std::string& section, const std::string& key) {
+    std::string entry = Find(section, key).Text();
+    if (entry == kMiss) return nullptr;
+    std::vector<std::string> items;
+    StringUtils::SplitString(entry, ",", items, false);
+    std::string path = items.empty() ? std::string() : items[0];
+    int columns = items.size() > 1 ? CountItem(items[1]) : 1;
+    int rows = items.size() > 2 ? CountItem(items[2]) : 1;
+    bool perPixel = false, transparency = true, rle = false;
+    for (size_t i = 1; i < items.size(); ++i) {
+        if (items[i] == "perpixel") perPixel = true;
+        else if (items[i] == "opaque") transparency = false;
+        else if (items[i] == "rle") rle = true;
+    }
+    // A sheet from such an entry would be unusable, and every user of the factory relies
+    // on a valid sheet. Code 0: bad data must not end the program under fast failure.
+    const char* fault = nullptr;
+    std::string trimmed = StringUtils::Trim(path);
+    if (trimmed.empty()) fault = "names no file";
+    else if (columns < 1 || rows < 1) fault = "has fewer than 1 column or row";
+    // Checked here so that a missing file is not reported as an error by the loader.
+    else if (!File::Exists(trimmed + "e") && !File::Exists(trimmed)) fault = "names a file that does not exist";
+    if (fault == nullptr) {
+        auto* sheet = new ImageResource(path, columns, rows, perPixel ? PerPixelFormat : nullptr, transparency, rle);
+        if (sheet->IsValid()) return sheet;
+        delete sheet;
+        fault = "names a file that does not load";
+    }
+    DebugVar2(DEBUG_INFO, "Image entry [%s]%s=%s %s", section.c_str(), key.c_str(), entry.c_str(), fault);
+    return nullptr;
+}
+
+Image* ConfigFile::NewImage(std::string section, std::string key, bool perPixel, int columns, int rows) {
+    std::string file = Value(section, key, std::string()).Text();
+    if (file.empty()) return nullptr;
+    if (_yieldWhileLoading) SDL_Delay(1);
+    SDL_PixelFormat* format = perPixel ? PerPixelFormat : nullptr;
+    if (columns > 1) {
+        auto* sheet = new ImageResource(file, columns, rows, format, true, false);
+        sheet->AllowImageDelete(true);
+        return new Image(sheet, 0, 0, false, false);
+    }
+    return new Image(file, format);
+}
+
+Image* ConfigFile::SmartNewImage(std::string section, std::string key, std::string altKey, bool perPixel,
+                                 int columns, int rows) {
+    if (!altKey.empty()) {
+        if (Image* image = NewImage(section, altKey, perPixel, columns, rows)) return image;
+    }
+    std::string name = Value(section, key, std::string()).Text();
+    if (name.empty()) return nullptr;
+    ImageResource* sheet = ImageResources::Get(name);
+    if (sheet == nullptr) return nullptr;
+    auto* image = new Image(sheet, 0, 0, false, false);
+    image->UseTransparency(sheet->HasTransparency(), false);
+    return image;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -54,18 +54,30 @@ public:
     // --- Factories: the media objects a file's entries describe.
     //
     // Threads: a file may be built on a loading thread, and its constructor then registers
-    // the file's sounds from that thread. The sound registry takes no lock, so while a
-    // loading thread builds files with [sounds] sections the main thread must neither
-    // build such files nor play, register or release sounds by name; it waits for the
-    // loader's completion flag, as it does before using what was loaded. The font registry
-    // is guarded by a lock of its own and may be used from any thread (a font itself is
-    // used by one thread at a time).
+    // the file's sounds from that thread. Both registries are guarded by locks of their
+    // own (the sound registry by Sound's, the font registry by ConfigFile's), so files may
+    // come and go on a loading thread while the main thread plays sounds by name or looks
+    // fonts up. The objects themselves are not shared that way: the main thread uses what
+    // a loading thread made once that thread's completion flag says it is done.
 
     // Prepares and registers the sounds of the file's [sounds] section: name=path[,volume],
     // DELAY_name=path[,volume] (loaded when first played) and GROUP_name=prefix[,volume]
     // (prefix1.ogg to prefix20.ogg, those that exist). The base volume is [soundvolume]
     // base, default 128. Called once by the constructor; the destructor releases them.
     virtual void HandleSounds(bool yieldWhileLoading);
+    // A sprite sheet from an image-index entry "path[,columns[,rows]][,perpixel|opaque|rle...]";
+    // null when the key is missing everywhere, and null with a log line (never an error
+    // that would end the program) when the entry names no file, has fewer than 1 column
+    // or row, or its file does not load. The caller owns the sheet.
+    virtual ImageResource* NewImageResource(const std::string& section, const std::string& key);
+    // A new image of the file the entry names: a sheet of `columns` by `rows` cells shown
+    // at cell 0, 0 when columns > 1 (the image deletes the sheet), else the whole file.
+    // Null when the entry is missing or empty.
+    virtual Image* NewImage(std::string section, std::string key, bool perPixel, int columns, int rows);
+    // NewImage of altKey when that is given and set; otherwise a new image of the image
+    // store's sheet named by the value of key (the store keeps the sheet).
+    virtual Image* SmartNewImage(std::string section, std::string key, std::string altKey, bool perPixel,
+                                 int columns, int rows);
     // The font registered under [section] RegisteredFont, else a new font from the keys
     // font, fontsize (16) and fontstyle (0), or null. Release it with SafeFontDelete.
     virtual Font* GetFont(std::string section);
