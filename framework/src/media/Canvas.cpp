@@ -127,11 +127,13 @@ bool WriteScrambledCopy(FILE* plain, const std::string& path, Debug& log) {
 }
 
 // Decodes the scrambled file f (closed here) with the type text taken from path.
+// A picture that cannot be read is bad data, not a program fault: the load fails and
+// says why on an information line, so fast failure never ends a game over a file.
 SDL_Surface* DecodeScrambled(FILE* f, const std::string& path, Debug& log) {
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
         std::fclose(f);
-        log.DebugVar2(DEBUG_ERROR, "Can't read encrypted image file %s", path.c_str());
+        log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
     }
     size_t size = static_cast<size_t>(st.st_size);
@@ -140,7 +142,7 @@ SDL_Surface* DecodeScrambled(FILE* f, const std::string& path, Debug& log) {
         buf.resize(size + 1);  // never empty: SDL reads from a real address
     } catch (const std::bad_alloc&) {
         std::fclose(f);
-        log.DebugVar2(DEBUG_ERROR, "Can't read encrypted image file %s", path.c_str());
+        log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
     }
     size_t got = std::fread(buf.data(), 1, size, f);
@@ -148,11 +150,11 @@ SDL_Surface* DecodeScrambled(FILE* f, const std::string& path, Debug& log) {
     bool longer = !readError && got == size && std::fgetc(f) != EOF;
     std::fclose(f);
     if (longer) {
-        log.DebugVar2(DEBUG_ERROR, "Memory buffer too small %s", path.c_str());
+        log.DebugVar2(DEBUG_INFO, "Memory buffer too small %s", path.c_str());
         return nullptr;
     }
     if (readError) {
-        log.DebugVar2(DEBUG_ERROR, "Can't read encrypted image file %s", path.c_str());
+        log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
     }
     for (size_t i = 0; i < got; ++i) buf[i] ^= 0x01;
@@ -584,7 +586,7 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
 
     FILE* plain = std::fopen(path.c_str(), "rb");
     if (plain == nullptr) {
-        log.DebugVar2(DEBUG_ERROR, "Can't open real image file %s", path.c_str());
+        log.DebugVar2(DEBUG_INFO, "Can't open real image file %s", path.c_str());
         Debug::DebugFlush();
         return nullptr;
     }
@@ -629,7 +631,7 @@ SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string path, SDL_PixelForma
         }
         if (fmt != PerPixelFormat && (fmt != nullptr || haveDefault)) {
             Debug log;
-            log.DebugVar2(DEBUG_ERROR, "Surface is null!! %s", path.c_str());
+            log.DebugVar2(DEBUG_INFO, "Surface is null!! %s", path.c_str());
         }
         return nullptr;
     }

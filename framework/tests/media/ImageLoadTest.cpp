@@ -153,6 +153,29 @@ TEST_F(ImageLoad, FailuresGiveNullAndTheirLogLines) {
     EXPECT_EQ(failed.GetW(), 0);
 }
 
+// Fast failure ends the program on an error; a missing or broken picture is bad data and
+// must never be one.
+TEST_F(ImageLoad, FailedLoadsNeverEndTheProgramUnderFastFailure) {
+    std::string missing = dir.File("missing.png");
+    std::string corrupt = dir.File("corrupt.png");
+    WriteFile(corrupt, png.substr(0, png.size() / 2));
+    std::string longer = dir.File("folder.png");
+    WriteFile(longer, png);
+    mkdir((longer + "e").c_str(), 0755);
+    ChildResult r = RunInChild([&] {
+        Debug::ShowFastFailure(true);
+        for (const std::string& path : {missing, corrupt, longer}) {
+            Canvas* c = Canvas::LoadImgCompatible(path, Canvas::Get32PixelFormat());
+            if (c != nullptr) std::_Exit(2);
+            Canvas failed(path, nullptr);
+            if (failed.IsValid()) std::_Exit(3);
+        }
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(DebugLog().find("Surface is null!! " + corrupt), std::string::npos);
+}
+
 TEST_F(ImageLoad, ReadOnlyFolderStillShowsThePlainImage) {
     std::string folder = dir.File("ro");
     std::string path = folder + "/pic.png";
