@@ -29,7 +29,13 @@ File::~File() { Close(); }
 
 bool File::Open(std::string mode) {
     Close();
-    _stream = SDL_RWFromFile(_path.c_str(), mode.c_str());
+    // Opened as SDL would open it, but over a C stream we close ourselves (see Close).
+    _file = std::fopen(_path.c_str(), mode.c_str());
+    _stream = _file ? SDL_RWFromFP(_file, 0) : nullptr;
+    if (_file && !_stream) {
+        std::fclose(_file);
+        _file = nullptr;
+    }
     _state = _stream ? kOpen : kFailed;
     // A dot in a folder's name is no extension: look only at the last path component.
     const char* slash = std::strrchr(_path.c_str(), '/');
@@ -47,6 +53,9 @@ bool File::OpenWA() { return Open("wa"); }
 void File::Close() {
     if (_stream) {
         SDL_RWclose(_stream);
+        // Buffered bytes reach the disk here; a full disk shows only in this result.
+        _closeFailed = std::fclose(_file) != 0;
+        _file = nullptr;
         _stream = nullptr;
         _state = kClosed;
     }
@@ -124,7 +133,7 @@ bool File::SaveData(const char* data, int length) {
     Seek(0, SEEK_SET);
     bool ok = length <= 0 || Write(data, length) == 1;
     Close();
-    return ok;
+    return ok && !_closeFailed;
 }
 
 bool File::SaveData(std::string text) {

@@ -2,6 +2,7 @@
 // save, and static helpers to test, delete and create paths.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 struct SDL_RWops;
@@ -58,6 +59,10 @@ private:
     std::string _work;
     const char* _extension = nullptr;
     SDL_RWops* _stream = nullptr;
+    // The C stream under _stream: its close tells whether the last buffered bytes were
+    // written, which SDL's close does not.
+    FILE* _file = nullptr;
+    bool _closeFailed = false;
     int _state = kNeverOpened;
     bool _rawPath = false;
 };

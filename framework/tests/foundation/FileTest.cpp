@@ -68,8 +68,9 @@ TEST(File, LoadAndSave) {
 TEST(File, SaveFailsOnAFullDevice) {
     if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     File full("/dev/full");
-    // The write reaches the device only when the stream is flushed at close; a large
-    // block overflows the stream's buffer and fails at once.
+    // A small save sits in the stream's buffer until the close, where the device refuses it;
+    // a large block overflows the buffer and fails at once.
+    EXPECT_FALSE(full.SaveData(std::string("ab")));
     std::string big(1 << 20, 'z');
     EXPECT_FALSE(full.SaveData(big.data(), static_cast<int>(big.size())));
 }
