@@ -1,5 +1,7 @@
 #include "foundation/Platform.h"
 
+#include "foundation/Debug.h"
+
 #include <SDL.h>
 
 #include <cctype>
@@ -84,9 +86,17 @@ bool IsFrontProcess() {
 }
 
 int OpenCFURLRef(std::string url) {
-    if (url.empty() || url[0] == '-') return -1;
-    for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7F) return -1;
+    bool refused = url.empty() || url[0] == '-';
+    for (unsigned char c : url) refused = refused || c <= 0x20 || c == 0x7F;
+    if (refused) {
+        // Shown with its control bytes as "?", so the address cannot break the log's lines.
+        std::string shown = url;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        // Information, not an error: a bad address from game data must not end the game.
+        Debug log;
+        log.DebugVar2(DEBUG_INFO, "OpenCFURLRef refused the address: '%s'", shown.c_str());
+        return -1;
     }
     char opener[] = "xdg-open";
     char* argv[] = {opener, url.data(), nullptr};

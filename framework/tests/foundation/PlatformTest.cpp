@@ -84,6 +84,11 @@ TEST(Platform, OpenAddressPassesOneArgumentToTheOpener) {
         EXPECT_EQ(OpenCFURLRef(bad), -1) << bad;
     }
     EXPECT_FALSE(PathExists(record));
+    // Each refusal is logged, control bytes shown so that they cannot split the line.
+    std::string log = DebugLog();
+    for (const char* shown : {"''", "'-x'", "'http://a b'", "'http://a?b'", "'http://a?'"})
+        EXPECT_NE(log.find(std::string("OpenCFURLRef refused the address: ") + shown + "\n"), std::string::npos)
+            << shown;
     EXPECT_EQ(OpenCFURLRef("http://example.invalid/?q=1;rm&x=$(id)"), 0);
     for (int i = 0; i < 500 && !PathExists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ReadFile(record), "[http://example.invalid/?q=1;rm&x=$(id)]");

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "foundation/Debug.h"
 #include "foundation/Platform.h"
 
 #include <cstdio>
@@ -53,6 +54,18 @@ bool PathExists(const std::string& path) {
 }
 
 std::string SupportFolder() { return GetApplicationSupportFolder(); }
+
+std::string DebugLog() {
+    Debug::DebugFlush();
+    return ReadFile(SupportFolder() + "debug.txt");
+}
+
+size_t CountEntries(const std::string& folder) {
+    std::error_code ec;
+    size_t n = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 // within one test.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,10 @@ bool PathExists(const std::string& path);
 
 // The per-user folder the library writes into during this test (with a trailing "/").
 std::string SupportFolder();
+// The debug log as it stands now (flushed first).
+std::string DebugLog();
+// How many entries a folder holds (files and folders, not recursive).
+size_t CountEntries(const std::string& folder);
 
 struct ChildResult {
     bool exited = false;  // ended through exit()/_exit() (else killed by a signal)
