@@ -173,11 +173,11 @@ void Debug::UseDebugVar(bool on) { State().useDebugVar = on; }
 void Debug::DebugVar2(int code, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    DebugVar2(code, format, args);
+    DebugVarList(code, format, args);
     va_end(args);
 }
 
-void Debug::DebugVar2(int code, const char* format, va_list args) {
+void Debug::DebugVarList(int code, const char* format, va_list args) {
     DebugState& s = State();
     if (!_forced) {
         // Filtered calls cost a few flag reads: nothing is formatted or allocated.

@@ -11,8 +11,14 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 class Rectangle;
+
+// What a va_list argument becomes when it is passed on. Named through an expression:
+// handing va_list itself to a type trait draws a warning about its attributes.
+using ArgumentList = decltype(+std::declval<va_list&>());
 
 enum DebugCode : int {
     DEBUG_CATCH = -2,
@@ -59,7 +65,13 @@ public:
 
     // Logging.
     void DebugVar2(int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    void DebugVar2(int code, const char* format, va_list args);
+    // The same with an argument list. Only a va_list is taken here: as a plain overload
+    // this form would also take the lone argument 0 (or NULL) of a call meant for the one
+    // above, as a null list, and crash.
+    template <typename List, typename = std::enable_if_t<std::is_same<List, ArgumentList>::value>>
+    void DebugVar2(int code, const char* format, List args) {
+        DebugVarList(code, format, args);
+    }
     // Records a source position for this object's next error only.
     int DebugSet(const char* file, int line);
     void LogNow(const std::string& text);
@@ -126,6 +138,7 @@ protected:
     bool _verbose = false;
 
 private:
+    void DebugVarList(int code, const char* format, va_list args);
     void Init(const std::string& name);
     void WriteLine(int code, const char* message);
 };

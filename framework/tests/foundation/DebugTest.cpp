@@ -113,6 +113,27 @@ TEST_F(SdlTicks, ErrorBlocksCarryTheSourceOnce) {
     EXPECT_NE(log.find("caught 100% of it\n"), std::string::npos);
 }
 
+// A lone argument 0 is a number to format, never an empty argument list; a list handed on
+// by a wrapper still reaches the formatter.
+TEST(Debug, SingleZeroArgumentIsFormatted) {
+    struct Wrapper : Debug {
+        using Debug::Debug;
+        void Trace(const char* format, ...) {
+            va_list args;
+            va_start(args, format);
+            DebugVar2(DEBUG_INFO, format, args);
+            va_end(args);
+        }
+    } d("Zero");
+    d.DebugVar2(DEBUG_INFO, "zero-int %d", 0);
+    d.DebugVar2(DEBUG_INFO, "zero-long %ld", 0L);
+    d.Trace("wrapped %d %s", 7, "seven");
+    std::string log = Log();
+    EXPECT_NE(log.find("zero-int 0\n"), std::string::npos);
+    EXPECT_NE(log.find("zero-long 0\n"), std::string::npos);
+    EXPECT_NE(log.find("wrapped 7 seven\n"), std::string::npos);
+}
+
 TEST(Debug, OverlongMessageIsCutNotOverflowed) {
     Debug d("Long");
     std::string big(250000, 'x');
