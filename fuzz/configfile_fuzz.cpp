@@ -1,6 +1,7 @@
 // Arbitrary bytes as a configuration file, plain and scrambled, under every combination
 // of registered global files: loading, every lookup and expansion, and write-back must
 // not crash, leak or hang, and a table written back must read back the same.
+#include "../framework/tests/foundation/ConfigTestHelpers.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/TextFileUnicode.h"
 
@@ -13,16 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class View : public ConfigFile {
-public:
-    using ConfigFile::ConfigFile;
-    std::map<std::string, std::string> Table() const {
-        std::map<std::string, std::string> t;
-        for (const auto& e : _values) t[e.first] = e.second.Text();
-        return t;
-    }
-};
 
 void Put(const char* path, const std::string& bytes) {
     FILE* f = std::fopen(path, "wb");
@@ -100,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::map<std::string, std::string> table;
     {
         // Scrambled: only the scrambled form; plain: only the plain form.
-        View cfg(name, nullptr, false, !scrambled, scrambled, true);
-        View parent("cfg/globals.cfg", false, true);
-        View child("child.cfg", (flags & 8) ? &cfg : &parent, false, true, false, true);
+        ConfigView cfg(name, nullptr, false, !scrambled, scrambled, true);
+        ConfigView parent("cfg/globals.cfg", false, true);
+        ConfigView child("child.cfg", (flags & 8) ? &cfg : &parent, false, true, false, true);
         table = cfg.Table();
         LookUpEverything(cfg, table);
         LookUpEverything(child, table);
@@ -137,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 while (!v.empty() && v.back() == ' ') v.pop_back();
             expected[k] = v;
         }
-        View again(name, nullptr, false, !scrambled, scrambled, true);
+        ConfigView again(name, nullptr, false, !scrambled, scrambled, true);
         if (again.Table() != expected) std::abort();
     }
     ConfigFile::_globalCfg = nullptr;

@@ -8,21 +8,6 @@
 using namespace tyvo::test;
 using Table = std::map<std::string, std::string>;
 
-namespace {
-
-std::string Log() {
-    Debug::DebugFlush();
-    return ReadFile(SupportFolder() + "debug.txt");
-}
-
-size_t FilesIn(const std::string& folder) {
-    size_t n = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder)) (void)e, ++n;
-    return n;
-}
-
-}  // namespace
-
 TEST(ConfigFileFormat, ParseTable) {
     ConfigFile::TurnEncryption(false);
     WriteFile("p.cfg",
@@ -55,7 +40,7 @@ TEST(ConfigFileFormat, ParseTable) {
     };
     EXPECT_EQ(cfg.Table(), expected);
     EXPECT_EQ(cfg.NumErrors(), 2);
-    std::string log = Log();
+    std::string log = DebugLog();
     EXPECT_NE(log.find("Bad line:    in p.cfg"), std::string::npos);
     EXPECT_NE(log.find("Bad line: bad %s %n line in p.cfg"), std::string::npos);  // logged literally
     EXPECT_FALSE(PathExists("p.cfge"));
@@ -140,7 +125,7 @@ TEST(ConfigFileForms, FirstLoadMakesScrambledCopy) {
     // "a=1" on line 0 and "b=2" on line 1, byte by byte; the plain file is untouched.
     EXPECT_EQ(ReadFile("g.cfge"), "nK@\r\npLB\r\n");
     EXPECT_EQ(ReadFile("g.cfg"), "a=1\r\nb=2\r\n");
-    EXPECT_EQ(FilesIn("."), 2u);
+    EXPECT_EQ(CountEntries("."), 2u);
 
     // From now on the copy is read, whatever happens to the plain file.
     WriteFile("g.cfg", "a=changed\r\n");
@@ -166,7 +151,7 @@ TEST(ConfigFileForms, Selection) {
     EXPECT_TRUE(required.Table().empty());
     EXPECT_EQ(required.NumErrors(), 1);
     EXPECT_FALSE(PathExists("p.cfge"));
-    EXPECT_NE(Log().find("FILE NOT FOUND!(required encrypt)! - p.cfg"), std::string::npos);
+    EXPECT_NE(DebugLog().find("FILE NOT FOUND!(required encrypt)! - p.cfg"), std::string::npos);
 
     WriteFile("s.cfge", ConfigFile::EncryptLine("k=scrambled", 0) + "\r\n");
     EXPECT_EQ(ConfigView("s.cfg", false, false, true, false).Table(), (Table{{"/k", "scrambled"}}));
@@ -185,14 +170,14 @@ TEST(ConfigFileForms, MissingFiles) {
         EXPECT_EQ(loud.NumErrors(), 1);
         EXPECT_EQ(loud.Value("s", "k", "dflt").Text(), "dflt");
     }
-    EXPECT_NE(Log().find("FILE NOT FOUND! - none.cfg"), std::string::npos);
+    EXPECT_NE(DebugLog().find("FILE NOT FOUND! - none.cfg"), std::string::npos);
     ConfigView quiet("quiet.cfg", false, false, false, true);
     EXPECT_EQ(quiet.NumErrors(), 1);
     ConfigFile::TurnEncryption(false);
     ConfigView quietPlain("quiet.cfg", false, false, false, true);
     EXPECT_EQ(quietPlain.NumErrors(), 1);
-    EXPECT_EQ(Log().find("quiet.cfg"), std::string::npos);
-    EXPECT_EQ(FilesIn("."), 0u);
+    EXPECT_EQ(DebugLog().find("quiet.cfg"), std::string::npos);
+    EXPECT_EQ(CountEntries("."), 0u);
 }
 
 // A game installed in a folder it cannot write to still loads its data.
@@ -203,8 +188,8 @@ TEST(ConfigFileForms, UnwritableCopyFallsBackToPlainFile) {
     ConfigView cfg("data/r.cfg");
     EXPECT_EQ(cfg.Table(), (Table{{"/k", "v"}}));
     EXPECT_EQ(cfg.NumErrors(), 0);
-    EXPECT_EQ(Log().find("FILE NOT FOUND"), std::string::npos);
-    EXPECT_EQ(FilesIn("data"), 2u);  // no temporary copy left behind
+    EXPECT_EQ(DebugLog().find("FILE NOT FOUND"), std::string::npos);
+    EXPECT_EQ(CountEntries("data"), 2u);  // no temporary copy left behind
 
     ConfigFile probe("data/none.cfg", false, false, false, true);
     EXPECT_FALSE(probe.Encrypt("data/r.cfg", "data/r.cfge"));

@@ -10,11 +10,6 @@ using namespace tyvo::test;
 
 namespace {
 
-std::string Log() {
-    Debug::DebugFlush();
-    return ReadFile(SupportFolder() + "debug.txt");
-}
-
 std::string Text(ConfigFile& cfg, const std::string& section, const std::string& key) {
     return cfg.Find(section, key).Text();
 }
@@ -113,7 +108,7 @@ TEST(ConfigFileLookup, ExpansionWithGlobalConfiguration) {
     for (const Case& c : cases) EXPECT_EQ(Text(cfg, "v", c.key), c.value) << c.key;
     EXPECT_EQ(ConfigFile::GetString("x2"), "Double points <GW>");
     EXPECT_EQ(ConfigFile::GetString("nothing"), "");
-    EXPECT_NE(Log().find("Looking for Strings text, nothing"), std::string::npos);
+    EXPECT_NE(DebugLog().find("Looking for Strings text, nothing"), std::string::npos);
     ConfigFile::DeleteGlobalConfigs();
     EXPECT_EQ(ConfigFile::GetString("x2"), "");
 }
@@ -178,7 +173,7 @@ TEST(ConfigFileLookup, ExpansionIsBounded) {
         ConfigFile plain("nog.cfg");
         plain.SetLogLevel(2);
         EXPECT_EQ(Text(plain, "v", "self"), ">>A");
-        EXPECT_NE(Log().find("Value expansion stopped at its limit in ConfigFile: nog.cfg"), std::string::npos);
+        EXPECT_NE(DebugLog().find("Value expansion stopped at its limit in ConfigFile: nog.cfg"), std::string::npos);
     }
 
     LoadGlobalsQuietly();
@@ -226,7 +221,7 @@ TEST(ConfigFileLookup, RequiredKeyEndsProgramUnderFastFailure) {
     EXPECT_TRUE(armed.exited);
     EXPECT_NE(armed.status, 0);
     EXPECT_NE(armed.err.find("failed assertion"), std::string::npos);
-    EXPECT_NE(Log().find("Missing Value for f.cfg::[s]none - Default Used - NoDefault"), std::string::npos);
+    EXPECT_NE(DebugLog().find("Missing Value for f.cfg::[s]none - Default Used - NoDefault"), std::string::npos);
 
     // A file loaded before fast failure was armed does not report its misses.
     ChildResult before = RunInChild([] {
@@ -289,5 +284,5 @@ TEST(ConfigFileLookup, TypedGetters) {
     d = cfg.ValueAsDimension("p", "one", Dimension(1, 2));
     EXPECT_EQ(d.w, 1);
     EXPECT_EQ(d.h, 2);
-    EXPECT_NE(Log().find("INFO: Config File p/one does not represent a FrPoint"), std::string::npos);
+    EXPECT_NE(DebugLog().find("INFO: Config File p/one does not represent a FrPoint"), std::string::npos);
 }

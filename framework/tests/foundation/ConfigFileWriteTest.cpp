@@ -12,17 +12,6 @@ using Table = std::map<std::string, std::string>;
 
 namespace {
 
-std::string Log() {
-    Debug::DebugFlush();
-    return ReadFile(SupportFolder() + "debug.txt");
-}
-
-size_t FilesIn(const std::string& folder) {
-    size_t n = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder)) (void)e, ++n;
-    return n;
-}
-
 // A table big enough that writing it takes many blocks.
 void FillTable(ConfigFile& cfg, int entries) {
     for (int i = 0; i < entries; ++i)
@@ -96,9 +85,6 @@ TEST(ConfigFileWrite, TypedValuesAndLineBreaksInText) {
                                                     {"game/pos", "3,-4"},
                                                     {"game/size", "640,480"},
                                                     {"game/color", "1,2,3"},
-                                      {"game/pos", "3,-4"},
-                                      {"game/size", "640,480"},
-                                      {"game/color", "1,2,3"},
                                                     {"game/evil key", "two  lines"},
                                                     {"sec [tion/k", "a b"}}));
     // The colour written without its alpha reads back opaque.
@@ -162,8 +148,8 @@ TEST(ConfigFileWrite, FailedFlushKeepsChangesAndOldFile) {
     std::filesystem::create_directories("dir/f.cfg/inner");
     cfg.Flush();
     EXPECT_TRUE(cfg.Dirty());
-    EXPECT_NE(Log().find("WARNING - could not write dir/f.cfg"), std::string::npos);
-    EXPECT_EQ(FilesIn("dir"), 2u);  // no temporary file left behind
+    EXPECT_NE(DebugLog().find("WARNING - could not write dir/f.cfg"), std::string::npos);
+    EXPECT_EQ(CountEntries("dir"), 2u);  // no temporary file left behind
 
     // Once the way is clear, the next flush writes the kept changes.
     std::filesystem::remove_all("dir/f.cfg");
@@ -191,7 +177,7 @@ TEST(ConfigFileWrite, FullDiskLeavesOldFileWhole) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);  // the table still counts as changed
     EXPECT_EQ(ReadFile("f.cfg"), original);
-    EXPECT_EQ(FilesIn("."), 1u);
+    EXPECT_EQ(CountEntries("."), 1u);
 }
 
 TEST(ConfigFileWrite, ProcessKilledDuringFlushLeavesOldFile) {

@@ -1,5 +1,5 @@
-// A configuration file whose table the tests can see whole: the table is open to
-// subclasses, as the library's schema classes use it.
+// A configuration file whose table the tests and the fuzz target can see whole: the table
+// is open to subclasses, as the library's schema classes use it.
 #pragma once
 
 #include "foundation/ConfigFile.h"

@@ -13,13 +13,7 @@ using namespace tyvo::test;
 
 namespace {
 
-std::string Log() {
-    Debug::DebugFlush();
-    return ReadFile(SupportFolder() + "debug.txt");
-}
-
-// The log after the last time `marker` appeared (ignores what earlier objects wrote).
-bool LogHas(const std::string& text) { return Log().find(text) != std::string::npos; }
+bool LogHas(const std::string& text) { return DebugLog().find(text) != std::string::npos; }
 
 struct SdlTicks : ::testing::Test {
     void SetUp() override { SDL_Init(0); }
@@ -54,7 +48,7 @@ TEST_F(SdlTicks, LineLayoutAndLevels) {
     std::string prefix = "(Lvl:::" + std::to_string(d.GetLeakSlot()) + "): ";
     std::regex line("(^|\n) {0,9}[0-9]{1,10}: " + std::regex_replace(prefix, std::regex(R"([()])"), R"(\$&)") +
                     "hello 42\n");
-    EXPECT_TRUE(std::regex_search(Log(), line)) << Log();
+    EXPECT_TRUE(std::regex_search(DebugLog(), line)) << DebugLog();
 
     struct Case {
         int level, code;
@@ -128,7 +122,7 @@ TEST(Debug, SingleZeroArgumentIsFormatted) {
     d.DebugVar2(DEBUG_INFO, "zero-int %d", 0);
     d.DebugVar2(DEBUG_INFO, "zero-long %ld", 0L);
     d.Trace("wrapped %d %s", 7, "seven");
-    std::string log = Log();
+    std::string log = DebugLog();
     EXPECT_NE(log.find("zero-int 0\n"), std::string::npos);
     EXPECT_NE(log.find("zero-long 0\n"), std::string::npos);
     EXPECT_NE(log.find("wrapped 7 seven\n"), std::string::npos);
@@ -139,7 +133,7 @@ TEST(Debug, OverlongMessageIsCutNotOverflowed) {
     std::string big(250000, 'x');
     d.DebugVar2(DEBUG_INFO, "%s", big.c_str());
     d.DebugVar2(DEBUG_INFO, "after-long");
-    std::string log = Log();
+    std::string log = DebugLog();
     EXPECT_LT(log.size(), 110000u);
     EXPECT_NE(log.find("after-long"), std::string::npos);
 }
@@ -168,7 +162,7 @@ TEST(Debug, BannerAndProductStrings) {
     Debug::SetProductVersion("2.1");
     Debug d;
     d.DebugInit();
-    std::string log = Log();
+    std::string log = DebugLog();
     EXPECT_NE(log.find(": " + std::string(50, '-') + "\n"), std::string::npos);
     EXPECT_NE(log.find(": " + d.GetCopyright() + "\n"), std::string::npos);
     EXPECT_NE(log.find(": Framework version: 1.312\n"), std::string::npos);

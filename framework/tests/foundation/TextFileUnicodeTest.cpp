@@ -20,12 +20,6 @@ std::vector<std::string> ReadLines(const std::string& path, int* encoding = null
     return lines;
 }
 
-size_t FilesIn(const std::string& folder) {
-    size_t n = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder)) (void)e, ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST(TextFileUnicode, LineBreaksAndNul) {
@@ -133,7 +127,7 @@ TEST(TextFileUnicode, ReplacingWriteKeepsOldFileUntilComplete) {
     }
     EXPECT_EQ(ReadFile(target), "new\r\n");
     EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
-    EXPECT_EQ(FilesIn(dir.Path()), 1u);  // no temporary file left behind
+    EXPECT_EQ(CountEntries(dir.Path()), 1u);  // no temporary file left behind
 
     // The target is a folder: the rename fails, the failure is reported, nothing is left.
     std::filesystem::create_directory(dir.File("taken"));
@@ -143,7 +137,7 @@ TEST(TextFileUnicode, ReplacingWriteKeepsOldFileUntilComplete) {
     blocked.WriteLine("x");
     blocked.Close();
     EXPECT_TRUE(blocked.WriteFailed());
-    EXPECT_EQ(FilesIn(dir.Path()), 2u);
+    EXPECT_EQ(CountEntries(dir.Path()), 2u);
 
     TextFileUnicode nowhere(dir.File("no/such.cfg"));
     EXPECT_FALSE(nowhere.OpenOutReplacing(1));

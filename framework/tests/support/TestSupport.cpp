@@ -94,9 +94,9 @@ ChildResult Wait(pid_t pid, int outFd, int errFd) {
     return r;
 }
 
-}  // namespace
-
-ChildResult RunInChild(const std::function<void()>& body) {
+// Forks a child whose standard output and error go into pipes, and runs `child` in it;
+// `child` ends the process. Returns what the child wrote and how it ended.
+ChildResult Spawn(const std::function<void()>& child) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) std::abort();
     std::fflush(nullptr);
@@ -106,26 +106,27 @@ ChildResult RunInChild(const std::function<void()>& body) {
         dup2(err[1], 2);
         close(out[0]);
         close(err[0]);
-        body();
-        std::fflush(nullptr);
-        _exit(0);
+        child();
+        _exit(0);  // `child` should not return; if it does, the child still ends here
     }
     close(out[1]);
     close(err[1]);
     return Wait(pid, out[0], err[0]);
 }
 
+}  // namespace
+
+ChildResult RunInChild(const std::function<void()>& body) {
+    return Spawn([&] {
+        body();
+        std::fflush(nullptr);
+        _exit(0);
+    });
+}
+
 ChildResult RunProgram(const std::string& path, const std::initializer_list<std::string>& args,
                        const std::initializer_list<std::string>& env) {
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) std::abort();
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        close(out[0]);
-        close(err[0]);
+    return Spawn([&] {
         for (const std::string& e : env) putenv(strdup(e.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(path.c_str()));
@@ -133,10 +134,7 @@ ChildResult RunProgram(const std::string& path, const std::initializer_list<std:
         argv.push_back(nullptr);
         execv(path.c_str(), argv.data());
         _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    return Wait(pid, out[0], err[0]);
+    });
 }
 
 }  // namespace tyvo::test
