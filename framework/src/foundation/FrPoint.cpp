@@ -29,30 +29,6 @@ int32_t WrapDiv(int32_t a, int n)
 
 } // namespace
 
-FrPoint::FrPoint(int32_t x_, int32_t y_) : x(x_), y(y_) {}
-
-FrPoint::FrPoint(const FrPoint& other) : x(other.x), y(other.y) {}
-
-FrPoint::~FrPoint() {}
-
-FrPoint& FrPoint::operator=(const FrPoint& other)
-{
-    x = other.x;
-    y = other.y;
-    return *this;
-}
-
-void FrPoint::Copy(const FrPoint& other)
-{
-    *this = other;
-}
-
-void FrPoint::Set(int32_t x_, int32_t y_)
-{
-    x = x_;
-    y = y_;
-}
-
 void FrPoint::Move(int32_t dx, int32_t dy)
 {
     x = WrapAdd(x, dx);
@@ -133,16 +109,6 @@ FrPoint FrPoint::operator/(int n) const
 {
     FrPoint p(*this);
     return p /= n;
-}
-
-bool FrPoint::operator==(const FrPoint& o) const
-{
-    return x == o.x && y == o.y;
-}
-
-bool FrPoint::operator!=(const FrPoint& o) const
-{
-    return !(*this == o);
 }
 
 FrPoint operator*(int n, const FrPoint& p)

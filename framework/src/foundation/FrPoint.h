@@ -6,13 +6,12 @@
 // rather than overflowing.
 class FrPoint {
 public:
-    FrPoint(int32_t x = 0, int32_t y = 0);
-    FrPoint(const FrPoint& other);
-    virtual ~FrPoint();
-
-    FrPoint& operator=(const FrPoint& other);
-    void Copy(const FrPoint& other);
-    void Set(int32_t x, int32_t y);
+    FrPoint(int32_t x_ = 0, int32_t y_ = 0) : x(x_), y(y_) {}
+    FrPoint(const FrPoint& other) = default;
+    FrPoint& operator=(const FrPoint& other) = default;
+    virtual ~FrPoint() = default;
+    void Copy(const FrPoint& other) { *this = other; }
+    void Set(int32_t x_, int32_t y_) { x = x_; y = y_; }
 
     void Move(int32_t dx, int32_t dy);
     FrPoint& operator+=(const FrPoint& o);
@@ -31,8 +30,8 @@ public:
     FrPoint operator*(int n) const;
     FrPoint operator/(int n) const;
 
-    bool operator==(const FrPoint& o) const;
-    bool operator!=(const FrPoint& o) const;
+    bool operator==(const FrPoint& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const FrPoint& o) const { return !(*this == o); }
 
     int32_t x;
     int32_t y;

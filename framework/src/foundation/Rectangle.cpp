@@ -19,6 +19,17 @@ int64_t Modulo(int64_t v, int64_t m)
 int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
 int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
 
+// r becomes the rectangle from the left and top edges to the right and bottom ones
+// (exclusive); when they enclose no pixel r is left as it is and false returned.
+bool Between(int64_t left, int64_t top, int64_t right, int64_t bottom, Rectangle& r)
+{
+    if (right - left < 1 || bottom - top < 1)
+        return false;
+    r.Set(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top));
+    return true;
+}
+
 // Whether the closed span [lo, hi] holds v.
 bool SpanHolds(int64_t lo, int64_t hi, int64_t v)
 {
@@ -250,15 +261,10 @@ FrPoint Rectangle::Wrap(FrPoint p) const
 
 Rectangle Rectangle::operator+(const Rectangle& o) const
 {
-    int64_t left = Min(x, o.x);
-    int64_t top = Min(y, o.y);
-    int64_t width = Max(static_cast<int64_t>(x) + w, static_cast<int64_t>(o.x) + o.w) - left;
-    int64_t height = Max(static_cast<int64_t>(y) + h, static_cast<int64_t>(o.y) + o.h) - top;
     Rectangle r;
-    if (width < 1 || height < 1)
-        return r;
-    r.Set(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));
-    r.repaintCount = repaintCount > o.repaintCount ? repaintCount : o.repaintCount;
+    if (Between(Min(x, o.x), Min(y, o.y), Max(static_cast<int64_t>(x) + w, static_cast<int64_t>(o.x) + o.w),
+                Max(static_cast<int64_t>(y) + h, static_cast<int64_t>(o.y) + o.h), r))
+        r.repaintCount = repaintCount > o.repaintCount ? repaintCount : o.repaintCount;
     return r;
 }
 
@@ -275,14 +281,9 @@ void Rectangle::Union(const Rectangle& o)
 
 Rectangle Rectangle::operator-(const Rectangle& o) const
 {
-    int64_t left = Max(x, o.x);
-    int64_t top = Max(y, o.y);
-    int64_t width = Min(static_cast<int64_t>(x) + w, static_cast<int64_t>(o.x) + o.w) - left;
-    int64_t height = Min(static_cast<int64_t>(y) + h, static_cast<int64_t>(o.y) + o.h) - top;
     Rectangle r;
-    if (width < 1 || height < 1)
-        return r;
-    r.Set(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));
+    Between(Max(x, o.x), Max(y, o.y), Min(static_cast<int64_t>(x) + w, static_cast<int64_t>(o.x) + o.w),
+            Min(static_cast<int64_t>(y) + h, static_cast<int64_t>(o.y) + o.h), r);
     return r;
 }
 
