@@ -299,38 +299,28 @@ void Debug::CloseDebugFile() {
     }
 }
 
-std::string Debug::GetProductName() {
+namespace {
+
+std::string ReadProductString(std::string DebugState::*field) {
     Lock lock;
-    return State().productName;
+    return State().*field;
 }
-std::string Debug::GetProductVersion() {
+
+void StoreProductString(std::string DebugState::*field, const std::string& value) {
     Lock lock;
-    return State().productVersion;
+    State().*field = value;
 }
-std::string Debug::GetProductNameShort() {
-    Lock lock;
-    return State().productNameShort;
-}
-std::string Debug::GetProductDistributor() {
-    Lock lock;
-    return State().productDistributor;
-}
-void Debug::SetProductName(const std::string& v) {
-    Lock lock;
-    State().productName = v;
-}
-void Debug::SetProductVersion(const std::string& v) {
-    Lock lock;
-    State().productVersion = v;
-}
-void Debug::SetProductNameShort(const std::string& v) {
-    Lock lock;
-    State().productNameShort = v;
-}
-void Debug::SetProductDistributor(const std::string& v) {
-    Lock lock;
-    State().productDistributor = v;
-}
+
+}  // namespace
+
+std::string Debug::GetProductName() { return ReadProductString(&DebugState::productName); }
+std::string Debug::GetProductVersion() { return ReadProductString(&DebugState::productVersion); }
+std::string Debug::GetProductNameShort() { return ReadProductString(&DebugState::productNameShort); }
+std::string Debug::GetProductDistributor() { return ReadProductString(&DebugState::productDistributor); }
+void Debug::SetProductName(const std::string& v) { StoreProductString(&DebugState::productName, v); }
+void Debug::SetProductVersion(const std::string& v) { StoreProductString(&DebugState::productVersion, v); }
+void Debug::SetProductNameShort(const std::string& v) { StoreProductString(&DebugState::productNameShort, v); }
+void Debug::SetProductDistributor(const std::string& v) { StoreProductString(&DebugState::productDistributor, v); }
 std::string Debug::GetFrameworkVersion() { return kFrameworkVersion; }
 
 void Debug::CheckAndSaveDebugFileIfPriorCrash() {

@@ -77,32 +77,35 @@ bool TextFileUnicode::OpenIn(bool quiet) {
     return true;
 }
 
-bool TextFileUnicode::OpenOut(int encoding) {
+bool TextFileUnicode::MayOpenOut(int encoding) {
     _unicode = encoding;
     if (_mode != 0) {
         DebugSet(kSource, 204);
         DebugVar2(DEBUG_ERROR, "OpenOut failed - already open");
         return false;
     }
-    _writeFailed = false;
-    _fp = std::fopen(_name.c_str(), "wb");
-    if (_fp == nullptr) {
-        _writeFailed = true;
-        return false;
-    }
+    // Until a file is open, nothing can be written.
+    _writeFailed = true;
+    return true;
+}
+
+void TextFileUnicode::StartWriting(FILE* fp) {
+    _fp = fp;
     _mode = 2;
     _bytesWritten = 0;
+    _writeFailed = false;
+}
+
+bool TextFileUnicode::OpenOut(int encoding) {
+    if (!MayOpenOut(encoding)) return false;
+    FILE* fp = std::fopen(_name.c_str(), "wb");
+    if (fp == nullptr) return false;
+    StartWriting(fp);
     return true;
 }
 
 bool TextFileUnicode::OpenOutReplacing(int encoding) {
-    _unicode = encoding;
-    if (_mode != 0) {
-        DebugSet(kSource, 204);
-        DebugVar2(DEBUG_ERROR, "OpenOut failed - already open");
-        return false;
-    }
-    _writeFailed = true;
+    if (!MayOpenOut(encoding)) return false;
     // The new file must live in the target's folder: rename only replaces within one file
     // system. mkstemp creates it exclusively, so no other file is ever clobbered.
     size_t slash = _name.rfind('/');
@@ -123,16 +126,14 @@ bool TextFileUnicode::OpenOutReplacing(int encoding) {
         mode = 0666 & ~mask;
     }
     fchmod(fd, mode);
-    _fp = fdopen(fd, "wb");
-    if (_fp == nullptr) {
+    FILE* fp = fdopen(fd, "wb");
+    if (fp == nullptr) {
         close(fd);
         unlink(buf.data());
         return false;
     }
     _tempName = buf.data();
-    _mode = 2;
-    _bytesWritten = 0;
-    _writeFailed = false;
+    StartWriting(fp);
     return true;
 }
 

@@ -47,6 +47,9 @@ public:
     TextFileUnicode& operator=(const TextFileUnicode&) = delete;
 
 private:
+    // Takes the encoding and checks that nothing is open (logging when something is).
+    bool MayOpenOut(int encoding);
+    void StartWriting(FILE* fp);
     bool Put(const char* data, size_t length);
 
     std::string _name;

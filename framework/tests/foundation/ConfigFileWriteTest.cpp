@@ -63,6 +63,9 @@ TEST(ConfigFileWrite, ScrambledWriteBackNumbersEveryLine) {
 
 TEST(ConfigFileWrite, TypedValuesAndLineBreaksInText) {
     ConfigFile::TurnEncryption(false);
+    const Table expected = {{"game/n", "-12"},     {"game/half", "0.500000"}, {"game/pos", "3,-4"},
+                            {"game/size", "640,480"}, {"game/color", "1,2,3"},  {"game/evil key", "two  lines"},
+                            {"sec [tion/k", "a b"}};
     {
         ConfigView cfg("new.cfg", false, false, false, true);
         cfg.Write("game", "n", -12);
@@ -72,21 +75,9 @@ TEST(ConfigFileWrite, TypedValuesAndLineBreaksInText) {
         cfg.Write("game", "color", Color(1, 2, 3, 0));
         cfg.Write("game", "evil\nkey", "two\r\nlines\0x");
         cfg.Write("sec\n[tion", "k", std::string("a\0b", 3));
-        EXPECT_EQ(cfg.Table(), (Table{{"game/n", "-12"},
-                                      {"game/half", "0.500000"},
-                                      {"game/pos", "3,-4"},
-                                      {"game/size", "640,480"},
-                                      {"game/color", "1,2,3"},
-                                      {"game/evil key", "two  lines"},
-                                      {"sec [tion/k", "a b"}}));
+        EXPECT_EQ(cfg.Table(), expected);
     }
-    EXPECT_EQ(ConfigView("new.cfg").Table(), (Table{{"game/n", "-12"},
-                                                    {"game/half", "0.500000"},
-                                                    {"game/pos", "3,-4"},
-                                                    {"game/size", "640,480"},
-                                                    {"game/color", "1,2,3"},
-                                                    {"game/evil key", "two  lines"},
-                                                    {"sec [tion/k", "a b"}}));
+    EXPECT_EQ(ConfigView("new.cfg").Table(), expected);
     // The colour written without its alpha reads back opaque.
     EXPECT_TRUE(ConfigFile("new.cfg").ValueAsColor("game", "color", Color()) == Color(1, 2, 3, 255));
 }
