@@ -23,7 +23,8 @@ bool IsFrontProcess();
 // Hands a web address to the desktop's opener ("xdg-open") without waiting for it.
 // The address travels as a single argument, never through a shell. Returns -1 for an
 // address that is refused (empty, holding blanks or control characters, starting with
-// "-"), non-zero when the opener cannot be started, 0 when it was started.
+// "-"; an information line in the log says so), non-zero when the opener cannot be
+// started, 0 when it was started.
 int OpenCFURLRef(std::string url);
 
 // Writes value in decimal into buffer for radix 10; any other radix leaves it untouched.
