@@ -30,7 +30,8 @@ struct DebugState {
     std::atomic<bool> showFastFailure{false};
     std::atomic<bool> forceDebugOn{false};
     bool doneCrashCheck = false;
-    LogFile* logFile = nullptr;
+    // Written under the mutex; read without it by the logging fast path, hence atomic.
+    std::atomic<LogFile*> logFile{nullptr};
     SDL_mutex* mutex = SDL_CreateMutex();
     std::vector<char> debugBuf = std::vector<char>(kBufferSize);
     std::string productName = "Unknown";
@@ -208,7 +209,7 @@ void Debug::WriteLine(int code, const char* message) {
     text += ": ";
     text += message;
     if (code < 0) {
-        s.logFile->ErrLine(code, text);
+        s.logFile.load()->ErrLine(code, text);
         if (s.showFastFailure) {
             std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", "framework/src/Debug", 402u,
                          "\"Captain - We have a Problem in DEBUG.TXT For You\" == \"Check It Out.\"");
@@ -216,7 +217,7 @@ void Debug::WriteLine(int code, const char* message) {
             _exit(EXIT_FAILURE);
         }
     } else {
-        s.logFile->OutLine(text);
+        s.logFile.load()->OutLine(text);
     }
 }
 
@@ -230,7 +231,7 @@ void Debug::LogNow(const std::string& text) {
     DebugState& s = State();
     Lock lock;
     if (!s.debugActive || !GetDebugFlag() || s.logFile == nullptr) return;
-    s.logFile->OutLine(GetFullName() + ": " + text);
+    s.logFile.load()->OutLine(GetFullName() + ": " + text);
 }
 
 void Debug::DebugOut(const std::string& text) { LogNow(text); }
@@ -242,7 +243,7 @@ void Debug::DebugOut(const std::string& label, int n) { LogNow(label + " " + std
 void Debug::DebugRaw(const std::string& text) {
     DebugState& s = State();
     Lock lock;
-    if (s.logFile) s.logFile->OutLine(text);
+    if (s.logFile) s.logFile.load()->OutLine(text);
 }
 
 void Debug::DebugRect(int code, const std::string& label, const Rectangle& rect) {
@@ -266,7 +267,7 @@ void Debug::DebugCatch(const std::string& text) {
 
 void Debug::DebugFlush() {
     Lock lock;
-    if (State().logFile) State().logFile->Flush();
+    if (State().logFile) State().logFile.load()->Flush();
 }
 
 void Debug::CloseDebugFile() {
@@ -292,8 +293,7 @@ void Debug::CloseDebugFile() {
             reporter.DebugVar2(DEBUG_INFO, "Total objects used - %d", s.nextLeakId - 3);
         {
             Lock lock;
-            delete s.logFile;
-            s.logFile = nullptr;
+            delete s.logFile.exchange(nullptr);
         }
         File::Delete((GetApplicationSupportFolder() + "YesSaveCrash.txt").c_str());
     }

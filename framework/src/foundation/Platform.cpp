@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -104,7 +105,11 @@ int OpenCFURLRef(std::string url) {
     int rc = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
     if (rc != 0) return rc;
     // The opener usually exits at once after starting the browser; reap it off the caller's thread.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    try {
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    } catch (const std::system_error&) {
+        waitpid(pid, nullptr, 0);  // no thread to spare: wait for the opener here
+    }
     return 0;
 }
 

@@ -6,8 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 using namespace tyvo::test;
 
@@ -271,4 +274,20 @@ TEST(Debug, RectLinesOnlyWhenVerbose) {
     verbose.DebugRect(DEBUG_INFO, "100% label", r);
     EXPECT_FALSE(LogHas("quiet-rect"));
     EXPECT_TRUE(LogHas(": 100% label - 1, 2, 30, 40\n"));
+}
+
+// The logging fast path reads the log without the lock; closing the log on another
+// thread must not race with it.
+TEST(DebugThreaded, LoggingWhileTheLogCloses) {
+    Debug writer("Writer");
+    std::atomic<bool> stop{false};
+    std::thread t([&] {
+        while (!stop) writer.DebugVar2(DEBUG_INFO, "tick");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Debug::CloseDebugFile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop = true;
+    t.join();
+    EXPECT_FALSE(writer.OkToLog());
 }
