@@ -35,6 +35,14 @@ void HookFinished()
         Mix_ChannelFinished(channel_complete_callback);
 }
 
+// The mixer divides by a channel fade's length while it mixes, so a fade of 0 ms would
+// end the process on the audio thread; a fade of less is no fade at all. The shortest
+// it takes, 1 ms, is over by the next mix.
+int FadeLength(int ms)
+{
+    return ms < 1 ? 1 : ms;
+}
+
 // Static operations log through a passing unnamed object.
 void StaticWarning(const char* text)
 {
@@ -140,7 +148,7 @@ bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l,
         _playing.store(false, std::memory_order_relaxed);
         HookFinished();
         Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
-        started = Mix_FadeInChannelTimed(_channelNum, chunk, loops, fadeMs, ticks) != -1;
+        started = Mix_FadeInChannelTimed(_channelNum, chunk, loops, FadeLength(fadeMs), ticks) != -1;
         if (started)
             _playing.store(true, std::memory_order_relaxed);
     } catch (...) {
@@ -206,7 +214,7 @@ bool Channel::Stop()
 bool Channel::FadeOut(int ms)
 {
     try {
-        return Mix_FadeOutChannel(_channelNum, ms) != 0;
+        return Mix_FadeOutChannel(_channelNum, FadeLength(ms)) != 0;
     } catch (...) {
         if (_verbose) {
             DebugVar2(DEBUG_INFO, " WARNING: Exception in FadeOut.");

@@ -234,6 +234,29 @@ TEST_F(ChannelThreaded, PauseResumeAndFades)
     EXPECT_TRUE(d->Pan(255, 0));
 }
 
+TEST_F(ChannelThreaded, FadesOfNoLengthAreOverAtOnce)
+{
+    // Fade times come from scripts and settings; 0 or less must neither stop the
+    // mixer's thread nor leave a sound silent for good.
+    Channel::Allocate(2);
+    Channel* c = Channel::GetChannel(0);
+    RecordingListener l;
+    struct Case {
+        int fadeInMs;
+        std::function<void()> fadeOut;
+    };
+    for (const Case& k : {Case{0, [&] { EXPECT_TRUE(c->FadeOut(0)); }}, Case{-20, [&] { c->FadeOut(-5); }},
+                          Case{0, [] { Channel::FadeOutChannel(0, 0); }}, Case{0, [] { Channel::FadeAll(0); }}}) {
+        SCOPED_TRACE(k.fadeInMs);
+        l.records.clear();
+        ASSERT_TRUE(c->FadeIn(longSound.get(), k.fadeInMs, -1, -1, &l, "now", -1, 1));
+        ASSERT_TRUE(WaitFor([&] { return !c->IsFadingIn(); }, 1000));
+        k.fadeOut();
+        ASSERT_TRUE(WaitFor([&] { return !l.records.empty(); }, 1000));
+        EXPECT_EQ(l.records[0].name, "now");
+    }
+}
+
 TEST_F(ChannelThreaded, FadeAllStopsPausedChannelsAndFadesPlayingOnes)
 {
     FillChannels(3);
