@@ -3,8 +3,30 @@
 #include "SDL_mixer.h"
 #include "media/Channel.h"
 
-bool Audio::Open(int chunkSize, int frequency, unsigned short format, int channels)
-{
+namespace {
+
+// What the mixer says of its device: how many times it is open, and its values, all 0
+// while it is closed. The mixer's exceptions are swallowed: they read as closed.
+struct Spec {
+    int opened = 0;
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+};
+
+Spec QuerySpec() {
+    Spec spec;
+    try {
+        spec.opened = Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels);
+    } catch (...) {
+        spec.opened = 0;
+    }
+    return spec.opened == 0 ? Spec() : spec;
+}
+
+}  // namespace
+
+bool Audio::Open(int chunkSize, int frequency, unsigned short format, int channels) {
     Close();
     try {
         return Mix_OpenAudio(frequency, format, channels, chunkSize) == 0;
@@ -13,55 +35,18 @@ bool Audio::Open(int chunkSize, int frequency, unsigned short format, int channe
     }
 }
 
-void Audio::Close()
-{
+void Audio::Close() {
     Channel::ForgetFinishedHook();
+    // The mixer counts its opens; each needs its own close before the device goes.
+    const int opened = QuerySpec().opened;
     try {
-        int frequency = 0, channels = 0;
-        Uint16 format = 0;
-        // The mixer counts its opens; each needs its own close before the device goes.
-        int opened = Mix_QuerySpec(&frequency, &format, &channels);
-        for (int i = 0; i < opened; ++i)
-            Mix_CloseAudio();
+        for (int i = 0; i < opened; ++i) Mix_CloseAudio();
     } catch (...) {
     }
 }
 
-int Audio::GetFrequency()
-{
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    try {
-        if (Mix_QuerySpec(&frequency, &format, &channels) == 0)
-            return 0;
-    } catch (...) {
-        return 0;
-    }
-    return frequency;
-}
+int Audio::GetFrequency() { return QuerySpec().frequency; }
 
-unsigned short Audio::GetFormat()
-{
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    try {
-        if (Mix_QuerySpec(&frequency, &format, &channels) == 0)
-            return 0;
-    } catch (...) {
-        return 0;
-    }
-    return format;
-}
+unsigned short Audio::GetFormat() { return QuerySpec().format; }
 
-int Audio::GetChannels()
-{
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    try {
-        if (Mix_QuerySpec(&frequency, &format, &channels) == 0)
-            return 0;
-    } catch (...) {
-        return 0;
-    }
-    return channels;
-}
+int Audio::GetChannels() { return QuerySpec().channels; }

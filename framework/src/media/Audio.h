@@ -1,6 +1,8 @@
 // The mixer's audio device: opened once at start-up, closed at exit.
 #pragma once
 
+#include "SDL_audio.h"
+
 class Audio {
 public:
     // Closes any open device, then opens it; true on success.
@@ -11,4 +13,15 @@ public:
     static int GetFrequency();
     static unsigned short GetFormat();
     static int GetChannels();
+
+    // Holds the device's lock for a scope. The mixer runs its channel-finished callback
+    // under this lock, so state that the callback reads changes only while it is held.
+    // SDL's lock is recursive: a halt that calls back on the same thread is safe.
+    class Lock {
+    public:
+        Lock() { SDL_LockAudio(); }
+        ~Lock() { SDL_UnlockAudio(); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+    };
 };
