@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "SDL.h"
 #include "SDL_mixer.h"
+#include "media/Audio.h"
 #include "media/Sound.h"
 #include "stage/CueListener.h"
 
@@ -12,54 +12,58 @@ Channel* Channel::_nullChannel = nullptr;
 
 namespace {
 
-// The list may grow while sounds end on the audio thread; the mixer runs its callback
-// under this lock, and SDL's lock is recursive, so a halt on the main thread that calls
-// back synchronously is safe too.
-class AudioLock {
-public:
-    AudioLock() { SDL_LockAudio(); }
-    ~AudioLock() { SDL_UnlockAudio(); }
-    AudioLock(const AudioLock&) = delete;
-    AudioLock& operator=(const AudioLock&) = delete;
-};
-
 const int kMaxChannels = 50;
 
 // The mixer keeps its finished-callback across closes and re-opens; registering it once
 // per open instead of on every play keeps a lock pair off the play path.
 std::atomic<bool> g_finishedHookSet{false};
 
-void HookFinished()
-{
-    if (!g_finishedHookSet.exchange(true, std::memory_order_relaxed))
-        Mix_ChannelFinished(channel_complete_callback);
+void HookFinished() {
+    if (!g_finishedHookSet.exchange(true, std::memory_order_relaxed)) Mix_ChannelFinished(channel_complete_callback);
 }
 
 // The mixer divides by a channel fade's length while it mixes, so a fade of 0 ms would
 // end the process on the audio thread; a fade of less is no fade at all. The shortest
 // it takes, 1 ms, is over by the next mix.
-int FadeLength(int ms)
-{
-    return ms < 1 ? 1 : ms;
-}
+int FadeLength(int ms) { return ms < 1 ? 1 : ms; }
 
 // Static operations log through a passing unnamed object.
-void StaticWarning(const char* text)
-{
+void StaticWarning(const char* text) {
     Debug().DebugVar2(DEBUG_INFO, "%s", text);
     Debug::DebugFlush();
 }
 
-}  // namespace
-
-void Channel::ForgetFinishedHook()
-{
-    g_finishedHookSet.store(false, std::memory_order_relaxed);
+// Runs a mixer call of one channel under the catch-all guard: an exception fails the
+// call, and a verbose channel logs the warning (when there is one) and flushes the log.
+template <typename Call>
+bool Guarded(Channel& channel, const char* warning, Call call) {
+    try {
+        return call();
+    } catch (...) {
+        if (warning != nullptr && channel.Verbose()) {
+            channel.DebugVar2(DEBUG_INFO, "%s", warning);
+            Debug::DebugFlush();
+        }
+        return false;
+    }
 }
 
-void channel_complete_callback(int channel)
-{
-    AudioLock lock;
+// The same for the static operations over every mixer channel.
+template <typename Call>
+void StaticGuarded(const char* warning, Call call) {
+    try {
+        call();
+    } catch (...) {
+        StaticWarning(warning);
+    }
+}
+
+}  // namespace
+
+void Channel::ForgetFinishedHook() { g_finishedHookSet.store(false, std::memory_order_relaxed); }
+
+void channel_complete_callback(int channel) {
+    Audio::Lock lock;
     Channel* c = nullptr;
     if (Channel::_channelList && channel >= 0 && channel < (int)Channel::_channelList->size())
         c = (*Channel::_channelList)[channel];
@@ -75,8 +79,7 @@ Channel::Channel(int number) : Debug("Channel"), _channelNum(number) {}
 
 Channel::~Channel() {}
 
-void Channel::DeliverCue()
-{
+void Channel::DeliverCue() {
     CueListener* l = _cue;
     std::string name = _soundName;
     int state = _endState;
@@ -91,240 +94,131 @@ void Channel::DeliverCue()
         l->ChangeStateSound(state, delay);
 }
 
-bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, const std::string& name, int endState, int endDelay)
-{
-    if (_cue && _verbose)
-        DebugVar2(DEBUG_ERROR, "Channel::_cue is overwritten");
-    if (_verbose)
-        DebugVar2(DEBUG_DETAIL2, "Channel::Play()");
-    _cue = l;
-    _soundName = name;
-    _endState = endState;
-    _endDelay = endDelay;
-    bool started = false;
-    try {
-        // Held across the start and the flag so that a sound too short to outlive
-        // this call still has its end seen by the callback after "playing" is set.
-        AudioLock lock;
-        _paused.store(false, std::memory_order_relaxed);
-        _playing.store(false, std::memory_order_relaxed);
-        HookFinished();
-        Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
-        started = Mix_PlayChannelTimed(_channelNum, chunk, loops, ticks) != -1;
-        if (started)
-            _playing.store(true, std::memory_order_relaxed);
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: Exception in Channel Play.");
-            DebugFlush();
-        }
-        return false;
-    }
-    if (_verbose) {
-        if (started)
-            DebugVar2(DEBUG_DETAIL2, "   Playing %s on channel %d", s ? s->GetFileName().c_str() : "",
-                      _channelNum);
-        else
-            DebugVar2(DEBUG_DETAIL2, "   Failed.");
-    }
-    return started;
+bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, const std::string& name, int endState,
+                   int endDelay) {
+    return Start(false, s, 0, loops, ticks, l, name, endState, endDelay);
 }
 
 bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name, int endState,
-                     int endDelay)
-{
-    if (_cue && _verbose)
-        DebugVar2(DEBUG_ERROR, "Channel::_cue is overwritten");
-    if (_verbose)
-        DebugVar2(DEBUG_DETAIL2, "Channel::FadeIn()");
+                     int endDelay) {
+    return Start(true, s, fadeMs, loops, ticks, l, name, endState, endDelay);
+}
+
+bool Channel::Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name,
+                    int endState, int endDelay) {
+    if (_cue && _verbose) DebugVar2(DEBUG_ERROR, "Channel::_cue is overwritten");
+    if (_verbose) DebugVar2(DEBUG_DETAIL2, "%s", fade ? "Channel::FadeIn()" : "Channel::Play()");
     _cue = l;
     _soundName = name;
     _endState = endState;
     _endDelay = endDelay;
     bool started = false;
-    try {
-        AudioLock lock;
+    const bool ran = Guarded(*this, fade ? " WARNING: FadeIn." : " WARNING: Exception in Channel Play.", [&] {
+        // Held across the start and the flag so that a sound too short to outlive
+        // this call still has its end seen by the callback after "playing" is set.
+        Audio::Lock lock;
         _paused.store(false, std::memory_order_relaxed);
         _playing.store(false, std::memory_order_relaxed);
         HookFinished();
         Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
-        started = Mix_FadeInChannelTimed(_channelNum, chunk, loops, FadeLength(fadeMs), ticks) != -1;
-        if (started)
-            _playing.store(true, std::memory_order_relaxed);
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: FadeIn.");
-            DebugFlush();
-        }
-        return false;
-    }
+        if (fade)
+            started = Mix_FadeInChannelTimed(_channelNum, chunk, loops, FadeLength(fadeMs), ticks) != -1;
+        else
+            started = Mix_PlayChannelTimed(_channelNum, chunk, loops, ticks) != -1;
+        if (started) _playing.store(true, std::memory_order_relaxed);
+        return true;
+    });
+    if (!ran) return false;
     if (_verbose) {
         if (started)
-            DebugVar2(DEBUG_DETAIL2, "   Playing %s on channel %d", s ? s->GetFileName().c_str() : "",
-                      _channelNum);
+            DebugVar2(DEBUG_DETAIL2, "   Playing %s on channel %d", s ? s->GetFileName().c_str() : "", _channelNum);
         else
             DebugVar2(DEBUG_DETAIL2, "   Failed.");
     }
     return started;
 }
 
-bool Channel::Pause()
-{
+bool Channel::Pause() {
     _paused.store(true, std::memory_order_relaxed);
-    try {
+    return Guarded(*this, " WARNING: Exception in Pause.", [&] {
         Mix_Pause(_channelNum);
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: Exception in Pause.");
-            DebugFlush();
-        }
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
-bool Channel::Resume()
-{
+bool Channel::Resume() {
     _paused.store(false, std::memory_order_relaxed);
-    try {
+    return Guarded(*this, " WARNING: Exception in Resume.", [&] {
         Mix_Resume(_channelNum);
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: Exception in Resume.");
-            DebugFlush();
-        }
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
-bool Channel::Stop()
-{
-    try {
+bool Channel::Stop() {
+    const bool halted = Guarded(*this, nullptr, [&] {
         Mix_HaltChannel(_channelNum);
-    } catch (...) {
-        return false;
-    }
+        return true;
+    });
+    if (!halted) return false;
     _cue = nullptr;
     _paused.store(false, std::memory_order_relaxed);
     _playing.store(false, std::memory_order_relaxed);
     return true;
 }
 
-bool Channel::FadeOut(int ms)
-{
-    try {
-        return Mix_FadeOutChannel(_channelNum, FadeLength(ms)) != 0;
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: Exception in FadeOut.");
-            DebugFlush();
-        }
-        return false;
-    }
+bool Channel::FadeOut(int ms) {
+    return Guarded(*this, " WARNING: Exception in FadeOut.",
+                   [&] { return Mix_FadeOutChannel(_channelNum, FadeLength(ms)) != 0; });
 }
 
-bool Channel::Expire(int ms)
-{
-    try {
-        return Mix_ExpireChannel(_channelNum, ms) != 0;
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: Exception in Expire.");
-            DebugFlush();
-        }
-        return false;
-    }
+bool Channel::Expire(int ms) {
+    return Guarded(*this, " WARNING: Exception in Expire.", [&] { return Mix_ExpireChannel(_channelNum, ms) != 0; });
 }
 
-bool Channel::Pan(int left, int right)
-{
-    try {
-        return Mix_SetPanning(_channelNum, (Uint8)left, (Uint8)right) != 0;
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: Exception in Pan.");
-            DebugFlush();
-        }
-        return false;
-    }
+bool Channel::Pan(int left, int right) {
+    return Guarded(*this, " WARNING: Exception in Pan.",
+                   [&] { return Mix_SetPanning(_channelNum, (Uint8)left, (Uint8)right) != 0; });
 }
 
-bool Channel::IsPlaying()
-{
-    try {
-        return Mix_Playing(_channelNum) != 0;
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: Exception in IsPlaying.");
-            DebugFlush();
-        }
-        return false;
-    }
+bool Channel::IsPlaying() {
+    return Guarded(*this, " WARNING: Exception in IsPlaying.", [&] { return Mix_Playing(_channelNum) != 0; });
 }
 
-bool Channel::IsPaused()
-{
-    try {
-        return Mix_Paused(_channelNum) != 0;
-    } catch (...) {
-        if (_verbose) {
-            DebugVar2(DEBUG_INFO, " WARNING: Exception in IsPaused.");
-            DebugFlush();
-        }
-        return false;
-    }
+bool Channel::IsPaused() {
+    return Guarded(*this, " WARNING: Exception in IsPaused.", [&] { return Mix_Paused(_channelNum) != 0; });
 }
 
-bool Channel::IsFading()
-{
-    try {
-        return Mix_FadingChannel(_channelNum) != MIX_NO_FADING;
-    } catch (...) {
-        return false;
-    }
+bool Channel::IsFading() {
+    return Guarded(*this, nullptr, [&] { return Mix_FadingChannel(_channelNum) != MIX_NO_FADING; });
 }
 
-bool Channel::IsFadingOut()
-{
-    try {
-        return Mix_FadingChannel(_channelNum) == MIX_FADING_OUT;
-    } catch (...) {
-        return false;
-    }
+bool Channel::IsFadingOut() {
+    return Guarded(*this, nullptr, [&] { return Mix_FadingChannel(_channelNum) == MIX_FADING_OUT; });
 }
 
-bool Channel::IsFadingIn()
-{
-    try {
-        return Mix_FadingChannel(_channelNum) == MIX_FADING_IN;
-    } catch (...) {
-        return false;
-    }
+bool Channel::IsFadingIn() {
+    return Guarded(*this, nullptr, [&] { return Mix_FadingChannel(_channelNum) == MIX_FADING_IN; });
 }
 
-std::vector<Channel*>& Channel::List()
-{
+std::vector<Channel*>& Channel::List() {
     if (!_channelList) {
         auto* list = new std::vector<Channel*>();
-        AudioLock lock;
+        Audio::Lock lock;
         _channelList = list;
     }
     return *_channelList;
 }
 
-Channel* Channel::NullChannel()
-{
+Channel* Channel::NullChannel() {
     if (!_nullChannel) {
         auto* c = new Channel(-1);
-        AudioLock lock;
+        Audio::Lock lock;
         _nullChannel = c;
     }
     return _nullChannel;
 }
 
-bool Channel::Allocate(int count)
-{
+bool Channel::Allocate(int count) {
     std::vector<Channel*>& list = List();
     int target = 0;
     if (count > 0) {
@@ -338,7 +232,7 @@ bool Channel::Allocate(int count)
     while ((int)list.size() > target) {
         Channel* last;
         {
-            AudioLock lock;
+            Audio::Lock lock;
             last = list.back();
             list.pop_back();
         }
@@ -347,47 +241,37 @@ bool Channel::Allocate(int count)
     while ((int)list.size() < target) {
         auto* c = new Channel((int)list.size());
         // A push may move the storage the callback indexes.
-        AudioLock lock;
+        Audio::Lock lock;
         list.push_back(c);
     }
     return count == target;
 }
 
-int Channel::ChannelCount()
-{
-    return _channelList ? (int)_channelList->size() : 0;
-}
+int Channel::ChannelCount() { return _channelList ? (int)_channelList->size() : 0; }
 
-Channel* Channel::GetChannel(int n)
-{
+Channel* Channel::GetChannel(int n) {
     try {
         std::vector<Channel*>& list = List();
-        if (n >= 0)
-            return n < (int)list.size() ? list[n] : NullChannel();
-        if (n < -1)
-            return NullChannel();
+        if (n >= 0) return n < (int)list.size() ? list[n] : NullChannel();
+        if (n < -1) return NullChannel();
         for (;;) {
             // Indexes, not iterators: a cue handed out here may play a sound and grow the list.
             size_t size = list.size();
             for (size_t i = 0; i < size; ++i) {
                 Channel* c = list[i];
-                if (!c->IsFree())
-                    continue;
+                if (!c->IsFree()) continue;
                 if (c->_cue) {
                     c->DeliverCue();
                     // The listener may have started a new sound right here.
                     size = list.size();
-                    if (!c->IsFree())
-                        continue;
+                    if (!c->IsFree()) continue;
                 }
                 return c;
             }
             int count = (int)list.size();
-            if (count >= kMaxChannels)
-                return NullChannel();
+            if (count >= kMaxChannels) return NullChannel();
             Allocate(count + 1);
-            if ((int)list.size() <= count)
-                return NullChannel();  // the mixer would not grow: never spin
+            if ((int)list.size() <= count) return NullChannel();  // the mixer would not grow: never spin
         }
     } catch (...) {
         StaticWarning(" WARNING: Exception in GetChannel.");
@@ -395,43 +279,32 @@ Channel* Channel::GetChannel(int n)
     }
 }
 
-void Channel::CheckSoundEndCues()
-{
-    if (!_channelList)
-        return;
+void Channel::CheckSoundEndCues() {
+    if (!_channelList) return;
     // Indexes, not iterators: a listener may play sounds (growing the list) from its cue.
     for (size_t i = 0; i < _channelList->size(); ++i) {
         Channel* c = (*_channelList)[i];
-        if (c->_cue && c->IsFree())
-            c->DeliverCue();
+        if (c->_cue && c->IsFree()) c->DeliverCue();
     }
 }
 
-bool Channel::AllStopped()
-{
-    if (!_channelList)
-        return true;
+bool Channel::AllStopped() {
+    if (!_channelList) return true;
     for (Channel* c : *_channelList) {
-        if (!c->IsFree())
-            return false;
+        if (!c->IsFree()) return false;
     }
     return true;
 }
 
-void Channel::StopChannel(int n)
-{
+void Channel::StopChannel(int n) {
     // Only a real channel of the list: the null channel would halt every sound.
-    if (n < 0 || n >= ChannelCount())
-        return;
+    if (n < 0 || n >= ChannelCount()) return;
     Channel* c = (*_channelList)[n];
-    if (!c->IsFree())
-        c->Stop();
+    if (!c->IsFree()) c->Stop();
 }
 
-void Channel::FadeOutChannel(int n, int ms)
-{
-    if (n < 0 || n >= ChannelCount())
-        return;
+void Channel::FadeOutChannel(int n, int ms) {
+    if (n < 0 || n >= ChannelCount()) return;
     Channel* c = (*_channelList)[n];
     if (c->_paused.load(std::memory_order_relaxed))
         c->Stop();  // a paused channel cannot fade
@@ -439,70 +312,46 @@ void Channel::FadeOutChannel(int n, int ms)
         c->FadeOut(ms);
 }
 
-void Channel::FadeAll(int ms)
-{
-    try {
-        for (int i = 0; i < ChannelCount(); ++i)
-            FadeOutChannel(i, ms);
-    } catch (...) {
-        StaticWarning(" WARNING: Exception in FadeAll.");
-    }
+void Channel::FadeAll(int ms) {
+    StaticGuarded(" WARNING: Exception in FadeAll.", [&] {
+        for (int i = 0; i < ChannelCount(); ++i) FadeOutChannel(i, ms);
+    });
 }
 
-void Channel::StopAll()
-{
-    try {
-        Mix_HaltChannel(-1);
-    } catch (...) {
-        StaticWarning(" WARNING: Exception in StopAll.");
-    }
+void Channel::StopAll() {
+    StaticGuarded(" WARNING: Exception in StopAll.", [] { Mix_HaltChannel(-1); });
 }
 
-void Channel::PauseAll()
-{
-    try {
-        Mix_Pause(-1);
-    } catch (...) {
-        StaticWarning(" WARNING: Exception in PauseAll.");
-    }
+void Channel::PauseAll() {
+    StaticGuarded(" WARNING: Exception in PauseAll.", [] { Mix_Pause(-1); });
 }
 
-void Channel::ResumeAll()
-{
-    try {
-        Mix_Resume(-1);
-    } catch (...) {
-        StaticWarning(" WARNING: Exception in ResumeAll.");
-    }
+void Channel::ResumeAll() {
+    StaticGuarded(" WARNING: Exception in ResumeAll.", [] { Mix_Resume(-1); });
 }
 
-void Channel::DetachCueListener(CueListener* l)
-{
+void Channel::DetachCueListener(CueListener* l) {
     // Never creates anything: listeners die during shutdown too.
     if (_channelList) {
         for (Channel* c : *_channelList) {
-            if (!l || c->_cue == l)
-                c->_cue = nullptr;
+            if (!l || c->_cue == l) c->_cue = nullptr;
         }
     }
-    if (_nullChannel && (!l || _nullChannel->_cue == l))
-        _nullChannel->_cue = nullptr;
+    if (_nullChannel && (!l || _nullChannel->_cue == l)) _nullChannel->_cue = nullptr;
 }
 
-void Channel::DeleteGlobals()
-{
+void Channel::DeleteGlobals() {
     std::vector<Channel*>* list;
     Channel* null;
     {
-        AudioLock lock;
+        Audio::Lock lock;
         list = _channelList;
         null = _nullChannel;
         _channelList = nullptr;
         _nullChannel = nullptr;
     }
     if (list) {
-        for (Channel* c : *list)
-            delete c;
+        for (Channel* c : *list) delete c;
         delete list;
     }
     delete null;

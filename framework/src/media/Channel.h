@@ -31,13 +31,14 @@ public:
     // Mix_PlayChannelTimed; true when the mixer started it. A refused sound leaves
     // the channel idle with its listener, so the cue arrives at the next check.
     bool Play(Sound* s, int loops, int ticks, CueListener* l, const std::string& name, int endState, int endDelay);
-    // The same with Mix_FadeInChannelTimed.
+    // The same with Mix_FadeInChannelTimed. A fade of 0 ms or less lasts 1 ms.
     bool FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name, int endState,
                 int endDelay);
     bool Pause();
     bool Resume();
     // Halts the channel and drops its pending cue.
     bool Stop();
+    // Fades the sound out and ends it; 0 ms or less ends it within 1 ms.
     bool FadeOut(int ms);
     bool Expire(int ms);
     bool Pan(int left, int right);
@@ -77,11 +78,13 @@ public:
 
 private:
     friend void channel_complete_callback(int channel);
+    // Play (fade false) and FadeIn: the same steps around a different mixer call.
+    bool Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name,
+               int endState, int endDelay);
     // Hands the pending cue to its listener; the fields are reset first, so a listener
     // that plays a new sound from its cue keeps that sound's cue.
     void DeliverCue();
-    bool IsFree() const
-    {
+    bool IsFree() const {
         return !_playing.load(std::memory_order_relaxed) && !_paused.load(std::memory_order_relaxed);
     }
     static std::vector<Channel*>& List();

@@ -8,24 +8,21 @@ namespace {
 // under ThreadSanitizer.
 class ChannelThreaded : public AudioFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         AudioFixture::SetUp();
         shortSound.reset(new Sound(Wav("short.wav", 64).c_str(), false));
         longSound.reset(new Sound(Wav("long.wav", 22050).c_str(), false));
         ASSERT_TRUE(shortSound->IsValid());
         ASSERT_TRUE(longSound->IsValid());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Channel::StopAll();
         shortSound.reset();
         longSound.reset();
         AudioFixture::TearDown();
     }
     // Busies n channels with a looping sound.
-    void FillChannels(int n)
-    {
+    void FillChannels(int n) {
         ASSERT_TRUE(Channel::Allocate(n));
         for (int i = 0; i < n; ++i)
             ASSERT_TRUE(Channel::GetChannel(i)->Play(longSound.get(), -1, -1, nullptr, "loop", -1, 1));
@@ -36,15 +33,13 @@ protected:
 
 }  // namespace
 
-TEST(Audio, ClosedDeviceReportsNothing)
-{
+TEST(Audio, ClosedDeviceReportsNothing) {
     EXPECT_EQ(Audio::GetFrequency(), 0);
     EXPECT_EQ(Audio::GetFormat(), 0);
     EXPECT_EQ(Audio::GetChannels(), 0);
 }
 
-TEST_F(ChannelThreaded, OpenTwiceLeavesOneOpenAndCloseClosesAll)
-{
+TEST_F(ChannelThreaded, OpenTwiceLeavesOneOpenAndCloseClosesAll) {
     EXPECT_EQ(Audio::GetFrequency(), 22050);
     EXPECT_EQ(Audio::GetFormat(), 0x8010);
     EXPECT_EQ(Audio::GetChannels(), 2);
@@ -60,8 +55,7 @@ TEST_F(ChannelThreaded, OpenTwiceLeavesOneOpenAndCloseClosesAll)
     ASSERT_TRUE(Audio::Open(512, 22050, 0x8010, 2));  // the fixture halts channels at its end
 }
 
-TEST_F(ChannelThreaded, GrowsOneChannelAtATimeUpToFifty)
-{
+TEST_F(ChannelThreaded, GrowsOneChannelAtATimeUpToFifty) {
     struct Case {
         int busy;
         int expectNumber;
@@ -80,8 +74,7 @@ TEST_F(ChannelThreaded, GrowsOneChannelAtATimeUpToFifty)
     }
 }
 
-TEST_F(ChannelThreaded, InvalidNumbersGiveTheNullChannel)
-{
+TEST_F(ChannelThreaded, InvalidNumbersGiveTheNullChannel) {
     Channel::Allocate(4);
     Channel* null = Channel::GetChannel(-2);
     EXPECT_EQ(null->GetChannelNum(), -1);
@@ -89,8 +82,7 @@ TEST_F(ChannelThreaded, InvalidNumbersGiveTheNullChannel)
     EXPECT_EQ(Channel::GetChannel(3)->GetChannelNum(), 3);
 }
 
-TEST_F(ChannelThreaded, EndOfSoundDeliversOneCueOrStateChange)
-{
+TEST_F(ChannelThreaded, EndOfSoundDeliversOneCueOrStateChange) {
     struct Case {
         int endState;
         int endDelay;
@@ -109,8 +101,7 @@ TEST_F(ChannelThreaded, EndOfSoundDeliversOneCueOrStateChange)
     }
 }
 
-TEST_F(ChannelThreaded, StopDropsTheCueWhileStopAllDeliversIt)
-{
+TEST_F(ChannelThreaded, StopDropsTheCueWhileStopAllDeliversIt) {
     Channel::Allocate(2);
     RecordingListener stopped, halted;
     Channel* a = Channel::GetChannel(0);
@@ -129,8 +120,7 @@ TEST_F(ChannelThreaded, StopDropsTheCueWhileStopAllDeliversIt)
     EXPECT_EQ(halted.records[0].name, "b");
 }
 
-TEST_F(ChannelThreaded, ReusingAnEndedChannelDeliversItsCueFirst)
-{
+TEST_F(ChannelThreaded, ReusingAnEndedChannelDeliversItsCueFirst) {
     Channel::Allocate(1);
     RecordingListener l;
     ASSERT_TRUE(Channel::GetChannel(0)->Play(shortSound.get(), 0, -1, &l, "tick", -1, 1));
@@ -143,8 +133,7 @@ TEST_F(ChannelThreaded, ReusingAnEndedChannelDeliversItsCueFirst)
     EXPECT_EQ(l.records.size(), 1u);
 }
 
-TEST_F(ChannelThreaded, ListenerPlayingFromItsCueKeepsItsNewCue)
-{
+TEST_F(ChannelThreaded, ListenerPlayingFromItsCueKeepsItsNewCue) {
     // A listener that starts its next sound from the cue lands on the channel just
     // freed; the new sound's cue must survive the delivery of the old one.
     Channel::Allocate(1);
@@ -163,8 +152,7 @@ TEST_F(ChannelThreaded, ListenerPlayingFromItsCueKeepsItsNewCue)
     EXPECT_TRUE(WaitFor([&] { return Channel::AllStopped(); }));
 }
 
-TEST_F(ChannelThreaded, RefusedSoundLeavesChannelIdleWithItsCue)
-{
+TEST_F(ChannelThreaded, RefusedSoundLeavesChannelIdleWithItsCue) {
     Channel::Allocate(1);
     Sound missing(dir.File("missing.wav").c_str(), false);
     ASSERT_FALSE(missing.IsValid());
@@ -176,8 +164,7 @@ TEST_F(ChannelThreaded, RefusedSoundLeavesChannelIdleWithItsCue)
     EXPECT_EQ(l.records[0].name, "missing");
 }
 
-TEST_F(ChannelThreaded, DestroyedListenerIsNeverCalled)
-{
+TEST_F(ChannelThreaded, DestroyedListenerIsNeverCalled) {
     Channel::Allocate(2);
     RecordingListener survivor;
     auto* doomed = new RecordingListener();
@@ -190,8 +177,7 @@ TEST_F(ChannelThreaded, DestroyedListenerIsNeverCalled)
     EXPECT_EQ(survivor.records[0].name, "survivor");
 }
 
-TEST_F(ChannelThreaded, DetachWithNullForgetsEveryListener)
-{
+TEST_F(ChannelThreaded, DetachWithNullForgetsEveryListener) {
     Channel::Allocate(2);
     RecordingListener a, b;
     ASSERT_TRUE(Channel::GetChannel(0)->Play(shortSound.get(), 0, -1, &a, "a", -1, 1));
@@ -203,8 +189,7 @@ TEST_F(ChannelThreaded, DetachWithNullForgetsEveryListener)
     EXPECT_TRUE(b.records.empty());
 }
 
-TEST_F(ChannelThreaded, PauseResumeAndFades)
-{
+TEST_F(ChannelThreaded, PauseResumeAndFades) {
     Channel::Allocate(2);
     Channel* c = Channel::GetChannel(0);
     RecordingListener l;
@@ -234,8 +219,7 @@ TEST_F(ChannelThreaded, PauseResumeAndFades)
     EXPECT_TRUE(d->Pan(255, 0));
 }
 
-TEST_F(ChannelThreaded, FadesOfNoLengthAreOverAtOnce)
-{
+TEST_F(ChannelThreaded, FadesOfNoLengthAreOverAtOnce) {
     // Fade times come from scripts and settings; 0 or less must neither stop the
     // mixer's thread nor leave a sound silent for good.
     Channel::Allocate(2);
@@ -257,8 +241,7 @@ TEST_F(ChannelThreaded, FadesOfNoLengthAreOverAtOnce)
     }
 }
 
-TEST_F(ChannelThreaded, FadeAllStopsPausedChannelsAndFadesPlayingOnes)
-{
+TEST_F(ChannelThreaded, FadeAllStopsPausedChannelsAndFadesPlayingOnes) {
     FillChannels(3);
     RecordingListener l;
     ASSERT_TRUE(Channel::GetChannel(0)->Play(longSound.get(), -1, -1, &l, "paused", -1, 1));
@@ -271,8 +254,7 @@ TEST_F(ChannelThreaded, FadeAllStopsPausedChannelsAndFadesPlayingOnes)
     EXPECT_TRUE(Channel::GetChannel(2)->IsFadingOut());
 }
 
-TEST_F(ChannelThreaded, StopChannelIgnoresNumbersOutsideTheList)
-{
+TEST_F(ChannelThreaded, StopChannelIgnoresNumbersOutsideTheList) {
     FillChannels(2);
     // Played on the null channel, the mixer picks any free channel; stopping a number
     // beyond the list must not reach the null channel, which would halt them all.
@@ -286,8 +268,7 @@ TEST_F(ChannelThreaded, StopChannelIgnoresNumbersOutsideTheList)
     EXPECT_EQ(Mix_Playing(-1), 2);
 }
 
-TEST_F(ChannelThreaded, AllocateZeroDeletesObjectsAndLeavesTheMixer)
-{
+TEST_F(ChannelThreaded, AllocateZeroDeletesObjectsAndLeavesTheMixer) {
     ASSERT_TRUE(Channel::Allocate(12));
     EXPECT_EQ(Channel::ChannelCount(), 12);
     EXPECT_TRUE(Channel::Allocate(5));
@@ -298,8 +279,7 @@ TEST_F(ChannelThreaded, AllocateZeroDeletesObjectsAndLeavesTheMixer)
     EXPECT_EQ(Mix_AllocateChannels(-1), 5);
 }
 
-TEST_F(ChannelThreaded, DeleteGlobalsLetsALaterUseStartClean)
-{
+TEST_F(ChannelThreaded, DeleteGlobalsLetsALaterUseStartClean) {
     Channel::Allocate(3);
     Channel::GetChannel(-2);
     Channel::Allocate(0);
@@ -313,8 +293,7 @@ TEST_F(ChannelThreaded, DeleteGlobalsLetsALaterUseStartClean)
     EXPECT_EQ(Channel::GetChannel(-2)->GetChannelNum(), -1);
 }
 
-TEST_F(ChannelThreaded, ManyOneSampleSoundsEachDeliverTheirCue)
-{
+TEST_F(ChannelThreaded, ManyOneSampleSoundsEachDeliverTheirCue) {
     // Each sound is over almost before the mixer call returns, and the list grows
     // while sounds end on the audio thread.
     Sound tick(Wav("tick.wav", 1).c_str(), false);
