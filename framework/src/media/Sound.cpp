@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "SDL.h"
 #include "app/Framework.h"
+#include "media/Audio.h"
 #include "media/Channel.h"
 
 namespace {
@@ -27,14 +27,12 @@ struct Registry {
     std::unordered_map<std::string, Sound*> index;
     std::map<std::string, int>* playedsoundnum = nullptr;  // created at first use
 
-    void Index(const SoundTable& table)
-    {
+    void Index(const SoundTable& table) {
         for (const auto& entry : table) index.emplace(entry.first, entry.second);  // earlier tables win
     }
 };
 
-Registry& TheRegistry()
-{
+Registry& TheRegistry() {
     // Never destroyed: configuration files may unregister during static destruction.
     static Registry* registry = new Registry();
     return *registry;
@@ -46,121 +44,109 @@ std::atomic<int> _systemVolume{128};
 
 // The group's members present in the first table that has any, in number order.
 // The caller holds the registry lock.
-std::vector<std::string> GroupMembers(const Registry& registry, const std::string& group)
-{
+std::vector<std::string> GroupMembers(const Registry& registry, const std::string& group) {
     std::vector<std::string> members;
     for (const SoundTable& table : registry.sounds) {
         for (int n = 1; n <= kGroupMembers; ++n) {
             std::string name = group + std::to_string(n);
-            if (table.count(name))
-                members.push_back(name);
+            if (table.count(name)) members.push_back(name);
         }
-        if (!members.empty())
-            break;
+        if (!members.empty()) break;
     }
     return members;
 }
 
-void LogNotFound(const std::string& name)
-{
-    Debug().DebugVar2(DEBUG_INFO, "Sound not found - %s", name.c_str());
+// How a sound starts. The plain plays by name (Play, PlayOneOf) set the channel to the
+// system volume and give up when only the null channel is left, since a sound there
+// never reports its end; the others (PlayInOrder, FadeIn, a sound's own Play) do neither.
+enum class Start { kPlain, kAnyChannel, kFadeIn };
+
+// The common end of every play: the sound (loaded now if need be) starts on a free
+// channel with the cue data. Returns the channel number; -1 when there is no sound
+// (`name` is logged as not found) or no channel.
+int StartSound(Sound* s, const std::string& name, Start how, int fadeMs, int loops, CueListener* listener,
+               const std::string& cueName, int endState, int endDelay) {
+    if (!s) {
+        Debug().DebugVar2(DEBUG_INFO, "Sound not found - %s", name.c_str());
+        return -1;
+    }
+    if (!s->IsValid()) s->Init();
+    Channel* c = Channel::GetChannel(-1);
+    if (!c) return -1;
+    if (how == Start::kPlain) {
+        if (c->GetChannelNum() == -1) return -1;
+        Mix_Volume(c->GetChannelNum(), _systemVolume);
+    }
+    if (how == Start::kFadeIn)
+        c->FadeIn(s, fadeMs, loops, -1, listener, cueName, endState, endDelay);
+    else
+        c->Play(s, loops, -1, listener, cueName, endState, endDelay);
+    return c->GetChannelNum();
 }
 
-class AudioLock {
-public:
-    AudioLock() { SDL_LockAudio(); }
-    ~AudioLock() { SDL_UnlockAudio(); }
-    AudioLock(const AudioLock&) = delete;
-    AudioLock& operator=(const AudioLock&) = delete;
-};
+// A group member's sound; the group's name is the one reported when there is none.
+int StartMember(const std::string& group, const std::string& member, Start how, int loops, CueListener* listener,
+                int endState, int endDelay) {
+    Sound* s = member.empty() ? nullptr : Sound::GetSound(member);
+    return StartSound(s, member.empty() ? group : member, how, 0, loops, listener, group, endState, endDelay);
+}
 
 }  // namespace
 
 Sound::Sound(const char* fileName, bool defer)
-    : Debug(std::string("Sound: ") + (fileName ? fileName : "")), _fileName(fileName ? fileName : "")
-{
-    if (!defer)
-        Init();
+    : Debug(std::string("Sound: ") + (fileName ? fileName : "")), _fileName(fileName ? fileName : "") {
+    if (!defer) Init();
 }
 
-Sound::~Sound()
-{
-    if (!_chunk)
-        return;
+Sound::~Sound() {
+    if (!_chunk) return;
     // The mixer silences channels that play a freed chunk without reporting their end,
     // which would leave those channels busy for good: halt them first, so they free up
     // and their cues arrive. Only while the device is open: a closed mixer has no
     // channel array left to look at.
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
-        AudioLock lock;
+    if (Audio::GetFrequency() != 0) {
+        Audio::Lock lock;
         int count = Mix_AllocateChannels(-1);
         for (int i = 0; i < count; ++i) {
-            if (Mix_Playing(i) && Mix_GetChunk(i) == _chunk)
-                Mix_HaltChannel(i);
+            if (Mix_Playing(i) && Mix_GetChunk(i) == _chunk) Mix_HaltChannel(i);
         }
     }
     Mix_FreeChunk(_chunk);
 }
 
-Sound* Sound::LoadSound(const std::string& fileName, bool defer)
-{
-    return new Sound(fileName.c_str(), defer);
-}
+Sound* Sound::LoadSound(const std::string& fileName, bool defer) { return new Sound(fileName.c_str(), defer); }
 
-void Sound::Init()
-{
+void Sound::Init() {
     if (!_chunk) {
         SDL_RWops* rw = SDL_RWFromFile(_fileName.c_str(), "rb");
-        if (rw)
-            _chunk = Mix_LoadWAV_RW(rw, 1);  // closes the stream
+        if (rw) _chunk = Mix_LoadWAV_RW(rw, 1);  // closes the stream
     }
     // Only a loaded chunk takes a volume: the mixer does not accept a missing one.
-    if (_chunk)
-        Mix_VolumeChunk(_chunk, _volume);
+    if (_chunk) Mix_VolumeChunk(_chunk, _volume);
 }
 
-void Sound::SetVolume(int volume)
-{
+void Sound::SetVolume(int volume) {
     _volume = volume;
-    if (_chunk)
-        Mix_VolumeChunk(_chunk, volume);
+    if (_chunk) Mix_VolumeChunk(_chunk, volume);
 }
 
-void Sound::SetMyVolume(int volume)
-{
-    _volume = volume;
+void Sound::SetMyVolume(int volume) { _volume = volume; }
+
+int Sound::GetVolume() { return _chunk ? Mix_VolumeChunk(_chunk, -1) : _volume; }
+
+int Sound::Play(int loops, CueListener* listener) {
+    if (preventNewSoundsFromPlaying) return -1;
+    return StartSound(this, _fileName, Start::kAnyChannel, 0, loops, listener, _fileName, -1, 1);
 }
 
-int Sound::GetVolume()
-{
-    return _chunk ? Mix_VolumeChunk(_chunk, -1) : _volume;
-}
-
-int Sound::Play(int loops, CueListener* listener)
-{
-    if (preventNewSoundsFromPlaying)
-        return -1;
-    if (!_chunk)
-        Init();
-    Channel* c = Channel::GetChannel(-1);
-    if (!c)
-        return -1;
-    c->Play(this, loops, -1, listener, _fileName, -1, 1);
-    return c->GetChannelNum();
-}
-
-void Sound::RegisterSounds(std::map<std::string, Sound*>& table)
-{
+void Sound::RegisterSounds(std::map<std::string, Sound*>& table) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.sounds.push_back(table);
     r.Index(table);
 }
 
-void Sound::UnRegisterSounds(std::map<std::string, Sound*>& table)
-{
+void Sound::UnRegisterSounds(std::map<std::string, Sound*>& table) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (auto it = r.sounds.begin(); it != r.sounds.end(); ++it) {
@@ -173,22 +159,18 @@ void Sound::UnRegisterSounds(std::map<std::string, Sound*>& table)
     }
 }
 
-Sound* Sound::GetSound(const std::string& name)
-{
+Sound* Sound::GetSound(const std::string& name) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.index.find(name);
     return it == r.index.end() ? nullptr : it->second;
 }
 
-void Sound::Init(const std::string& name)
-{
-    if (Sound* s = GetSound(name))
-        s->Init();
+void Sound::Init(const std::string& name) {
+    if (Sound* s = GetSound(name)) s->Init();
 }
 
-void Sound::InitGroup(const std::string& group)
-{
+void Sound::InitGroup(const std::string& group) {
     std::vector<Sound*> members;
     {
         Registry& r = TheRegistry();
@@ -196,125 +178,62 @@ void Sound::InitGroup(const std::string& group)
         // No earlier table has any member, so each name's first table is the group's.
         for (const std::string& name : GroupMembers(r, group)) {
             auto it = r.index.find(name);
-            if (it != r.index.end())
-                members.push_back(it->second);
+            if (it != r.index.end()) members.push_back(it->second);
         }
     }
     for (Sound* s : members) {
-        if (s)
-            s->Init();
+        if (s) s->Init();
     }
 }
 
-int Sound::Play(const std::string& name, int loops, CueListener* listener, int endState, int endDelay)
-{
-    if (preventNewSoundsFromPlaying)
-        return -1;
-    Sound* s = GetSound(name);
-    if (!s) {
-        LogNotFound(name);
-        return -1;
-    }
-    if (!s->IsValid())
-        s->Init();
-    Channel* c = Channel::GetChannel(-1);
-    if (!c || c->GetChannelNum() == -1)
-        return -1;  // all channels busy: a sound on the null channel could never report its end
-    Mix_Volume(c->GetChannelNum(), _systemVolume);
-    c->Play(s, loops, -1, listener, name, endState, endDelay);
-    return c->GetChannelNum();
+int Sound::Play(const std::string& name, int loops, CueListener* listener, int endState, int endDelay) {
+    if (preventNewSoundsFromPlaying) return -1;
+    return StartSound(GetSound(name), name, Start::kPlain, 0, loops, listener, name, endState, endDelay);
 }
 
-int Sound::Play(const std::string& name, CueListener* listener, int endState, int endDelay)
-{
+int Sound::Play(const std::string& name, CueListener* listener, int endState, int endDelay) {
     return Play(name, 0, listener, endState, endDelay);
 }
 
-int Sound::FadeIn(const std::string& name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay)
-{
-    if (preventNewSoundsFromPlaying)
-        return -1;
-    Sound* s = GetSound(name);
-    if (!s) {
-        LogNotFound(name);
-        return -1;
-    }
-    if (!s->IsValid())
-        s->Init();
-    Channel* c = Channel::GetChannel(-1);
-    if (!c)
-        return -1;
-    c->FadeIn(s, fadeMs, loops, -1, listener, name, endState, endDelay);
-    return c->GetChannelNum();
+int Sound::FadeIn(const std::string& name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay) {
+    if (preventNewSoundsFromPlaying) return -1;
+    return StartSound(GetSound(name), name, Start::kFadeIn, fadeMs, loops, listener, name, endState, endDelay);
 }
 
-int Sound::FadeIn(const std::string& name, int fadeMs, CueListener* listener, int endState, int endDelay)
-{
+int Sound::FadeIn(const std::string& name, int fadeMs, CueListener* listener, int endState, int endDelay) {
     return FadeIn(name, fadeMs, 0, listener, endState, endDelay);
 }
 
 int Sound::PlayOneOf(const std::string& group, int loops, CueListener* listener, int endState, int endDelay,
-                     bool allowRepeat)
-{
-    if (preventNewSoundsFromPlaying)
-        return -1;
-    std::string member = GetOneOf(group, false, allowRepeat, true);
-    Sound* s = member.empty() ? nullptr : GetSound(member);
-    if (!s) {
-        LogNotFound(member.empty() ? group : member);
-        return -1;
-    }
-    if (!s->IsValid())
-        s->Init();
-    Channel* c = Channel::GetChannel(-1);
-    if (!c || c->GetChannelNum() == -1)
-        return -1;
-    Mix_Volume(c->GetChannelNum(), _systemVolume);
-    c->Play(s, loops, -1, listener, group, endState, endDelay);
-    return c->GetChannelNum();
+                     bool allowRepeat) {
+    if (preventNewSoundsFromPlaying) return -1;
+    return StartMember(group, GetOneOf(group, false, allowRepeat, true), Start::kPlain, loops, listener, endState,
+                       endDelay);
 }
 
-int Sound::PlayOneOf(const std::string& group, CueListener* listener, int endState, int endDelay, bool allowRepeat)
-{
+int Sound::PlayOneOf(const std::string& group, CueListener* listener, int endState, int endDelay, bool allowRepeat) {
     return PlayOneOf(group, 0, listener, endState, endDelay, allowRepeat);
 }
 
 int Sound::PlayInOrder(const std::string& group, int loops, CueListener* listener, int endState, int endDelay,
-                       bool restart, bool startAtFirst)
-{
-    if (preventNewSoundsFromPlaying)
-        return -1;
-    std::string member = GetOneOf(group, true, restart, startAtFirst);
-    Sound* s = member.empty() ? nullptr : GetSound(member);
-    if (!s) {
-        LogNotFound(member.empty() ? group : member);
-        return -1;
-    }
-    if (!s->IsValid())
-        s->Init();
-    Channel* c = Channel::GetChannel(-1);
-    if (!c)
-        return -1;
-    c->Play(s, loops, -1, listener, group, endState, endDelay);
-    return c->GetChannelNum();
+                       bool restart, bool startAtFirst) {
+    if (preventNewSoundsFromPlaying) return -1;
+    return StartMember(group, GetOneOf(group, true, restart, startAtFirst), Start::kAnyChannel, loops, listener,
+                       endState, endDelay);
 }
 
 int Sound::PlayInOrder(const std::string& group, CueListener* listener, int endState, int endDelay, bool restart,
-                       bool startAtFirst)
-{
+                       bool startAtFirst) {
     return PlayInOrder(group, 0, listener, endState, endDelay, restart, startAtFirst);
 }
 
-std::string Sound::GetOneOf(const std::string& group, bool inOrder, bool restartOrRepeat, bool startAtFirst)
-{
+std::string Sound::GetOneOf(const std::string& group, bool inOrder, bool restartOrRepeat, bool startAtFirst) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     std::vector<std::string> members = GroupMembers(r, group);
     int count = (int)members.size();
-    if (count == 0)
-        return "";
-    if (!r.playedsoundnum)
-        r.playedsoundnum = new std::map<std::string, int>();
+    if (count == 0) return "";
+    if (!r.playedsoundnum) r.playedsoundnum = new std::map<std::string, int>();
     std::map<std::string, int>& played = *r.playedsoundnum;
     auto last = played.find(group);
     int index;
@@ -329,44 +248,30 @@ std::string Sound::GetOneOf(const std::string& group, bool inOrder, bool restart
     } else {
         index = Framework::RandInt(0, count - 1);
         if (!restartOrRepeat && count >= 2) {
-            if (last != played.end() && index == last->second)
-                index = (index + 1) % count;
+            if (last != played.end() && index == last->second) index = (index + 1) % count;
             played[group] = index;
         }
     }
     return members[index];
 }
 
-void Sound::Pause()
-{
-    if (usePreventNewSoundsFromPlaying)
-        preventNewSoundsFromPlaying = true;
+void Sound::Pause() {
+    if (usePreventNewSoundsFromPlaying) preventNewSoundsFromPlaying = true;
     Mix_Pause(-1);
 }
 
-void Sound::Resume()
-{
+void Sound::Resume() {
     preventNewSoundsFromPlaying = false;
     Mix_Resume(-1);
 }
 
-void Sound::UsePreventNewSoundsFromPlaying(bool use)
-{
-    usePreventNewSoundsFromPlaying = use;
-}
+void Sound::UsePreventNewSoundsFromPlaying(bool use) { usePreventNewSoundsFromPlaying = use; }
 
-bool Sound::PreventNewSoundsFromPlaying()
-{
-    return preventNewSoundsFromPlaying;
-}
+bool Sound::PreventNewSoundsFromPlaying() { return preventNewSoundsFromPlaying; }
 
-void Sound::SetSystemVolume(int volume)
-{
-    _systemVolume = volume;
-}
+void Sound::SetSystemVolume(int volume) { _systemVolume = volume; }
 
-void Sound::DeleteGlobals()
-{
+void Sound::DeleteGlobals() {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     delete r.playedsoundnum;

@@ -49,9 +49,9 @@ public:
     static void InitGroup(const std::string& group);
 
     // Playing by name. Each returns the channel number, or -1 when new sounds are
-    // refused or the name (or group) is not registered. Play, FadeIn and PlayOneOf
-    // also give -1 when no channel is free; PlayInOrder and FadeIn then play on the
-    // null channel.
+    // refused or the name (or group) is not registered ("Sound not found - " and the
+    // name is logged). When no channel is free, Play and PlayOneOf give -1 without
+    // playing, while PlayInOrder and FadeIn play on the null channel (number -1).
     static int Play(const std::string& name, int loops, CueListener* listener, int endState, int endDelay);
     static int Play(const std::string& name, CueListener* listener, int endState, int endDelay);
     static int FadeIn(const std::string& name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay);
