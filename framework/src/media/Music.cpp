@@ -8,17 +8,31 @@ namespace {
 
 // The mixer counts a piece played count times as count - 1 repeats; 0 and -1 keep
 // their meaning (once, and forever).
-int MixerLoops(int count)
-{
-    return count >= 1 ? count - 1 : count;
+int MixerLoops(int count) { return count >= 1 ? count - 1 : count; }
+
+// Every static control and query acts only while music is on, and runs under a
+// catch-all guard that carries on silently; either way it then answers `off`.
+template <typename Result, typename Call>
+Result WhileMusicOn(Result off, Call call) {
+    if (!Music::IsMusicOn()) return off;
+    try {
+        return call();
+    } catch (...) {
+        return off;
+    }
+}
+
+// Music started while new sounds are refused (the application is in the background)
+// waits paused.
+bool PausedInBackground(bool started) {
+    if (Sound::PreventNewSoundsFromPlaying()) Music::Pause();
+    return started;
 }
 
 }  // namespace
 
-Music::Music(const char* path) : Debug(std::string("Music") + (path ? path : ""))
-{
-    if (noMusic || !path)
-        return;
+Music::Music(const char* path) : Debug(std::string("Music") + (path ? path : "")) {
+    if (noMusic || !path) return;
     try {
         _music = Mix_LoadMUS(path);
     } catch (...) {
@@ -26,26 +40,19 @@ Music::Music(const char* path) : Debug(std::string("Music") + (path ? path : "")
     }
 }
 
-Music::~Music()
-{
-    if (!_music)
-        return;
+Music::~Music() {
+    if (!_music) return;
     try {
         Mix_FreeMusic(_music);
     } catch (...) {
     }
 }
 
-Music* Music::LoadMusic(std::string path)
-{
-    return new Music(path.c_str());
-}
+Music* Music::LoadMusic(std::string path) { return new Music(path.c_str()); }
 
-int Music::GetType()
-{
+int Music::GetType() {
     // The mixer answers for the playing music when given none.
-    if (!_music)
-        return 0;
+    if (!_music) return 0;
     try {
         return Mix_GetMusicType(_music);
     } catch (...) {
@@ -53,171 +60,75 @@ int Music::GetType()
     }
 }
 
-bool Music::Play(Music* m, int count)
-{
-    if (!m)
-        return false;
-    bool started = false;
-    if (!noMusic) {
-        try {
-            started = Mix_PlayMusic(m->_music, MixerLoops(count)) == 0;
-        } catch (...) {
-        }
-    }
-    if (Sound::PreventNewSoundsFromPlaying())
-        Pause();
-    return started;
+bool Music::Play(Music* m, int count) {
+    if (!m) return false;
+    return PausedInBackground(WhileMusicOn(false, [&] { return Mix_PlayMusic(m->_music, MixerLoops(count)) == 0; }));
 }
 
-bool Music::FadeIn(Music* m, int ms, int count, double position)
-{
-    if (!m)
-        return false;
+bool Music::FadeIn(Music* m, int ms, int count, double position) {
+    if (!m) return false;
     Stop();
-    bool started = false;
-    if (!noMusic) {
-        try {
-            started = Mix_FadeInMusicPos(m->_music, MixerLoops(count), ms, position) == 0;
-        } catch (...) {
-        }
-    }
-    if (Sound::PreventNewSoundsFromPlaying())
-        Pause();
-    return started;
+    return PausedInBackground(WhileMusicOn(
+        false, [&] { return Mix_FadeInMusicPos(m->_music, MixerLoops(count), ms, position) == 0; }));
 }
 
-void Music::Pause()
-{
-    if (noMusic)
-        return;
-    try {
+void Music::Pause() {
+    WhileMusicOn(0, [] {
         Mix_PauseMusic();
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
-void Music::Resume()
-{
-    if (noMusic)
-        return;
-    try {
+void Music::Resume() {
+    WhileMusicOn(0, [] {
         Mix_ResumeMusic();
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
-void Music::Rewind()
-{
-    if (noMusic)
-        return;
-    try {
+void Music::Rewind() {
+    WhileMusicOn(0, [] {
         Mix_RewindMusic();
-    } catch (...) {
-    }
-}
-
-void Music::Stop()
-{
-    if (noMusic)
-        return;
-    try {
-        Mix_HaltMusic();
-    } catch (...) {
-    }
-}
-
-void Music::FadeOut(int ms)
-{
-    if (noMusic)
-        return;
-    try {
-        Mix_FadeOutMusic(ms);
-    } catch (...) {
-    }
-}
-
-void Music::SetVolume(int volume)
-{
-    if (noMusic)
-        return;
-    try {
-        Mix_VolumeMusic(volume);
-    } catch (...) {
-    }
-}
-
-int Music::GetVolume()
-{
-    if (noMusic)
         return 0;
-    try {
-        return Mix_VolumeMusic(-1);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
-bool Music::IsPlaying()
-{
-    if (noMusic)
-        return false;
-    try {
-        return Mix_PlayingMusic() == 1;
-    } catch (...) {
-        return false;
-    }
+void Music::Stop() {
+    WhileMusicOn(0, [] { return Mix_HaltMusic(); });
 }
 
-bool Music::IsPaused()
-{
-    if (noMusic)
-        return false;
-    try {
-        return Mix_PausedMusic() == 1;
-    } catch (...) {
-        return false;
-    }
+void Music::FadeOut(int ms) {
+    WhileMusicOn(0, [ms] { return Mix_FadeOutMusic(ms); });
 }
 
-bool Music::IsFading()
-{
-    if (noMusic)
-        return false;
-    try {
-        return Mix_FadingMusic() != MIX_NO_FADING;
-    } catch (...) {
-        return false;
-    }
+void Music::SetVolume(int volume) {
+    WhileMusicOn(0, [volume] { return Mix_VolumeMusic(volume); });
 }
 
-bool Music::IsFadingOut()
-{
-    if (noMusic)
-        return false;
-    try {
-        return Mix_FadingMusic() == MIX_FADING_OUT;
-    } catch (...) {
-        return false;
-    }
+int Music::GetVolume() {
+    return WhileMusicOn(0, [] { return Mix_VolumeMusic(-1); });
 }
 
-bool Music::IsFadingIn()
-{
-    if (noMusic)
-        return false;
-    try {
-        return Mix_FadingMusic() == MIX_FADING_IN;
-    } catch (...) {
-        return false;
-    }
+bool Music::IsPlaying() {
+    return WhileMusicOn(false, [] { return Mix_PlayingMusic() == 1; });
 }
 
-void Music::MusicOff()
-{
-    noMusic = true;
+bool Music::IsPaused() {
+    return WhileMusicOn(false, [] { return Mix_PausedMusic() == 1; });
 }
 
-bool Music::IsMusicOn()
-{
-    return !noMusic;
+bool Music::IsFading() {
+    return WhileMusicOn(false, [] { return Mix_FadingMusic() != MIX_NO_FADING; });
 }
+
+bool Music::IsFadingOut() {
+    return WhileMusicOn(false, [] { return Mix_FadingMusic() == MIX_FADING_OUT; });
+}
+
+bool Music::IsFadingIn() {
+    return WhileMusicOn(false, [] { return Mix_FadingMusic() == MIX_FADING_IN; });
+}
+
+void Music::MusicOff() { noMusic = true; }
+
+bool Music::IsMusicOn() { return !noMusic; }

@@ -2,8 +2,7 @@
 
 #include "media/Channel.h"
 
-CueListener::~CueListener()
-{
+CueListener::~CueListener() {
     // Channels hold plain pointers to their listeners until the end of the
     // sound is delivered; forget this one everywhere so no cue reaches a dead
     // object.
