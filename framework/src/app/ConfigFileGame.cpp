@@ -1,6 +1,7 @@
 #include "app/ConfigFileGame.h"
 
 #include "foundation/MultiType.h"
+#include "media/SDL_VideoWrapper.h"
 
 #include <climits>
 #include <cmath>
@@ -9,6 +10,9 @@ ConfigFileGame::ConfigFileGame(const std::string& path)
     : ConfigFile(path, /*yieldWhileLoading=*/false, /*plainOnly=*/true, /*requireEncrypted=*/false, /*quiet=*/true) {
     _typeName = "ConfigFileGame";
     usenewsetframe = ReadInt("usenewsetframe", 0);
+    // Letterboxing stays off unless the player's settings turn stretching off.
+    stretchwidescreen = ReadInt("stretchwidescreen", 1);
+    SDL_VideoWrapper::ForceStretch(stretchwidescreen);
 }
 
 ConfigFileGame::~ConfigFileGame() = default;
