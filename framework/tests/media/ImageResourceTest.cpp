@@ -7,23 +7,12 @@ using namespace tyvo::test;
 
 namespace {
 
-// Screen depth x game setting "usenewsetframe".
-class Sheets : public ::testing::TestWithParam<std::tuple<int, int>> {
+class Sheets : public DepthAndSetting {
 protected:
-    void SetUp() override {
-        ASSERT_NE(OpenScreen(std::get<0>(GetParam())), nullptr);
-        settings = std::make_unique<GameSettings>(std::get<1>(GetParam()));
-    }
-    void TearDown() override {
-        settings.reset();
-        SDL_Quit();
-    }
-    bool Split() const { return std::get<1>(GetParam()) != 0; }
+    bool Split() const { return SplitSetting(); }
     std::string Sheet(int columns, int rows, int cw, int ch, bool alpha = false) {
         return WriteSheet(dir.File("sheet.png"), columns, rows, cw, ch, alpha);
     }
-    TempDir dir;
-    std::unique_ptr<GameSettings> settings;
 };
 
 // Whether canvas c shows cell (column, row) of a WriteSheet sheet (its colour, magenta corner).

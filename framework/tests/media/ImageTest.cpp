@@ -8,26 +8,15 @@ using namespace tyvo::test;
 
 namespace {
 
-// Screen depth x game setting "usenewsetframe".
-class Images : public ::testing::TestWithParam<std::tuple<int, int>> {
+class Images : public DepthAndSetting {
 protected:
-    void SetUp() override {
-        ASSERT_NE(OpenScreen(std::get<0>(GetParam())), nullptr);
-        settings = std::make_unique<GameSettings>(std::get<1>(GetParam()));
-    }
-    void TearDown() override {
-        settings.reset();
-        SDL_Quit();
-    }
-    bool Shared() const { return std::get<1>(GetParam()) != 0; }
+    bool Shared() const { return SplitSetting(); }
     std::unique_ptr<ImageResource> Sheet(int columns, int rows, int cw = 4, int ch = 3, bool alpha = false) {
         const std::string path = dir.File("sheet" + std::to_string(++files) + ".png");
         WriteSheet(path, columns, rows, cw, ch, alpha);
         return std::make_unique<ImageResource>(path, columns, rows, alpha ? PerPixelFormat : nullptr, true, false);
     }
-    TempDir dir;
     int files = 0;
-    std::unique_ptr<GameSettings> settings;
 };
 
 // Whether img shows cell (column, row) of a WriteSheet sheet, mirrored as asked.

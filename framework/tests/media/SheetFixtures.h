@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tyvo::test {
@@ -81,6 +82,24 @@ public:
 
 private:
     std::unique_ptr<Framework> _app;
+};
+
+// The sheet and image tests run over screen depth x game setting "usenewsetframe": an
+// 800x600 screen of that depth, the setting registered, and a folder for sheet files.
+class DepthAndSetting : public ::testing::TestWithParam<std::tuple<int, int>> {
+protected:
+    void SetUp() override {
+        ASSERT_NE(OpenScreen(std::get<0>(GetParam())), nullptr);
+        settings = std::make_unique<GameSettings>(std::get<1>(GetParam()));
+    }
+    void TearDown() override {
+        settings.reset();
+        SDL_Quit();
+    }
+    // The setting asks sheets for pre-split cells that images share.
+    bool SplitSetting() const { return std::get<1>(GetParam()) != 0; }
+    TempDir dir;
+    std::unique_ptr<GameSettings> settings;
 };
 
 }  // namespace tyvo::test
