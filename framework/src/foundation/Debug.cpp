@@ -252,6 +252,14 @@ void Debug::DebugRect(int code, const std::string& label, const Rectangle& rect)
     DebugVar2(code, "%s - %d, %d, %d, %d", label.c_str(), rect.x, rect.y, rect.w, rect.h);
 }
 
+void Debug::DebugVerbose(int code, const char* format, ...) {
+    if (!_verbose) return;
+    va_list args;
+    va_start(args, format);
+    DebugVar2(code, format, args);
+    va_end(args);
+}
+
 void Debug::DebugInit() {
     DebugRaw("--------------------------------------------------");
     DebugRaw(GetCopyright());

@@ -82,6 +82,8 @@ public:
     void DebugRaw(const std::string& text);
     // "label - x, y, w, h", logged with `code` only when the verbose flag is set.
     void DebugRect(int code, const std::string& label, const Rectangle& rect);
+    // DebugVar2, only when the verbose flag is set: the optional trace lines of a class.
+    void DebugVerbose(int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The log banner.
     void DebugInit();
     static void DebugCatch(const std::string& text);

@@ -63,6 +63,19 @@ void WriteRaw(SDL_Surface* s, int x, int y, Uint32 v) {
     std::memcpy(p, &v, s->format->BytesPerPixel);
 }
 
+// Pixel (x, y) of a surface locked as SDL needs, as a colour of its format, and back.
+Color ColorAt(const SDL_Surface* s, int x, int y) {
+    assert(s->pixels != nullptr);
+    if (s->pixels == nullptr) return Color(0, 0, 0, 0);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(ReadRaw(s, x, y), s->format, &r, &g, &b, &a);
+    return Color(r, g, b, a);
+}
+
+void StoreColor(SDL_Surface* s, int x, int y, const Color& c) {
+    if (s->pixels != nullptr) WriteRaw(s, x, y, SDL_MapRGBA(s->format, c.GetR(), c.GetG(), c.GetB(), c.GetA()));
+}
+
 // The 32-bit format with an alpha channel that per-pixel images are held in.
 SDL_PixelFormat* Argb32Format() {
     static SDL_PixelFormat f = [] {
@@ -313,13 +326,7 @@ void Canvas::Unlock() { Unlock(_surface); }
 Color Canvas::GetPixel(SDL_Surface* s, int x, int y) {
     if (s == nullptr || !Inside(s, x, y)) return Color(0, 0, 0, 0);
     Lock(s);
-    assert(s->pixels != nullptr);
-    Color c(0, 0, 0, 0);
-    if (s->pixels != nullptr) {
-        Uint8 r, g, b, a;
-        SDL_GetRGBA(ReadRaw(s, x, y), s->format, &r, &g, &b, &a);
-        c = Color(r, g, b, a);
-    }
+    Color c = ColorAt(s, x, y);
     Unlock(s);
     return c;
 }
@@ -327,20 +334,14 @@ Color Canvas::GetPixel(SDL_Surface* s, int x, int y) {
 void Canvas::SetPixel(SDL_Surface* s, int x, int y, Color& c) {
     if (s == nullptr || !Inside(s, x, y)) return;
     Lock(s);
-    if (s->pixels != nullptr) WriteRaw(s, x, y, SDL_MapRGBA(s->format, c.GetR(), c.GetG(), c.GetB(), c.GetA()));
+    StoreColor(s, x, y, c);
     Unlock(s);
 }
 
 Color Canvas::GetPixel(int x, int y) {
     if (_surface == nullptr || !Inside(_surface, x, y)) return Color(0, 0, 0, 0);
     Lock();
-    assert(_surface->pixels != nullptr);
-    Color c(0, 0, 0, 0);
-    if (_surface->pixels != nullptr) {
-        Uint8 r, g, b, a;
-        SDL_GetRGBA(ReadRaw(_surface, x, y), _surface->format, &r, &g, &b, &a);
-        c = Color(r, g, b, a);
-    }
+    Color c = ColorAt(_surface, x, y);
     Unlock();
     return c;
 }
@@ -348,8 +349,7 @@ Color Canvas::GetPixel(int x, int y) {
 void Canvas::SetPixel(int x, int y, Color& c) {
     if (_surface == nullptr || !Inside(_surface, x, y)) return;
     Lock();
-    if (_surface->pixels != nullptr)
-        WriteRaw(_surface, x, y, SDL_MapRGBA(_surface->format, c.GetR(), c.GetG(), c.GetB(), c.GetA()));
+    StoreColor(_surface, x, y, c);
     Unlock();
 }
 
@@ -373,6 +373,18 @@ bool Canvas::SetColorKey(Color& c, bool rle) {
     _hasColorKey = true;
     Uint32 flags = SDL_SRCCOLORKEY | ((rle || _useRLE) ? SDL_RLEACCEL : 0);
     return SDL_SetColorKey(_surface, flags, _colorKey) == 0;
+}
+
+Uint32 Canvas::ColorKeyIn(SDL_Surface* s, SDL_PixelFormat* to) {
+    const SDL_PixelFormat* from = s->format;
+    Uint32 key = from->colorkey;
+    if (from->BitsPerPixel != to->BitsPerPixel || from->Rmask != to->Rmask || from->Gmask != to->Gmask ||
+        from->Bmask != to->Bmask) {
+        Uint8 r, g, b;
+        SDL_GetRGB(key, s->format, &r, &g, &b);
+        key = SDL_MapRGB(to, r, g, b);
+    }
+    return key;
 }
 
 bool Canvas::HasColorKey() { return _surface != nullptr && (_surface->flags & SDL_SRCCOLORKEY) != 0; }
@@ -764,6 +776,21 @@ Uint32 ConvertedValue(SDL_PixelFormat* f, Uint32 v) {
     return out;
 }
 
+// Along one axis of an n-pixel block read from s and written from d: the block indexes
+// i in [lo, hi) whose source s + i lies inside the source's length and whose destination,
+// d + i or mirrored d + n - 1 - i, inside the destination's.
+void ClipSpan(int n, int s, int srcLen, int d, int dstLen, bool mirror, int& lo, int& hi) {
+    lo = std::max(0, -s);
+    hi = std::min(n, srcLen - s);
+    if (mirror) {
+        lo = std::max(lo, d + n - dstLen);
+        hi = std::min(hi, d + n);
+    } else {
+        lo = std::max(lo, -d);
+        hi = std::min(hi, dstLen - d);
+    }
+}
+
 // Copies the w x h block at (sx, sy) of src so that its pixel (j, k) lands on
 // (dx + j, dy + k) of dst, or on the mirrored column w - 1 - j and row h - 1 - k as
 // asked. Pixels outside either surface are skipped. Surfaces of the same layout are
@@ -771,23 +798,9 @@ Uint32 ConvertedValue(SDL_PixelFormat* f, Uint32 v) {
 void CopyBlock(SDL_Surface* src, int sx, int sy, int w, int h, SDL_Surface* dst, int dx, int dy, bool mirrorH,
                bool mirrorV) {
     if (src == nullptr || dst == nullptr || w <= 0 || h <= 0) return;
-    // Block columns j whose source and destination columns both exist.
-    int j0 = std::max(0, -sx), j1 = std::min(w, src->w - sx);
-    if (mirrorH) {
-        j0 = std::max(j0, dx + w - dst->w);
-        j1 = std::min(j1, dx + w);
-    } else {
-        j0 = std::max(j0, -dx);
-        j1 = std::min(j1, dst->w - dx);
-    }
-    int k0 = std::max(0, -sy), k1 = std::min(h, src->h - sy);
-    if (mirrorV) {
-        k0 = std::max(k0, dy + h - dst->h);
-        k1 = std::min(k1, dy + h);
-    } else {
-        k0 = std::max(k0, -dy);
-        k1 = std::min(k1, dst->h - dy);
-    }
+    int j0, j1, k0, k1;
+    ClipSpan(w, sx, src->w, dx, dst->w, mirrorH, j0, j1);
+    ClipSpan(h, sy, src->h, dy, dst->h, mirrorV, k0, k1);
     if (j0 >= j1 || k0 >= k1) return;
 
     PixelAccess lockDst(dst);

@@ -160,6 +160,10 @@ public:
     // of dst, pixel for pixel, without blending. The block is clipped to both surfaces.
     void CopyFrameInto(SDL_Rect* r, Canvas* dst, int x, int y);
 
+    // The colour key of s as a pixel value of format to: the same value when both lay out
+    // their bits and red, green and blue alike, else the key's colour mapped into to.
+    static Uint32 ColorKeyIn(SDL_Surface* s, SDL_PixelFormat* to);
+
     // Static pixel access on any surface, locking only when SDL needs it.
     static bool Lock(SDL_Surface* s);
     static void Unlock(SDL_Surface* s);

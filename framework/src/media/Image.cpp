@@ -4,7 +4,6 @@
 #include "media/ImageResource.h"
 #include "media/ImageResources.h"
 
-#include <cstdarg>
 #include <cstdint>
 
 namespace {
@@ -14,25 +13,25 @@ int AsInt(const void* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)
 }  // namespace
 
 Image::Image(Canvas* c) {
-    Trace(1, "Constructor");
+    DebugVerbose(1, "Constructor");
     _canvas = c;
     if (c != nullptr) _sourceRect = Rectangle(0, 0, c->GetW(), c->GetH());
     _sharedCanvas = true;
     Init(nullptr, 0, 0);
-    Trace(2, "Leaving Constructor");
+    DebugVerbose(2, "Leaving Constructor");
 }
 
 Image::Image(Canvas* c, const Rectangle& r) {
-    Trace(1, "Constructor");
+    DebugVerbose(1, "Constructor");
     _canvas = c;
     _sourceRect = r;
     _sharedCanvas = true;
     Init(nullptr, 0, 0);
-    Trace(2, "Leaving Constructor");
+    DebugVerbose(2, "Leaving Constructor");
 }
 
 Image::Image(ImageResource* ir, int column, int row, bool allowDelete, bool ownCanvas) {
-    Trace(1, "Constructor");
+    DebugVerbose(1, "Constructor");
     _resource = ir;
     SetName("Image-IR-" + (ir != nullptr ? ir->GetFullName() : std::string()));
     if (ir == nullptr || !ir->IsValid()) {
@@ -43,11 +42,11 @@ Image::Image(ImageResource* ir, int column, int row, bool allowDelete, bool ownC
     }
     // The sheet was handed over even when it shows nothing: it is deleted with the image.
     if (allowDelete && ir != nullptr) ir->AllowImageDelete(true);
-    Trace(2, "Leaving Constructor");
+    DebugVerbose(2, "Leaving Constructor");
 }
 
 Image::Image(Image* other) {
-    Trace(1, "Constructor");
+    DebugVerbose(1, "Constructor");
     if (other == nullptr) {
         SetName("Image-Copy-");
         Failed("no image to copy");
@@ -68,11 +67,11 @@ Image::Image(Image* other) {
             Init(_resource, other->_column, other->_row);
         }
     }
-    Trace(2, "Leaving Constructor");
+    DebugVerbose(2, "Leaving Constructor");
 }
 
 Image::Image(std::string key, bool allowDelete) {
-    Trace(1, "Constructor");
+    DebugVerbose(1, "Constructor");
     ImageResource* ir = key.empty() ? nullptr : ImageResources::Get(key);
     if (ir == nullptr) {
         SetName("Image-IR-" + key);
@@ -88,12 +87,12 @@ Image::Image(std::string key, bool allowDelete) {
         Init(ir, 0, 0);
     }
     if (allowDelete) ir->AllowImageDelete(true);
-    Trace(2, "Leaving Constructor");
+    DebugVerbose(2, "Leaving Constructor");
 }
 
 Image::Image(std::string path, SDL_PixelFormat* fmt) {
     SetName("Image-1-" + path);
-    Trace(1, "Constructor");
+    DebugVerbose(1, "Constructor");
     ImageResource* sheet = new ImageResource(path, 1, 1, fmt, true, false);
     sheet->AllowImageDelete(true);
     if (sheet->IsValid()) {
@@ -104,11 +103,11 @@ Image::Image(std::string path, SDL_PixelFormat* fmt) {
         delete sheet;
         if (_verbose) DebugVar2(DEBUG_ERROR, "Image Init Failed - %s", path.c_str());
     }
-    Trace(2, "Leaving Constructor");
+    DebugVerbose(2, "Leaving Constructor");
 }
 
 Image::~Image() {
-    Trace(1, "Destructor");
+    DebugVerbose(1, "Destructor");
     try {
         ReleaseCanvas();
     } catch (...) {
@@ -138,16 +137,8 @@ void Image::Failed(const std::string& reason) {
     DebugVar2(DEBUG_ERROR, "Image Init Failed - %s", reason.c_str());
 }
 
-void Image::Trace(int level, const char* format, ...) {
-    if (!_verbose) return;
-    va_list args;
-    va_start(args, format);
-    DebugVar2(level, format, args);
-    va_end(args);
-}
-
 void Image::Init(ImageResource* ir, int column, int row) {
-    Trace(1, "Init ImageResource = %d, column = %d, row = %d", AsInt(ir), column, row);
+    DebugVerbose(1, "Init ImageResource = %d, column = %d, row = %d", AsInt(ir), column, row);
     // A canvas the image owns from an earlier Init is not lost.
     if (ir != nullptr) ReleaseCanvas();
     _forceCanvasDelete = false;
@@ -170,7 +161,7 @@ void Image::Init(ImageResource* ir, int column, int row) {
     _mirrorH = _mirrorV = false;
     _alphaValue = 255;
     _rleFlag = false;
-    Trace(2, "Leaving Init");
+    DebugVerbose(2, "Leaving Init");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -207,14 +198,8 @@ void Image::MatchPrivateCopy(Canvas* model) {
     SDL_Surface* to = _canvas != nullptr ? _canvas->GetSurface() : nullptr;
     if (from == nullptr || to == nullptr || to == from) return;
     if (from->flags & SDL_SRCCOLORKEY) {
-        Uint32 key = from->format->colorkey;
-        if (from->format->BitsPerPixel != to->format->BitsPerPixel || from->format->Rmask != to->format->Rmask ||
-            from->format->Gmask != to->format->Gmask || from->format->Bmask != to->format->Bmask) {
-            Uint8 r, g, b;
-            SDL_GetRGB(key, from->format, &r, &g, &b);
-            key = SDL_MapRGB(to->format, r, g, b);
-        }
-        SDL_SetColorKey(to, SDL_SRCCOLORKEY | ((from->flags & SDL_RLEACCELOK) ? SDL_RLEACCEL : 0), key);
+        const Uint32 rle = (from->flags & SDL_RLEACCELOK) ? SDL_RLEACCEL : 0;
+        SDL_SetColorKey(to, SDL_SRCCOLORKEY | rle, Canvas::ColorKeyIn(from, to->format));
     }
     if (_resource != nullptr && !_resource->IsPerPixelFormat() && _alphaValue != 255) _canvas->SetAlpha(_alphaValue);
 }
@@ -255,22 +240,24 @@ SDL_Rect Image::CellRect() const {
 }
 
 bool Image::ResetFrame() {
-    Trace(2, "Reset Frame");
+    DebugVerbose(2, "Reset Frame");
     return SetFrame(_column, _row);
 }
 
 bool Image::NextFrame() {
-    Trace(2, "NextFrame");
-    if (_canvas == nullptr || _resource == nullptr) return false;
-    const bool ok = _resource->NextFrame(_canvas, _column, _row);
-    if (ok) ShowChosenCell(false, false);
-    return ok;
+    DebugVerbose(2, "NextFrame");
+    return StepFrame(true);
 }
 
 bool Image::PrevFrame() {
-    Trace(2, "PrevFrame");
+    DebugVerbose(2, "PrevFrame");
+    return StepFrame(false);
+}
+
+bool Image::StepFrame(bool forward) {
     if (_canvas == nullptr || _resource == nullptr) return false;
-    const bool ok = _resource->PrevFrame(_canvas, _column, _row);
+    const bool ok =
+        forward ? _resource->NextFrame(_canvas, _column, _row) : _resource->PrevFrame(_canvas, _column, _row);
     if (ok) ShowChosenCell(false, false);
     return ok;
 }
@@ -300,12 +287,12 @@ void Image::FinalizeCanvas() {
 }
 
 int Image::GetFrame() {
-    Trace(2, "GetFrame");
+    DebugVerbose(2, "GetFrame");
     return _column;
 }
 
 int Image::GetRow() {
-    Trace(2, "GetRow");
+    DebugVerbose(2, "GetRow");
     return _row;
 }
 
@@ -315,7 +302,7 @@ int Image::GetNumFrames() {
 }
 
 int Image::GetNumRows() {
-    Trace(2, "GetNumRows");
+    DebugVerbose(2, "GetNumRows");
     if (_canvas == nullptr) return 0;
     return _resource != nullptr ? _resource->GetNumRows() : 1;
 }
@@ -362,7 +349,7 @@ void Image::SetAlpha(int a) {
 }
 
 void Image::UseTransparency(bool on, bool rle) {
-    Trace(3, "UseTransparency - transparent = %d, useRLE = %d", on ? 1 : 0, rle ? 1 : 0);
+    DebugVerbose(3, "UseTransparency - transparent = %d, useRLE = %d", on ? 1 : 0, rle ? 1 : 0);
     _rleFlag = rle;
     if (_canvas == nullptr) return;
     _canvas->UseTransparency(on, rle);
@@ -370,7 +357,7 @@ void Image::UseTransparency(bool on, bool rle) {
 }
 
 void Image::UseTransparency(Color& c, bool rle) {
-    Trace(3, "UseTransparency - color, useRLE = %d", rle ? 1 : 0);
+    DebugVerbose(3, "UseTransparency - color, useRLE = %d", rle ? 1 : 0);
     _rleFlag = rle;
     if (_canvas == nullptr) return;
     _canvas->SetColorKey(c, rle);
@@ -381,7 +368,7 @@ void Image::UseTransparency(Color& c, bool rle) {
 // Drawing and accessors
 
 bool Image::Blit(Canvas* target, int x, int y) {
-    Trace(2, "Blit - canvas = %d, x = %d, y = %d", AsInt(target), x, y);
+    DebugVerbose(2, "Blit - canvas = %d, x = %d, y = %d", AsInt(target), x, y);
     if (_canvas == nullptr || target == nullptr) return false;
     _destRect.x = static_cast<int16_t>(x);
     _destRect.y = static_cast<int16_t>(y);
@@ -391,7 +378,7 @@ bool Image::Blit(Canvas* target, int x, int y) {
 }
 
 bool Image::Blit(SDL_Surface* target, int x, int y) {
-    Trace(2, "Blit - toSurface = %d, x = %d, y = %d", AsInt(target), x, y);
+    DebugVerbose(2, "Blit - toSurface = %d, x = %d, y = %d", AsInt(target), x, y);
     if (_canvas == nullptr || target == nullptr || _canvas->GetSurface() == nullptr) return false;
     SDL_Rect src = *Rectangle(_sourceRect).SdlRect();
     SDL_Rect dst;
@@ -407,19 +394,17 @@ bool Image::BlitInto(Image* other, int x, int y) {
 }
 
 Canvas* Image::GetCanvas() {
-    Trace(2, "GetCanvas - _canvas = %d", AsInt(_canvas));
+    DebugVerbose(2, "GetCanvas - _canvas = %d", AsInt(_canvas));
     return _canvas;
 }
 
 void Image::SetCanvas(Canvas* c) {
-    Trace(2, "SetCanvas - canvas = %d", AsInt(c));
+    DebugVerbose(2, "SetCanvas - canvas = %d", AsInt(c));
     _canvas = c;
 }
 
 Rectangle* Image::SrcRect() {
-    if (_verbose)
-        DebugVar2(DEBUG_DETAIL2, "%s - %d, %d, %d, %d", "SrcRect", _sourceRect.x, _sourceRect.y, _sourceRect.w,
-                  _sourceRect.h);
+    DebugRect(DEBUG_DETAIL2, "SrcRect", _sourceRect);
     return &_sourceRect;
 }
 

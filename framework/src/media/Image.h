@@ -131,6 +131,8 @@ private:
     // Whether the image shows a one-cell sheet itself (or its private mirrored copy).
     bool ShowsWholeSheet();
     bool SetWholeSheetFrame();
+    // NextFrame (forward) or PrevFrame: the sheet's step, then the chosen cell is shown.
+    bool StepFrame(bool forward);
     // After the sheet chose a cell: shared images swap canvases (FinalizeCanvas); an own
     // frame canvas of a sheet with pre-split cells gets the cell's pixels.
     void ShowChosenCell(bool mirrorH, bool mirrorV);
@@ -140,5 +142,4 @@ private:
     void MatchPrivateCopy(Canvas* model);
     // Logs "Image Init Failed - " and the reason as an error.
     void Failed(const std::string& reason);
-    void Trace(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 };

@@ -4,7 +4,6 @@
 #include "app/Framework.h"
 #include "media/Image.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -14,6 +13,9 @@ int Span(int count, int size) {
     const long long v = static_cast<long long>(count) * size;
     return count > 0 && size > 0 && v <= 65535 ? static_cast<int>(v) : 0;
 }
+
+// A canvas's address as the trace lines print it.
+int AsInt(const void* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
 
 std::string Numbered(const char* label, int columns, int rows) {
     return std::string(label) + "-" + std::to_string(columns) + "-" + std::to_string(rows);
@@ -31,7 +33,7 @@ ImageResource::ImageResource(std::string path, int columns, int rows, SDL_PixelF
                              bool rle)
     : Canvas(path, fmt) {
     SetName("ImageResource-" + path + "-" + std::to_string(columns) + "-" + std::to_string(rows));
-    Trace(1, "Constructor-1");
+    DebugVerbose(1, "Constructor-1");
     _transparency = transparency && fmt != PerPixelFormat;
     _useRLE = rle;
     if (rle) SetRLE(true, nullptr);
@@ -39,19 +41,19 @@ ImageResource::ImageResource(std::string path, int columns, int rows, SDL_PixelF
     _allowImageDelete = false;
     _splitCells = SplitCellsSetting() != 0;
     InitResource(columns, rows);
-    Trace(1, "Leaving Constructor-1");
+    DebugVerbose(1, "Leaving Constructor-1");
 }
 
 ImageResource::ImageResource(int columns, int rows, int frameW, int frameH, SDL_PixelFormat* fmt, bool splitCells)
     : Canvas(Span(columns, frameW), Span(rows, frameH), fmt) {
     SetName(Numbered("ImageResource-Blank", columns, rows));
-    Trace(1, "Constructor-2");
+    DebugVerbose(1, "Constructor-2");
     _format = fmt;
     _transparency = fmt != PerPixelFormat;
     _allowImageDelete = false;
     _splitCells = splitCells && SplitCellsSetting() != 0;
     InitResource(columns, rows);
-    Trace(1, "Leaving Constructor-2");
+    DebugVerbose(1, "Leaving Constructor-2");
 }
 
 ImageResource::ImageResource(ImageResource& other) : Canvas(other.GetW(), other.GetH(), nullptr) {
@@ -65,7 +67,7 @@ ImageResource::ImageResource(ImageResource& other) : Canvas(other.GetW(), other.
 }
 
 ImageResource::~ImageResource() {
-    Trace(1, "Destructor");
+    DebugVerbose(1, "Destructor");
     for (Canvas* cell : _cells) delete cell;
     for (std::vector<Canvas*>& cut : _retiredCells)
         for (Canvas* cell : cut) delete cell;
@@ -80,16 +82,8 @@ SDL_Rect ImageResource::CellRect(int column, int row) const {
     return r;
 }
 
-void ImageResource::Trace(int level, const char* format, ...) {
-    if (!_verbose) return;
-    va_list args;
-    va_start(args, format);
-    DebugVar2(level, format, args);
-    va_end(args);
-}
-
 void ImageResource::InitResource(int columns, int rows) {
-    Trace(1, "InitResource");
+    DebugVerbose(1, "InitResource");
     _columns = columns;
     _rows = rows;
     // Images may still show the cells of an earlier cut: they stay until the sheet goes.
@@ -127,16 +121,16 @@ void ImageResource::InitResource(int columns, int rows) {
 
 void ImageResource::AllowImageDelete(bool allow) {
     _allowImageDelete = allow;
-    if (allow) Trace(1, "AllowImageDelete(%d)", allow ? 1 : 0);
+    if (allow) DebugVerbose(1, "AllowImageDelete(%d)", allow ? 1 : 0);
 }
 
 bool ImageResource::AllowImageDelete() {
-    Trace(1, "AllowImageDelete - %d", _allowImageDelete ? 1 : 0);
+    DebugVerbose(1, "AllowImageDelete - %d", _allowImageDelete ? 1 : 0);
     return _allowImageDelete;
 }
 
 Canvas* ImageResource::GetNewFrame(int column, int row, int mode, bool mirrorH, bool mirrorV, int perPixelAlpha) {
-    Trace(1, "GetNewFrame column = %d, row = %d", column, row);
+    DebugVerbose(1, "GetNewFrame column = %d, row = %d", column, row);
     if (!_valid || _surface == nullptr) return nullptr;
     if (_cellCount == 1 && !IsPerPixelFormat()) return this;
 
@@ -150,15 +144,8 @@ Canvas* ImageResource::GetNewFrame(int column, int row, int mode, bool mirrorH, 
     SDL_Surface* fs = frame->GetSurface();
     if (fs != nullptr && (_surface->flags & SDL_RLEACCELOK) != 0) {
         // The frame takes the sheet's key (in its own format) and RLE request.
-        Uint32 key = _surface->format->colorkey;
-        if (fs->format->BitsPerPixel != _surface->format->BitsPerPixel || fs->format->Rmask != _surface->format->Rmask ||
-            fs->format->Gmask != _surface->format->Gmask || fs->format->Bmask != _surface->format->Bmask) {
-            Uint8 r, g, b;
-            SDL_GetRGB(key, _surface->format, &r, &g, &b);
-            key = SDL_MapRGB(fs->format, r, g, b);
-        }
         Uint32 flags = SDL_RLEACCEL | (_surface->flags & SDL_SRCCOLORKEY);
-        SDL_SetColorKey(fs, flags, key);
+        SDL_SetColorKey(fs, flags, ColorKeyIn(_surface, fs->format));
     }
     switch (mode) {
         case 0:
@@ -181,8 +168,8 @@ Canvas* ImageResource::GetNewFrame(int column, int row, int mode, bool mirrorH, 
 }
 
 bool ImageResource::SetFrame(Canvas* frame, int& column, int& row, bool mirrorH, bool mirrorV) {
-    Trace(1, "SetFrame canvas = %d, column = %d, row = %d %d", static_cast<int>(reinterpret_cast<intptr_t>(frame)),
-          column, row, IsPerPixelFormat() ? 1 : 0);
+    DebugVerbose(1, "SetFrame canvas = %d, column = %d, row = %d %d", AsInt(frame), column, row,
+                 IsPerPixelFormat() ? 1 : 0);
     if (!_valid || frame == nullptr || _cellCount <= 0) {
         column = row = 0;
         return false;
@@ -192,13 +179,13 @@ bool ImageResource::SetFrame(Canvas* frame, int& column, int& row, bool mirrorH,
         return false;
     }
     if (column < 0 || column >= _columns) {
-        Trace(3, "ImageResource::SetFrame Column Out of Range %d", column);
-        Trace(3, "ImageResource::SetFrame MaxColumns");
+        DebugVerbose(3, "ImageResource::SetFrame Column Out of Range %d", column);
+        DebugVerbose(3, "ImageResource::SetFrame MaxColumns");
         column = 0;
     }
     if (row < 0 || row >= _rows) {
-        Trace(3, "ImageResource::SetFrame Row Out of Range %d", row);
-        Trace(3, "ImageResource::SetFrame MaxRows %d", _rows);
+        DebugVerbose(3, "ImageResource::SetFrame Row Out of Range %d", row);
+        DebugVerbose(3, "ImageResource::SetFrame MaxRows %d", _rows);
         row = 0;
     }
     if (!_cells.empty()) {
@@ -230,8 +217,7 @@ int ImageResource::CopyFrameInto(Canvas* frame, int& column, int& row) {
 }
 
 bool ImageResource::NextFrame(Canvas* frame, int& column, int& row) {
-    Trace(1, "NextFrame canvas = %d, column = %d, row = %d", static_cast<int>(reinterpret_cast<intptr_t>(frame)), column,
-          row);
+    DebugVerbose(1, "NextFrame canvas = %d, column = %d, row = %d", AsInt(frame), column, row);
     if (_cellCount == 1) return false;
     if (++column >= _columns) {
         column = 0;
@@ -241,8 +227,7 @@ bool ImageResource::NextFrame(Canvas* frame, int& column, int& row) {
 }
 
 bool ImageResource::PrevFrame(Canvas* frame, int& column, int& row) {
-    Trace(1, "PrevFrame canvas = %d, column = %d, row = %d", static_cast<int>(reinterpret_cast<intptr_t>(frame)), column,
-          row);
+    DebugVerbose(1, "PrevFrame canvas = %d, column = %d, row = %d", AsInt(frame), column, row);
     if (_cellCount == 1) return false;
     if (--column < 0) {
         column = _columns - 1;

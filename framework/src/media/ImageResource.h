@@ -99,6 +99,4 @@ private:
     std::vector<std::vector<Canvas*>> _retiredCells;
 
     SDL_Rect CellRect(int column, int row) const;
-    // A trace line at a detail level, written while verbose debugging is on.
-    void Trace(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 };
