@@ -30,7 +30,8 @@ File::~File() { Close(); }
 bool File::Open(std::string mode) {
     Close();
     // Opened as SDL would open it, but over a C stream we close ourselves (see Close).
-    _file = std::fopen(_path.c_str(), mode.c_str());
+    // Close-on-exec ("e"): a web browser started from the game must not inherit the log.
+    _file = std::fopen(_path.c_str(), (mode + "e").c_str());
     _stream = _file ? SDL_RWFromFP(_file, 0) : nullptr;
     if (_file && !_stream) {
         std::fclose(_file);

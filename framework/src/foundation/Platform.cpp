@@ -34,10 +34,30 @@ std::string HomeRelative(const char* rest) {
     return home + rest;
 }
 
-void MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-        // Reported by the caller's later file failures; the folder is best effort.
+// Makes the folder and any missing parent. New folders are private to the user: they
+// hold the log and the players' files. Best effort: a failure shows in the caller's
+// later file operations.
+void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
+        if (slash == std::string::npos) return;
     }
+}
+
+std::string ReadProcessName() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return program_invocation_short_name;
+    buf[n] = '\0';
+    std::string path = buf;
+    // The kernel marks an executable replaced on disk while running (an update, a rebuild);
+    // the name stays the one the game started with.
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        path.resize(path.size() - deleted.size());
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string WithSlash(std::string path) {
@@ -48,30 +68,20 @@ std::string WithSlash(std::string path) {
 }  // namespace
 
 std::string GetProcessName() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n > 0) {
-        buf[n] = '\0';
-        const char* slash = std::strrchr(buf, '/');
-        return slash ? slash + 1 : buf;
-    }
-    return program_invocation_short_name;
+    // Read once: the per-user folder must not move while the game runs.
+    static const std::string name = ReadProcessName();
+    return name;
 }
 
 std::string GetApplicationSupportFolder() {
     std::string base = EnvPath("XDG_DATA_HOME");
     if (base.empty()) {
-        base = HomeRelative("/.local");
+        base = HomeRelative("/.local/share");
         if (base.empty()) return std::string();
-        MakeFolder(base);
-        base += "/share";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    MakeFolder(base);
-    std::string tyvo = base + "/Tyvo";
-    MakeFolder(tyvo);
-    std::string app = tyvo + "/" + GetProcessName();
-    MakeFolder(app);
+    std::string app = base + "/Tyvo/" + GetProcessName();
+    MakeFolders(app);
     return app + "/";
 }
 

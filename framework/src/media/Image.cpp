@@ -101,7 +101,7 @@ Image::Image(std::string path, SDL_PixelFormat* fmt) {
         Init(sheet, 0, 0);
     } else {
         delete sheet;
-        if (_verbose) DebugVar2(DEBUG_ERROR, "Image Init Failed - %s", path.c_str());
+        if (_verbose) Failed(path);
     }
     DebugVerbose(2, "Leaving Constructor");
 }
@@ -114,7 +114,10 @@ Image::~Image() {
         if (_verbose) DebugVar2(DEBUG_ERROR, "WARNING: Caught Exception trying to delete Canvas %d", AsInt(_canvas));
     }
     _canvas = nullptr;
-    if (_resource != nullptr && !_castMemberCopy && _resource->AllowImageDelete()) {
+    // The store's stand-in for missing pictures is shared by every such image and stays
+    // the store's, whatever an image was told about its sheet.
+    if (_resource != nullptr && !_castMemberCopy && _resource->AllowImageDelete() &&
+        !ImageResources::IsPlaceholder(_resource)) {
         try {
             delete _resource;
         } catch (...) {
@@ -134,7 +137,9 @@ void Image::ReleaseCanvas() {
 }
 
 void Image::Failed(const std::string& reason) {
-    DebugVar2(DEBUG_ERROR, "Image Init Failed - %s", reason.c_str());
+    // An information line: a bad key or picture is bad data, and an error would end the
+    // game while fast failure is armed.
+    DebugVar2(DEBUG_INFO, "Image Init Failed - %s", reason.c_str());
 }
 
 void Image::Init(ImageResource* ir, int column, int row) {

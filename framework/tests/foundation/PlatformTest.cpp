@@ -20,10 +20,14 @@ bool IsFolder(const std::string& p) {
 
 TEST(Platform, SupportFolderFollowsTheEnvironment) {
     TempDir dir;
-    setenv("XDG_DATA_HOME", (dir.Path() + "/fresh/").c_str(), 1);
-    std::string expected = dir.Path() + "/fresh/Tyvo/tests_foundation/";
+    // Missing parents are made too, private to the user.
+    setenv("XDG_DATA_HOME", (dir.Path() + "/fresh/deeper/").c_str(), 1);
+    std::string expected = dir.Path() + "/fresh/deeper/Tyvo/tests_foundation/";
     EXPECT_EQ(GetApplicationSupportFolder(), expected);
     EXPECT_TRUE(IsFolder(expected));
+    struct stat st;
+    ASSERT_EQ(stat(expected.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(GetApplicationSupportFolder(), expected);
 
     unsetenv("XDG_DATA_HOME");

@@ -293,6 +293,11 @@ TEST_F(ImageStore, BadEntriesStoreNothingAndGetGivesThePlaceholder) {
     EXPECT_EQ(store->GetAsset("broken"), nullptr);
     Image image("broken", false);
     EXPECT_NE(image.GetCanvas(), nullptr);
+    // An image told to delete its sheet leaves the shared placeholder alone.
+    delete new Image("broken", true);
+    delete new Image("not in the index", true);
+    EXPECT_EQ(ImageResources::Get("broken"), placeholder);
+    EXPECT_TRUE(placeholder->IsValid());
 
     // The placeholder survives purges; a repaired file loads on the next request.
     ImageResources::Purge("images");

@@ -234,6 +234,17 @@ TEST_P(Images, ImagesWithoutPicture) {
     EXPECT_NE(log.find("Image Init Failed - empty image key"), std::string::npos);
     EXPECT_NE(log.find("Image Init Failed - no sheet for key nokey"), std::string::npos);
     EXPECT_NE(log.find("Image Init Failed - sheet not valid"), std::string::npos);
+
+    // Bad data never ends the game, also while fast failure is armed.
+    ChildResult r = RunInChild([&] {
+        Debug::ShowFastFailure(true);
+        Image a(std::string(""), false);
+        Image b(std::string("nokey"), true);
+        Image c(&badSheet, 0, 0, false, false);
+        Image d(missing, static_cast<SDL_PixelFormat*>(nullptr));
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_P(Images, ImageOfAFileOwnsItsSheet) {
