@@ -283,7 +283,7 @@ Canvas* Canvas::CreateRGBCompatible(Uint32 flags, int w, int h) { return CreateR
 
 Canvas* Canvas::CreateRGBCompatible(Uint32 flags, int w, int h, SDL_PixelFormat* fmt) {
     VideoLock lock;
-    SDL_PixelFormat* f = CompatibleFormat(fmt);
+    SDL_PixelFormat* f = fmt == PerPixelFormat ? Argb32Format() : CompatibleFormat(fmt);
     if (f == nullptr) f = Argb32Format();
     return CreateRGB(flags, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
 }

@@ -197,6 +197,10 @@ TEST(Canvas, NewCanvasFormats) {
     EXPECT_FALSE(compatible->IsValid());
     EXPECT_EQ(compatible->GetName(), "Canvas::CreateRGB");
     delete compatible;
+    compatible = Canvas::CreateRGBCompatible(0, 3, 3, PerPixelFormat);
+    EXPECT_EQ(compatible->GetSurface()->format->BitsPerPixel, 32);
+    EXPECT_EQ(compatible->GetSurface()->format->Amask, 0xFF000000u);
+    delete compatible;
 
     SDL_Surface* s32 = SDL_CreateRGBSurface(0, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     Canvas::SetDefaultPixelFormat(s32->format);
