@@ -1,5 +1,5 @@
-// The cost of logging: a call filtered out by its level, and a written information line
-// against fprintf + fflush of the same line.
+// The cost of logging: a call filtered out by its level, a call while logging is switched
+// off, and a written information line against fprintf + fflush of the same line.
 #include "BenchSupport.h"
 
 #include "foundation/Debug.h"
@@ -17,13 +17,14 @@ size_t g_allocations = 0;
 
 }  // namespace
 
-void* operator new(size_t n) {
+// Out of line, so the compiler never pairs an inlined free() with a new it can see.
+__attribute__((noinline)) void* operator new(size_t n) {
     ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 static void BM_LogDisabled(benchmark::State& state) {
     Debug d("Bench");
@@ -33,6 +34,16 @@ static void BM_LogDisabled(benchmark::State& state) {
         static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LogDisabled);
+
+static void BM_LogSwitchedOff(benchmark::State& state) {
+    Debug d("Bench");
+    d.DebugOff(false);
+    size_t before = g_allocations;
+    for (auto _ : state) d.DebugVar2(DEBUG_INFO, "value %d and %s", 42, "text");
+    state.counters["allocs/call"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LogSwitchedOff);
 
 static void BM_LogWritten(benchmark::State& state) {
     Debug d("Bench");
@@ -55,5 +66,6 @@ int main(int argc, char** argv) {
     SDL_Init(0);
     return tyvo::bench::RunAndPrint(argc, argv,
                                     {{"BM_LogWritten", "BM_FprintfFflushBaseline", 1.5},
-                                     {"BM_LogDisabled", "BM_FprintfFflushBaseline", 0}});
+                                     {"BM_LogDisabled", "BM_FprintfFflushBaseline", 0},
+                                     {"BM_LogSwitchedOff", "BM_FprintfFflushBaseline", 0}});
 }

@@ -44,7 +44,7 @@ const char kSans[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regula
 const std::string kText =
     "Match three gems to clear the board before the timer runs out. Special well-known "
     "pieces appear when you match four or more in a row; swap them to set off chain "
-    "reactions and score!";
+    "reactions and score big bonus points!!!";
 
 Font& BenchFont() {
     static Font* font = [] {

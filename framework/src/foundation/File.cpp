@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -100,13 +101,14 @@ bool File::LoadData(char** data, int& size) {
     if (data == nullptr) return false;
     *data = nullptr;
     if (!OpenR()) return false;
-    Seek(0, SEEK_END);
-    int length = Tell();
+    // Measured in 64 bits: a file of 2 GiB or more is refused whole, never cut short.
+    off_t end = std::fseek(_file, 0, SEEK_END) == 0 ? ftello(_file) : -1;
     // A folder opens for reading here but has no size: not a file we can load.
-    if (length < 0) {
+    if (end < 0 || end > INT_MAX) {
         Close();
         return false;
     }
+    int length = static_cast<int>(end);
     char* buffer = new char[length > 0 ? length : 1];
     Seek(0, SEEK_SET);
     if (length > 0 && Read(buffer, length) != 1) {

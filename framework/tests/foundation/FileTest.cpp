@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <unistd.h>
 
 using namespace tyvo::test;
 
@@ -63,6 +64,13 @@ TEST(File, LoadAndSave) {
     EXPECT_FALSE(none.LoadData(text));
     File unwritable(dir.File("no/such/folder/file"));
     EXPECT_FALSE(unwritable.SaveData(std::string("x")));
+
+    // A file too big for the size an int can hold is refused whole (a sparse file: no disk used).
+    WriteFile(dir.File("huge"), "");
+    ASSERT_EQ(truncate(dir.File("huge").c_str(), 3LL << 30), 0);
+    File huge(dir.File("huge"));
+    EXPECT_FALSE(huge.LoadData(text));
+    EXPECT_EQ(huge.GetState(), File::kClosed);
 }
 
 TEST(File, SaveFailsOnAFullDevice) {

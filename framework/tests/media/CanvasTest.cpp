@@ -148,6 +148,10 @@ TEST_P(CanvasPixels, LetterboxMovesRectangleFormsOnly) {
     src.Clear(Color::Blue());
     Color black = Color::Black(), blue = Stored(c, Color::Blue()), red = Stored(c, Color::Red());
 
+    // Clear covers the whole canvas, bands included.
+    c.Clear(Color::Blue());
+    EXPECT_TRUE(SameRgb(c.GetPixel(0, 0), blue));
+    EXPECT_TRUE(SameRgb(c.GetPixel(99, 79), blue));
     c.Clear(Color::Black());
     EXPECT_TRUE(SameRgb(c.GetPixel(0, 0), black));
     EXPECT_TRUE(SameRgb(c.GetPixel(99, 79), black));
