@@ -1,5 +1,6 @@
 // The [sounds] section of configuration files: sounds prepared and registered by the
 // file's constructor and released by its destructor.
+// They play through the device, whose audio thread runs beside them: hence the TSan pass.
 #include "AudioTestSupport.h"
 
 #include "foundation/ConfigFile.h"
@@ -13,7 +14,7 @@ using namespace tyvo::test;
 
 namespace {
 
-class ConfigSounds : public AudioFixture {
+class ConfigSoundsThreaded : public AudioFixture {
 protected:
     void SetUp() override {
         AudioFixture::SetUp();
@@ -27,7 +28,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ConfigSounds, SectionEntries) {
+TEST_F(ConfigSoundsThreaded, SectionEntries) {
     WriteFile("s.cfg",
               "[soundvolume]\r\nbase=100\r\n"
               "[sounds]\r\nclick=sfx/click.wav,64\r\nplain=sfx/click.wav\r\nDELAY_music=sfx/music.wav\r\n"
@@ -80,7 +81,7 @@ TEST_F(ConfigSounds, SectionEntries) {
     EXPECT_EQ(Sound::Play("click", nullptr, -1, 0), -1);
 }
 
-TEST_F(ConfigSounds, BaseVolumeFallsBackAndFilesRegisterSeparately) {
+TEST_F(ConfigSoundsThreaded, BaseVolumeFallsBackAndFilesRegisterSeparately) {
     // [soundvolume] comes through the usual fallbacks (here the parent); default 128.
     WriteFile("parent.cfg", "[soundvolume]\r\nbase=90\r\n");
     WriteFile("a.cfg", "[sounds]\r\nshared=sfx/click.wav\r\nonlyA=sfx/click.wav\r\n");
