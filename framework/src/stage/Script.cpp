@@ -1,0 +1,70 @@
+#include "stage/Script.h"
+
+Script::Script(GameTime* clock) : Debug("Script"), _clock(clock) {}
+
+Script::~Script() {}
+
+void Script::DoState(int) {}
+
+void Script::DoScript(unsigned int now) {
+    if (_subScript != nullptr) _subScript->DoScript(now);
+    _now = now;
+    if (_delay < 1 || now - _requestedAt < static_cast<uint32_t>(_delay)) return;
+    _locked = false;
+    _prevState = _changeFrom;
+    _state = _nextState;
+    _nextState = -1;
+    _delay = 0;
+    // Last: a request made by DoState is seen by the next frame at the earliest.
+    DoState(_state);
+}
+
+int Script::GetState() { return _state; }
+
+int Script::GetPrevState() { return _prevState; }
+
+int Script::GetNextState() { return _nextState; }
+
+void Script::ChangeState() { ChangeState(-1, 1); }
+
+void Script::ChangeState(int state) { ChangeState(state, 1); }
+
+void Script::ChangeState(int state, int delay) {
+    if (_locked) return;
+    if (_delay < 1) _changeFrom = _state;
+    _nextState = state == -1 ? _state + 1 : state;
+    _state = _nextState;
+    _delay = delay;
+    _requestedAt = _now;
+}
+
+void Script::ChangeStateLock(bool locked) { _locked = locked; }
+
+void Script::SameState() { ChangeState(_state, 1); }
+
+void Script::SameState(int delay) { ChangeState(_state, delay); }
+
+void Script::SetState(int state) { _state = state; }
+
+void Script::PositionCursor() {}
+
+void Script::UserActivity(int, int, unsigned int) {}
+
+bool Script::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
+    if (_subScript != nullptr) _subScript->KeyDown(key, mod, character, alphanumeric);
+    return false;
+}
+
+bool Script::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
+    if (_subScript != nullptr) _subScript->KeyUp(key, mod, character, alphanumeric);
+    return false;
+}
+
+bool Script::LoadMenuResources(bool) { return false; }
+
+void Script::AdjustPauseTime(unsigned int ms) {
+    if (_subScript != nullptr) _subScript->AdjustPauseTime(ms);
+    if (_delay > 0) _requestedAt += ms;
+}
+
+void Script::SetSubScript(Script* sub) { _subScript = sub; }
