@@ -28,6 +28,14 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
+// Tests that open a screen themselves: SDL is shut down once their objects are gone.
+class WithScreen : public ::testing::Test {
+protected:
+    void TearDown() override { SDL_Quit(); }
+};
+using AlphaSheets = WithScreen;
+using SheetLog = WithScreen;
+
 }  // namespace
 
 TEST_P(Sheets, CellsOfAnUnevenGrid) {
@@ -228,7 +236,7 @@ TEST_P(Sheets, CopyOfASheet) {
 INSTANTIATE_TEST_SUITE_P(DepthAndSetting, Sheets,
                          ::testing::Combine(::testing::Values(32, 16), ::testing::Values(0, 1)));
 
-TEST(AlphaSheets, MirroredCopyWithAFactor) {
+TEST_F(AlphaSheets, MirroredCopyWithAFactor) {
     ASSERT_NE(OpenScreen(16), nullptr);
     TempDir dir;
     ImageResource sheet(WriteSheet(dir.File("a.png"), 2, 1, 4, 2, true), 2, 1, PerPixelFormat, true, false);
@@ -250,7 +258,7 @@ TEST(AlphaSheets, MirroredCopyWithAFactor) {
     EXPECT_EQ(own->GetPixel(3, 0).GetA(), 255);
 }
 
-TEST(SheetLog, BlitIntoReportsPicturesTooBig) {
+TEST_F(SheetLog, BlitIntoReportsPicturesTooBig) {
     ASSERT_NE(OpenScreen(32), nullptr);
     Debug::UseDebugVar(true);
     ImageResource sheet(1, 1, 10, 10, nullptr, false);

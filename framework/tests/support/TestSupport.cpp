@@ -13,6 +13,17 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TYVO_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TYVO_TEST_LEAK_CHECK 1
+#endif
+#endif
+#ifdef TYVO_TEST_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace tyvo::test {
@@ -120,6 +131,11 @@ ChildResult RunInChild(const std::function<void()>& body) {
     return Spawn([&] {
         body();
         std::fflush(nullptr);
+#ifdef TYVO_TEST_LEAK_CHECK
+        // _exit skips LeakSanitizer's check at exit: run it here, so that what a body
+        // leaks is found like a leak of the test process itself (the report is in err).
+        if (__lsan_do_recoverable_leak_check() != 0) _exit(kChildLeaked);
+#endif
         _exit(0);
     });
 }

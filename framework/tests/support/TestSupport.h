@@ -48,6 +48,10 @@ struct ChildResult {
     std::string out;      // what the child wrote to stdout
 };
 
+// The exit status of a RunInChild child whose body returned but left memory leaked
+// (address-sanitizer builds only; LeakSanitizer's report is in err).
+constexpr int kChildLeaked = 98;
+
 // Runs body in a forked child; the child exits with 0 when body returns normally.
 ChildResult RunInChild(const std::function<void()>& body);
 
