@@ -1,17 +1,25 @@
 #include "app/Framework.h"
 
 #include "app/ConfigFileGame.h"
+#include "app/GUID.h"
 #include "foundation/Debug.h"
 #include "foundation/Platform.h"
 #include "foundation/TRandomMersenne.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +38,21 @@ constexpr double kTwoToMinus31 = 1.0 / 2147483648.0;
 TRandomMersenne& Rg32() {
     static TRandomMersenne* generator = new TRandomMersenne(SDL_GetTicks());
     return *generator;
+}
+
+// The saved-game header: its magic "RGMH" read as a little-endian number, its version and
+// size, and the limits of its path and text fields.
+const uint32_t kSavedGameMagic = 0x484D4752;
+const uint32_t kSavedGameVersion = 1;
+const uint32_t kSavedGameHeaderSize = 4136;
+const size_t kSavedGamePathBuffer = 1000;
+const size_t kSavedGameTextField = 1024;
+
+// One of the header's 1024-byte text fields: the text cut to fit, NUL-terminated, zero-filled.
+bool WriteTextField(SDL_RWops* rw, const std::string& text) {
+    char field[kSavedGameTextField] = {};
+    std::memcpy(field, text.data(), std::min(text.size(), sizeof(field) - 1));
+    return SDL_RWwrite(rw, field, sizeof(field), 1) == 1;
 }
 
 }  // namespace
@@ -71,3 +94,74 @@ unsigned int Framework::RandInt32(unsigned int min, unsigned int max) {
     if (min > max) std::swap(min, max);
     return Rg32().IRandom(min, max);
 }
+
+std::string Framework::GetGameName() { return "None"; }
+
+bool Framework::GetSavedGamesPath(char* path, int size, std::string gameFolder) {
+    if (path == nullptr || size <= 0) return false;
+    path[0] = '\0';
+    std::string docs = GetDocumentsFolder();
+    while (docs.size() > 1 && docs.back() == '/') docs.pop_back();
+    if (docs.empty() || docs.size() >= kSavedGamePathBuffer) return false;
+    // Real folders, not one folder whose name holds backslashes: saves land where the
+    // player looks for them.
+    std::string folder = docs + "/Saved Games/Tyvo/" + gameFolder;
+    if (folder.size() + 1 > static_cast<size_t>(size)) return false;
+    std::memcpy(path, folder.c_str(), folder.size() + 1);
+    return true;
+}
+
+void Framework::WriteRichSavedGame(std::string fileName, std::string extension, std::string gameFolder, int,
+                                   std::string gameId, std::string) {
+    Debug log;
+    char folder[kSavedGamePathBuffer];
+    if (!GetSavedGamesPath(folder, sizeof(folder), gameFolder)) {
+        log.DebugVar2(DEBUG_INFO, "Saved game not written: no saved-games folder for '%s'", gameFolder.c_str());
+        return;
+    }
+    const std::string path = std::string(folder) + "/" + fileName + "." + extension;
+    if (path.size() >= kSavedGamePathBuffer) {
+        log.DebugVar2(DEBUG_INFO, "Saved game not written: path too long in %s", folder);
+        return;
+    }
+    if (!MakeFolders(folder, 0755)) {
+        log.DebugVar2(DEBUG_INFO, "Saved game not written: cannot make the folder %s", folder);
+        return;
+    }
+    // Written beside the target and renamed over it only when whole: a save that fails
+    // half-way never costs the player the save before it.
+    static std::atomic<unsigned> serial{0};
+    const std::string temp = path + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".tmp";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FILE* fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    SDL_RWops* rw = fp != nullptr ? SDL_RWFromFP(fp, 0) : nullptr;
+    if (rw == nullptr) {
+        if (fp != nullptr)
+            std::fclose(fp);
+        else if (fd >= 0)
+            close(fd);
+        if (fd >= 0) unlink(temp.c_str());
+        log.DebugVar2(DEBUG_INFO, "Saved game not written: cannot create %s", path.c_str());
+        return;
+    }
+
+    _GUID guid;
+    ConvertStringToGUID(gameId.c_str(), &guid);
+    bool ok = SDL_WriteLE32(rw, kSavedGameMagic) == 1 && SDL_WriteLE32(rw, kSavedGameVersion) == 1 &&
+              SDL_WriteLE32(rw, kSavedGameHeaderSize) == 1 && SDL_WriteLE64(rw, 0) == 1 && SDL_WriteLE32(rw, 0) == 1 &&
+              SDL_WriteLE32(rw, guid.Data1) == 1 && SDL_WriteLE16(rw, guid.Data2) == 1 &&
+              SDL_WriteLE16(rw, guid.Data3) == 1 && SDL_RWwrite(rw, guid.Data4, sizeof(guid.Data4), 1) == 1 &&
+              WriteTextField(rw, GetGameName()) && WriteTextField(rw, path) && WriteTextField(rw, "") &&
+              WriteTextField(rw, "");
+    if (ok) WriteRichSavedGameAppData(rw);
+    SDL_RWclose(rw);  // leaves the file open: it is closed below, where its errors show
+    ok = ok && !std::ferror(fp) && std::fflush(fp) == 0 && fsync(fileno(fp)) == 0;
+    ok = std::fclose(fp) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        unlink(temp.c_str());
+        log.DebugVar2(DEBUG_INFO, "Saved game not written: %s", path.c_str());
+    }
+}
+
+void Framework::WriteRichSavedGameAppData(void*) {}

@@ -3,6 +3,8 @@
 // configuration values and sprites can draw numbers before and without an application.
 #pragma once
 
+#include <string>
+
 class ConfigFileGame;
 
 class Framework {
@@ -26,6 +28,27 @@ public:
     // generator is process-wide, so numbers can be drawn before an application exists;
     // constructing the application seeds it afresh from the tick count.
     static unsigned int RandInt32(unsigned int min, unsigned int max);
+
+    // The game's name as its saved games record it: "None" unless the game says otherwise.
+    virtual std::string GetGameName();
+
+    // Saved games. The folder of a game's saved games is
+    // "<documents folder>/Saved Games/Tyvo/<gameFolder>"; it is written into path (capacity
+    // size, its NUL included). False, with path empty, when the documents folder is unknown
+    // or the folder's path does not fit.
+    bool GetSavedGamesPath(char* path, int size, std::string gameFolder);
+    // Writes "<saved-games folder>/<fileName>.<extension>": a 4136-byte header (magic "RGMH",
+    // version 1, the header's size, the game id parsed from gameId (all zero when it does
+    // not parse), the game's name and the file's own path) followed by whatever
+    // WriteRichSavedGameAppData writes. The folder is made when missing. The file is written
+    // beside its target and put in place only when complete, so a failed save (a full disk, a
+    // path over 999 characters) leaves an earlier save as it was; it is logged, not reported.
+    // The int and the last text are accepted and not used.
+    void WriteRichSavedGame(std::string fileName, std::string extension, std::string gameFolder, int unused,
+                            std::string gameId, std::string unusedText);
+    // The game's own data, written after the header to the open stream (an SDL_RWops*).
+    // Nothing here.
+    virtual void WriteRichSavedGameAppData(void* stream);
 
     // The player's settings ("game.cfg" in the per-user folder, section [game]), opened by
     // the constructor and deleted with the application. Read its fields each time a

@@ -34,17 +34,6 @@ std::string HomeRelative(const char* rest) {
     return home + rest;
 }
 
-// Makes the folder and any missing parent. New folders are private to the user: they
-// hold the log and the players' files. Best effort: a failure shows in the caller's
-// later file operations.
-void MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        std::string part = path.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-        if (slash == std::string::npos) return;
-    }
-}
-
 std::string ReadProcessName() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
@@ -73,6 +62,17 @@ std::string GetProcessName() {
     return name;
 }
 
+bool MakeFolders(const std::string& path, unsigned int mode) {
+    if (path.empty()) return false;
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string GetApplicationSupportFolder() {
     std::string base = EnvPath("XDG_DATA_HOME");
     if (base.empty()) {
@@ -81,7 +81,9 @@ std::string GetApplicationSupportFolder() {
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     std::string app = base + "/Tyvo/" + GetProcessName();
-    MakeFolders(app);
+    // Private to the user: it holds the log and the players' files. A failure shows in
+    // the callers' later file operations.
+    MakeFolders(app, 0700);
     return app + "/";
 }
 
