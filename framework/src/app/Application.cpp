@@ -1,7 +1,125 @@
 #include "app/Application.h"
 
+Application* Application::theApplication = nullptr;
+bool Application::quit = false;
+int Application::quitCode = 0;
+uint32_t Application::idleTime = 0;
+void* Application::_ime = nullptr;
 bool Application::allowDropShadows = false;
+bool Application::allowDialogDropShadows = false;
+
+Application::Application() : MessageHandler(nullptr) {
+    quit = false;
+    quitCode = 0;
+    if (theApplication != nullptr) {
+        quit = true;
+        quitCode = -2;
+    }
+    theApplication = this;
+    seed = SDL_GetTicks();
+    if (SDL_Init(0xFFFF) == -1) {
+        if (Verbose()) DebugVar2(DEBUG_ERROR, "Failed to Init SDL: %s", SDL_GetError());
+        quit = true;
+        quitCode = -1;
+    }
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(500, 60);
+}
+
+Application::~Application() {
+    if (theApplication == this) theApplication = nullptr;
+}
+
+int Application::Execute(int argc, char** argv) {
+    if (theApplication == nullptr) return -3;
+    if (!theApplication->OnInit(argc, argv)) {
+        if (theApplication != nullptr) theApplication->OnExit();
+        return -4;
+    }
+    SDL_Event event;
+    SDL_Event motion;
+    while (!quit) {
+        int events = 0;
+        bool motionPending = false;
+        while (SDL_PollEvent(&event) == 1) {
+            ++events;
+            if (event.type == SDL_QUIT) {
+                quit = true;
+                break;
+            }
+            if (event.type == SDL_MOUSEMOTION) {
+                // Only the newest position of a pass matters; it goes out after the rest.
+                motion = event;
+                motionPending = true;
+            } else if (theApplication != nullptr) {
+                theApplication->OnEvent(&event);
+            }
+            idleTime = 0;
+        }
+        // The registered object may have been withdrawn by a handler: nothing left to run.
+        if (theApplication == nullptr) quit = true;
+        if (quit) break;
+        if (events == 0)
+            OnIdle();
+        else if (motionPending)
+            theApplication->OnEvent(&motion);
+        if (theApplication != nullptr) theApplication->DoIt();
+    }
+    if (theApplication != nullptr) theApplication->OnExit();
+    return quitCode;
+}
+
+void Application::Quit(int code) {
+    quit = true;
+    quitCode = code;
+}
+
+Application* Application::GetApplication() { return theApplication; }
+
+void Application::SetApplication(Application* app) {
+    if (theApplication != nullptr) {
+        quit = true;
+        quitCode = -2;
+    }
+    theApplication = app;
+}
+
+void Application::OnIdle() {
+    uint32_t t = SDL_GetTicks();
+    unsigned int idle = 0;
+    if (idleTime == 0)
+        idleTime = t;
+    else
+        idle = t - idleTime;
+    if (theApplication != nullptr) theApplication->OnIdle(idle);
+}
 
 void Application::AllowDropShadows(bool on) { allowDropShadows = on; }
 
+void Application::AllowDialogDropShadows(bool on) { allowDialogDropShadows = on; }
+
 bool Application::DropShadowsAllowed() { return allowDropShadows; }
+
+bool Application::DialogDropShadowsAllowed() { return allowDropShadows && allowDialogDropShadows; }
+
+void* Application::GetIme() { return _ime; }
+
+bool Application::OnInit(int, char**) {
+    DebugInit();
+    return true;
+}
+
+void Application::OnEvent(SDL_Event*) {}
+
+void Application::OnIdle(unsigned int) {}
+
+void Application::OnExit() {
+    if (quitCode == 0)
+        DebugOut("Exiting with code ", 0);
+    else if (Verbose())
+        DebugVar2(DEBUG_ERROR, "Exiting (Possibly Abnormally) with code %d", quitCode);
+}
+
+void Application::DoIt() {}
+
+unsigned int Application::GetSeed() { return seed; }
