@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -139,30 +141,40 @@ bool WriteScrambledCopy(FILE* plain, const std::string& path, Debug& log) {
     return ok;
 }
 
-// Decodes the scrambled file f (closed here) with the type text taken from path.
+// Decodes the scrambled file open on fd (closed here) with the type text taken from path.
 // A picture that cannot be read is bad data, not a program fault: the load fails and
 // says why on an information line, so fast failure never ends a game over a file.
-SDL_Surface* DecodeScrambled(FILE* f, const std::string& path, Debug& log) {
+// The file is read straight into one buffer of its size: a buffered stream would only add
+// a copy and two allocations to every picture.
+SDL_Surface* DecodeScrambled(int fd, const std::string& path, Debug& log) {
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
-        std::fclose(f);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
+        close(fd);
         log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
     }
     size_t size = static_cast<size_t>(st.st_size);
-    std::vector<Uint8> buf;
-    try {
-        buf.resize(size + 1);  // never empty: SDL reads from a real address
-    } catch (const std::bad_alloc&) {
-        std::fclose(f);
+    // One byte more than the file: never empty (SDL reads from a real address), and room
+    // to notice a file that has grown since it was measured.
+    std::unique_ptr<Uint8[]> buf(new (std::nothrow) Uint8[size + 1]);
+    if (buf == nullptr) {
+        close(fd);
         log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
     }
-    size_t got = std::fread(buf.data(), 1, size, f);
-    bool readError = std::ferror(f) != 0;
-    bool longer = !readError && got == size && std::fgetc(f) != EOF;
-    std::fclose(f);
-    if (longer) {
+    size_t got = 0;
+    bool readError = false;
+    while (got <= size) {
+        ssize_t n = read(fd, buf.get() + got, size + 1 - got);
+        if (n > 0) got += static_cast<size_t>(n);
+        else if (n == 0) break;
+        else if (errno != EINTR) {
+            readError = true;
+            break;
+        }
+    }
+    close(fd);
+    if (!readError && got > size) {
         log.DebugVar2(DEBUG_INFO, "Memory buffer too small %s", path.c_str());
         return nullptr;
     }
@@ -178,7 +190,7 @@ SDL_Surface* DecodeScrambled(FILE* f, const std::string& path, Debug& log) {
     type.push_back('\0');
     for (int attempt = 0; attempt < 5; ++attempt) {
         try {
-            SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(got));
+            SDL_RWops* rw = SDL_RWFromMem(buf.get(), static_cast<int>(got));
             if (rw == nullptr) continue;
             SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : type.data());
             if (s != nullptr) return s;
@@ -594,7 +606,8 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
     Debug log;
     path = StringUtils::Trim(path);
     std::string scrambled = path + "e";
-    if (FILE* f = std::fopen(scrambled.c_str(), "rb")) return DecodeScrambled(f, path, log);
+    int fd = open(scrambled.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return DecodeScrambled(fd, path, log);
 
     FILE* plain = std::fopen(path.c_str(), "rb");
     if (plain == nullptr) {
