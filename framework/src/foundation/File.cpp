@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,12 +146,14 @@ bool File::SaveData(std::string text) {
 }
 
 bool File::Exists(std::string path) {
+    // Opened first and asked about afterwards: one walk of the path instead of two, and no
+    // stream, on a check that runs before every picture and sound is loaded.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    return true;
+    bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    close(fd);
+    return !folder;
 }
 
 int File::Delete(const char* path) { return path ? std::remove(path) : -1; }

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -139,30 +141,40 @@ bool WriteScrambledCopy(FILE* plain, const std::string& path, Debug& log) {
     return ok;
 }
 
-// Decodes the scrambled file f (closed here) with the type text taken from path.
+// Decodes the scrambled file open on fd (closed here) with the type text taken from path.
 // A picture that cannot be read is bad data, not a program fault: the load fails and
 // says why on an information line, so fast failure never ends a game over a file.
-SDL_Surface* DecodeScrambled(FILE* f, const std::string& path, Debug& log) {
+// The file is read straight into one buffer of its size: a buffered stream would only add
+// a copy and two allocations to every picture.
+SDL_Surface* DecodeScrambled(int fd, const std::string& path, Debug& log) {
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
-        std::fclose(f);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
+        close(fd);
         log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
     }
     size_t size = static_cast<size_t>(st.st_size);
-    std::vector<Uint8> buf;
-    try {
-        buf.resize(size + 1);  // never empty: SDL reads from a real address
-    } catch (const std::bad_alloc&) {
-        std::fclose(f);
+    // One byte more than the file: never empty (SDL reads from a real address), and room
+    // to notice a file that has grown since it was measured.
+    std::unique_ptr<Uint8[]> buf(new (std::nothrow) Uint8[size + 1]);
+    if (buf == nullptr) {
+        close(fd);
         log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
     }
-    size_t got = std::fread(buf.data(), 1, size, f);
-    bool readError = std::ferror(f) != 0;
-    bool longer = !readError && got == size && std::fgetc(f) != EOF;
-    std::fclose(f);
-    if (longer) {
+    size_t got = 0;
+    bool readError = false;
+    while (got <= size) {
+        ssize_t n = read(fd, buf.get() + got, size + 1 - got);
+        if (n > 0) got += static_cast<size_t>(n);
+        else if (n == 0) break;
+        else if (errno != EINTR) {
+            readError = true;
+            break;
+        }
+    }
+    close(fd);
+    if (!readError && got > size) {
         log.DebugVar2(DEBUG_INFO, "Memory buffer too small %s", path.c_str());
         return nullptr;
     }
@@ -178,7 +190,7 @@ SDL_Surface* DecodeScrambled(FILE* f, const std::string& path, Debug& log) {
     type.push_back('\0');
     for (int attempt = 0; attempt < 5; ++attempt) {
         try {
-            SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(got));
+            SDL_RWops* rw = SDL_RWFromMem(buf.get(), static_cast<int>(got));
             if (rw == nullptr) continue;
             SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : type.data());
             if (s != nullptr) return s;
@@ -594,7 +606,8 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
     Debug log;
     path = StringUtils::Trim(path);
     std::string scrambled = path + "e";
-    if (FILE* f = std::fopen(scrambled.c_str(), "rb")) return DecodeScrambled(f, path, log);
+    int fd = open(scrambled.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return DecodeScrambled(fd, path, log);
 
     FILE* plain = std::fopen(path.c_str(), "rb");
     if (plain == nullptr) {
@@ -617,6 +630,84 @@ SDL_Surface* Canvas::To32Bit(SDL_Surface* loaded) {
     return converted;
 }
 
+namespace {
+
+// A channel of 8 bits on a byte boundary, which is what a byte move can carry exactly.
+bool ByteChannel(Uint32 mask, Uint8 shift, Uint8 loss, int bytes) {
+    return loss == 0 && shift % 8 == 0 && shift / 8 < bytes && mask == (0xFFu << shift);
+}
+
+// Moves every pixel of from into to through one table per source byte: each table holds,
+// for every value of its byte, that byte's channel already placed where to's format wants
+// it, so a pixel costs a few loads and ors whatever the two layouts are.
+template <int SrcBytes>
+void MoveChannels(const SDL_Surface* from, SDL_Surface* to, const Uint32 (&table)[4][256], Uint32 fill) {
+    for (int y = 0; y < from->h; ++y) {
+        const Uint8* s = static_cast<const Uint8*>(from->pixels) + y * from->pitch;
+        Uint8* d = static_cast<Uint8*>(to->pixels) + y * to->pitch;
+        for (int x = 0; x < from->w; ++x, s += SrcBytes, d += 4) {
+            Uint32 v = fill | table[0][s[0]] | table[1][s[1]] | table[2][s[2]];
+            if (SrcBytes == 4) v |= table[3][s[3]];
+            std::memcpy(d, &v, 4);
+        }
+    }
+}
+
+}  // namespace
+
+bool Canvas::ConvertPixels(SDL_Surface* from, SDL_Surface* to) {
+    if (from == nullptr || to == nullptr || from->pixels == nullptr || to->pixels == nullptr) return false;
+    const SDL_PixelFormat* sf = from->format;
+    const SDL_PixelFormat* df = to->format;
+    const int sb = sf->BytesPerPixel;
+    // A colour key, surface alpha, run-length encoding or video memory each change what SDL's
+    // blit does; so does a destination clip or lock. All of those stay with SDL.
+    if (from->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL | SDL_RLEACCELOK | SDL_HWSURFACE)) return false;
+    if (SDL_MUSTLOCK(to) || SDL_MUSTLOCK(from) || (to->flags & SDL_HWSURFACE)) return false;
+    if (from->w != to->w || from->h != to->h || to->clip_rect.x != 0 || to->clip_rect.y != 0 ||
+        to->clip_rect.w != to->w || to->clip_rect.h != to->h)
+        return false;
+    if (sf->palette != nullptr || df->palette != nullptr || (sb != 3 && sb != 4) || sf->BitsPerPixel != sb * 8 ||
+        df->BytesPerPixel != 4 || df->BitsPerPixel != 32 || sf->alpha != SDL_ALPHA_OPAQUE)
+        return false;
+    if (!ByteChannel(sf->Rmask, sf->Rshift, sf->Rloss, sb) || !ByteChannel(sf->Gmask, sf->Gshift, sf->Gloss, sb) ||
+        !ByteChannel(sf->Bmask, sf->Bshift, sf->Bloss, sb) ||
+        (sf->Amask != 0 && !ByteChannel(sf->Amask, sf->Ashift, sf->Aloss, sb)))
+        return false;
+    if (!ByteChannel(df->Rmask, df->Rshift, df->Rloss, 4) || !ByteChannel(df->Gmask, df->Gshift, df->Gloss, 4) ||
+        !ByteChannel(df->Bmask, df->Bshift, df->Bloss, 4) ||
+        (df->Amask != 0 && !ByteChannel(df->Amask, df->Ashift, df->Aloss, 4)))
+        return false;
+    if (sf->BitsPerPixel == df->BitsPerPixel && sf->Rmask == df->Rmask && sf->Amask == df->Amask) {
+        // SDL copies the bits of a format it takes for its own, padding included; a format
+        // it would wrongly take for its own is left to SDL.
+        if (sf->Gmask != df->Gmask || sf->Bmask != df->Bmask) return false;
+        const size_t row = static_cast<size_t>(from->w) * 4;
+        for (int y = 0; y < from->h; ++y)
+            std::memcpy(static_cast<Uint8*>(to->pixels) + y * to->pitch,
+                        static_cast<const Uint8*>(from->pixels) + y * from->pitch, row);
+        return true;
+    }
+    // Byte k of a pixel in memory holds the value bits 8k..8k+7 on a little-endian machine,
+    // bits 8(n-1-k).. on a big-endian one, as SDL reads them.
+    const Uint8 srcShift[4] = {sf->Rshift, sf->Gshift, sf->Bshift, sf->Ashift};
+    const Uint8 dstShift[4] = {df->Rshift, df->Gshift, df->Bshift, df->Ashift};
+    const bool present[4] = {true, true, true, sf->Amask != 0 && df->Amask != 0};
+    Uint32 table[4][256];
+    for (int k = 0; k < sb; ++k) {
+        const int bits = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 8 * k : 8 * (sb - 1 - k);
+        int shift = -1;  // padding: no channel lives in this byte
+        for (int c = 0; c < 4; ++c)
+            if (present[c] && srcShift[c] == bits) shift = dstShift[c];
+        for (Uint32 v = 0; v < 256; ++v) table[k][v] = shift < 0 ? 0 : v << shift;
+    }
+    // SDL gives a destination alpha the source does not have the surface alpha, opaque here.
+    const Uint32 fill = df->Amask != 0 && sf->Amask == 0 ? Uint32(SDL_ALPHA_OPAQUE) << df->Ashift : 0;
+    if (sb == 3) MoveChannels<3>(from, to, table, fill);
+    else MoveChannels<4>(from, to, table, fill);
+    return true;
+}
+
 SDL_Surface* Canvas::ConvertLoaded(SDL_Surface* loaded, SDL_PixelFormat* fmt) {
     if (loaded == nullptr) return nullptr;
     if (fmt == PerPixelFormat) return To32Bit(loaded);
@@ -625,7 +716,7 @@ SDL_Surface* Canvas::ConvertLoaded(SDL_Surface* loaded, SDL_PixelFormat* fmt) {
     if (fmt == nullptr) fmt = defaultPixelFormat;
     if (fmt == nullptr) return loaded;
     SDL_Surface* out = CreateSurface(0, loaded->w, loaded->h, fmt);
-    if (out != nullptr && SDL_UpperBlit(loaded, nullptr, out, nullptr) != 0) {
+    if (out != nullptr && !ConvertPixels(loaded, out) && SDL_UpperBlit(loaded, nullptr, out, nullptr) != 0) {
         SDL_FreeSurface(out);
         out = nullptr;
     }

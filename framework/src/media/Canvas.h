@@ -242,6 +242,11 @@ protected:
     static SDL_Surface* CreateSurface(Uint32 flags, int w, int h, SDL_PixelFormat* fmt);
     // Converts a loaded surface (freed) to fmt as the loaders do; see the source.
     static SDL_Surface* ConvertLoaded(SDL_Surface* loaded, SDL_PixelFormat* fmt);
+    // Copies from into to (same size, to freshly made) exactly as SDL's blit would, for the
+    // common picture formats only: 24- or 32-bit sources of whole-byte channels without
+    // colour key or surface alpha, into 32-bit formats of whole-byte channels. False, with
+    // to untouched, for everything else.
+    static bool ConvertPixels(SDL_Surface* from, SDL_Surface* to);
     // A loaded surface of another depth becomes 32-bit ARGB (alpha kept, else opaque).
     static SDL_Surface* To32Bit(SDL_Surface* loaded);
 

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <thread>
 
 using namespace tyvo::test;
@@ -292,6 +294,80 @@ TEST_F(ImageLoad, PerPixelImagesAreAlways32Bit) {
         EXPECT_EQ(f->Amask, 0xFF000000u) << c.name;
         EXPECT_EQ(f->Rmask, 0x00FF0000u) << c.name;
         EXPECT_EQ(canvas.GetPixel(2, 2), Color(0x10, 0x20, 0x30, 255)) << c.name;
+    }
+}
+
+namespace {
+
+// The loaders' conversion, reachable from a test.
+struct Converter : Canvas {
+    using Canvas::ConvertLoaded;
+    using Canvas::ConvertPixels;
+};
+
+struct Layout {
+    const char* name;
+    int bpp;
+    Uint32 r, g, b, a;
+};
+
+}  // namespace
+
+TEST(ImageConversion, LoadedPicturesConvertExactlyAsSdlBlits) {
+    // Sources of 5 x 3 (odd widths leave row padding) with random bytes everywhere, padding
+    // bytes included; each is converted as a loader does and compared, byte for byte, with
+    // SDL's own blit into a fresh surface of the target format.
+    const Layout sources[] = {
+        {"RGB24", 24, 0x0000FF, 0x00FF00, 0xFF0000, 0},      {"BGR24", 24, 0xFF0000, 0x00FF00, 0x0000FF, 0},
+        {"XRGB32", 32, 0xFF0000, 0xFF00, 0xFF, 0},           {"ARGB32", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+        {"ABGR32", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},  {"XBGR32", 32, 0xFF, 0xFF00, 0xFF0000, 0},
+        {"RGBA32", 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF},  {"RGBX32", 32, 0xFF000000, 0xFF0000, 0xFF00, 0},
+        {"RGB565", 16, 0xF800, 0x07E0, 0x001F, 0},
+    };
+    const Layout targets[] = {
+        {"XRGB32", 32, 0xFF0000, 0xFF00, 0xFF, 0},          {"ARGB32", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+        {"XBGR32", 32, 0xFF, 0xFF00, 0xFF0000, 0},          {"RGBA32", 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF},
+        {"RGB565", 16, 0xF800, 0x07E0, 0x001F, 0},
+    };
+    enum Extra { kNone, kSurfaceAlpha, kColourKey };
+    std::mt19937 rng(11);
+    for (const Layout& from : sources) {
+        for (const Layout& to : targets) {
+            for (Extra extra : {kNone, kSurfaceAlpha, kColourKey}) {
+                SCOPED_TRACE(std::string(from.name) + " -> " + to.name + " extra " + std::to_string(extra));
+                SDL_Surface* src = SDL_CreateRGBSurface(0, 5, 3, from.bpp, from.r, from.g, from.b, from.a);
+                ASSERT_NE(src, nullptr);
+                Uint8* bytes = static_cast<Uint8*>(src->pixels);
+                for (int i = 0; i < src->pitch * src->h; ++i) bytes[i] = static_cast<Uint8>(rng());
+                // Keyed: the colour of the first pixel, so some pixels really are transparent.
+                if (extra == kColourKey) {
+                    Uint32 key = 0;
+                    std::memcpy(&key, bytes, src->format->BytesPerPixel);
+                    SDL_SetColorKey(src, SDL_SRCCOLORKEY, key);
+                }
+                // SDL marks a surface with an alpha channel for blending; unmarked, its blit copies.
+                SDL_SetAlpha(src, extra == kSurfaceAlpha ? SDL_SRCALPHA : 0, SDL_ALPHA_OPAQUE);
+
+                SDL_Surface* expected = SDL_CreateRGBSurface(0, 5, 3, to.bpp, to.r, to.g, to.b, to.a);
+                ASSERT_EQ(SDL_UpperBlit(src, nullptr, expected, nullptr), 0);
+                SDL_Surface* probe = SDL_CreateRGBSurface(0, 5, 3, to.bpp, to.r, to.g, to.b, to.a);
+                bool fast = extra == kNone && from.bpp != 16 && to.bpp == 32;
+                EXPECT_EQ(Converter::ConvertPixels(src, probe), fast);
+                SDL_FreeSurface(probe);
+
+                SDL_Surface* got = Converter::ConvertLoaded(src, expected->format);  // frees src
+                ASSERT_NE(got, nullptr);
+                ASSERT_EQ(got->format->BitsPerPixel, to.bpp);
+                for (int y = 0; y < got->h; ++y) {
+                    const Uint8* g = static_cast<const Uint8*>(got->pixels) + y * got->pitch;
+                    const Uint8* e = static_cast<const Uint8*>(expected->pixels) + y * expected->pitch;
+                    EXPECT_EQ(std::memcmp(g, e, static_cast<size_t>(got->w) * got->format->BytesPerPixel), 0)
+                        << "row " << y;
+                }
+                SDL_FreeSurface(got);
+                SDL_FreeSurface(expected);
+            }
+        }
     }
 }
 
