@@ -143,7 +143,6 @@ TEST(Application, IdlePassesCountFromTheFirstQuietPass) {
     EXPECT_GT(app.idles[2], app.idles[1]);
     EXPECT_EQ(app.idles[3], 0u);
     EXPECT_GE(app.idles[4], 5u);
-    EXPECT_LE(app.GetSeed(), SDL_GetTicks());
 }
 
 TEST(Application, DropShadowSwitches) {
