@@ -1,5 +1,6 @@
 // The cost of logging: a call filtered out by its level, a call while logging is switched
 // off, and a written information line against fprintf + fflush of the same line.
+#include "AllocationCounter.h"
 #include "BenchSupport.h"
 
 #include "foundation/Debug.h"
@@ -8,40 +9,29 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 namespace {
 
-size_t g_allocations = 0;
+// Logs the same line `state` times at `code` and reports the allocations per call.
+void LogCalls(benchmark::State& state, Debug& d, int code) {
+    size_t before = AllocationCount();
+    for (auto _ : state) d.DebugVar2(code, "value %d and %s", 42, "text");
+    state.counters["allocs/call"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+}
 
 }  // namespace
 
-// Out of line, so the compiler never pairs an inlined free() with a new it can see.
-__attribute__((noinline)) void* operator new(size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
-
 static void BM_LogDisabled(benchmark::State& state) {
     Debug d("Bench");
-    size_t before = g_allocations;
-    for (auto _ : state) d.DebugVar2(DEBUG_DETAIL2, "value %d and %s", 42, "text");
-    state.counters["allocs/call"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    LogCalls(state, d, DEBUG_DETAIL2);
 }
 BENCHMARK(BM_LogDisabled);
 
 static void BM_LogSwitchedOff(benchmark::State& state) {
     Debug d("Bench");
     d.DebugOff(false);
-    size_t before = g_allocations;
-    for (auto _ : state) d.DebugVar2(DEBUG_INFO, "value %d and %s", 42, "text");
-    state.counters["allocs/call"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    LogCalls(state, d, DEBUG_INFO);
 }
 BENCHMARK(BM_LogSwitchedOff);
 

@@ -7,6 +7,7 @@
 //  - pre-splitting a 16x8 sheet of 64x64 cells: time against the same sheet left whole, and
 //    the memory its cells take;
 //  - Canvas::SuperZoomSurface against rotozoomSurface called directly (goal <= 1.05x).
+#include "AllocationCounter.h"
 #include "BenchSupport.h"
 
 #include "app/ConfigFileGame.h"
@@ -26,22 +27,6 @@
 #include <new>
 #include <random>
 #include <string>
-
-namespace {
-
-size_t g_allocations = 0;
-
-}  // namespace
-
-// Counted allocations; kept out of line so the compiler never pairs an inlined malloc with
-// a delete it does not see.
-__attribute__((noinline)) void* operator new(size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -158,10 +143,10 @@ void BM_ImageFade255(benchmark::State& state) {
     setting.reset();
     size_t allocations = 0;
     for (auto _ : state) {
-        const size_t before = g_allocations;
+        const size_t before = AllocationCount();
         for (int a = 254; a >= 0; --a) img.SetAlpha(a);
         img.SetAlpha(255);
-        allocations += g_allocations - before;
+        allocations += AllocationCount() - before;
     }
     state.counters["allocs/step"] =
         static_cast<double>(allocations) / (256.0 * static_cast<double>(state.iterations()));
