@@ -103,9 +103,9 @@ bool Framework::GetSavedGamesPath(char* path, int size, std::string gameFolder) 
     std::string docs = GetDocumentsFolder();
     while (docs.size() > 1 && docs.back() == '/') docs.pop_back();
     if (docs.empty() || docs.size() >= kSavedGamePathBuffer) return false;
-    // Real folders, not one folder whose name holds backslashes: saves land where the
-    // player looks for them.
-    std::string folder = docs + "/Saved Games/Tyvo/" + gameFolder;
+    // The folder's name is formed as games have always had it, with backslashes: on this
+    // platform one folder beside the documents folder, where the players' saves already are.
+    std::string folder = docs + "\\Saved Games\\Tyvo\\" + gameFolder;
     if (folder.size() + 1 > static_cast<size_t>(size)) return false;
     std::memcpy(path, folder.c_str(), folder.size() + 1);
     return true;
@@ -119,19 +119,24 @@ void Framework::WriteRichSavedGame(std::string fileName, std::string extension, 
         log.DebugVar2(DEBUG_INFO, "Saved game not written: no saved-games folder for '%s'", gameFolder.c_str());
         return;
     }
+    // Names carry player text: none may lead out of the saved-games folder.
+    for (const std::string* part : {&fileName, &extension, &gameFolder}) {
+        if (part->find('/') != std::string::npos || *part == "." || *part == "..") {
+            log.DebugVar2(DEBUG_INFO, "Saved game not written: unsafe name '%s'", part->c_str());
+            return;
+        }
+    }
     const std::string path = std::string(folder) + "/" + fileName + "." + extension;
+    // A longer path is refused, never cut: a cut path would write some other file.
     if (path.size() >= kSavedGamePathBuffer) {
         log.DebugVar2(DEBUG_INFO, "Saved game not written: path too long in %s", folder);
-        return;
-    }
-    if (!MakeFolders(folder, 0755)) {
-        log.DebugVar2(DEBUG_INFO, "Saved game not written: cannot make the folder %s", folder);
         return;
     }
     // Written beside the target and renamed over it only when whole: a save that fails
     // half-way never costs the player the save before it.
     static std::atomic<unsigned> serial{0};
     const std::string temp = path + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".tmp";
+    // The library does not make the folder: without it there is nothing to write into.
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     FILE* fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     SDL_RWops* rw = fp != nullptr ? SDL_RWFromFP(fp, 0) : nullptr;

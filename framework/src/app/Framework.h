@@ -32,17 +32,20 @@ public:
     // The game's name as its saved games record it: "None" unless the game says otherwise.
     virtual std::string GetGameName();
 
-    // Saved games. The folder of a game's saved games is
-    // "<documents folder>/Saved Games/Tyvo/<gameFolder>"; it is written into path (capacity
-    // size, its NUL included). False, with path empty, when the documents folder is unknown
-    // or the folder's path does not fit.
+    // Saved games. The folder of a game's saved games is the documents folder's path
+    // followed by "\Saved Games\Tyvo\<gameFolder>" (backslashes: one folder beside the
+    // documents folder, where earlier saves are); it is written into path (capacity size,
+    // its NUL included). False, with path empty, when the documents folder is unknown or
+    // the folder's path does not fit.
     bool GetSavedGamesPath(char* path, int size, std::string gameFolder);
     // Writes "<saved-games folder>/<fileName>.<extension>": a 4136-byte header (magic "RGMH",
     // version 1, the header's size, the game id parsed from gameId (all zero when it does
     // not parse), the game's name and the file's own path) followed by whatever
-    // WriteRichSavedGameAppData writes. The folder is made when missing. The file is written
-    // beside its target and put in place only when complete, so a failed save (a full disk, a
-    // path over 999 characters) leaves an earlier save as it was; it is logged, not reported.
+    // WriteRichSavedGameAppData writes. Nothing is written when the folder does not exist
+    // (the library does not make it), when a name holds "/" or is "." or "..", or when the
+    // path is over 999 characters. The file is written beside its target and put in place
+    // only when complete, so a failed save (a full disk) leaves an earlier save as it was.
+    // Failures are logged, not reported.
     // The int and the last text are accepted and not used.
     void WriteRichSavedGame(std::string fileName, std::string extension, std::string gameFolder, int unused,
                             std::string gameId, std::string unusedText);

@@ -34,6 +34,19 @@ std::string HomeRelative(const char* rest) {
     return home + rest;
 }
 
+// Makes the folder and any missing parent, new ones with the given permissions (the
+// process's file mask still applies); true when the folder exists afterwards.
+bool MakeFolders(const std::string& path, mode_t mode) {
+    if (path.empty()) return false;
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string ReadProcessName() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
@@ -60,17 +73,6 @@ std::string GetProcessName() {
     // Read once: the per-user folder must not move while the game runs.
     static const std::string name = ReadProcessName();
     return name;
-}
-
-bool MakeFolders(const std::string& path, unsigned int mode) {
-    if (path.empty()) return false;
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string part = path.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string GetApplicationSupportFolder() {

@@ -10,10 +10,6 @@
 // Empty when neither XDG_DATA_HOME nor HOME gives a base folder.
 std::string GetApplicationSupportFolder();
 
-// Makes the folder and any missing parent, new ones with the given permissions (the
-// process's file mask still applies); true when the folder exists afterwards.
-bool MakeFolders(const std::string& path, unsigned int mode);
-
 // The user's documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents), ending with "/";
 // empty when no base folder is known.
 std::string GetDocumentsFolder();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace tyvo::test;
 
@@ -68,13 +69,20 @@ TEST(RichSavedGame, HeaderThenTheGamesData) {
     Framework plain;
     char folder[1000];
     ASSERT_TRUE(plain.GetSavedGamesPath(folder, sizeof(folder), "Puzzle"));
-    const std::string expectedFolder = Docs() + "/Saved Games/Tyvo/Puzzle";
+    const std::string expectedFolder = Docs() + "\\Saved Games\\Tyvo\\Puzzle";
     EXPECT_EQ(std::string(folder), expectedFolder);
     char tiny[8];
     EXPECT_FALSE(plain.GetSavedGamesPath(tiny, sizeof(tiny), "Puzzle"));
     EXPECT_STREQ(tiny, "");
 
-    // The folder is made; a game without data of its own saves the header alone.
+    // No folder, no save: the library does not make it.
+    plain.WriteRichSavedGame("slot1", "sav", "Puzzle", 0, "", "");
+    EXPECT_FALSE(PathExists(expectedFolder));
+    EXPECT_NE(DebugLog().find("Saved game not written: cannot create " + expectedFolder + "/slot1.sav"),
+              std::string::npos);
+
+    // A game without data of its own saves the header alone.
+    ASSERT_EQ(mkdir(expectedFolder.c_str(), 0755), 0);
     plain.WriteRichSavedGame("slot1", "sav", "Puzzle", 0, "{00000001-0002-0003-0405-060708090A0B}", "");
     const std::string path = expectedFolder + "/slot1.sav";
     std::string bytes = ReadFile(path);
@@ -102,8 +110,10 @@ TEST(RichSavedGame, HeaderThenTheGamesData) {
 
 TEST(RichSavedGame, FailedSaveKeepsTheEarlierOne) {
     SavingGame game;
+    const std::string folder = Docs() + "\\Saved Games\\Tyvo\\G";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     game.WriteRichSavedGame("slot", "sav", "G", 0, "", "");
-    const std::string path = Docs() + "/Saved Games/Tyvo/G/slot.sav";
+    const std::string path = folder + "/slot.sav";
     const std::string earlier = ReadFile(path);
     ASSERT_EQ(earlier.size(), 4136u + game.data.size());
 
@@ -117,12 +127,23 @@ TEST(RichSavedGame, FailedSaveKeepsTheEarlierOne) {
     });
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(ReadFile(path), earlier);
-    EXPECT_EQ(CountEntries(Docs() + "/Saved Games/Tyvo/G"), 1u);
+    EXPECT_EQ(CountEntries(folder), 1u);
 
-    // A path past the limit: nothing written, the hook not called, a log line.
+    // Names that would leave the folder, and a path past the limit: nothing written, the
+    // hook not called, a log line.
     game.hooks = 0;
-    game.WriteRichSavedGame(std::string(1200, 'f'), "sav", "G", 0, "", "");
+    struct Case {
+        std::string file, ext, gameFolder, line;
+    } cases[] = {
+        {"../../escape", "sav", "G", "unsafe name '../../escape'"},
+        {"slot", "/x", "G", "unsafe name '/x'"},
+        {"slot", "sav", "..", "unsafe name '..'"},
+        {std::string(1200, 'f'), "sav", "G", "path too long"},
+    };
+    for (const Case& c : cases) {
+        game.WriteRichSavedGame(c.file, c.ext, c.gameFolder, 0, "", "");
+        EXPECT_NE(DebugLog().find("Saved game not written: " + c.line), std::string::npos) << c.line;
+    }
     EXPECT_EQ(game.hooks, 0);
-    EXPECT_EQ(CountEntries(Docs() + "/Saved Games/Tyvo/G"), 1u);
-    EXPECT_NE(DebugLog().find("Saved game not written: path too long"), std::string::npos);
+    EXPECT_EQ(CountEntries(folder), 1u);
 }
