@@ -13,6 +13,13 @@ ConfigFileGame::ConfigFileGame(const std::string& path)
     // Letterboxing stays off unless the player's settings turn stretching off.
     stretchwidescreen = ReadInt("stretchwidescreen", 1);
     SDL_VideoWrapper::ForceStretch(stretchwidescreen);
+    testslow = ReadInt("testslow", 0);
+    scrollbackground = ReadInt("scrollbackground", 0);
+    paintall = ReadInt("paintall", 0);
+    if (scrollbackground == 1) paintall = 1;
+    windowsdelay = ReadInt("windowsdelay", 1);
+    usecastanimatetrycatch = ReadInt("usecastanimatetrycatch", 1);
+    allowdoublebuffered = ReadInt("allowdoublebuffered", 1);
 }
 
 ConfigFileGame::~ConfigFileGame() = default;

@@ -20,6 +20,19 @@ public:
     // Non-zero: full screen uses the game's own size, never a letterboxed display-sized
     // mode. Handed to the video mode's choice when the file is opened.
     int stretchwidescreen = 1;
+    // Slow motion for every screen clock (a test aid; 0 is real time).
+    int testslow = 0;
+    // Non-zero: every screen repaints all of itself every frame. Forced to 1 while the
+    // background scrolls, since a scrolling background changes every pixel.
+    int paintall = 0;
+    // Milliseconds a windowed screen sleeps after presenting a frame; 0 or less: none.
+    int windowsdelay = 1;
+    // Non-zero s: the background scrolls down by a whole screen every s x 600 ms.
+    int scrollbackground = 0;
+    // Non-zero: a sprite whose animation step throws is logged and the frame goes on.
+    int usecastanimatetrycatch = 1;
+    // Non-zero: full screen may use a flip chain and an off-screen buffer.
+    int allowdoublebuffered = 1;
 
 private:
     // The setting as a whole number (truncated; text that is no number reads as 0).

@@ -90,6 +90,54 @@ float Framework::RandFloat(float min, float max) {
     return static_cast<float>(result);
 }
 
+bool Framework::HasInputFocus() { return inputFocus; }
+
+bool Framework::ShowFPS() { return showFps; }
+
+void Framework::ShowFPS(bool on) { showFps = on; }
+
+void Framework::SetFPS(int sample) {
+    ++fpsSamples;
+    fps = sample;
+    for (size_t i = 0; i + 1 < fpsHistory.size(); ++i) fpsHistory[i] = fpsHistory[i + 1];
+    fpsHistory.back() = sample;
+    int64_t sum = 0;
+    for (int v : fpsHistory) sum += v;
+    movingAverageFps = static_cast<int>(sum / static_cast<int64_t>(fpsHistory.size()));
+}
+
+int Framework::GetFPS() { return fps; }
+
+int Framework::GetMovingAverageFPS() {
+    return fpsSamples > static_cast<int>(fpsHistory.size()) - 1 ? movingAverageFps : 0;
+}
+
+void Framework::SetHighDetail(bool on) { highDetail = on; }
+
+bool Framework::GetHighDetail() { return highDetail; }
+
+bool Framework::AllowDoubleBufferMode() {
+    return GameSetting(&ConfigFileGame::allowdoublebuffered, 1) != 0;
+}
+
+int Framework::GetAppWidth() { return 800; }
+
+int Framework::GetAppHeight() { return 600; }
+
+int Framework::GetAppBytesPerPixel() { return 32; }
+
+SDL_PixelFormat* Framework::GetSWPixelFormat() {
+    if (primaryManager == nullptr) return nullptr;
+    SDL_Surface* video = SDL_GetVideoSurface();
+    return video != nullptr ? video->format : nullptr;
+}
+
+int Framework::GameSetting(int ConfigFileGame::*field, int fallback) {
+    Framework* app = GetApp();
+    if (app == nullptr || app->gameConfig == nullptr) return fallback;
+    return app->gameConfig->*field;
+}
+
 unsigned int Framework::RandInt32(unsigned int min, unsigned int max) {
     if (min > max) std::swap(min, max);
     return Rg32().IRandom(min, max);

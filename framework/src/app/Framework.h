@@ -3,9 +3,15 @@
 // configuration values and sprites can draw numbers before and without an application.
 #pragma once
 
+#include <SDL.h>
+
+#include <array>
 #include <string>
 
+class AnimationManager;
+class CastMemberCursor;
 class ConfigFileGame;
+class Font;
 
 class Framework {
 public:
@@ -53,10 +59,56 @@ public:
     // Nothing here.
     virtual void WriteRichSavedGameAppData(void* stream);
 
+    // Whether the window has keyboard and mouse focus (inputFocus). Screens drop queued
+    // mouse input while it is false.
+    virtual bool HasInputFocus();
+
+    // The frame-rate display: whether it is wanted, and the samples the primary screen
+    // measures (one about every 500 ms). The moving average is the mean of the last 20
+    // samples, and 0 until 20 samples were taken.
+    virtual bool ShowFPS();
+    virtual void ShowFPS(bool on);
+    virtual void SetFPS(int sample);
+    virtual int GetFPS();
+    virtual int GetMovingAverageFPS();
+
+    // Detail level: high detail blends the screen fade, low detail pixelates it.
+    virtual void SetHighDetail(bool on);
+    virtual bool GetHighDetail();
+
+    // Whether full screen may be double buffered (the settings' "allowdoublebuffered").
+    virtual bool AllowDoubleBufferMode();
+    // The game area: 800 x 600 pixels at 32 bits per pixel unless a game says otherwise.
+    virtual int GetAppWidth();
+    virtual int GetAppHeight();
+    virtual int GetAppBytesPerPixel();
+    // The pixel format of what the primary screen paints into; null without a primary
+    // screen.
+    virtual SDL_PixelFormat* GetSWPixelFormat();
+
+    // A game setting read from the application's settings, or `fallback` while there is
+    // no application or no settings (tools, tests): every reader of a setting goes
+    // through here, so the library behaves the same with or without a "game.cfg".
+    static int GameSetting(int ConfigFileGame::*field, int fallback);
+
     // The player's settings ("game.cfg" in the per-user folder, section [game]), opened by
     // the constructor and deleted with the application. Read its fields each time a
     // setting is needed.
     ConfigFileGame* gameConfig = nullptr;
+    // The primary screen, drawing on the video surface; owned.
+    AnimationManager* primaryManager = nullptr;
+    // The software cursor sprite; null until a game makes one.
+    CastMemberCursor* cursor = nullptr;
+    // The font of the frame-rate display; not owned. Null leaves the display alone.
+    Font* smallFontBold = nullptr;
+
+    bool inputFocus = true;
+    bool highDetail = true;
+    bool showFps = false;
+    int fps = 0;
+    int fpsSamples = 0;
+    int movingAverageFps = 0;
+    std::array<int, 20> fpsHistory{};
 
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
