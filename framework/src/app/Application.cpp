@@ -88,7 +88,7 @@ void Application::OnIdle() {
     uint32_t t = SDL_GetTicks();
     unsigned int idle = 0;
     if (idleTime == 0)
-        idleTime = t;
+        idleTime = t != 0 ? t : 1;  // 0 means "not idling": a stretch starting at tick 0 starts at 1
     else
         idle = t - idleTime;
     if (theApplication != nullptr) theApplication->OnIdle(idle);

@@ -1,5 +1,6 @@
-// The application object: one per game, registered when it is constructed and reachable
-// from everywhere through GetApp(). The random-number services are static so that
+// The application object a game derives from: one per game, registered when it is
+// constructed and reachable from everywhere through GetApp(); the game runs it with
+// Application::Execute. The random-number services are static so that
 // configuration values and sprites can draw numbers before and without an application.
 #pragma once
 
@@ -8,17 +9,19 @@
 #include <array>
 #include <string>
 
+#include "app/EventHandler.h"
+
 class AnimationManager;
 class CastMemberCursor;
 class ConfigFileGame;
 class Font;
 
-class Framework {
+class Framework : public EventHandler {
 public:
-    // Registers the new object as the application.
+    // Registers the new object as the application (as Application, too: see there).
     Framework();
     // Forgets the registration when this object is the registered one.
-    virtual ~Framework();
+    ~Framework() override;
 
     // The registered application, or null while none exists.
     static Framework* GetApp();

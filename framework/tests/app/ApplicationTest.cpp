@@ -136,7 +136,8 @@ TEST(Application, IdlePassesCountFromTheFirstQuietPass) {
         if (n == 6) Application::Quit(0);
     };
     EXPECT_EQ(Application::Execute(0, nullptr), 0);
-    // Passes 1-3 idle, pass 4 has the key, passes 5-6 idle again.
+    // Passes 1-3 idle, pass 4 has the key, passes 5-6 idle again. The first pass may come
+    // at tick 0, which must still start the idle stretch.
     ASSERT_EQ(app.idles.size(), 5u);
     EXPECT_EQ(app.idles[0], 0u);
     EXPECT_GE(app.idles[1], 5u);
