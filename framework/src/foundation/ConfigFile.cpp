@@ -447,6 +447,15 @@ MultiType ConfigFile::Value(const std::string& section, const std::string& key, 
     return ValueAt(section, key, FormatF(defaultValue), ex);
 }
 
+int ConfigFile::TruncateToInt(double v) {
+    // NaN, infinities and huge values must not reach the conversion: it is undefined for
+    // anything outside int.
+    if (!(v == v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
 MultiType ConfigFile::ValueAt(const std::string& section, const std::string& key, std::string defaultValue,
                               Expansion& ex) {
     MultiType found = FindAt(section, key, ex);
@@ -702,15 +711,6 @@ FontMap* ConfigFile::_registeredFonts = nullptr;
 namespace {
 
 std::mutex g_fontRegistryLock;
-
-// A number read from a value, truncated toward zero the way callers read integers, held
-// inside int (a huge or non-numeric value must not overflow the conversion).
-int TruncateToInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
-}
 
 // strtol of an index item; a count outside int is no valid count.
 int CountItem(const std::string& item) {

@@ -110,6 +110,9 @@ public:
     MultiType Value(const std::string& section, const std::string& key, std::string defaultValue);
     // The same with a numeric default, used as its "%f" text.
     MultiType Value(const std::string& section, const std::string& key, double defaultValue);
+    // A number read from a value as callers read whole numbers: truncated toward zero, held
+    // inside int (NaN gives 0, anything beyond int its nearest bound).
+    static int TruncateToInt(double value);
     // Values written as comma-separated numbers: "r,g,b" (alpha 255 when all three lie
     // in 0..255, else 0; each channel keeps the low 8 bits), "x,y" and "width,height". A
     // missing key gives the default; a malformed value counts an error and gives it too.
