@@ -68,18 +68,15 @@ ConfigFileMenu::ConfigFileMenu(const std::string& name, ConfigFile* parent, bool
 
     // The theme chooses among the pictures and tunes the menu file lists. Without a theme
     // the menu's own default keys serve.
-    std::string backgroundKey = "img";
-    std::string musicKey = "music";
-    if (parent != nullptr) {
-        backgroundKey = parent->Value("theme", "background", std::string("img")).Text();
-        musicKey = parent->Value("theme", "music", std::string("music")).Text();
-    } else {
+    if (parent == nullptr)
         DebugVar2(DEBUG_INFO, "ConfigFileMenu %s has no theme configuration: [theme] keys take their defaults",
                   name.c_str());
-    }
-
-    backgroundImage = SmartNewImage("background", "imgname", backgroundKey, COLOR_KEY, 1, 1);
-    music = ReadText("background", musicKey, "");
+    auto themeKey = [parent](const char* key, const char* defaultKey) {
+        return parent != nullptr ? parent->Value("theme", key, std::string(defaultKey)).Text()
+                                 : std::string(defaultKey);
+    };
+    backgroundImage = SmartNewImage("background", "imgname", themeKey("background", "img"), COLOR_KEY, 1, 1);
+    music = ReadText("background", themeKey("music", "music"), "");
     fadeTime = ReadRequiredInt("background", "fadetime");
     volumeSound = ReadText("background", "volumesound", kRequired);
     dropShadowDefault = ValueAsPoint("background", "dropshadowdefault", FrPoint(7, 7));
