@@ -1,5 +1,10 @@
 #include "shell/ConfigFileMenu.h"
 
+#include "media/Font.h"
+#include "media/Image.h"
+
+#include <climits>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -16,6 +21,33 @@ NumSeparator& numSeparator() {
     return *separator;
 }
 
+const char kRequired[] = "NoDefault";
+
+// Out-of-range or NaN text must not reach the int conversion (undefined behaviour).
+int Truncate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+template <typename T>
+void DeleteRecords(std::vector<T*>& records) {
+    while (!records.empty()) {
+        T* record = records.front();
+        delete record->img;
+        records.erase(records.begin());
+        delete record;
+    }
+}
+
+void DeleteButton(MenuScreenButton*& button) {
+    if (button == nullptr) return;
+    delete button->img;
+    delete button;
+    button = nullptr;
+}
+
 }  // namespace
 
 std::string ConfigFileMenu::GetNumSeparator() {
@@ -28,4 +60,175 @@ void ConfigFileMenu::SetNumSeparator(const std::string& separator) {
     NumSeparator& s = numSeparator();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.value = separator;
+}
+
+ConfigFileMenu::ConfigFileMenu(const std::string& name, ConfigFile* parent, bool yieldWhileLoading)
+    : ConfigFile(name, parent, yieldWhileLoading, /*plainOnly=*/false, /*requireEncrypted=*/false, /*quiet=*/false) {
+    _typeName = "ConfigFileMenu";
+
+    // The theme chooses among the pictures and tunes the menu file lists. Without a theme
+    // the menu's own default keys serve.
+    if (parent == nullptr)
+        DebugVar2(DEBUG_INFO, "ConfigFileMenu %s has no theme configuration: [theme] keys take their defaults",
+                  name.c_str());
+    auto themeKey = [parent](const char* key, const char* defaultKey) {
+        return parent != nullptr ? parent->Value("theme", key, std::string(defaultKey)).Text()
+                                 : std::string(defaultKey);
+    };
+    backgroundImage = SmartNewImage("background", "imgname", themeKey("background", "img"), COLOR_KEY, 1, 1);
+    music = ReadText("background", themeKey("music", "music"), "");
+    fadeTime = ReadRequiredInt("background", "fadetime");
+    volumeSound = ReadText("background", "volumesound", kRequired);
+    dropShadowDefault = ValueAsPoint("background", "dropshadowdefault", FrPoint(7, 7));
+
+    welcomePos = ValueAsPoint("welcome", "pos", FrPoint(0, 0));
+    welcomeWidth = ReadRequiredInt("welcome", "width");
+    welcomeJustify = ReadRequiredInt("welcome", "justify");
+    welcomeColor = ValueAsColor("welcome", "col", Color(0, 0, 0, 255));
+    welcomeShadowColor = ValueAsColor("welcome", "shadowcol", Color(0, 0, 0, 255));
+    welcomeShadow = ValueAsPoint("welcome", "shadow", FrPoint(0, 0));
+    welcomeFont = GetFont("welcome");
+    welcomePri = ReadRequiredInt("welcome", "pri");
+    welcomePlacement = ReadInt("welcome", "placement", 0);
+
+    multilineSplit = ReadInt("multiline", "split", 0);
+    multilineEnd = ReadText("multiline", "end", "");
+
+    news = "";
+
+    // A menu without news names no news font; its other news keys are then not asked
+    // for, so their absence is never reported.
+    newsFont = GetFont("news");
+    if (newsFont != nullptr) {
+        newsPos = ValueAsPoint("news", "pos", FrPoint(0, 0));
+        newsWidth = ReadRequiredInt("news", "width");
+        newsJustify = ReadRequiredInt("news", "justify");
+        newsColor = ValueAsColor("news", "col", Color(0, 0, 0, 255));
+        newsShadowColor = ValueAsColor("news", "shadowcol", Color(0, 0, 0, 255));
+        newsShadow = ValueAsPoint("news", "shadow", FrPoint(0, 0));
+        newsPri = ReadRequiredInt("news", "pri");
+        newsLineLength = ReadRequiredInt("news", "linelength");
+    }
+
+    updateButton = ReadButton("update", /*required=*/false, /*pictureFirst=*/true);
+    updateAvailableText = ReadText("update", "updateavailable", "Update Available!");
+    newerVersionText = ReadText("update", "newerversion", "A newer version of the game is available.");
+    newerVersionRequiredText =
+        ReadText("update", "newerversionrequired", "The latest version of the game is required.");
+    downloadNowText = ReadText("update", "downloadnow", "Would you like to download it now?");
+    newsTitleText = ReadText("update", "news", "Special News!");
+    clickYesText = ReadText("update", "clickyes", "Click Yes to check it out now!");
+
+    playerButton = ReadButton("playerbutton", true, true);
+    optionsButton = ReadButton("optionsbutton", true, true);
+    rulesButton = ReadButton("rulesbutton", true, true);
+    quitButton = ReadButton("quitbutton", true, true);
+
+    numStartButtons = ReadRequiredInt("background", "numstartbuttons");
+    if (numStartButtons > kMaxStartButtons) numStartButtons = kMaxStartButtons;
+    for (int i = 1; i <= numStartButtons; ++i)
+        startButtons.push_back(ReadButton("startbutton" + std::to_string(i), false, false));
+
+    numAnims = ReadRequiredInt("animations", "num");
+    // A mistyped count must not stall the game reading (and then showing) millions of
+    // animations that the file does not describe.
+    int animsToRead = numAnims;
+    if (animsToRead > kMaxAnims) {
+        DebugVar2(DEBUG_INFO, "ConfigFileMenu %s: [animations] num=%d, only the first %d are read", name.c_str(),
+                  numAnims, kMaxAnims);
+        animsToRead = kMaxAnims;
+    }
+    for (int i = 1; i <= animsToRead; ++i) anims.push_back(ReadAnim(i));
+
+    promo = ReadText("promolink", "url", "0");
+    SetNumSeparator(ReadText("unicode", "numseparator", ","));
+    ReadRatingTitles();
+}
+
+ConfigFileMenu::~ConfigFileMenu() {
+    DeleteRecords(anims);
+    DeleteRecords(startButtons);
+    delete backgroundImage;
+    backgroundImage = nullptr;
+    DeleteButton(updateButton);
+    DeleteButton(playerButton);
+    DeleteButton(optionsButton);
+    DeleteButton(rulesButton);
+    DeleteButton(quitButton);
+    // Registered fonts belong to the registry and stay alive.
+    ConfigFile::SafeFontDelete(welcomeFont);
+    welcomeFont = nullptr;
+    ConfigFile::SafeFontDelete(newsFont);
+    newsFont = nullptr;
+}
+
+void ConfigFileMenu::SetNews(std::string text) { news = std::move(text); }
+
+void ConfigFileMenu::SetPromo(std::string text) { promo = std::move(text); }
+
+int ConfigFileMenu::ReadInt(const std::string& section, const std::string& key, double defaultValue) {
+    return Truncate(Value(section, key, defaultValue));
+}
+
+int ConfigFileMenu::ReadRequiredInt(const std::string& section, const std::string& key) {
+    return Truncate(Value(section, key, std::string(kRequired)));
+}
+
+std::string ConfigFileMenu::ReadText(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue) {
+    return Value(section, key, defaultValue).Text();
+}
+
+bool ConfigFileMenu::ReadFlag(const std::string& section, const std::string& key, double defaultValue) {
+    return static_cast<double>(Value(section, key, defaultValue)) != 0.0;
+}
+
+MenuScreenButton* ConfigFileMenu::ReadButton(const std::string& section, bool required, bool pictureFirst) {
+    auto* button = new MenuScreenButton;
+    // The picture is a strip of the button's four states side by side.
+    auto readPicture = [&] {
+        const bool perPixel = ReadFlag(section, "imgperpixel", 0.0) ? PER_PIXEL : COLOR_KEY;
+        button->img = SmartNewImage(section, "imgname", "img", perPixel, 4, 1);
+    };
+    if (pictureFirst) readPicture();
+    button->pos = ValueAsPoint(section, "pos", FrPoint(0, 0));
+    button->shadow = ValueAsPoint(section, "shadow", FrPoint(0, 0));
+    button->pri = required ? ReadRequiredInt(section, "pri") : ReadInt(section, "pri", 1);
+    button->alpha = required ? ReadRequiredInt(section, "alpha") : ReadInt(section, "alpha", 255);
+    if (!pictureFirst) readPicture();
+    button->perPixelAccuracy = ReadFlag(section, "imgperpixelaccuracy", 1.0);
+    return button;
+}
+
+Anim* ConfigFileMenu::ReadAnim(int index) {
+    const std::string section = "animations";
+    const std::string prefix = "anim" + std::to_string(index);
+    auto* anim = new Anim;
+    anim->config = ReadText(section, prefix + "config", kRequired);
+    anim->frames = ReadRequiredInt(section, prefix + "frames");
+    anim->pos = ValueAsPoint(section, prefix + "pos", FrPoint(0, 0));
+    anim->shadow = ValueAsPoint(section, prefix + "shadow", FrPoint(0, 0));
+    anim->pri = ReadRequiredInt(section, prefix + "pri");
+    anim->loops = ReadRequiredInt(section, prefix + "loops");
+    anim->speed = ReadRequiredInt(section, prefix + "speed");
+    anim->beginDelay = ReadRequiredInt(section, prefix + "begindelay");
+    anim->loopDelay = ReadRequiredInt(section, prefix + "loopdelay");
+    anim->transparency = static_cast<double>(Value(section, prefix + "transparency", std::string(kRequired))) != 0.0;
+    anim->alpha = ReadRequiredInt(section, prefix + "alpha");
+    // The frames lie side by side in one row of the picture.
+    anim->img = SmartNewImage(section, prefix + "imgname", prefix + "img", COLOR_KEY, anim->frames, 1);
+    return anim;
+}
+
+void ConfigFileMenu::ReadRatingTitles() {
+    const std::string section = "ratingTitles";
+    for (int i = 0; i < INT_MAX; ++i) {
+        const std::string number = std::to_string(i);
+        std::string title = ReadText(section, "title" + number, "");
+        if (title.empty()) break;
+        FrPoint range = ValueAsPoint(section, "titlerange" + number, FrPoint(-1, -1));
+        if (range.x == -1 || range.y == -1) continue;
+        ratingTitles.push_back(title);
+        ratingTitleRanges.push_back(range);
+    }
 }

@@ -1,0 +1,5 @@
+#include "shell/Anim.h"
+
+Anim::Anim() : config() {}
+
+Anim::~Anim() = default;

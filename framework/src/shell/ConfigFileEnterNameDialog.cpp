@@ -1,0 +1,102 @@
+#include "shell/ConfigFileEnterNameDialog.h"
+
+#include "media/Font.h"
+#include "media/Image.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const char kRequired[] = "NoDefault";
+
+// Out-of-range or NaN text must not reach the int conversion (undefined behaviour).
+int Truncate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& name, ConfigFile* parent,
+                                                     bool yieldWhileLoading)
+    : ConfigFile(name, parent, yieldWhileLoading, /*plainOnly=*/false, /*requireEncrypted=*/false, /*quiet=*/false) {
+    _typeName = "ConfigFileEnterNameDialog";
+
+    bodyText = Value("bodytext", "str", kRequired).Text();
+    bodyPos = ValueAsPoint("bodytext", "pos", FrPoint(0, 0));
+    bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
+    bodyJustify = ReadRequiredInt("bodytext", "justify");
+    bodyFont = GetFont("bodytext");
+    bodyColor = ValueAsColor("bodytext", "col", Color(0, 0, 0, 255));
+    bodyShadowDepth = ReadRequiredInt("bodytext", "shadowdepth");
+    bodyShadowColor = ValueAsColor("bodytext", "shadowcol", Color(0, 0, 0, 255));
+
+    locationText = Value("bodytextlocation", "str", std::string()).Text();
+    locationPos = ValueAsPoint("bodytextlocation", "pos", FrPoint(0, 0));
+    locationDim = ValueAsDimension("bodytextlocation", "dim", Dimension(0, 0));
+    locationJustify = ReadInt("bodytextlocation", "justify", 1);
+    locationFont = GetFont("bodytextlocation");
+    locationColor = ValueAsColor("bodytextlocation", "col", Color(255, 255, 255, 255));
+    locationShadowDepth = ReadInt("bodytextlocation", "shadowdepth", 0);
+    locationShadowColor = ValueAsColor("bodytextlocation", "shadowcol", Color(0, 0, 0, 255));
+
+    okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
+    okPos = ValueAsPoint("okbutton", "pos", FrPoint(0, 0));
+    cancelImage = SmartNewImage("cancelbutton", "imgname", "img", COLOR_KEY, 1, 1);
+    cancelPos = ValueAsPoint("cancelbutton", "pos", FrPoint(0, 0));
+
+    nameInputPos = ValueAsPoint("textinput", "pos", FrPoint(0, 0));
+    nameInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
+    nameLimit = ReadRequiredInt("textinput", "limit");
+    nameInputFont = GetFont("textinput");
+    nameInputColor = ValueAsColor("textinput", "col", Color(0, 0, 0, 255));
+    nameInputBackColor = ValueAsColor("textinput", "backcol", Color(0, 0, 0, 255));
+
+    locationInputPos = ValueAsPoint("textinputlocation", "pos", FrPoint(0, 0));
+    locationInputDim = ValueAsDimension("textinputlocation", "dim", Dimension(0, 0));
+    locationLimit = ReadInt("textinputlocation", "limit", 14);
+    locationInputFont = GetFont("textinputlocation");
+    locationInputColor = ValueAsColor("textinputlocation", "col", Color(255, 255, 255, 255));
+    locationInputBackColor = ValueAsColor("textinputlocation", "backcol", Color(0, 0, 0, 255));
+
+    infoPos = ValueAsPoint("info", "pos", FrPoint(0, 0));
+    infoWidth = ReadRequiredInt("info", "width");
+    infoFont = GetFont("info");
+    infoColor = ValueAsColor("info", "col", Color(0, 0, 0, 255));
+    infoShadowColor = ValueAsColor("info", "shadowcol", Color(0, 0, 0, 255));
+    infoJustify = ReadInt("info", "justify", 1);
+
+    enterText1 = Value("text", "enter1", kRequired).Text();
+    enterText2 = Value("text", "enter2", kRequired).Text();
+    emptyNameText = Value("text", "cannotbeempty", kRequired).Text();
+    nameInUseText = Value("text", "alreadyinuse", kRequired).Text();
+
+    playClick = static_cast<double>(Value("sound", "playclick", 0.0)) != 0.0;
+
+    // A name must have room for one character, and no more than a name field shows.
+    if (nameLimit < kMinNameLimit) nameLimit = kMinNameLimit;
+    if (nameLimit > kMaxNameLimit) nameLimit = kMaxNameLimit;
+}
+
+ConfigFileEnterNameDialog::~ConfigFileEnterNameDialog() {
+    delete okImage;
+    okImage = nullptr;
+    delete cancelImage;
+    cancelImage = nullptr;
+    // Registered fonts belong to the registry and stay alive.
+    for (Font** font : {&bodyFont, &locationFont, &nameInputFont, &locationInputFont, &infoFont}) {
+        ConfigFile::SafeFontDelete(*font);
+        *font = nullptr;
+    }
+}
+
+int ConfigFileEnterNameDialog::ReadInt(const std::string& section, const std::string& key, double defaultValue) {
+    return Truncate(Value(section, key, defaultValue));
+}
+
+int ConfigFileEnterNameDialog::ReadRequiredInt(const std::string& section, const std::string& key) {
+    return Truncate(Value(section, key, std::string(kRequired)));
+}
