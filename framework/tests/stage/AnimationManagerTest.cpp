@@ -21,7 +21,7 @@ std::vector<Rectangle> Merge(std::vector<Rectangle> in) {
     return out;
 }
 
-// A probe whose paints of the whole-frame area are counted per frame.
+// A windowed primary screen.
 class ManagerTest : public ScreenTest {};
 
 class FullScreenTest : public ScreenTest {
