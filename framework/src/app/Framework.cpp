@@ -5,6 +5,7 @@
 #include "foundation/Debug.h"
 #include "foundation/Platform.h"
 #include "foundation/TRandomMersenne.h"
+#include "stage/AnimationManager.h"
 
 #include <SDL.h>
 
@@ -64,6 +65,8 @@ Framework::Framework() {
 }
 
 Framework::~Framework() {
+    delete primaryManager;
+    primaryManager = nullptr;
     delete gameConfig;
     gameConfig = nullptr;
     if (g_app == this) g_app = nullptr;
@@ -128,8 +131,8 @@ int Framework::GetAppBytesPerPixel() { return 32; }
 
 SDL_PixelFormat* Framework::GetSWPixelFormat() {
     if (primaryManager == nullptr) return nullptr;
-    SDL_Surface* video = SDL_GetVideoSurface();
-    return video != nullptr ? video->format : nullptr;
+    SDL_Surface* s = primaryManager->GetPaintCanvas()->GetSurface();
+    return s != nullptr ? s->format : nullptr;
 }
 
 int Framework::GameSetting(int ConfigFileGame::*field, int fallback) {

@@ -1,0 +1,140 @@
+// One screen: a canvas over a surface, the cast of sprites shown on it, the script that
+// drives it and its own pausable clock. The application calls DoIt (the frame's logic:
+// clock, cast swap, script, animation, frame-rate count) and then Render (the frame's
+// drawing: merged dirty rectangles, background, members in depth order, cursor,
+// presentation, the end of the removal cycle, end-of-sound cues) once per pass of its
+// main loop. The primary screen draws on the video surface; nested screens draw on
+// surfaces of their host sprites and wait until the screen holding them has run four
+// frames.
+//
+// Presentation: a window pushes only the merged dirty rectangles to the display. Full
+// screen with double buffering paints into an off-screen buffer, copies the dirty
+// rectangles to the video surface and flips; every area is then painted in two
+// consecutive frames so both pages of the flip chain receive it.
+#pragma once
+
+#include "media/Canvas.h"
+
+#include <cstdint>
+#include <vector>
+
+class Cast;
+class CastMember;
+class Dimension;
+class Framework;
+class GameTime;
+class Script;
+class ScreenTransition;
+
+class AnimationManager : public Canvas {
+public:
+    AnimationManager(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary);
+    // For tests and tools that drive time themselves: clock replaces the screen's own
+    // clock and is owned by the manager from then on.
+    AnimationManager(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary, GameTime* clock);
+    ~AnimationManager() override;
+
+    bool AddDirtyRect(Rectangle* r) override;
+    using Canvas::AddDirtyRect;
+    void ClearDirtyRects() override;
+
+    void DoIt();
+    void Render();
+    // False for a nested screen while the screen holding it has run 3 frames or fewer.
+    bool AllowedToRun();
+
+    // The cast to show from the next DoIt on (null and the current cast change nothing).
+    void SetCast(Cast* cast);
+    Cast* GetCast() { return _currentCast; }
+    void SetScript(Script* script) { _script = script; }
+    Script* GetScript() { return _script; }
+
+    // The canvas frames are painted into: the off-screen buffer in double-buffered full
+    // screen on the primary screen (created on demand), else the manager itself.
+    Canvas* GetPaintCanvas();
+    // Marks the whole surface dirty; further rectangles are refused until Render ends.
+    void RepaintAll(bool unused = false);
+    // Gathers the frame's dirty rectangles from the cast and its members and merges them.
+    void ProcessDirtyRects(bool unused = false);
+    // Merges touching or overlapping rectangles in place until none touch; the first of
+    // each merged group keeps its place.
+    static void MergeDirtyRects(std::vector<Rectangle*>& rects);
+
+    Dimension* GetDimension() { return _dimension; }
+    bool GetDoubleBuffered();
+    void SetDoubleBuffered(bool on) { _doubleBuffered = on; }
+    void DefaultDialogDragging(bool on) { _defaultDialogDragging = on; }
+    bool DefaultDialogDragging() { return _defaultDialogDragging; }
+    void SetX(int x) { _x = x; }
+    void SetY(int y) { _y = y; }
+    // The primary screen reports its frame rate to the application; this is that figure.
+    int GetFPS();
+
+    // The host sprite of a nested screen (null for the primary and plain screens).
+    void SetHostMember(CastMember* host) { _hostMember = host; }
+    CastMember* GetHostMember() { return _hostMember; }
+    int GetFrameCount() const { return _frameCounter; }
+    unsigned int GetNow() const { return _now; }
+    GameTime* GetClock() { return _clock; }
+    bool IsFullScreen() const { return _fullScreen; }
+    bool IsPrimary() const { return _primary; }
+
+    // The screen fade's overlay and master alpha (255 shows the screen fully, 0 hides it).
+    Canvas* CreateFadeCanvas(int alpha);
+    Canvas* GetFadeCanvas() { return _fadeCanvas; }
+    void SetMasterAlpha(int alpha);
+    int GetMasterAlpha() { return _masterAlpha; }
+    // The running or last screen fade's end points (both 0 until a fade ran).
+    int GetFadeStartAlpha() const { return _fadeStartAlpha; }
+    int GetFadeTargetAlpha() const { return _fadeTargetAlpha; }
+    ScreenTransition* GetScreenTransition() { return _screenTransition; }
+    bool PauseMode() const { return _pauseMode; }
+
+    AnimationManager(const AnimationManager&) = delete;
+    AnimationManager& operator=(const AnimationManager&) = delete;
+
+protected:
+    // Steps of the frame that the fade and input services fill; nothing happens in them
+    // while no fade runs and no mouse event is queued.
+    void DoFades();
+    void ProcessMouseEvents();
+    void StartScreenTransition();
+    void SetScreenModeNow();
+
+private:
+    void Construct(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary, GameTime* clock);
+
+    ScreenTransition* _screenTransition = nullptr;
+    CastMember* _hostMember = nullptr;
+    bool _primary = false;
+    bool _transitionScheduled = false;
+    Canvas* _screenBuffer = nullptr;  // owned
+    Canvas* _fadeCanvas = nullptr;    // owned
+    bool _fullScreen = false;
+    bool _tempWindowed = false;
+    bool _doubleBuffered = true;
+    int32_t _frameCounter = 0;
+    Cast* _currentCast = nullptr;
+    Cast* _ownCast = nullptr;  // owned
+    Cast* _pendingCast = nullptr;
+    Script* _script = nullptr;
+    Dimension* _dimension = nullptr;  // owned
+    bool _defaultDialogDragging = true;
+    bool _allDirty = false;
+    int32_t _extraRepaints = 0;
+    bool _masterInput = true;
+    bool _hovering = false;
+    int32_t _fadeStartAlpha = 0;
+    int32_t _fadeTargetAlpha = 0;
+    bool _requestedFullScreen = false;
+    bool _switchPending = false;
+    bool _pauseMode = false;
+    int32_t _x = 0, _y = 0;
+    int32_t _warpX = -1, _warpY = -1, _warpFrames = 0;
+    int32_t _masterAlpha = 255;
+    uint32_t _now = 0;
+    GameTime* _clock = nullptr;  // owned
+    Framework* _app = nullptr;
+    int32_t _videoMemThreshold = 4000;
+    int32_t _lastFps = 0;
+};

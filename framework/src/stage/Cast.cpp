@@ -1,0 +1,575 @@
+#include "stage/Cast.h"
+
+#include "app/ConfigFileGame.h"
+#include "app/Framework.h"
+#include "media/Canvas.h"
+#include "media/Image.h"
+#include "media/ImageResources.h"
+#include "media/SDL_VideoWrapper.h"
+#include "stage/AnimationManager.h"
+#include "stage/CastMember.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Addresses go to the log as 32-bit numbers: the log lines were made for 32-bit builds.
+unsigned Addr(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
+
+template <typename T>
+bool Holds(const std::vector<T*>& v, const T* p) {
+    return p != nullptr && std::find(v.begin(), v.end(), p) != v.end();
+}
+
+template <typename T>
+void EraseFirst(std::vector<T*>& v, const T* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it != v.end()) v.erase(it);
+}
+
+bool HighDetail() {
+    Framework* app = Framework::GetApp();
+    return app == nullptr || app->GetHighDetail();
+}
+
+}  // namespace
+
+Cast::Cast(AnimationManager* manager, Canvas* fadeCanvas)
+    : Debug("Cast"), _manager(manager), _fadeCanvas(fadeCanvas), _stripColor(0, 0, 0, 255) {
+    _castAlpha = manager != nullptr ? manager->GetMasterAlpha() : 255;
+    _specialFade = true;
+}
+
+Cast::~Cast() {
+    EndAnimationCycle();
+    _fadeCanvas = nullptr;
+    DestroyCastMembers(nullptr);
+    // A background built from a key is the cast's: unlock and delete it.
+    DeleteBackground();
+    DeleteZoomedBackground();
+}
+
+// ---- Membership --------------------------------------------------------------------
+
+void Cast::Add(CastMember* member) {
+    if (member == nullptr || Holds(_members, member)) return;
+    if (member->GetClassMemberType() == CMT_CURSOR) {
+        SetCursor(member);
+        return;
+    }
+    const int p = member->GetPriority();
+    auto it = std::find_if(_members.begin(), _members.end(), [p](CastMember* m) { return m->GetPriority() >= p; });
+    _members.insert(it, member);
+    member->Repaint();
+}
+
+void Cast::ForgetInputState(CastMember* member) {
+    if (_dragMember == member) _dragMember = nullptr;
+    if (_trackMember == member) _trackMember = nullptr;
+    if (_mouseOverMember == member) _mouseOverMember = nullptr;
+    if (_hoverMember == member) _hoverMember = nullptr;
+    if (_joystickOverMember == member) _joystickOverMember = nullptr;
+    const void* m = member;
+    if (static_cast<const void*>(_dialog) == m) _dialog = nullptr;
+    if (static_cast<const void*>(_stackedDialog) == m) _stackedDialog = nullptr;
+    if (static_cast<const void*>(_pressedDialog) == m) _pressedDialog = nullptr;
+    if (static_cast<const void*>(_fpsText) == m) _fpsText = nullptr;
+}
+
+void Cast::Remove(CastMember* member, bool quiet) {
+    if (!Holds(_members, member)) return;
+    EraseFirst(_members, member);
+    // A member that leaves must not stay behind in an input slot: it may be deleted at the
+    // end of the frame and the next release or drag would reach freed memory.
+    ForgetInputState(member);
+    if (quiet) return;
+    Rectangle* r = new Rectangle(member->GetTotalScreenRect());
+    if (!AddDirtyRect(r)) delete r;
+    if (!Holds(_removed, member)) _removed.push_back(member);
+    member->removalCast = this;
+}
+
+void Cast::Forget(CastMember* member) {
+    EraseFirst(_members, member);
+    EraseFirst(_removed, member);
+    ForgetInputState(member);
+    if (_cursor == member) _cursor = nullptr;
+}
+
+bool Cast::Contains(CastMember* member) { return Holds(_members, member); }
+
+bool Cast::RemovedMembersContains(CastMember* member) { return Holds(_removed, member); }
+
+int Cast::Size() { return static_cast<int>(_members.size()); }
+
+void Cast::RemoveAll() {
+    for (CastMember* m : _members) {
+        Rectangle* r = new Rectangle(m->GetTotalScreenRect());
+        if (!AddDirtyRect(r)) delete r;
+        ForgetInputState(m);
+        if (!Holds(_removed, m)) _removed.push_back(m);
+        m->removalCast = this;
+    }
+    _members.clear();
+    _hoverMember = nullptr;
+    _fpsText = nullptr;
+}
+
+void Cast::SafeDelete(CastMember* member) {
+    if (member == nullptr) return;
+    if (Holds(_members, member)) {
+        member->DeleteOnRemovedFromCast(true);
+        const bool tracked = member == _trackMember;
+        const bool dragged = member == _dragMember;
+        member->SetCast(nullptr);
+        // SetCast took it out of every slot; the press it held still has to end.
+        if (tracked) member->CancelTracking();
+        if (dragged) member->CancelDragging();
+        _trackMember = _trackMember == member ? nullptr : _trackMember;
+        _dragMember = _dragMember == member ? nullptr : _dragMember;
+    } else if (Holds(_removed, member)) {
+        // Already removed this frame: mark it, so it is deleted exactly once at the end of
+        // the frame instead of leaking.
+        member->DeleteOnRemovedFromCast(true);
+    } else {
+        delete member;
+    }
+}
+
+void Cast::EndAnimationCycle() {
+    if (_removed.empty()) return;
+    std::vector<CastMember*> queue;
+    queue.swap(_removed);
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+        CastMember* m = *it;
+        m->removalCast = nullptr;
+        try {
+            m->RemovedFromCast();
+        } catch (...) {
+            if (Verbose())
+                DebugVar2(0, "WARNING: Exception in RemovedFromCast trying to use an object already deleted - 0x%x",
+                          Addr(m));
+            Debug::DebugFlush();
+        }
+    }
+}
+
+void Cast::DestroyCastMembers(AppScript*) {
+    _receivers.clear();
+    _restrictedReceivers.clear();
+    _dragMember = _trackMember = _mouseOverMember = _hoverMember = _joystickOverMember = nullptr;
+    if (!_members.empty()) {
+        std::vector<CastMember*> doomed;
+        doomed.swap(_members);
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+            try {
+                delete *it;
+            } catch (...) {
+                if (Verbose())
+                    DebugVar2(0,
+                              "WARNING: In Cast DestroyCastMembers, exception probably due to deleting an already "
+                              "deleted pointer. %d",
+                              static_cast<int>(Addr(*it)));
+                Debug::DebugFlush();
+            }
+        }
+    }
+    ClearDirtyRects(true);
+    _dialog = _stackedDialog = nullptr;
+    _fpsText = nullptr;
+}
+
+void Cast::Start() {
+    _mouseOverMember = _joystickOverMember = nullptr;
+    _showFps = false;
+    _fpsWindowStart = 0;
+    _fps = 0;
+    _framesInWindow = 0;
+}
+
+void Cast::Stop() {
+    if (_hoverMember != nullptr) _hoverMember->OnMouseHoverEnded();
+    _hoverMember = nullptr;
+}
+
+int Cast::Animate(unsigned int now, bool paused, int) {
+    std::vector<CastMember*> walk(_members.rbegin(), _members.rend());
+    const bool guard = Framework::GameSetting(&ConfigFileGame::usecastanimatetrycatch, 1) != 0;
+    for (CastMember* m : walk) {
+        // A member deleted by an earlier member of this walk has left both lists.
+        if (!Holds(_members, m) && !Holds(_removed, m)) continue;
+        if (paused && m->Pauseable()) continue;
+        if (m->GetCast() == nullptr) continue;
+        if (!guard) {
+            m->Animate(now);
+            continue;
+        }
+        try {
+            m->Animate(now);
+        } catch (...) {
+            if (Verbose())
+                DebugVar2(-1, "WARNING: In Cast Animate, uninitialized cast member caused an exception.  %d",
+                          static_cast<int>(Addr(m)));
+            Debug::DebugFlush();
+        }
+    }
+    const uint32_t ticks = SDL_GetTicks();
+    if (_fpsWindowStart == 0) _fpsWindowStart = ticks;
+    ++_framesInWindow;
+    int result = 0;
+    if (ticks - _fpsWindowStart > 500) {
+        _fpsWindowStart = ticks;
+        _fps = _framesInWindow * 2;
+        _framesInWindow = 0;
+        result = _fps;
+    }
+    if (!_specialFade && _cursor != nullptr) {
+        _cursor->MarkDirty();
+        _cursor->Animate(now);
+    }
+    return result;
+}
+
+void Cast::ShowFPS(bool show, Font* font) {
+    if (font == nullptr) return;
+    _showFps = show;
+}
+
+void Cast::OnPause() {
+    for (CastMember* m : _members) {
+        if (m->Pauseable() && m->GetHideOnPause() && m->IsVisible()) {
+            m->hiddenByPause = true;
+            m->Hide();
+        }
+    }
+    for (CastMember* m : std::vector<CastMember*>(_members)) m->OnPause();
+}
+
+void Cast::OnResume() {
+    for (CastMember* m : _members) {
+        if (m->hiddenByPause) {
+            m->hiddenByPause = false;
+            m->Show();
+        }
+    }
+    for (CastMember* m : std::vector<CastMember*>(_members)) m->OnResume();
+}
+
+void Cast::AdjustPauseTimes(unsigned int ms) {
+    for (CastMember* m : std::vector<CastMember*>(_members)) m->AdjustPauseTimes(ms);
+}
+
+void Cast::HideVisible(int ms) {
+    for (CastMember* m : _members) {
+        if (!m->IsVisible() || m->hiddenByCast) continue;
+        if (ms != 0) {
+            m->savedAlpha = m->GetAlpha();
+            m->FadeHide(static_cast<unsigned>(ms), nullptr);
+        } else {
+            m->Hide();
+        }
+        m->hiddenByCast = true;
+    }
+}
+
+void Cast::RestoreHidden(int ms) {
+    for (CastMember* m : _members) {
+        if (m->IsVisible() || !m->hiddenByCast) continue;
+        if (ms == 0)
+            m->Show();
+        else
+            m->FadeShow(m->savedAlpha, static_cast<unsigned>(ms), nullptr);
+        m->hiddenByCast = false;
+    }
+}
+
+bool Cast::IsMoving() {
+    for (CastMember* m : _members)
+        if (m->IsMoving()) return true;
+    return false;
+}
+
+void Cast::SetCursor(CastMember* cursor) { _cursor = cursor; }
+
+void Cast::Dump() {
+    DebugVar2(0, "START Cast::Dump, Cast Name: %s, Cast Size: %d", GetName().c_str(), Size());
+    for (CastMember* m : _members)
+        DebugVar2(0, "CastMember Name: %s, visible: %d", m->GetName().c_str(), m->IsVisible() ? 1 : 0);
+    DebugVar2(0, "END Cast::Dump");
+    Debug::DebugFlush();
+}
+
+bool Cast::StartFullScreenFlashMovie(std::string, FlashLevel, bool, int, int) { return false; }
+
+// ---- Dirty list ----------------------------------------------------------------------
+
+bool Cast::AddDirtyRect(Rectangle* r) {
+    if (r == nullptr || !r->OnScreen()) return false;
+    r->repaintCount = 2;
+    _dirtyRects.push_back(r);
+    return true;
+}
+
+void Cast::AddDirtyRect(short x, short y, short w, short h) {
+    Rectangle* r = new Rectangle(x, y, w, h);
+    if (!AddDirtyRect(r)) delete r;
+}
+
+void Cast::ClearDirtyRects(bool dropAll) {
+    _carriedRects.clear();
+    for (Rectangle* r : _dirtyRects) {
+        r->repaintCount = static_cast<int16_t>(dropAll ? 0 : r->repaintCount - 1);
+        if (r->repaintCount > 0) {
+            _carriedRects.push_back(r);
+            continue;
+        }
+        try {
+            delete r;
+        } catch (...) {
+            if (Verbose()) DebugVar2(-1, "WARNING: In Cast ClearDirtyRects, delete rect caused an exception.");
+            Debug::DebugFlush();
+        }
+    }
+    _dirtyRects.clear();
+    if (!dropAll) _dirtyRects.swap(_carriedRects);
+    _carriedRects.clear();
+}
+
+int Cast::MarkMoreDirty(Rectangle* r) {
+    int marked = 0;
+    for (CastMember* m : _members) {
+        if (m->IsVisible() && !m->IsDirty() && m->GetTotalScreenRect().Intersects(*r)) {
+            m->MarkDirty();
+            ++marked;
+        }
+    }
+    return marked;
+}
+
+// ---- Background ----------------------------------------------------------------------
+
+void Cast::RepaintAll() {
+    if (_manager != nullptr) _manager->RepaintAll(false);
+}
+
+void Cast::SetBackground(Image* image) {
+    if (_background != nullptr) RepaintAll();
+    // The cast only deletes what it built itself from a key.
+    if (_ownsBackground) {
+        delete _background;
+        ImageResources::Unlock(_backgroundKey);
+        _backgroundKey.clear();
+    }
+    _background = image;
+    _ownsBackground = false;
+    if (image != nullptr) RepaintAll();
+}
+
+void Cast::SetBackground(const std::string& key) {
+    if (_background != nullptr) {
+        RepaintAll();
+        if (_ownsBackground) delete _background;
+        _background = nullptr;
+    }
+    ImageResources::Unlock(_backgroundKey);
+    _backgroundKey = key;
+    ImageResource* sheet = ImageResources::Get(key);
+    ImageResources::Lock(key);
+    _background = new Image(sheet, 0, 0, false, false);
+    _ownsBackground = true;
+    RepaintAll();
+}
+
+void Cast::SetBackground(const std::string&, int) {}
+
+void Cast::DeleteBackground() {
+    ImageResources::Unlock(_backgroundKey);
+    _backgroundKey.clear();
+    if (_background != nullptr) {
+        RepaintAll();
+        if (_ownsBackground) delete _background;
+        _background = nullptr;
+        _ownsBackground = false;
+    }
+}
+
+void Cast::SetBackgroundOffset(int offset, Color& colour) {
+    _backgroundOffset = offset;
+    _stripColor = colour;
+}
+
+void Cast::DeleteZoomedBackground() {
+    if (_zoomedBackground != nullptr) SDL_FreeSurface(_zoomedBackground);
+    _zoomedBackground = nullptr;
+}
+
+void Cast::ZoomBackground(float scale, int x, int y) {
+    DeleteZoomedBackground();
+    _zoomX = _zoomY = 0;
+    if (scale != 1.0f && _background != nullptr && _background->GetCanvas() != nullptr) {
+        _zoomedBackground = _background->GetCanvas()->SuperZoomSurface(0, scale, scale, true);
+        _zoomX = x;
+        _zoomY = y;
+    }
+    RepaintAll();
+}
+
+void Cast::PaintBackground(Canvas* canvas, Rectangle* r) {
+    if (canvas == nullptr || r == nullptr) return;
+    // The clip saved and restored is the painted canvas's own: the screen buffer must not
+    // end up with the video surface's clip.
+    if (_zoomedBackground != nullptr) {
+        Rectangle saved = canvas->GetClipRect();
+        canvas->SetClipRect(r);
+        SDL_Rect src = {static_cast<Sint16>(_zoomX), static_cast<Sint16>(_zoomY),
+                        static_cast<Uint16>(_zoomedBackground->w), static_cast<Uint16>(_zoomedBackground->h)};
+        SDL_Rect dst = {0, 0, static_cast<Uint16>(canvas->GetW()), static_cast<Uint16>(canvas->GetH())};
+        SDL_VideoWrapper::SDL_BlitSurfaceWrapper(_zoomedBackground, &src, canvas->GetSurface(), &dst);
+        canvas->SetClipRect(saved);
+        return;
+    }
+    if (_background == nullptr) return;
+    Rectangle saved = canvas->GetClipRect();
+    canvas->SetClipRect(r);
+    const int s = Framework::GameSetting(&ConfigFileGame::scrollbackground, 0);
+    Canvas* bg = _background->GetCanvas();
+    // A value of 0 or below from the player's file means no scrolling.
+    if (s > 0 && bg != nullptr) {
+        const uint32_t period = static_cast<uint32_t>(s) * 600u;
+        const int offset = static_cast<int>((SDL_GetTicks() % period) * 600u / period);
+        SDL_Rect src1 = {0, 0, 800, static_cast<Uint16>(600 - offset)};
+        SDL_Rect dst1 = {0, static_cast<Sint16>(offset), 800, static_cast<Uint16>(600 - offset)};
+        SDL_VideoWrapper::SDL_BlitSurfaceWrapper(bg->GetSurface(), &src1, canvas->GetSurface(), &dst1);
+        SDL_Rect src2 = {0, static_cast<Sint16>(600 - offset), 800, static_cast<Uint16>(offset)};
+        SDL_Rect dst2 = {0, 0, 800, static_cast<Uint16>(offset)};
+        SDL_VideoWrapper::SDL_BlitSurfaceWrapper(bg->GetSurface(), &src2, canvas->GetSurface(), &dst2);
+    } else {
+        if (_backgroundOffset > 0) canvas->FillRect(*r, _stripColor);
+        _background->Blit(canvas, 0, _backgroundOffset);
+    }
+    canvas->SetClipRect(saved);
+}
+
+// ---- Members and cursor ------------------------------------------------------------------
+
+void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
+    std::vector<Rectangle*>& rects = *canvas->GetDirtyRects();
+    _specialFade = FadeSpecial(canvas);
+    bool overlayDrawn = false;
+    const std::vector<CastMember*> walk(_members);
+    for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+        CastMember* m = *it;
+        const int p = m->GetPriority();
+        if (_specialFade && p >= _fadePriority) continue;
+        if (!overlayDrawn && _overlayOn && _fadeCanvas != nullptr && p < _fadePriority) {
+            for (Rectangle* r : rects)
+                if (r != nullptr) BlitFadeCanvas(canvas, r);
+            overlayDrawn = true;
+        }
+        if (p >= lowest && p <= highest) {
+            for (Rectangle* r : rects) {
+                if (r != nullptr && m->UpdateIfNeeded(canvas, r, allDirty)) break;
+            }
+            m->ResetDirty();
+        }
+    }
+    if (!overlayDrawn && _overlayOn && _fadeCanvas != nullptr)
+        for (Rectangle* r : rects)
+            if (r != nullptr) BlitFadeCanvas(canvas, r);
+}
+
+void Cast::AddCursorDirty() {
+    if (_specialFade || _cursor == nullptr || !_cursor->IsVisible()) return;
+    Rectangle& s = _cursor->GetScaledRect();
+    if (s.IsEmpty() || !s.OnScreen()) return;
+    Rectangle* r = new Rectangle(s);
+    if (!AddDirtyRect(r)) delete r;
+}
+
+void Cast::PaintCursor(Canvas* canvas, bool) {
+    if (_specialFade || _cursor == nullptr || !_cursor->IsVisible()) return;
+    Rectangle saved = canvas->GetClipRect();
+    canvas->SetClipRect(nullptr);
+    _cursor->Paint(canvas, nullptr);
+    AddCursorDirty();
+    canvas->SetClipRect(saved);
+}
+
+// ---- Fade overlay --------------------------------------------------------------------
+
+void Cast::SetFadeColor(Color colour) {
+    if (_fadeCanvas != nullptr) _fadeCanvas->Clear(colour);
+    if (_overlayOn) RepaintAll();
+}
+
+void Cast::SetFadePriority(int priority) {
+    _fadePriority = priority;
+    if (_overlayOn) RepaintAll();
+}
+
+void Cast::AdjustAlpha(int alpha) {
+    // Below 0 the overlay's surface alpha would wrap to nearly transparent.
+    alpha = std::max(0, std::min(255, alpha));
+    _castAlpha = alpha;
+    if (_fadeCanvas == nullptr) return;
+    if (alpha != 255) {
+        const bool transition = _manager != nullptr && _manager->GetScreenTransition() != nullptr;
+        if (!transition && HighDetail()) {
+            Uint32 flags = SDL_SRCALPHA | (_fadeCanvas->HasRLE() ? SDL_RLEACCEL : 0);
+            SDL_SetAlpha(_fadeCanvas->GetSurface(), flags, static_cast<Uint8>((255 - alpha) & 0xFF));
+        }
+        if (!_overlayOn) {
+            _overlayOn = true;
+            RepaintAll();
+        }
+    } else if (_overlayOn) {
+        _overlayOn = false;
+        RepaintAll();
+    }
+}
+
+void Cast::BlitFadeCanvas(Canvas* canvas, Rectangle* r) {
+    // A running screen transition draws in place of the overlay; this screen has none.
+    Rectangle saved = canvas->GetClipRect();
+    canvas->SetClipRect(r);
+    Rectangle dst(*r);
+    Rectangle part(*r);
+    canvas->Blit(dst, *_fadeCanvas, part);
+    canvas->SetClipRect(saved);
+}
+
+bool Cast::FadeSpecial(Canvas* canvas) {
+    if (HighDetail() || !_overlayOn || _fadeCanvas == nullptr || _manager == nullptr ||
+        _manager->GetScreenTransition() != nullptr)
+        return false;
+    const int from = _manager->GetFadeStartAlpha(), to = _manager->GetFadeTargetAlpha();
+    if (!((from == 255 && to == 0) || (from == 0 && to == 255))) return false;
+    int b = 256 - _castAlpha;
+    b = std::max(10, std::min(200, b));
+    const int f = 200 - b;
+    // Pixels are read from the painted canvas, so stay inside both it and the overlay.
+    const int width = std::min(_fadeCanvas->GetW(), canvas->GetW());
+    const int height = std::min(_fadeCanvas->GetH(), canvas->GetH());
+    for (int x = 0; x < width; x += b) {
+        for (int y = 0; y < height; y += b) {
+            const int x2 = std::min(x + b, width - 1);
+            const int y2 = std::min(y + b, height - 1);
+            Color c[4] = {canvas->GetPixel(x, y), canvas->GetPixel(x2, y), canvas->GetPixel(x, y2),
+                          canvas->GetPixel(x2, y2)};
+            auto mix = [&](int a, int b2, int c2, int d) { return ((a + b2 + c2 + d) >> 2) * f / 200; };
+            Color block(mix(c[0].GetR(), c[1].GetR(), c[2].GetR(), c[3].GetR()),
+                        mix(c[0].GetG(), c[1].GetG(), c[2].GetG(), c[3].GetG()),
+                        mix(c[0].GetB(), c[1].GetB(), c[2].GetB(), c[3].GetB()),
+                        mix(c[0].GetA(), c[1].GetA(), c[2].GetA(), c[3].GetA()));
+            Rectangle saved = canvas->GetClipRect();
+            Rectangle blockRect(x, y, b, b);
+            canvas->SetClipRect(blockRect);
+            canvas->FillRect(blockRect, block);
+            canvas->SetClipRect(saved);
+        }
+    }
+    return true;
+}

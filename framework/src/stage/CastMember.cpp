@@ -1,0 +1,784 @@
+#include "stage/CastMember.h"
+
+#include "app/Application.h"
+#include "app/Framework.h"
+#include "foundation/ConfigFile.h"
+#include "media/Canvas.h"
+#include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+#include "stage/DraggingListener.h"
+#include "stage/RemoveListener.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+int CastMember::systemGravity = 600;
+
+CastMember::CastMember(Cast* cast, int x, int y, int priority) : Debug("CastMember 2") {
+    Init();
+    _rect = Rectangle(x, y, 0, 0);
+    _priority = priority;
+    _prevPriority = priority;
+    SetCast(cast);
+}
+
+CastMember::CastMember() : Debug("CastMember 1") {
+    Init();
+}
+
+CastMember::~CastMember() {
+    FreeTooltip(false);
+    delete _hotRect;
+    _hotRect = nullptr;
+    delete _transparentColor;
+    _transparentColor = nullptr;
+    if (_scaledSurface != nullptr) SDL_FreeSurface(_scaledSurface);
+    _scaledSurface = nullptr;
+    // A member deleted while its cast still lists or queues it must not stay behind as a
+    // dangling pointer that the next frame would use.
+    if (_cast != nullptr) _cast->Forget(this);
+    if (removalCast != nullptr && removalCast != _cast) removalCast->Forget(this);
+    _cast = nullptr;
+    removalCast = nullptr;
+}
+
+void CastMember::Init() {
+    _dirty = true;
+    _visible = false;
+    _group.clear();
+    _curTime = 0;
+    _id = 0;
+    _cast = nullptr;
+    _hotRect = nullptr;
+    _fromRect = _scaledRect = _shadowRect = _totalScreenRect = _emptyRect = Rectangle();
+    _receiver = nullptr;
+    _allowInput = _allowDragging = _allowClicks = _allowKeystrokes = false;
+    _allowTracking = true;
+    _allowNegativePriority = false;
+    _moving = _cycling = _dragging = _tracking = false;
+    _pressTick = 0;
+    _trackState = 1;
+    _draggingListener = nullptr;
+    _cueListener = nullptr;
+    _alpha = 255;
+    _fadingIn = _fadingOut = false;
+    _transparentBackground = false;
+    _shadowX = _shadowY = 0;
+    _shadowColor = Color(0, 0, 0, 255);
+    _shadowAlpha = 128;
+    _tooltipCfg = nullptr;
+    _tooltip = nullptr;
+    _tooltipFadingOut = false;
+    _scalable = false;
+    _scaledSurface = nullptr;
+    _rotation = 0.0f;
+    _smoothing = true;
+    _perPixelAccuracy = true;
+    _deleteOnRemoved = false;
+    _removeListener = nullptr;
+    _moveBackOnNoReceiver = false;
+    _transparentColor = nullptr;
+    dirtyRectTaken = false;
+    _pauseable = true;
+    _hideOnPause = false;
+    hiddenByPause = false;
+    _number = 0;
+    _raisePriorityOnDrag = true;
+    _restorePriorityAfterMove = false;
+    _scaleOriginCentered = true;
+    hiddenByCast = false;
+    _mouseDownAdjustX = _mouseDownAdjustY = 0;
+    SetUnscaled();
+    ResetScript();
+}
+
+// ---- Identity and membership -------------------------------------------------------
+
+void CastMember::DoBlinkState(int) {}
+void CastMember::ChangeBlinkState(int state) { ChangeBlinkState(state, 1); }
+void CastMember::ChangeBlinkState(int, int) {}
+void CastMember::DoBlinkScript() {}
+void CastMember::MoveToPrev() {}
+
+void CastMember::FreeTooltip(bool) {
+    delete _tooltipCfg;
+    _tooltipCfg = nullptr;
+}
+
+int CastMember::GetClassMemberType() { return CMT_CASTMEMBER; }
+void CastMember::SetID(int id) { _id = id; }
+int CastMember::GetID() { return _id; }
+Cast* CastMember::GetCast() { return _cast; }
+
+void CastMember::SetCast(Cast* c) {
+    if (_cast != nullptr) _cast->Remove(this, c != nullptr);
+    _cast = c;
+    if (c == nullptr) return;
+    _manager = c->GetAnimationManager();
+    if (_manager != nullptr) _curTime = _manager->GetNow();
+    c->Add(this);
+    Show();
+    _visible = true;
+}
+
+void CastMember::OnPause() {}
+void CastMember::OnResume() {}
+
+Cast* CastMember::GetDefaultCast() {
+    AnimationManager* m = GetDefaultAnimationManager();
+    return m != nullptr ? m->GetCast() : nullptr;
+}
+
+AnimationManager* CastMember::GetDefaultAnimationManager() {
+    Framework* app = Framework::GetApp();
+    return app != nullptr ? app->primaryManager : nullptr;
+}
+
+void CastMember::SetDragPriority(int priority) {
+    if (_cast == nullptr) return;
+    SetPrevPri(GetPriority());
+    if (_raisePriorityOnDrag) {
+        _priority = priority;
+        _cast->Remove(this, true);
+        _cast->Add(this);
+        Repaint();
+    }
+    _dragging = true;
+}
+
+// A cancel always ends the press, even for a member that no longer takes input: leaving
+// the flags set would keep a drag alive that its cast has already forgotten.
+void CastMember::CancelDragging() {
+    MouseUp(10000, 0, 1);
+    _dragging = false;
+    _pressTick = 0;
+}
+
+void CastMember::CancelTracking() {
+    MouseUp(10000, 0, 1);
+    _tracking = false;
+    _pressTick = 0;
+}
+
+bool CastMember::PreventInput() { return !IsVisible() || !AllowInput() || IsMoving() || CheckInputOverride(); }
+bool CastMember::MouseDown(int, int, int) { return false; }
+bool CastMember::MouseUp(int, int, int) { return false; }
+bool CastMember::MouseDrag(int, int) { return false; }
+bool CastMember::MouseMove(int, int, bool) { return false; }
+void CastMember::OnMouseEnter(int, int) {}
+void CastMember::OnMouseExit(int, int) {}
+void CastMember::OnMouseDown(int, int, int) {}
+void CastMember::OnMouseUp(int, int, int) {}
+void CastMember::OnMouseDrag(int, int) {}
+void CastMember::OnMouseOver(int, int, bool) {}
+void CastMember::OnMouseHover(int, int) {}
+void CastMember::OnMouseHoverEnded() {}
+bool CastMember::JoystickButtonDown(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonDown(x, y, b); }
+bool CastMember::JoystickButtonUp(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonUp(x, y, b); }
+bool CastMember::JoystickTriggerMove(int a, int b) { return PreventInput() ? false : OnJoystickTriggerMove(a, b); }
+bool CastMember::JoystickMove(int a, int b, int c, int d, bool taken) { return taken ? false : OnJoystickMove(a, b, c, d); }
+bool CastMember::OnJoystickButtonDown(int, int, int) { return false; }
+bool CastMember::OnJoystickButtonUp(int, int, int) { return false; }
+bool CastMember::OnJoystickTriggerMove(int, int) { return false; }
+bool CastMember::OnJoystickMove(int, int, int, int) { return false; }
+bool CastMember::KeyDown(SDLKey, SDLMod, unsigned short, bool) { return false; }
+bool CastMember::KeyUp(SDLKey, SDLMod, unsigned short, bool) { return false; }
+void CastMember::StartDragging() {}
+void CastMember::StartMoving() {}
+bool CastMember::Dragged(Receiver* receiver) {
+    SetReceiver(receiver);
+    return false;
+}
+bool CastMember::Clicked(Receiver* receiver, int) {
+    SetReceiver(receiver);
+    return false;
+}
+Receiver* CastMember::GetReceiver() { return _receiver; }
+void CastMember::SetReceiver(Receiver* receiver) { _receiver = receiver; }
+
+// ---- Visibility and painting -------------------------------------------------------
+
+void CastMember::Paint(Canvas*, Rectangle*) {}
+
+void CastMember::Update(Canvas* canvas, Rectangle* r) {
+    if (_visible) Paint(canvas, r);
+}
+
+void CastMember::Show(bool on) {
+    if (on)
+        Show();
+    else
+        Hide();
+}
+
+void CastMember::Show() {
+    if (_visible || _rect.IsEmpty() || _cast == nullptr) return;
+    _visible = true;
+    Repaint();
+}
+
+void CastMember::Hide() {
+    if (!_visible) return;
+    SetDirtyRect();
+    Repaint();
+    _visible = false;
+}
+
+void CastMember::Repaint() {
+    if (_visible) SetDirtyRect();
+}
+
+bool CastMember::IsDirty() { return _dirty; }
+bool CastMember::IsVisible() { return _visible; }
+bool CastMember::HasVelocity() { return false; }
+FrPoint CastMember::PredictNextLocation() { return FrPoint(GetX(), GetY()); }
+
+void CastMember::SetDirtyRect() {
+    if (_cast == nullptr || !_visible || !_rect.OnScreen()) return;
+    Rectangle* r = new Rectangle(GetTotalScreenRect());
+    if (!_cast->AddDirtyRect(r)) delete r;
+}
+
+Rectangle& CastMember::GetDirtyRect() {
+    if (_dirty) return GetTotalScreenRect();
+    _emptyRect.Set(0, 0, 0, 0);
+    return _emptyRect;
+}
+
+void CastMember::ResetDirty() { _dirty = false; }
+
+bool CastMember::UpdateIfNeeded(Canvas* canvas, Rectangle* r, bool force) {
+    if (force) {
+        Update(canvas, r);
+        return false;
+    }
+    if (_dirty) {
+        SetTotalScreenRect();
+        if (_totalScreenRect.QuickIntersects(*r)) {
+            Update(canvas, r);
+            return false;
+        }
+    }
+    if (_rect.OnScreen()) return false;
+    _dirty = false;
+    return true;
+}
+
+// ---- Geometry ----------------------------------------------------------------------
+
+Rectangle& CastMember::GetRect() { return _rect; }
+
+Rectangle& CastMember::GetScaledRect() {
+    if (!_scalable || (_scaleX == 1.0f && _scaleY == 1.0f && _rotation == 0.0f)) return _rect;
+    _scaledRect.Set(GetScaledX(), GetScaledY(), GetScaledWidth(), GetScaledHeight());
+    return _scaledRect;
+}
+
+Rectangle& CastMember::GetShadowRect() {
+    _shadowRect = GetScaledRect();
+    _shadowRect.Offset(_shadowX, _shadowY);
+    return _shadowRect;
+}
+
+void CastMember::SetTotalScreenRect() {
+    Rectangle& r = GetScaledRect();
+    int sx = static_cast<int>(_shadowX * _scaleX);
+    int sy = static_cast<int>(_shadowY * _scaleY);
+    _totalScreenRect.Set(r.x, r.y, r.w + std::abs(sx), r.h + std::abs(sy));
+    if (_shadowX < 0) _totalScreenRect.x = static_cast<int16_t>(r.x + sx);
+    if (_shadowY < 0) _totalScreenRect.y = static_cast<int16_t>(r.y + sy);
+}
+
+Rectangle& CastMember::GetTotalScreenRect() {
+    SetTotalScreenRect();
+    return _totalScreenRect;
+}
+
+Rectangle& CastMember::GetFromRect() {
+    _fromRect.Set(0, 0, _rect.w, _rect.h);
+    return _fromRect;
+}
+
+int CastMember::GetX() { return _rect.x; }
+int CastMember::GetY() { return _rect.y; }
+int CastMember::GetW() { return _rect.w; }
+int CastMember::GetH() { return _rect.h; }
+float CastMember::GetVelX() { return 0.0f; }
+float CastMember::GetVelY() { return 0.0f; }
+void CastMember::SetVelX(float) {}
+void CastMember::SetVelY(float) {}
+float CastMember::GetCurVelX() { return 0.0f; }
+float CastMember::GetCurVelY() { return 0.0f; }
+float CastMember::GetVelocitySquared() { return 0.0f; }
+bool CastMember::IsMovingDown() { return false; }
+
+void CastMember::CenterAt(int x, int y, bool notify) { Move(x - GetW() / 2, y - GetH() / 2, notify); }
+
+void CastMember::Move(int x, int y, bool notify) {
+    SetDirtyRect();
+    _rect.x = static_cast<int16_t>(x);
+    _rect.y = static_cast<int16_t>(y);
+    Repaint();
+    if (notify) OnMove(x, y, false);
+    if (_draggingListener != nullptr && _cast != nullptr && _cast->GetDragObj() != nullptr)
+        _draggingListener->OnDrag(this);
+}
+
+void CastMember::MoveRel(int dx, int dy) { Move(GetX() + dx, GetY() + dy, true); }
+
+void CastMember::SetDimensions(int w, int h) {
+    SetDirtyRect();
+    _rect.w = static_cast<int16_t>(w);
+    _rect.h = static_cast<int16_t>(h);
+    SetDirtyRect();
+}
+
+int CastMember::GetPriority() { return _priority; }
+
+void CastMember::SetPriority(int priority, bool force) {
+    SetPrevPri(_priority);
+    _priority = priority;
+    if (!_allowNegativePriority && priority < 1 && !force) _priority = 1;
+    if (_cast != nullptr) {
+        _cast->Remove(this, true);
+        _cast->Add(this);
+    }
+}
+
+void CastMember::SetHighestPriorityOnDrag(bool on) { _raisePriorityOnDrag = on; }
+void CastMember::AllowNegativePriority(bool on) { _allowNegativePriority = on; }
+bool CastMember::AllowNegativePriority() { return _allowNegativePriority; }
+void CastMember::AllowMouseMoves(bool) {}
+bool CastMember::AllowMouseMoves() { return true; }
+void CastMember::AllowInput(bool on) { _allowInput = on; }
+bool CastMember::AllowInput() { return _allowInput; }
+void CastMember::AllowDragging(bool on) { _allowDragging = on; }
+bool CastMember::AllowDragging() { return _allowDragging; }
+void CastMember::AllowTracking(bool on) { _allowTracking = on; }
+bool CastMember::AllowTracking() { return _allowTracking; }
+void CastMember::AllowClicks(bool on) { _allowClicks = on; }
+bool CastMember::AllowClicks() { return _allowClicks; }
+void CastMember::AllowKeystrokes(bool on) { _allowKeystrokes = on; }
+bool CastMember::AllowKeystrokes() { return _allowKeystrokes; }
+
+void CastMember::MoveTo(int, int, unsigned int, bool, float) {}
+void CastMember::MoveTo(int x, int y, unsigned int time, double*, float multiplier, int) {
+    MoveTo(x, y, time, TT_CUSTOM_TABLE, multiplier);
+}
+void CastMember::MoveTo(int x, int y, unsigned int time, TimeTransform, float) { MoveTo(x, y, time, false, 10.0f); }
+void CastMember::SetVelocity(float, float, bool, int, int) {}
+void CastMember::ResetVelocity() { _moving = false; }
+void CastMember::HandleSpriteVelocityMove() {}
+void CastMember::HandleMove() {}
+void CastMember::OnMove(int, int, bool) {}
+void CastMember::HandleScaleAndRotate() {}
+void CastMember::HandleCycle() {}
+bool CastMember::CanMove(int, int) { return true; }
+void CastMember::SetPrevPri(int priority) { _prevPriority = priority; }
+int CastMember::GetPrevPri() { return _prevPriority; }
+
+bool CastMember::Contains(int x, int y) {
+    int rx, ry, rw, rh;
+    if (ScaleIsFullSize()) {
+        rx = _rect.x, ry = _rect.y, rw = _rect.w, rh = _rect.h;
+    } else {
+        rx = GetScaledX(), ry = GetScaledY(), rw = GetScaledWidth(), rh = GetScaledHeight();
+    }
+    return rx <= x && x < rx + rw && ry <= y && y < ry + rh;
+}
+
+void CastMember::SetPrevPosition(int x, int y) {
+    _prevX = x;
+    _prevY = y;
+}
+void CastMember::SetMouseDownAdjustment(int dx, int dy) {
+    _mouseDownAdjustX = dx;
+    _mouseDownAdjustY = dy;
+}
+int CastMember::GetMouseDownAdjustmentX() { return _mouseDownAdjustX; }
+int CastMember::GetMouseDownAdjustmentY() { return _mouseDownAdjustY; }
+int CastMember::GetPrevX() { return _prevX; }
+int CastMember::GetPrevY() { return _prevY; }
+void CastMember::MoveEnded() {}
+void CastMember::SetCueListener(CueListener* listener) { _cueListener = listener; }
+void CastMember::SetMoveCue() {}
+void CastMember::SetTimeCue(int) {}
+void CastMember::SetBlinkCue() {}
+void CastMember::CancelAllCues() {}
+bool CastMember::IsMoving() { return _moving; }
+
+void CastMember::Animate(unsigned int now) {
+    dirtyRectTaken = false;
+    _curTime = now;
+}
+
+void CastMember::DoTimeCue() {}
+
+void CastMember::SetTooltipCfg(ConfigFile* cfg) {
+    if (cfg == _tooltipCfg) return;
+    delete _tooltipCfg;
+    _tooltipCfg = cfg;
+}
+void CastMember::SetTooltipCfg(const std::string& file) { SetTooltipCfg(new ConfigFile(file)); }
+ConfigFile* CastMember::GetTooltipCfg() { return _tooltipCfg; }
+void CastMember::SetBlinkRate(int) {}
+void CastMember::SetBlinkRate(int, int) {}
+void CastMember::HideAfterBlink(bool) {}
+void CastMember::Flash() { Blink(); }
+void CastMember::StopFlashing() { StopBlinking(); }
+void CastMember::Flash(int times) { Blink(times); }
+void CastMember::Flash(int times, int timeOn) { Blink(times, timeOn); }
+void CastMember::Blink() {}
+void CastMember::Blink(int) {}
+void CastMember::Blink(int, int) {}
+void CastMember::StopBlinking() {}
+void CastMember::DoScript() {}
+void CastMember::DoState(int) {}
+void CastMember::SameState() { ChangeState(_state, 1); }
+void CastMember::SameState(int delay) { ChangeState(_state, delay); }
+void CastMember::ChangeState() { ChangeState(_state + 1, 1); }
+void CastMember::ChangeState(int delay) { ChangeState(_state, delay); }
+void CastMember::ChangeState(int state, int delay) {
+    if (_stateLocked) return;
+    _nextState = state;
+    _stateDelay = delay;
+}
+void CastMember::ChangeStateLock(bool locked) { _stateLocked = locked; }
+void CastMember::SetState(int state) { _state = state; }
+int CastMember::GetState() { return _state; }
+int CastMember::GetPrevState() { return _prevState; }
+int CastMember::GetNextState() { return _nextState; }
+void CastMember::ResetScript() {
+    _state = _nextState = _prevState = 0;
+    _stateDelay = 1;
+}
+bool CastMember::CheckInputOverride() { return false; }
+AnimationManager* CastMember::GetAnimationManager() { return _manager; }
+void CastMember::UseTransparentBackground() { _transparentBackground = true; }
+void CastMember::UseTransparentBackground(Color c) {
+    _transparentBackground = true;
+    delete _transparentColor;
+    _transparentColor = new Color(c);
+}
+void CastMember::DoAlpha() {}
+void CastMember::OnAlpha(int) {}
+void CastMember::SetAlpha(int alpha) {
+    _alpha = LimitAlpha(alpha);
+    OnAlpha(_alpha);
+    Repaint();
+}
+int CastMember::GetAlpha() { return _alpha; }
+void CastMember::FadeIn(int target, unsigned int, CueListener*) { SetAlpha(target); }
+void CastMember::FadeOut(int target, unsigned int, CueListener*) { SetAlpha(target); }
+void CastMember::FadeStop() { _fadingIn = _fadingOut = false; }
+bool CastMember::Fading() { return _fadingIn || _fadingOut; }
+bool CastMember::FadingIn() { return _fadingIn; }
+bool CastMember::FadingOut() { return _fadingOut; }
+int CastMember::LimitAlpha(int alpha) { return std::min(255, std::max(0, alpha)); }
+
+void CastMember::SetDropShadow(int dx, int dy, Color c, int alpha) {
+    _shadowX = dx;
+    _shadowY = dy;
+    _shadowColor = c;
+    _shadowAlpha = alpha;
+    if (!ScaleIsFullSize()) SetScale(_scaleX, _scaleY);
+    Repaint();
+}
+
+FrPoint CastMember::GetShadowPos() { return FrPoint(_shadowX, _shadowY); }
+
+SDL_PixelFormat* CastMember::GetSWPixelFormat() {
+    if (_manager != nullptr) {
+        Canvas* c = _manager->GetPaintCanvas();
+        if (c != nullptr && c->GetSurface() != nullptr) return c->GetSurface()->format;
+    }
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    return info != nullptr ? info->vfmt : nullptr;
+}
+
+bool CastMember::OnPixel(int x, int y) {
+    if (_hotRect == nullptr) return true;
+    int hx = _rect.x + _hotRect->x, hy = _rect.y + _hotRect->y;
+    return hx <= x && x < hx + _hotRect->w && hy <= y && y < hy + _hotRect->h;
+}
+
+float CastMember::GetScale() { return _scaleX; }
+float CastMember::GetScaleX() { return _scaleX; }
+float CastMember::GetScaleY() { return _scaleY; }
+void CastMember::SetScale(float sx, float sy) {
+    _scaleX = std::min(MAXIMUM_SCALE, std::max(MINIMUM_SCALE, sx));
+    _scaleY = std::min(MAXIMUM_SCALE, std::max(MINIMUM_SCALE, sy));
+}
+void CastMember::SetUnscaled() { _scaleX = _scaleY = 1.0f; }
+int CastMember::GetScaledX() { return 0; }
+int CastMember::GetScaledY() { return 0; }
+int CastMember::GetScaledWidth() { return 0; }
+int CastMember::GetScaledHeight() { return 0; }
+bool CastMember::ScaleIsFullSize() { return _scaleX == 1.0f && _scaleY == 1.0f && _rotation == 0.0f; }
+float CastMember::GetRotation() { return _rotation; }
+int CastMember::GetRotatingMills() { return 0; }
+float CastMember::GetRotatingIncrement() { return 0.0f; }
+void CastMember::ScaleTo(float, int, CueListener*, float) {}
+void CastMember::ScaleTo(float, int, CueListener*, double*, float, int, float) {}
+void CastMember::ScaleTo(float, int, CueListener*, TimeTransform, float, float) {}
+void CastMember::OnScale() {}
+void CastMember::RotateTo(float, int, CueListener*) {}
+void CastMember::RotateTo(float, int, CueListener*, double*, float, int) {}
+void CastMember::RotateTo(float, int, CueListener*, TimeTransform, float) {}
+void CastMember::SetRotation(float angle) { _rotation = angle; }
+void CastMember::UseSmoothing(bool on) { _smoothing = on; }
+void CastMember::Rotate(float, int) {}
+void CastMember::StopRotating(bool upright) {
+    if (upright) _rotation = 0.0f;
+}
+SDL_Surface* CastMember::CreateScaledSurface(float, float, float, bool) { return nullptr; }
+void CastMember::RefactorDropShadow() {}
+void CastMember::UsePerPixelAccuracy(bool on) { _perPixelAccuracy = on; }
+bool CastMember::IsADialog() { return false; }
+
+void CastMember::RemovedFromCast() {
+    if (_removeListener != nullptr) {
+        try {
+            _removeListener->Remove(this, _deleteOnRemoved);
+        } catch (...) {
+            if (GetDebugFlag())
+                DebugVar2(0, "WARNING: Exception during RemovedFromCast - 0x%x, 0x%x",
+                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(_removeListener)));
+            Debug::DebugFlush();
+            _removeListener = nullptr;
+        }
+    }
+    if (_deleteOnRemoved) delete this;
+}
+
+void CastMember::DeleteOnRemovedFromCast(bool on) { _deleteOnRemoved = on; }
+void CastMember::SetRemoveListener(RemoveListener* listener) { _removeListener = listener; }
+void CastMember::SetPauseable(bool on) { _pauseable = on; }
+bool CastMember::Pauseable() { return _pauseable; }
+void CastMember::HideOnPause(bool on) { _hideOnPause = on; }
+void CastMember::AdjustPauseTimes(unsigned int) {}
+unsigned int CastMember::GetCurTime() { return _curTime; }
+int CastMember::GetNumber() { return _number; }
+void CastMember::SetNumber(int n) { _number = n; }
+void CastMember::SetDraggingListener(DraggingListener* listener) { _draggingListener = listener; }
+void CastMember::MoveBackOnNoReceiver(bool on) { _moveBackOnNoReceiver = on; }
+int CastMember::GetSnapDistance() { return 30; }
+int CastMember::GetClickDistance() { return 10; }
+int CastMember::GetClickTime() { return 1000; }
+
+bool CastMember::ForceOnScreen(bool on) {
+    if (!on) return false;
+    int W = 0, H = 0;
+    if (_manager != nullptr) {
+        W = _manager->GetW();
+        H = _manager->GetH();
+    }
+    Rectangle r = GetScaledRect();
+    bool moved = false;
+    // The old place must be repainted, or a visible member leaves its picture behind.
+    SetDirtyRect();
+    if (r.x < 0) {
+        int x = -((_rect.w - r.w) / 2);
+        SetPrevPosition(x, _rect.y);
+        _rect.x = static_cast<int16_t>(x);
+        moved = true;
+    }
+    if (r.y < 0) {
+        int y = -((_rect.h - r.h) / 2);
+        SetPrevPosition(_rect.x, y);
+        _rect.y = static_cast<int16_t>(y);
+        moved = true;
+    }
+    if (W <= r.x + r.w) {
+        int x = (W - _rect.w) + (_rect.w - r.w) / 2;
+        SetPrevPosition(x, _rect.y);
+        _rect.x = static_cast<int16_t>(x);
+        moved = true;
+    }
+    if (H <= r.y + r.h) {
+        int y = (H - _rect.h) + (_rect.h - r.h) / 2;
+        SetPrevPosition(_rect.x, y);
+        _rect.y = static_cast<int16_t>(y);
+        moved = true;
+    }
+    if (moved) Repaint();
+    return moved;
+}
+
+void CastMember::SetScaleOriginCentered(bool on) { _scaleOriginCentered = on; }
+void CastMember::AddToGroup(CastMember* member) {
+    if (member != nullptr && std::find(_group.begin(), _group.end(), member) == _group.end()) _group.push_back(member);
+}
+void CastMember::RemoveFromGroup(CastMember* member) {
+    auto it = std::find(_group.begin(), _group.end(), member);
+    if (it != _group.end()) _group.erase(it);
+}
+void CastMember::GroupSafeDelete() {}
+void CastMember::GroupHide() {}
+void CastMember::HandleMouseCanceled() {}
+int CastMember::GetPrevDistance() { return std::max(std::abs(_rect.x - _prevX), std::abs(_rect.y - _prevY)); }
+void CastMember::HandleMoveToForMoveToPrev() {}
+
+void CastMember::SetHotRect(int x, int y, int w, int h) {
+    delete _hotRect;
+    _hotRect = new Rectangle(x, y, w, h);
+}
+
+void CastMember::ClearHotRect() {
+    delete _hotRect;
+    _hotRect = nullptr;
+}
+
+bool CastMember::ShowDropShadow() { return (_shadowX != 0 || _shadowY != 0) && Application::DropShadowsAllowed(); }
+
+void CastMember::FadeShow(int target, unsigned int time, CueListener* listener) {
+    if (!_visible) {
+        SetAlpha(0);
+        Show();
+    }
+    FadeIn(target, time, listener);
+}
+
+// Without a running fade the member reaches the end state at once: hidden, alpha kept at
+// the target 0 so a later FadeShow starts from transparent.
+void CastMember::FadeHide(unsigned int time, CueListener* listener) {
+    if (!_visible) return;
+    FadeIn(0, time, listener);
+    Hide();
+}
+
+// ---- Easing ------------------------------------------------------------------------
+
+double CastMember::GetTimeTransformValue(double t, TimeTransform tt, double* table, double multiplier, int knee) {
+    if (tt == TT_LINEAR || t >= 1.0) return t;
+    const double p = std::max(1.0, 100.0 * t);
+    double v;
+    switch (tt) {
+        case TT_LOG_EASE_IN:
+            v = (2.0 - std::log10(100.0 - p)) * 0.5;
+            return v < 0 ? 0 : std::min(1.0, v);
+        case TT_LOG_THEN_LINEAR:
+            if (p <= 60.0) {
+                v = 2.0 - std::log10(100.0 - p);
+            } else {
+                const double a = 2.0 - std::log10(40.0);
+                v = (1.0 - a) / 40.0 * (p - 60.0) + a;
+            }
+            return v < 0 ? 0 : std::min(1.0, v);
+        case TT_LOG_EASE_OUT:
+            v = std::log10(p) * 0.5;
+            return v < 0 ? 0 : std::min(1.0, v);
+        default:
+            break;
+    }
+    if (table == nullptr) return t;
+    const int n = static_cast<int>(p);
+    v = table[n] + (table[n + 1] - table[n]) * (p - n);
+    if (p + 1.0 >= knee) v = (v - 1.0) * multiplier + 1.0;
+    return v;
+}
+
+double* CastMember::TableFor(TimeTransform tt) {
+    switch (tt) {
+        case TT_START_END_SLOW: return startEndSlow;
+        case TT_SLOW_START_RATTLE_END1: return slowStartRattleEnd1;
+        case TT_SLOW_START_RATTLE_END2: return slowStartRattleEnd2;
+        case TT_SLOW_START_RATTLE_END3: return slowStartRattleEnd3;
+        case TT_OVERSHOOT: return overshoot;
+        default: return nullptr;
+    }
+}
+
+int CastMember::KneeFor(TimeTransform tt) {
+    switch (tt) {
+        case TT_SLOW_START_RATTLE_END1: return 90;
+        case TT_SLOW_START_RATTLE_END2: return 83;
+        case TT_SLOW_START_RATTLE_END3: return 50;
+        case TT_OVERSHOOT: return 90;
+        default: return 100;
+    }
+}
+
+void CastMember::SetSystemGravity(int g) { systemGravity = g; }
+
+// The curve tables: the value at each percentage, rounded to six places. They come from
+// the two logarithmic curves L(k) = (2 - log10(100 - k)) / 2 and G(k) = log10(k) / 2 with
+// hand-set straight runs and shakes; see the table test for the formulas.
+double CastMember::startEndSlow[101] = {
+    0.000000, 0.004387, 0.008864, 0.013436, 0.018106, 0.022879, 0.027759, 0.032751,
+    0.037860, 0.043093, 0.048455, 0.053953, 0.059593, 0.065384, 0.071334, 0.077451,
+    0.083746, 0.090228, 0.096910, 0.103804, 0.110924, 0.118286, 0.125906, 0.133803,
+    0.141998, 0.150515, 0.159379, 0.168621, 0.178274, 0.188375, 0.198970, 0.210108,
+    0.221849, 0.234261, 0.247425, 0.261439, 0.276421, 0.292513, 0.309894, 0.328789,
+    0.345213, 0.361636, 0.378060, 0.394483, 0.410906, 0.427330, 0.443753, 0.460177,
+    0.476600, 0.493024, 0.509447, 0.525871, 0.542294, 0.558718, 0.575141, 0.591565,
+    0.607988, 0.624412, 0.640835, 0.657259, 0.673682, 0.690106, 0.707487, 0.723579,
+    0.738561, 0.752575, 0.765739, 0.778151, 0.789892, 0.801030, 0.811625, 0.821726,
+    0.831379, 0.840621, 0.849485, 0.858002, 0.866197, 0.874094, 0.881714, 0.889076,
+    0.896196, 0.903090, 0.909772, 0.916254, 0.922549, 0.928666, 0.934616, 0.940407,
+    0.946047, 0.951545, 0.956907, 0.962140, 0.967249, 0.972241, 0.977121, 0.981894,
+    0.986564, 0.991136, 0.993613, 0.997613, 1.000000,
+};
+double CastMember::slowStartRattleEnd1[101] = {
+    0.000000, 0.002622, 0.005275, 0.007961, 0.010682, 0.013436, 0.016226, 0.019052,
+    0.021916, 0.024818, 0.027759, 0.030740, 0.033763, 0.036829, 0.039938, 0.043093,
+    0.046294, 0.049543, 0.052842, 0.056191, 0.059593, 0.063049, 0.066561, 0.070131,
+    0.073760, 0.077451, 0.081206, 0.085027, 0.088916, 0.092876, 0.096910, 0.101020,
+    0.105210, 0.109482, 0.113839, 0.118286, 0.122826, 0.127463, 0.132201, 0.137044,
+    0.141998, 0.147068, 0.152259, 0.157577, 0.163029, 0.168621, 0.174361, 0.180257,
+    0.186317, 0.192551, 0.198970, 0.205584, 0.212406, 0.219449, 0.226729, 0.234261,
+    0.242063, 0.250156, 0.258563, 0.267309, 0.276421, 0.285933, 0.295880, 0.306305,
+    0.317256, 0.328789, 0.340968, 0.353872, 0.367591, 0.382236, 0.397940, 0.414869,
+    0.433231, 0.453289, 0.475391, 0.500000, 0.527759, 0.559593, 0.596910, 0.641998,
+    0.698970, 0.776421, 0.897940, 1.100000, 1.033333, 0.966667, 0.900000, 0.960000,
+    1.010000, 1.060000, 1.020000, 0.980000, 0.940000, 0.970000, 1.000000, 1.030000,
+    1.010000, 0.990000, 0.970000, 0.985000, 1.000000,
+};
+double CastMember::slowStartRattleEnd2[101] = {
+    0.000000, 0.002622, 0.005275, 0.007961, 0.010682, 0.013436, 0.016226, 0.019052,
+    0.021916, 0.024818, 0.027759, 0.030740, 0.033763, 0.036829, 0.039938, 0.043093,
+    0.046294, 0.049543, 0.052842, 0.056191, 0.059593, 0.063049, 0.066561, 0.070131,
+    0.073760, 0.077451, 0.081206, 0.085027, 0.088916, 0.092876, 0.096910, 0.101020,
+    0.105210, 0.109482, 0.113839, 0.118286, 0.122826, 0.127463, 0.132201, 0.137044,
+    0.141998, 0.147068, 0.152259, 0.157577, 0.163029, 0.168621, 0.174361, 0.180257,
+    0.186317, 0.192551, 0.198970, 0.205584, 0.212406, 0.219449, 0.226729, 0.234261,
+    0.242063, 0.250156, 0.258563, 0.267309, 0.276421, 0.285933, 0.295880, 0.306305,
+    0.317256, 0.328789, 0.340968, 0.353872, 0.367591, 0.382236, 0.397940, 0.414869,
+    0.433231, 0.453289, 0.475391, 0.500000, 0.527759, 0.559593, 0.596910, 0.641998,
+    0.698970, 0.776421, 0.897940, 1.100000, 1.033333, 0.966667, 0.900000, 0.960000,
+    1.010000, 1.060000, 1.020000, 0.980000, 0.940000, 0.970000, 1.000000, 1.030000,
+    1.010000, 0.990000, 0.970000, 0.985000, 1.000000,
+};
+double CastMember::slowStartRattleEnd3[101] = {
+    0.000000, 0.004387, 0.008864, 0.013436, 0.018106, 0.022879, 0.027759, 0.032751,
+    0.037860, 0.043093, 0.048455, 0.053953, 0.059593, 0.065384, 0.071334, 0.077451,
+    0.083746, 0.090228, 0.096910, 0.103804, 0.110924, 0.118286, 0.125906, 0.133803,
+    0.141998, 0.150515, 0.159379, 0.168621, 0.178274, 0.188375, 0.198970, 0.210108,
+    0.221849, 0.234261, 0.247425, 0.261439, 0.276421, 0.292513, 0.309894, 0.328789,
+    0.349485, 0.372364, 0.397940, 0.426936, 0.460409, 0.500000, 0.548455, 0.610924,
+    0.698970, 0.849485, 1.000000, 1.025000, 1.050000, 1.075000, 1.100000, 1.075000,
+    1.050000, 1.025000, 1.000000, 0.975000, 0.950000, 0.925000, 0.900000, 0.925000,
+    0.950000, 0.975000, 1.000000, 1.020000, 1.040000, 1.060000, 1.080000, 1.060000,
+    1.040000, 1.020000, 1.000000, 0.980000, 0.960000, 0.940000, 0.920000, 0.940000,
+    0.960000, 0.980000, 1.000000, 1.015000, 1.030000, 1.045000, 1.060000, 1.045000,
+    1.030000, 1.015000, 1.000000, 0.985000, 0.970000, 0.955000, 0.970000, 0.985000,
+    1.000000, 1.010000, 1.020000, 1.010000, 1.000000,
+};
+double CastMember::overshoot[101] = {
+    0.000000, 0.100000, 0.198970, 0.287016, 0.349485, 0.397940, 0.437531, 0.471004,
+    0.500000, 0.539591, 0.573064, 0.602060, 0.627636, 0.650515, 0.671211, 0.690106,
+    0.707487, 0.723579, 0.738561, 0.752575, 0.765739, 0.778151, 0.789892, 0.801030,
+    0.811625, 0.821726, 0.831379, 0.840621, 0.849485, 0.858002, 0.866197, 0.874094,
+    0.881714, 0.889076, 0.896196, 0.903090, 0.909772, 0.916254, 0.922549, 0.928666,
+    0.934616, 0.940407, 0.946047, 0.951545, 0.956907, 0.962140, 0.967249, 0.972241,
+    0.977121, 0.981894, 0.986564, 0.991136, 0.995613, 1.000000, 1.004300, 1.008517,
+    1.012653, 1.016712, 1.020696, 1.024609, 1.028452, 1.032229, 1.035941, 1.039591,
+    1.043180, 1.046711, 1.050185, 1.053605, 1.056972, 1.060287, 1.063552, 1.066769,
+    1.069940, 1.073064, 1.076144, 1.079181, 1.082176, 1.085131, 1.088046, 1.090922,
+    1.093760, 1.096562, 1.099329, 1.093760, 1.088046, 1.082176, 1.076144, 1.069940,
+    1.063552, 1.056972, 1.050185, 1.043180, 1.035941, 1.028452, 1.024609, 1.020696,
+    1.016712, 1.012653, 1.008517, 1.004300, 1.000000,
+};

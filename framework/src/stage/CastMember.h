@@ -1,0 +1,440 @@
+// The base class of everything drawn on a screen: image sprites, text, buttons, cursors,
+// tooltips, progress bars, nested screens and dialogs. A member belongs to at most one
+// Cast, which keeps it in priority order, paints it, animates it and removes it at the end
+// of a frame. This class holds the member's geometry (a 16-bit rectangle with derived
+// scaled, shadow and total screen rectangles), priority, visibility and dirty marking,
+// hit testing and the list of operations that sprites override. It draws nothing itself:
+// Paint is empty and the scaled geometry is zero; subclasses supply the picture.
+//
+// The easing curves of every timed change in the stage live here too, as the static
+// GetTimeTransformValue over one shared copy of the five curve tables.
+#pragma once
+
+#include "foundation/Color.h"
+#include "foundation/Debug.h"
+#include "foundation/FrPoint.h"
+#include "foundation/Rectangle.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AnimationManager;
+class Canvas;
+class Cast;
+class CastMemberTooltip;
+class ConfigFile;
+class CueListener;
+class DraggingListener;
+class Receiver;
+class RemoveListener;
+
+// The easing curve of a timed move, scale, rotation or screen transition.
+enum TimeTransform {
+    TT_LINEAR = 0,
+    TT_LOG_EASE_IN = 1,
+    TT_LOG_EASE_OUT = 2,
+    TT_START_END_SLOW = 3,
+    TT_SLOW_START_RATTLE_END1 = 4,
+    TT_SLOW_START_RATTLE_END2 = 5,
+    TT_SLOW_START_RATTLE_END3 = 6,
+    TT_OVERSHOOT = 7,
+    TT_LOG_THEN_LINEAR = 8,
+    TT_CUSTOM_TABLE = 1000,
+};
+
+// What GetClassMemberType answers, so the cast and the shell can tell members apart.
+enum ClassMemberType {
+    CMT_CASTMEMBER = 0,
+    CMT_IMAGE = 1,
+    CMT_BUTTON = 2,
+    CMT_TEXT = 3,
+    CMT_PROGRESS = 4,
+    CMT_CURSOR = 5,
+    CMT_DIALOG = 6,
+    CMT_DIALOG_IMAGE = 7,
+    CMT_DIALOG_RESIZABLE = 9,
+    CMT_TEXT_INPUT = 10,
+    CMT_TEXT_IMAGE = 11,
+    CMT_ANIMATION_MANAGER = 12,
+    CMT_BUTTON_TEXT = 13,
+    CMT_TOOLTIP = 14,
+};
+
+static const float MINIMUM_SCALE = 0.1f;
+static const float MAXIMUM_SCALE = 10.0f;
+
+class CastMember : public Debug {
+public:
+    // Placed at (x, y) with an empty size, then joins cast (when non-null).
+    CastMember(Cast* cast, int x, int y, int priority);
+    // At (0, 0), priority 1, in no cast.
+    CastMember();
+    // Leaves its cast quietly when it is still listed there (or queued for removal), so
+    // that deleting a member directly never leaves the cast a dangling pointer.
+    ~CastMember() override;
+
+    virtual void DoBlinkState(int state);
+    virtual void ChangeBlinkState(int state);
+    virtual void ChangeBlinkState(int state, int delay);
+    virtual void DoBlinkScript();
+    virtual void MoveToPrev();
+    // Deletes the tooltip configuration; with true the tooltip sprite too (through its cast).
+    virtual void FreeTooltip(bool freeSprite);
+    virtual int GetClassMemberType();
+    virtual void SetID(int id);
+    virtual int GetID();
+    virtual Cast* GetCast();
+    // Leaves the current cast (quietly when moving to another one; through the end-of-frame
+    // removal for null) and joins c, taking its manager and frame time.
+    virtual void SetCast(Cast* c);
+    virtual void OnPause();
+    virtual void OnResume();
+    // The primary screen's current cast and the primary screen; null without application.
+    virtual Cast* GetDefaultCast();
+    virtual AnimationManager* GetDefaultAnimationManager();
+    virtual void SetDragPriority(int priority);
+    // Ends a drag or a tracked press that the cast gave up.
+    virtual void CancelDragging();
+    virtual void CancelTracking();
+    virtual bool PreventInput();
+    virtual bool MouseDown(int x, int y, int button);
+    virtual bool MouseUp(int x, int y, int button);
+    virtual bool MouseDrag(int x, int y);
+    virtual bool MouseMove(int x, int y, bool inside);
+    virtual void OnMouseEnter(int x, int y);
+    virtual void OnMouseExit(int x, int y);
+    virtual void OnMouseDown(int x, int y, int button);
+    virtual void OnMouseUp(int x, int y, int button);
+    virtual void OnMouseDrag(int x, int y);
+    virtual void OnMouseOver(int x, int y, bool inside);
+    virtual void OnMouseHover(int x, int y);
+    virtual void OnMouseHoverEnded();
+    virtual bool JoystickButtonDown(int x, int y, int button);
+    virtual bool JoystickButtonUp(int x, int y, int button);
+    virtual bool JoystickTriggerMove(int a, int b);
+    virtual bool JoystickMove(int a, int b, int c, int d, bool taken);
+    virtual bool OnJoystickButtonDown(int x, int y, int button);
+    virtual bool OnJoystickButtonUp(int x, int y, int button);
+    virtual bool OnJoystickTriggerMove(int a, int b);
+    virtual bool OnJoystickMove(int a, int b, int c, int d);
+    virtual bool KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric);
+    virtual bool KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric);
+    virtual void StartDragging();
+    virtual void StartMoving();
+    virtual bool Dragged(Receiver* receiver);
+    virtual bool Clicked(Receiver* receiver, int button);
+    virtual Receiver* GetReceiver();
+    virtual void SetReceiver(Receiver* receiver);
+
+    // Draws the part of the member inside r onto canvas; nothing here.
+    virtual void Paint(Canvas* canvas, Rectangle* r);
+    // Paint, when visible.
+    virtual void Update(Canvas* canvas, Rectangle* r);
+    virtual void Show(bool on);
+    // Shows a member that has a cast and a size; Hide marks its area for repainting.
+    virtual void Show();
+    virtual void Hide();
+    virtual void Repaint();
+    virtual bool IsDirty();
+    virtual bool IsVisible();
+    virtual bool HasVelocity();
+    virtual FrPoint PredictNextLocation();
+
+    virtual Rectangle& GetRect();
+    virtual Rectangle& GetScaledRect();
+    virtual Rectangle& GetShadowRect();
+    // The area covered including the drop shadow (recomputed on every call).
+    virtual Rectangle& GetTotalScreenRect();
+    virtual void SetTotalScreenRect();
+    virtual Rectangle& GetFromRect();
+    virtual int GetX();
+    virtual int GetY();
+    virtual int GetW();
+    virtual int GetH();
+    virtual float GetVelX();
+    virtual float GetVelY();
+    virtual void SetVelX(float v);
+    virtual void SetVelY(float v);
+    virtual float GetCurVelX();
+    virtual float GetCurVelY();
+    virtual float GetVelocitySquared();
+    virtual bool IsMovingDown();
+    virtual void CenterAt(int x, int y, bool notify);
+    virtual void Move(int x, int y, bool notify);
+    virtual void MoveRel(int dx, int dy);
+    virtual void SetDimensions(int w, int h);
+    // Hands a copy of the total screen rectangle to the cast's dirty list.
+    virtual void SetDirtyRect();
+    // The total screen rectangle while dirty, else an empty one.
+    virtual Rectangle& GetDirtyRect();
+    virtual void ResetDirty();
+
+    virtual int GetPriority();
+    // Priorities below 1 become 1 unless forced or negative priorities are allowed; a
+    // member in a cast is re-sorted in front of those of equal priority.
+    virtual void SetPriority(int priority, bool force);
+    virtual void SetHighestPriorityOnDrag(bool on);
+    virtual void AllowNegativePriority(bool on);
+    virtual bool AllowNegativePriority();
+    virtual void AllowMouseMoves(bool on);
+    virtual bool AllowMouseMoves();
+    virtual void AllowInput(bool on);
+    virtual bool AllowInput();
+    virtual void AllowDragging(bool on);
+    virtual bool AllowDragging();
+    virtual void AllowTracking(bool on);
+    virtual bool AllowTracking();
+    virtual void AllowClicks(bool on);
+    virtual bool AllowClicks();
+    virtual void AllowKeystrokes(bool on);
+    virtual bool AllowKeystrokes();
+
+    // Timed behaviours. The base keeps their switches; the behaviours proper are the
+    // business of Animate in the classes that run them.
+    virtual void MoveTo(int x, int y, unsigned int time, bool useSpeed, float speed);
+    virtual void MoveTo(int x, int y, unsigned int time, double* table, float multiplier, int knee);
+    virtual void MoveTo(int x, int y, unsigned int time, TimeTransform tt, float multiplier);
+    virtual void SetVelocity(float vx, float vy, bool unused, int gravityY, int gravityX);
+    virtual void ResetVelocity();
+    virtual void HandleSpriteVelocityMove();
+    virtual void HandleMove();
+    virtual void OnMove(int x, int y, bool moved);
+    virtual void HandleScaleAndRotate();
+    virtual void HandleCycle();
+    virtual bool CanMove(int x, int y);
+    virtual void SetPrevPri(int priority);
+    virtual int GetPrevPri();
+    // Half-open hit test on the (scaled) rectangle.
+    virtual bool Contains(int x, int y);
+    virtual void SetPrevPosition(int x, int y);
+    virtual void SetMouseDownAdjustment(int dx, int dy);
+    virtual int GetMouseDownAdjustmentX();
+    virtual int GetMouseDownAdjustmentY();
+    virtual int GetPrevX();
+    virtual int GetPrevY();
+    virtual void MoveEnded();
+    virtual void SetCueListener(CueListener* listener);
+    virtual void SetMoveCue();
+    virtual void SetTimeCue(int delay);
+    virtual void SetBlinkCue();
+    virtual void CancelAllCues();
+    virtual bool IsMoving();
+    // One frame of the member's behaviours at the screen's frame time.
+    virtual void Animate(unsigned int now);
+    virtual void DoTimeCue();
+    virtual void SetTooltipCfg(ConfigFile* cfg);
+    virtual void SetTooltipCfg(const std::string& file);
+    virtual ConfigFile* GetTooltipCfg();
+    virtual void SetBlinkRate(int rate);
+    virtual void SetBlinkRate(int on, int off);
+    virtual void HideAfterBlink(bool on);
+    virtual void Flash();
+    virtual void StopFlashing();
+    virtual void Flash(int times);
+    virtual void Flash(int times, int timeOn);
+    virtual void Blink();
+    virtual void Blink(int times);
+    virtual void Blink(int times, int timeOn);
+    virtual void StopBlinking();
+    virtual void DoScript();
+    virtual void DoState(int state);
+    virtual void SameState();
+    virtual void SameState(int delay);
+    virtual void ChangeState();
+    virtual void ChangeState(int delay);
+    virtual void ChangeState(int state, int delay);
+    virtual void ChangeStateLock(bool locked);
+    virtual void SetState(int state);
+    virtual int GetState();
+    virtual int GetPrevState();
+    virtual int GetNextState();
+    virtual void ResetScript();
+    virtual bool CheckInputOverride();
+    virtual AnimationManager* GetAnimationManager();
+    virtual void UseTransparentBackground();
+    virtual void UseTransparentBackground(Color c);
+    virtual void DoAlpha();
+    virtual void OnAlpha(int alpha);
+    virtual void SetAlpha(int alpha);
+    virtual int GetAlpha();
+    virtual void FadeIn(int target, unsigned int time, CueListener* listener);
+    virtual void FadeOut(int target, unsigned int time, CueListener* listener);
+    virtual void FadeStop();
+    virtual bool Fading();
+    virtual bool FadingIn();
+    virtual bool FadingOut();
+    virtual int LimitAlpha(int alpha);
+    virtual void SetDropShadow(int dx, int dy, Color c, int alpha);
+    virtual FrPoint GetShadowPos();
+    // The format of what the member's screen paints into, or the video format without one.
+    virtual SDL_PixelFormat* GetSWPixelFormat();
+    // True without a hot rect; with one, whether (x, y) lies in it.
+    virtual bool OnPixel(int x, int y);
+    virtual float GetScale();
+    virtual float GetScaleX();
+    virtual float GetScaleY();
+    virtual void SetScale(float sx, float sy);
+    virtual void SetUnscaled();
+    virtual int GetScaledX();
+    virtual int GetScaledY();
+    virtual int GetScaledWidth();
+    virtual int GetScaledHeight();
+    virtual bool ScaleIsFullSize();
+    virtual float GetRotation();
+    virtual int GetRotatingMills();
+    virtual float GetRotatingIncrement();
+    virtual void ScaleTo(float scale, int time, CueListener* listener, float scaleY);
+    virtual void ScaleTo(float scale, int time, CueListener* listener, double* table, float multiplier, int knee,
+                         float scaleY);
+    virtual void ScaleTo(float scale, int time, CueListener* listener, TimeTransform tt, float multiplier,
+                         float scaleY);
+    virtual void OnScale();
+    virtual void RotateTo(float angle, int time, CueListener* listener);
+    virtual void RotateTo(float angle, int time, CueListener* listener, double* table, float multiplier, int knee);
+    virtual void RotateTo(float angle, int time, CueListener* listener, TimeTransform tt, float multiplier);
+    virtual void SetRotation(float angle);
+    virtual void UseSmoothing(bool on);
+    virtual void Rotate(float increment, int ms);
+    virtual void StopRotating(bool upright);
+    // A new surface of the member's picture scaled and rotated; null here.
+    virtual SDL_Surface* CreateScaledSurface(float angle, float sx, float sy, bool smooth);
+    virtual void RefactorDropShadow();
+    virtual void UsePerPixelAccuracy(bool on);
+    virtual bool IsADialog();
+    // Called by the cast at the end of the frame in which the member left it: tells the
+    // remove listener, then deletes the member when it was marked for that.
+    virtual void RemovedFromCast();
+    virtual void DeleteOnRemovedFromCast(bool on);
+    virtual void SetRemoveListener(RemoveListener* listener);
+    virtual void SetPauseable(bool on);
+    virtual bool Pauseable();
+    virtual void HideOnPause(bool on);
+    virtual void AdjustPauseTimes(unsigned int ms);
+    virtual unsigned int GetCurTime();
+    virtual int GetNumber();
+    virtual void SetNumber(int n);
+    virtual void SetDraggingListener(DraggingListener* listener);
+    virtual void MoveBackOnNoReceiver(bool on);
+    virtual int GetSnapDistance();
+    virtual int GetClickDistance();
+    virtual int GetClickTime();
+    // Pulls a member that sticks out of the screen back in; true when it moved.
+    virtual bool ForceOnScreen(bool on);
+    virtual void SetScaleOriginCentered(bool on);
+    virtual void AddToGroup(CastMember* member);
+    virtual void RemoveFromGroup(CastMember* member);
+    virtual void GroupSafeDelete();
+    virtual void GroupHide();
+    virtual void HandleMouseCanceled();
+    virtual int GetPrevDistance();
+    virtual void HandleMoveToForMoveToPrev();
+    virtual void SetHotRect(int x, int y, int w, int h);
+    virtual void ClearHotRect();
+    virtual bool ShowDropShadow();
+
+    void Init();
+    // The cast's mark that the member must be painted in this frame.
+    void MarkDirty() { _dirty = true; }
+    void FadeShow(int target, unsigned int time, CueListener* listener);
+    void FadeHide(unsigned int time, CueListener* listener);
+    // The cast's paint step: with force paints r; otherwise paints r when the member is
+    // dirty and touches it. True when the member lies off the screen (no more rectangles
+    // need asking).
+    bool UpdateIfNeeded(Canvas* canvas, Rectangle* r, bool force);
+
+    // The eased fraction for the linear time fraction t (see TimeTransform); the table,
+    // multiplier and knee count only for table curves. Pure and constant-time.
+    static double GetTimeTransformValue(double t, TimeTransform tt, double* table, double multiplier, int knee);
+    // The table and knee that a curve code uses (null and 100 for codes without a table).
+    static double* TableFor(TimeTransform tt);
+    static int KneeFor(TimeTransform tt);
+    static void SetSystemGravity(int g);
+
+    // The five curve tables, value at each percentage 0..100; shared by sprites and
+    // screen transitions. The two rattle tables hold the same values.
+    static double startEndSlow[101];
+    static double slowStartRattleEnd1[101];
+    static double slowStartRattleEnd2[101];
+    static double slowStartRattleEnd3[101];
+    static double overshoot[101];
+    static int systemGravity;
+
+    // Marks written by the manager and the cast: the member's dirty rectangle was
+    // collected this frame (cleared by Animate); the cast hid it for a pause or for
+    // HideVisible, with the alpha to come back to.
+    bool dirtyRectTaken = false;
+    bool hiddenByPause = false;
+    bool hiddenByCast = false;
+    int savedAlpha = 255;
+    // The cast whose end-of-frame removal queue holds the member, or null.
+    Cast* removalCast = nullptr;
+
+protected:
+    bool _dirty = true;
+    bool _visible = false;
+    std::vector<CastMember*> _group;
+    uint32_t _curTime = 0;
+    int _id = 0;
+    Cast* _cast = nullptr;
+    AnimationManager* _manager = nullptr;
+    Rectangle _rect;
+    Rectangle* _hotRect = nullptr;  // owned; relative to the rect's corner
+    Rectangle _fromRect, _scaledRect, _shadowRect, _totalScreenRect, _emptyRect;
+    Receiver* _receiver = nullptr;
+    int _priority = 1;
+    bool _allowInput = false;
+    bool _allowDragging = false;
+    bool _allowTracking = true;
+    bool _allowClicks = false;
+    bool _allowKeystrokes = false;
+    bool _allowNegativePriority = false;
+    bool _moving = false;
+    bool _cycling = false;
+    bool _dragging = false;
+    bool _tracking = false;
+    uint32_t _pressTick = 0;
+    int _trackState = 1;
+    int _prevPriority = 1;
+    int _prevX = 0, _prevY = 0;
+    int _grabX = 0, _grabY = 0;
+    int _pressX = 0, _pressY = 0;
+    DraggingListener* _draggingListener = nullptr;
+    CueListener* _cueListener = nullptr;
+    int _alpha = 255;
+    bool _fadingIn = false;
+    bool _fadingOut = false;
+    bool _transparentBackground = false;
+    int _shadowX = 0, _shadowY = 0;
+    Color _shadowColor;
+    int _shadowAlpha = 128;
+    ConfigFile* _tooltipCfg = nullptr;  // owned
+    CastMemberTooltip* _tooltip = nullptr;
+    bool _tooltipFadingOut = false;
+    bool _scalable = false;
+    SDL_Surface* _scaledSurface = nullptr;  // owned
+    float _scaleX = 1.0f, _scaleY = 1.0f;
+    float _rotation = 0.0f;
+    bool _smoothing = true;
+    bool _perPixelAccuracy = true;
+    bool _deleteOnRemoved = false;
+    RemoveListener* _removeListener = nullptr;
+    bool _moveBackOnNoReceiver = false;
+    Color* _transparentColor = nullptr;  // owned
+    bool _pauseable = true;
+    bool _hideOnPause = false;
+    int _number = 0;
+    bool _raisePriorityOnDrag = true;
+    bool _restorePriorityAfterMove = false;
+    bool _scaleOriginCentered = true;
+    int _mouseDownAdjustX = 0, _mouseDownAdjustY = 0;
+    // The member's own state script.
+    int _state = 0, _nextState = 0, _prevState = 0, _stateDelay = 1;
+    bool _stateLocked = false;
+
+public:
+    // Read by the cast's pause hooks.
+    bool GetHideOnPause() const { return _hideOnPause; }
+};

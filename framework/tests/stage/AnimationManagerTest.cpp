@@ -1,0 +1,221 @@
+#include "StageFixtures.h"
+
+#include "app/ConfigFileGame.h"
+#include "app/Framework.h"
+#include "media/SDL_VideoWrapper.h"
+#include "support/TestSupport.h"
+
+using namespace stagetest;
+
+namespace {
+
+std::vector<Rectangle> Merge(std::vector<Rectangle> in) {
+    std::vector<Rectangle*> list;
+    for (const Rectangle& r : in) list.push_back(new Rectangle(r));
+    AnimationManager::MergeDirtyRects(list);
+    std::vector<Rectangle> out;
+    for (Rectangle* r : list) {
+        out.push_back(*r);
+        delete r;
+    }
+    return out;
+}
+
+// A windowed primary screen.
+class ManagerTest : public ScreenTest {};
+
+class FullScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        fullScreen = true;
+        SDL_VideoWrapper::_desiredScreenX = 800;
+        SDL_VideoWrapper::_desiredScreenY = 600;
+        ScreenTest::SetUp();
+    }
+};
+
+// A screen whose frames each count whether the whole surface was repainted.
+bool WholeScreenDirty(AnimationManager* m) {
+    Canvas* pc = m->GetPaintCanvas();
+    for (Rectangle* r : *pc->GetDirtyRects())
+        if (r != nullptr && *r == Rectangle(0, 0, 800, 600)) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(DirtyRectMerge, MergesUntilNoRectanglesTouch) {
+    struct Case {
+        const char* label;
+        std::vector<Rectangle> in, out;
+    } cases[] = {
+        {"touching", {{0, 0, 10, 10}, {10, 0, 10, 10}}, {{0, 0, 20, 10}}},
+        {"chain", {{0, 0, 10, 10}, {100, 0, 10, 10}, {9, 0, 92, 5}}, {{0, 0, 110, 10}}},
+        {"disjoint", {{50, 50, 5, 5}, {0, 0, 5, 5}, {20, 20, 5, 5}}, {{50, 50, 5, 5}, {0, 0, 5, 5}, {20, 20, 5, 5}}},
+        {"contained", {{0, 0, 5, 5}, {0, 0, 50, 50}}, {{0, 0, 50, 50}}},
+        // The first rectangle of a group keeps its place; a later union can reach back.
+        {"first keeps place", {{300, 0, 5, 5}, {0, 0, 10, 10}, {200, 0, 10, 10}, {9, 0, 192, 3}},
+         {{300, 0, 5, 5}, {0, 0, 210, 10}}},
+        {"one", {{1, 1, 1, 1}}, {{1, 1, 1, 1}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Merge(c.in), c.out) << c.label;
+}
+
+TEST_F(ManagerTest, MembersArePaintedBackToFrontOverTheirDirtyAreas) {
+    new Probe(cast, 100, 100, 50, 50, 5, Color(255, 0, 0, 255), "red");
+    new Probe(cast, 120, 120, 50, 50, 1, Color(0, 0, 255, 255), "blue");
+    Frame(10);
+    EXPECT_TRUE(SameRGB(Pixel(105, 105), Color(255, 0, 0)));
+    EXPECT_TRUE(SameRGB(Pixel(130, 130), Color(0, 0, 255)));  // nearer the viewer
+    EXPECT_TRUE(SameRGB(Pixel(10, 10), Color(0, 0, 0)));
+}
+
+TEST_F(ManagerTest, MovingMemberRepaintsOldAndNewPlaces) {
+    Probe* p = new Probe(cast, 0, 0, 20, 20, 1, Color(0, 255, 0, 255), "g");
+    Probe* under = new Probe(cast, 0, 0, 100, 100, 9, Color(40, 40, 40, 255), "under");
+    Frame(10);
+    p->Move(200, 200, false);
+    Frame(20);
+    EXPECT_TRUE(SameRGB(Pixel(5, 5), Color(40, 40, 40)));  // the member under shows again
+    EXPECT_TRUE(SameRGB(Pixel(205, 205), Color(0, 255, 0)));
+    (void)under;
+}
+
+TEST_F(ManagerTest, RepaintAllRefusesFurtherRectanglesUntilRenderEnds) {
+    Frame(10);
+    mgr->RepaintAll();
+    Rectangle* r = new Rectangle(1, 1, 5, 5);
+    EXPECT_FALSE(mgr->AddDirtyRect(r));
+    delete r;
+    mgr->Render();
+    r = new Rectangle(1, 1, 5, 5);
+    EXPECT_TRUE(mgr->AddDirtyRect(r));
+    mgr->ClearDirtyRects();
+}
+
+TEST_F(ManagerTest, WindowedRepaintAllLastsOneFrame) {
+    Frame(10);
+    mgr->RepaintAll();
+    mgr->DoIt();
+    EXPECT_TRUE(WholeScreenDirty(mgr));
+    mgr->Render();
+    mgr->DoIt();
+    EXPECT_FALSE(WholeScreenDirty(mgr));
+    mgr->Render();
+}
+
+TEST_F(FullScreenTest, FullScreenRepaintAllLastsExactlyThreeFrames) {
+    Frame(10);
+    Frame(20);
+    Frame(30);
+    Frame(40);  // the construction's repaints are over
+    mgr->DoIt();
+    ASSERT_FALSE(WholeScreenDirty(mgr));
+    mgr->Render();
+    mgr->RepaintAll();
+    std::vector<bool> whole;
+    for (int i = 0; i < 5; ++i) {
+        mgr->DoIt();
+        whole.push_back(WholeScreenDirty(mgr));
+        mgr->Render();
+    }
+    EXPECT_EQ(whole, (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST_F(FullScreenTest, DoubleBufferedFramesGoThroughTheBufferAndPaintTwice) {
+    Probe* p = new Probe(cast, 0, 0, 20, 20, 1, Color(0, 255, 0, 255), "g");
+    for (int t = 10; t <= 60; t += 10) Frame(t);
+    Canvas* buffer = mgr->GetPaintCanvas();
+    ASSERT_NE(buffer, mgr);
+    EXPECT_EQ(buffer->GetName(), "_screenBuffer");
+    p->Move(300, 300, false);
+    std::vector<int> paints;
+    for (int t = 70; t <= 100; t += 10) {
+        int before = p->paints;
+        Frame(t);
+        paints.push_back(p->paints - before);
+    }
+    EXPECT_EQ(paints, (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_TRUE(SameRGB(Pixel(305, 305), Color(0, 255, 0)));  // copied to the screen
+    mgr->SetDoubleBuffered(false);
+    Frame(110);
+    EXPECT_EQ(mgr->GetPaintCanvas(), mgr);  // the buffer is gone outside its mode
+    p->Move(100, 100, false);
+    paints.clear();
+    for (int t = 120; t <= 140; t += 10) {
+        int before = p->paints;
+        Frame(t);
+        paints.push_back(p->paints - before);
+    }
+    EXPECT_EQ(paints, (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(ManagerTest, CastSwapHappensAtTheNextFrame) {
+    Cast other(mgr, mgr->GetFadeCanvas());
+    Probe* mine = new Probe(cast, 0, 0, 10, 10, 1, Color(), "mine");
+    Probe* theirs = new Probe(&other, 0, 0, 10, 10, 1, Color(), "theirs");
+    mgr->SetCast(&other);
+    EXPECT_EQ(mgr->GetCast(), cast);
+    Frame(10);
+    EXPECT_EQ(mgr->GetCast(), &other);
+    EXPECT_EQ(theirs->animates, 1);
+    EXPECT_EQ(mine->animates, 0);
+    mgr->SetCast(nullptr);
+    Frame(20);
+    EXPECT_EQ(mgr->GetCast(), &other);
+    mgr->SetCast(cast);
+    Frame(30);
+    EXPECT_EQ(mine->animates, 1);
+    EXPECT_EQ(mine->lastNow, 30u);
+}
+
+TEST_F(ManagerTest, NestedScreenWaitsForFourFramesOfItsHolder) {
+    Probe* host = new Probe(cast, 0, 0, 10, 10, 1, Color(), "host");
+    SDL_Surface* s = SDL_CreateRGBSurface(0, 40, 40, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    FakeClock* nestedClock = new FakeClock;
+    AnimationManager nested(nullptr, s, false, false, nestedClock);
+    nested.SetHostMember(host);
+    Probe* inner = new Probe(nested.GetCast(), 0, 0, 10, 10, 1, Color(), "inner");
+    for (int i = 1; i <= 5; ++i) {
+        Frame(i * 10);
+        nested.DoIt();
+        nested.Render();
+        EXPECT_EQ(inner->animates, i <= 3 ? 0 : i - 3) << i;
+    }
+}
+
+TEST_F(ManagerTest, FadeOverlaySitsBetweenBackAndFrontMembers) {
+    new Probe(cast, 0, 0, 100, 100, 5, Color(255, 0, 0, 255), "back");
+    new Probe(cast, 200, 0, 100, 100, -5, Color(0, 0, 255, 255), "front");
+    cast->GetCastMembers()->back()->AllowNegativePriority(true);
+    Frame(10);
+    mgr->SetMasterAlpha(0);
+    Frame(20);
+    EXPECT_TRUE(SameRGB(Pixel(50, 50), Color(0, 0, 0)));
+    EXPECT_TRUE(SameRGB(Pixel(250, 50), Color(0, 0, 255)));
+    mgr->SetMasterAlpha(128);
+    Frame(30);
+    EXPECT_TRUE(SameRGB(Pixel(50, 50), Color(128, 0, 0), 2));
+    mgr->SetMasterAlpha(300);  // clamped: the overlay goes off
+    EXPECT_EQ(mgr->GetMasterAlpha(), 255);
+    EXPECT_FALSE(cast->OverlayOn());
+    Frame(40);
+    EXPECT_TRUE(SameRGB(Pixel(50, 50), Color(255, 0, 0)));
+    cast->AdjustAlpha(-40);  // no wrap-around to a nearly clear overlay
+    EXPECT_EQ(cast->GetAlpha(), 0);
+}
+
+TEST_F(ManagerTest, PrimaryScreenReportsFrameRateAndReadsSettings) {
+    tyvo::test::WriteFile(tyvo::test::SupportFolder() + "game.cfg", "[game]\npaintall=1\nwindowsdelay=0\n");
+    Framework app;
+    EXPECT_EQ(Framework::GameSetting(&ConfigFileGame::paintall, 0), 1);
+    Frame(10);
+    for (int i = 0; i < 3; ++i) {
+        mgr->DoIt();
+        EXPECT_TRUE(WholeScreenDirty(mgr)) << i;  // paintall: every frame
+        mgr->Render();
+    }
+    app.primaryManager = mgr;
+    EXPECT_EQ(app.GetSWPixelFormat(), SDL_GetVideoSurface()->format);
+    app.primaryManager = nullptr;
+}
