@@ -123,11 +123,11 @@ bool Framework::AllowDoubleBufferMode() {
     return GameSetting(&ConfigFileGame::allowdoublebuffered, 1) != 0;
 }
 
-int Framework::GetAppWidth() { return 800; }
+int Framework::GetAppWidth() { return GameSetting(&ConfigFileGame::appwidth, 800); }
 
-int Framework::GetAppHeight() { return 600; }
+int Framework::GetAppHeight() { return GameSetting(&ConfigFileGame::appheight, 600); }
 
-int Framework::GetAppBytesPerPixel() { return 32; }
+int Framework::GetAppBytesPerPixel() { return GameSetting(&ConfigFileGame::appbytesperpixel, 32); }
 
 SDL_PixelFormat* Framework::GetSWPixelFormat() {
     if (primaryManager == nullptr) return nullptr;

@@ -81,7 +81,8 @@ public:
 
     // Whether full screen may be double buffered (the settings' "allowdoublebuffered").
     virtual bool AllowDoubleBufferMode();
-    // The game area: 800 x 600 pixels at 32 bits per pixel unless a game says otherwise.
+    // The game area from the settings ("appwidth", "appheight", "appbytesperpixel": bits
+    // per pixel): 800 x 600 pixels at 32 bits per pixel by default.
     virtual int GetAppWidth();
     virtual int GetAppHeight();
     virtual int GetAppBytesPerPixel();
