@@ -6,7 +6,9 @@
 #include "media/Canvas.h"
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
+#include "stage/CueListener.h"
 #include "stage/DraggingListener.h"
+#include "stage/Receiver.h"
 #include "stage/RemoveListener.h"
 
 #include <algorithm>
@@ -90,16 +92,58 @@ void CastMember::Init() {
     _scaleOriginCentered = true;
     hiddenByCast = false;
     _mouseDownAdjustX = _mouseDownAdjustY = 0;
+    InitBehaviours();
     SetUnscaled();
     ResetScript();
 }
 
 // ---- Identity and membership -------------------------------------------------------
 
-void CastMember::DoBlinkState(int) {}
+// A blink is hidden for the off time, then shown; between blinks it stays shown for the
+// on time. The last blink always ends shown (or hidden, when asked), whatever the count.
+void CastMember::DoBlinkState(int state) {
+    switch (state) {
+        case 1:
+            _blinkCount = 0;
+            ChangeBlinkState(2);
+            break;
+        case 2:
+            Hide();
+            ChangeBlinkState(3, _timeOff);
+            break;
+        case 3:
+            Show();
+            ++_blinkCount;
+            if (_blinkCount < _blinkTimes) {
+                ChangeBlinkState(2, _timeOn);
+                break;
+            }
+            if (_hideAfterBlink) Hide();
+            if (_cueListener != nullptr && _blinkCue) {
+                _blinkCue = false;
+                _cueListener->Cue(this, CUE_BLINK_DONE, 0);
+            }
+            ChangeBlinkState(0);
+            break;
+        default:
+            break;
+    }
+}
 void CastMember::ChangeBlinkState(int state) { ChangeBlinkState(state, 1); }
-void CastMember::ChangeBlinkState(int, int) {}
-void CastMember::DoBlinkScript() {}
+void CastMember::ChangeBlinkState(int state, int delay) {
+    _blinkNext = state;
+    _blinkState = state;
+    _blinkDelay = delay;
+    _blinkSince = _curTime;
+}
+void CastMember::DoBlinkScript() {
+    if (_blinkDelay <= 0 || _curTime - _blinkSince < static_cast<uint32_t>(_blinkDelay)) return;
+    _blinkPrev = _blinkState;
+    _blinkState = _blinkNext;
+    _blinkNext = -1;
+    _blinkDelay = 0;
+    DoBlinkState(_blinkState);
+}
 void CastMember::MoveToPrev() {}
 
 void CastMember::FreeTooltip(bool) {
@@ -232,8 +276,10 @@ void CastMember::Repaint() {
 
 bool CastMember::IsDirty() { return _dirty; }
 bool CastMember::IsVisible() { return _visible; }
-bool CastMember::HasVelocity() { return false; }
-FrPoint CastMember::PredictNextLocation() { return FrPoint(GetX(), GetY()); }
+bool CastMember::HasVelocity() { return _velX != 0.0f || _velY != 0.0f; }
+FrPoint CastMember::PredictNextLocation() {
+    return FrPoint(static_cast<int32_t>(_exactX + 0.5f), static_cast<int32_t>(_exactY + 0.5f));
+}
 
 void CastMember::SetDirtyRect() {
     if (_cast == nullptr || !_visible || !_rect.OnScreen()) return;
@@ -305,14 +351,29 @@ int CastMember::GetX() { return _rect.x; }
 int CastMember::GetY() { return _rect.y; }
 int CastMember::GetW() { return _rect.w; }
 int CastMember::GetH() { return _rect.h; }
-float CastMember::GetVelX() { return 0.0f; }
-float CastMember::GetVelY() { return 0.0f; }
-void CastMember::SetVelX(float) {}
-void CastMember::SetVelY(float) {}
-float CastMember::GetCurVelX() { return 0.0f; }
-float CastMember::GetCurVelY() { return 0.0f; }
-float CastMember::GetVelocitySquared() { return 0.0f; }
-bool CastMember::IsMovingDown() { return false; }
+float CastMember::GetVelX() { return _velX; }
+float CastMember::GetVelY() { return _velY; }
+void CastMember::SetVelX(float v) { _velX = v; }
+void CastMember::SetVelY(float v) { _velY = v; }
+
+// Speeds in pixels per second from the gravity over the elapsed ms; the products wrap in
+// 32 bits as games have always seen them.
+static int32_t GravityGain(int gravity, uint32_t elapsed) {
+    return static_cast<int32_t>(static_cast<uint32_t>(gravity) * elapsed) / 1000;
+}
+
+float CastMember::GetCurVelX() {
+    if (_gravityX == 0 || _velX == 0.0f) return _velX;
+    return static_cast<float>(GravityGain(_gravityX, _curTime - _velocityStart)) + _velX;
+}
+float CastMember::GetCurVelY() {
+    return static_cast<float>(GravityGain(_gravityY, _curTime - _velocityStart)) + _velY;
+}
+float CastMember::GetVelocitySquared() {
+    const float x = GetCurVelX(), y = GetCurVelY();
+    return x * x + y * y;
+}
+bool CastMember::IsMovingDown() { return GetCurVelY() > 0.0f; }
 
 void CastMember::CenterAt(int x, int y, bool notify) { Move(x - GetW() / 2, y - GetH() / 2, notify); }
 
@@ -363,17 +424,252 @@ bool CastMember::AllowClicks() { return _allowClicks; }
 void CastMember::AllowKeystrokes(bool on) { _allowKeystrokes = on; }
 bool CastMember::AllowKeystrokes() { return _allowKeystrokes; }
 
-void CastMember::MoveTo(int, int, unsigned int, bool, float) {}
-void CastMember::MoveTo(int x, int y, unsigned int time, double*, float multiplier, int) {
-    MoveTo(x, y, time, TT_CUSTOM_TABLE, multiplier);
+void CastMember::MoveTo(int x, int y, unsigned int time, bool useSpeed, float speed) {
+    _moveTT = TT_LINEAR;
+    _moveTable = nullptr;
+    _moveMultiplier = 1.0;
+    _moveKnee = 100;
+    _moveToStartTime = _curTime;
+    _startX = _rect.x;
+    _startY = _rect.y;
+    _moveTime = time;
+    _useSpeed = useSpeed;
+    _targetX = x;
+    _targetY = y;
+    _stepCount = 0;
+    _moveDone = false;
+    _exactX = static_cast<float>(_startX);
+    _exactY = static_cast<float>(_startY);
+    _speed = useSpeed ? speed : 0.0f;
+    _moving = true;
+    StartMoving();
 }
-void CastMember::MoveTo(int x, int y, unsigned int time, TimeTransform, float) { MoveTo(x, y, time, false, 10.0f); }
-void CastMember::SetVelocity(float, float, bool, int, int) {}
-void CastMember::ResetVelocity() { _moving = false; }
-void CastMember::HandleSpriteVelocityMove() {}
-void CastMember::HandleMove() {}
+void CastMember::MoveTo(int x, int y, unsigned int time, double* table, float multiplier, int knee) {
+    MoveTo(x, y, time, TT_CUSTOM_TABLE, multiplier);
+    _moveTable = table;
+    _moveKnee = knee;
+}
+void CastMember::MoveTo(int x, int y, unsigned int time, TimeTransform tt, float multiplier) {
+    MoveTo(x, y, time, false, 10.0f);
+    _moveTT = tt;
+    _moveMultiplier = multiplier;
+    _moveTable = TableFor(tt);
+    _moveKnee = KneeFor(tt);
+}
+
+// The motion starts from where the member stands. The move fields are pointed at that
+// spot too: a motion that has (or comes to) no speed at all falls back on the move step,
+// which must then end where the member is rather than at some earlier move's target.
+void CastMember::SetVelocity(float vx, float vy, bool, int gravityY, int gravityX) {
+    _exactX = static_cast<float>(GetX());
+    _exactY = static_cast<float>(GetY());
+    _startX = _targetX = GetX();
+    _startY = _targetY = GetY();
+    _useSpeed = false;
+    _moveTime = 0;
+    _stepCount = 0;
+    _gravityY = gravityY == -1 ? systemGravity : gravityY;
+    _gravityX = gravityX == -1 ? systemGravity : gravityX;
+    _velX = vx;
+    _velY = vy;
+    _moving = true;
+    _moveDone = false;
+    _velocityStart = _lastVelocityStep = _curTime;
+    // The horizontal deceleration always opposes the starting direction.
+    if (vx > 0.0f) _gravityX = -_gravityX;
+}
+
+void CastMember::ResetVelocity() {
+    _velX = _velY = 0.0f;
+    _gravityX = 0;
+    _horizontalStop = true;
+    _moveDone = true;
+    _moving = false;
+}
+
+static bool OutsideMoveRange(double v) { return v < -1000.0 || v > 5000.0; }
+
+void CastMember::HandleSpriteVelocityMove() {
+    if (_cast != nullptr && _cast->VelocityPaused()) return;
+    // A stall or a pause advances the motion by 50 ms only, so nothing leaps ahead.
+    if (_curTime > _lastVelocityStep + 100) _velocityStart += (_curTime - _lastVelocityStep) - 50;
+    _lastVelocityStep = _curTime;
+    int t = static_cast<int32_t>(_curTime - _velocityStart);
+    const int x0 = static_cast<int>(_velX * t / 1000.0f + _exactX);
+    const int y = static_cast<int>(_gravityY * static_cast<double>(t) * t / 2000000.0 +
+                                   static_cast<int>(_velY * t / 1000.0f + _exactY));
+    int s = -1;
+    if (_gravityX != 0 && _horizontalStop) {
+        s = static_cast<int>(_velX * -1000.0f / _gravityX);
+        if (t > s) t = s;
+    }
+    const int x = static_cast<int>(_gravityX * static_cast<double>(t) * t / 2000000.0 + x0);
+    _predictedX = x;
+    _predictedY = y;
+    if (CanMove(x, y)) {
+        if (OutsideMoveRange(x) || OutsideMoveRange(y)) {
+            _moveDone = true;
+        } else {
+            Move(x, y, false);
+            OnMove(x, y, true);
+        }
+    }
+    if (_horizontalStop) {
+        const int h = static_cast<int>(GetCurVelX());
+        // Once the sideways speed is spent, carry on with it constant under plain gravity.
+        if (t == s || (_gravityX != 0 && h >= -99 && h <= 99))
+            SetVelocity(static_cast<float>(h), GetCurVelY(), false, -1, 0);
+    }
+}
+
+// A move lands on its target in one step and reports its end in the next.
+void CastMember::HandleMove() {
+    if (!_moving) return;
+    if (_moveDone) {
+        _moving = false;
+        if (_restorePriorityAfterMove) {
+            _restorePriorityAfterMove = false;
+            SetPriority(GetPrevPri(), false);
+        }
+        MoveEnded();
+        if (_receiver != nullptr) _receiver->ReceiverMoveEnded(this);
+        return;
+    }
+    if (HasVelocity()) {
+        HandleSpriteVelocityMove();
+        return;
+    }
+    if (_useSpeed) {
+        ++_stepCount;
+        const double dx = static_cast<double>(_exactX) - _targetX;
+        const double dy = static_cast<double>(_exactY) - _targetY;
+        const double f = std::min(1.0, _speed / std::sqrt(dx * dx + dy * dy));
+        // A negative speed runs away from the target; it ends once it has left the area.
+        const bool fled = f < 0 && (OutsideMoveRange(_exactX) || OutsideMoveRange(_exactY));
+        if (f >= 1.0 || _stepCount > 10000 || (std::fabs(dx) < 1 && std::fabs(dy) < 1) || fled) {
+            _moveDone = true;
+            Move(_targetX, _targetY, false);
+            OnMove(_targetX, _targetY, true);
+            return;
+        }
+        _exactX = static_cast<float>(_exactX - dx * f);
+        _exactY = static_cast<float>(_exactY - dy * f);
+        const int x = static_cast<int>(_exactX), y = static_cast<int>(_exactY);
+        Move(x, y, false);
+        OnMove(x, y, true);
+        return;
+    }
+    ++_stepCount;
+    float f;
+    if (_curTime < _moveToStartTime) {
+        if (GetDebugFlag()) DebugVar2(DEBUG_ERROR, "ERROR: _curTime is < _moveToStartTime - THIS SHOULD NEVER HAPPEN");
+        Debug::DebugFlush();
+        f = 0.0f;
+    } else if (_moveTime == 0) {
+        f = 1.0f;  // a move of no duration lands at once (never 0 / 0)
+    } else {
+        f = static_cast<float>(_curTime - _moveToStartTime) / static_cast<float>(_moveTime);
+    }
+    bool done = false;
+    if (f >= 1.0f) {
+        f = 1.0f;
+        done = true;
+    } else if (f < 0.0f) {
+        done = true;
+    }
+    if (_stepCount > 50000) done = true;
+    if (done) {
+        _moveDone = true;
+        Move(_targetX, _targetY, false);
+        OnMove(_targetX, _targetY, true);
+        return;
+    }
+    const double v = GetTimeTransformValue(f, _moveTT, _moveTable, _moveMultiplier, _moveKnee);
+    _exactX = static_cast<float>(_startX + (_targetX - _startX) * v);
+    _exactY = static_cast<float>(_startY + (_targetY - _startY) * v);
+    if (_exactX == _rect.x && _exactY == _rect.y) return;
+    if (OutsideMoveRange(_exactX) || OutsideMoveRange(_exactY)) {
+        _moveDone = true;
+        _exactX = static_cast<float>(_targetX);
+        _exactY = static_cast<float>(_targetY);
+    }
+    const int x = static_cast<int>(_exactX), y = static_cast<int>(_exactY);
+    Move(x, y, false);
+    OnMove(x, y, true);
+}
+
 void CastMember::OnMove(int, int, bool) {}
-void CastMember::HandleScaleAndRotate() {}
+
+// The fraction of a timed change: 0 before its start (a clock that went back), and 1
+// once it is over or when it has no duration.
+static float TimedFraction(uint32_t now, uint32_t start, int duration) {
+    if (now < start) return 0.0f;
+    if (duration <= 0) return 1.0f;
+    return std::min(1.0f, static_cast<float>(now - start) / static_cast<float>(duration));
+}
+
+// Scale and rotation stand still while the member is hidden; their clocks do not, so
+// they catch up when it is shown again.
+void CastMember::HandleScaleAndRotate() {
+    if (!_visible) return;
+    bool rotated = false, rescaled = false;
+    if (_rotating) {
+        Repaint();
+        if (_continuous) {
+            if (_curTime >= _rotationStart + static_cast<uint32_t>(_rotatingMills)) {
+                _rotationStart = _curTime;
+                _rotation += _rotIncrement;
+                if (_rotation < 0.0f) _rotation += 360.0f;
+                if (_rotation > 360.0f) _rotation -= 360.0f;
+                if (_stopUpright && std::fabs(_rotIncrement) >= _rotation) {
+                    _rotation = 0.0f;
+                    _rotating = false;
+                    _stopUpright = false;
+                }
+                rotated = true;
+            }
+        } else {
+            const float f = TimedFraction(_curTime, _rotationStart, _rotatingMills);
+            const double v = GetTimeTransformValue(f, _rotTT, _rotTable, _rotMultiplier, _rotKnee);
+            const float r = static_cast<float>(_fromRotation + (_targetRotation - _fromRotation) * v);
+            if (r != _rotation) {
+                _rotation = r;
+                rotated = true;
+            }
+            if (f >= 1.0f) {
+                _rotation = _targetRotation;
+                _rotating = false;
+                if (_rotateListener != nullptr) _rotateListener->Cue(this, CUE_ROTATE_DONE, 0);
+                rotated = true;
+            }
+        }
+    }
+    if (_scaling) {
+        const float f = TimedFraction(_curTime, _scaleStart, _scaleTime);
+        const double v = GetTimeTransformValue(f, _scaleTT, _scaleTable, _scaleMultiplier, _scaleKnee);
+        float nx = static_cast<float>(_fromScaleX + (_targetScaleX - _fromScaleX) * v);
+        float ny = static_cast<float>(_fromScaleY + (_targetScaleY - _fromScaleY) * v);
+        if (f >= 1.0f) {
+            // Exactly on the target, whatever the rounding of the last step.
+            nx = _targetScaleX;
+            ny = _targetScaleY;
+        }
+        if (nx != _scaleX || ny != _scaleY) {
+            SetScale(nx, ny);
+            rescaled = true;
+        }
+        if (f >= 1.0f) {
+            if (!rescaled) SetScale(_targetScaleX, _targetScaleY);
+            rescaled = true;
+            _scaling = false;
+            if (_scaleListener != nullptr) _scaleListener->Cue(this, CUE_SCALE_DONE, 0);
+        }
+    }
+    if (rotated)
+        SetScale(_scaleX, _scaleY);
+    else if (_rescalePending && _scaledSurface != nullptr && !rescaled)
+        SetScale(_scaleX, _scaleY);
+}
 void CastMember::HandleCycle() {}
 bool CastMember::CanMove(int, int) { return true; }
 void CastMember::SetPrevPri(int priority) { _prevPriority = priority; }
@@ -401,20 +697,43 @@ int CastMember::GetMouseDownAdjustmentX() { return _mouseDownAdjustX; }
 int CastMember::GetMouseDownAdjustmentY() { return _mouseDownAdjustY; }
 int CastMember::GetPrevX() { return _prevX; }
 int CastMember::GetPrevY() { return _prevY; }
-void CastMember::MoveEnded() {}
+void CastMember::MoveEnded() {
+    if (_cueListener == nullptr || !_moveCue) return;
+    _moveCue = false;
+    _cueListener->Cue(this, CUE_MOVE_ENDED, 0);
+}
 void CastMember::SetCueListener(CueListener* listener) { _cueListener = listener; }
-void CastMember::SetMoveCue() {}
-void CastMember::SetTimeCue(int) {}
-void CastMember::SetBlinkCue() {}
-void CastMember::CancelAllCues() {}
+void CastMember::SetMoveCue() { _moveCue = true; }
+void CastMember::SetTimeCue(int delay) {
+    _timeCueStart = _curTime;
+    _timeCueDelay = delay;
+}
+void CastMember::SetBlinkCue() { _blinkCue = true; }
+void CastMember::CancelAllCues() {
+    _moveCue = false;
+    _timeCueDelay = 0;
+    _blinkCue = false;
+}
 bool CastMember::IsMoving() { return _moving; }
 
 void CastMember::Animate(unsigned int now) {
-    dirtyRectTaken = false;
     _curTime = now;
+    dirtyRectTaken = false;
+    if (_moving) HandleMove();
+    if (_cycling) HandleCycle();
+    if (_timeCueDelay > 0 && _cueListener != nullptr) DoTimeCue();
+    if (_blinkDelay > 0) DoBlinkScript();
+    if (_fadingIn || _fadingOut) DoAlpha();
+    DoScript();
+    HandleScaleAndRotate();
 }
 
-void CastMember::DoTimeCue() {}
+void CastMember::DoTimeCue() {
+    if (_cueListener == nullptr || _timeCueDelay < 1) return;
+    if (_curTime - _timeCueStart < static_cast<uint32_t>(_timeCueDelay)) return;
+    _timeCueDelay = 0;
+    _cueListener->Cue(this, CUE_TIME, 0);
+}
 
 void CastMember::SetTooltipCfg(ConfigFile* cfg) {
     if (cfg == _tooltipCfg) return;
@@ -423,27 +742,57 @@ void CastMember::SetTooltipCfg(ConfigFile* cfg) {
 }
 void CastMember::SetTooltipCfg(const std::string& file) { SetTooltipCfg(new ConfigFile(file)); }
 ConfigFile* CastMember::GetTooltipCfg() { return _tooltipCfg; }
-void CastMember::SetBlinkRate(int) {}
-void CastMember::SetBlinkRate(int, int) {}
-void CastMember::HideAfterBlink(bool) {}
+void CastMember::SetBlinkRate(int rate) { _timeOn = _timeOff = rate; }
+void CastMember::SetBlinkRate(int on, int off) {
+    _timeOn = on;
+    _timeOff = off;
+}
+void CastMember::HideAfterBlink(bool on) { _hideAfterBlink = on; }
 void CastMember::Flash() { Blink(); }
 void CastMember::StopFlashing() { StopBlinking(); }
 void CastMember::Flash(int times) { Blink(times); }
 void CastMember::Flash(int times, int timeOn) { Blink(times, timeOn); }
-void CastMember::Blink() {}
-void CastMember::Blink(int) {}
-void CastMember::Blink(int, int) {}
-void CastMember::StopBlinking() {}
-void CastMember::DoScript() {}
+void CastMember::Blink() {
+    _blinkTimes = 1;
+    ChangeBlinkState(1);
+}
+void CastMember::Blink(int times) {
+    _blinkTimes = times;
+    ChangeBlinkState(1);
+}
+void CastMember::Blink(int times, int timeOn) {
+    _timeOn = timeOn;
+    Blink(times);
+}
+// The blink under way finishes; the machine stops at its next showing.
+void CastMember::StopBlinking() {
+    _blinkTimes = 0;
+    _blinkCount = 0;
+}
+
+// ChangeState stored the new state already, so the previous state reads the state being
+// entered unless SetState changed it meanwhile.
+void CastMember::DoScript() {
+    if (_cast == nullptr || _stateDelay <= 0) return;
+    if (_curTime - _stateSince < static_cast<uint32_t>(_stateDelay)) return;
+    _stateLocked = false;
+    _prevState = _state;
+    _state = _nextState;
+    _nextState = -1;
+    _stateDelay = 0;
+    DoState(_state);
+}
 void CastMember::DoState(int) {}
 void CastMember::SameState() { ChangeState(_state, 1); }
 void CastMember::SameState(int delay) { ChangeState(_state, delay); }
 void CastMember::ChangeState() { ChangeState(_state + 1, 1); }
-void CastMember::ChangeState(int delay) { ChangeState(_state, delay); }
+void CastMember::ChangeState(int state) { ChangeState(state, 1); }
 void CastMember::ChangeState(int state, int delay) {
     if (_stateLocked) return;
     _nextState = state;
+    _state = state;
     _stateDelay = delay;
+    _stateSince = _curTime;
 }
 void CastMember::ChangeStateLock(bool locked) { _stateLocked = locked; }
 void CastMember::SetState(int state) { _state = state; }
@@ -462,16 +811,47 @@ void CastMember::UseTransparentBackground(Color c) {
     delete _transparentColor;
     _transparentColor = new Color(c);
 }
-void CastMember::DoAlpha() {}
+// The direction comes from the call and the amount from |start - target|, so a fade
+// called the wrong way round moves away from its target; it still ends (and cues) when
+// its time is up rather than running for ever.
+void CastMember::DoAlpha() {
+    const uint32_t elapsed = _curTime >= _fadeStartTime ? _curTime - _fadeStartTime : 0;
+    const float f = std::min(1.0f, static_cast<float>(elapsed) / static_cast<float>(_fadeTime));
+    const int delta = static_cast<int>(f * std::abs(_fadeStartAlpha - _fadeTarget));
+    int alpha = _fadingIn ? _fadeStartAlpha + delta : _fadeStartAlpha - delta;
+    alpha = LimitAlpha(alpha);
+    if (alpha != _alpha) SetAlpha(alpha);
+    if (alpha != _fadeTarget && f < 1.0f) return;
+    _fadingIn = _fadingOut = false;
+    if (_hideAtFadeEnd) {
+        Hide();
+        _hideAtFadeEnd = false;
+    }
+    if (_fadeListener != nullptr) _fadeListener->Cue(this, CUE_FADE_DONE, 0);
+}
 void CastMember::OnAlpha(int) {}
 void CastMember::SetAlpha(int alpha) {
+    if (alpha < 0) return;
     _alpha = LimitAlpha(alpha);
-    OnAlpha(_alpha);
+    OnAlpha(alpha);
     Repaint();
 }
 int CastMember::GetAlpha() { return _alpha; }
-void CastMember::FadeIn(int target, unsigned int, CueListener*) { SetAlpha(target); }
-void CastMember::FadeOut(int target, unsigned int, CueListener*) { SetAlpha(target); }
+
+void CastMember::StartFade(int target, unsigned int time, CueListener* listener, bool in) {
+    if (!_visible) return;
+    _fadeStartAlpha = _alpha;
+    _fadeStartTime = _curTime;
+    _fadeTime = time == 0 ? 1 : time;
+    _fadeTarget = LimitAlpha(target);
+    _fadeListener = listener;
+    _fadingIn = in;
+    _fadingOut = !in;
+}
+void CastMember::FadeIn(int target, unsigned int time, CueListener* listener) { StartFade(target, time, listener, true); }
+void CastMember::FadeOut(int target, unsigned int time, CueListener* listener) {
+    StartFade(target, time, listener, false);
+}
 void CastMember::FadeStop() { _fadingIn = _fadingOut = false; }
 bool CastMember::Fading() { return _fadingIn || _fadingOut; }
 bool CastMember::FadingIn() { return _fadingIn; }
@@ -507,9 +887,27 @@ bool CastMember::OnPixel(int x, int y) {
 float CastMember::GetScale() { return _scaleX; }
 float CastMember::GetScaleX() { return _scaleX; }
 float CastMember::GetScaleY() { return _scaleY; }
+static float ClampScale(float s) { return std::min(MAXIMUM_SCALE, std::max(MINIMUM_SCALE, s)); }
+
+// A y of 0 scales uniformly. The scaled picture is rebuilt from the subclass's picture
+// unless the member is back at full size and upright.
 void CastMember::SetScale(float sx, float sy) {
-    _scaleX = std::min(MAXIMUM_SCALE, std::max(MINIMUM_SCALE, sx));
-    _scaleY = std::min(MAXIMUM_SCALE, std::max(MINIMUM_SCALE, sy));
+    _rescalePending = false;
+    SetDirtyRect();
+    _scaleX = ClampScale(sx);
+    _scaleY = sy == 0.0f ? _scaleX : ClampScale(sy);
+    if (_scaledSurface != nullptr) {
+        SDL_FreeSurface(_scaledSurface);
+        _scaledSurface = nullptr;
+        RefactorDropShadow();
+    }
+    if (!(_scaleX == 1.0f && _scaleY == 1.0f && _rotation == 0.0f))
+        _scaledSurface = CreateScaledSurface(_rotation, _scaleX, _scaleY, _smoothing);
+    _scaledRect.w = static_cast<int16_t>(GetScaledWidth());
+    _scaledRect.h = static_cast<int16_t>(GetScaledHeight());
+    if (ShowDropShadow()) RefactorDropShadow();
+    Repaint();
+    OnScale();
 }
 void CastMember::SetUnscaled() { _scaleX = _scaleY = 1.0f; }
 int CastMember::GetScaledX() { return 0; }
@@ -518,20 +916,85 @@ int CastMember::GetScaledWidth() { return 0; }
 int CastMember::GetScaledHeight() { return 0; }
 bool CastMember::ScaleIsFullSize() { return _scaleX == 1.0f && _scaleY == 1.0f && _rotation == 0.0f; }
 float CastMember::GetRotation() { return _rotation; }
-int CastMember::GetRotatingMills() { return 0; }
-float CastMember::GetRotatingIncrement() { return 0.0f; }
-void CastMember::ScaleTo(float, int, CueListener*, float) {}
-void CastMember::ScaleTo(float, int, CueListener*, double*, float, int, float) {}
-void CastMember::ScaleTo(float, int, CueListener*, TimeTransform, float, float) {}
+int CastMember::GetRotatingMills() { return _rotatingMills; }
+float CastMember::GetRotatingIncrement() { return _rotIncrement; }
+
+void CastMember::ScaleTo(float scale, int time, CueListener* listener, float scaleY) {
+    _scaleTT = TT_LINEAR;
+    _scaleTable = nullptr;
+    _scaleMultiplier = 1.0;
+    _scaleKnee = 100;
+    _scaling = true;
+    _targetScaleX = scale;
+    _targetScaleY = scaleY != 0.0f ? scaleY : scale;
+    _scaleTime = time;
+    _scaleListener = listener;
+    _fromScaleX = _scaleX;
+    _fromScaleY = _scaleY;
+    _scaleStart = _curTime;
+    Repaint();
+}
+void CastMember::ScaleTo(float scale, int time, CueListener* listener, double* table, float multiplier, int knee,
+                         float scaleY) {
+    ScaleTo(scale, time, listener, TT_CUSTOM_TABLE, multiplier, scaleY);
+    _scaleTable = table;
+    _scaleKnee = knee;
+}
+void CastMember::ScaleTo(float scale, int time, CueListener* listener, TimeTransform tt, float multiplier,
+                         float scaleY) {
+    ScaleTo(scale, time, listener, scaleY);
+    _scaleTT = tt;
+    _scaleMultiplier = multiplier;
+    _scaleTable = TableFor(tt);
+    _scaleKnee = KneeFor(tt);
+}
 void CastMember::OnScale() {}
-void CastMember::RotateTo(float, int, CueListener*) {}
-void CastMember::RotateTo(float, int, CueListener*, double*, float, int) {}
-void CastMember::RotateTo(float, int, CueListener*, TimeTransform, float) {}
-void CastMember::SetRotation(float angle) { _rotation = angle; }
+
+// The stored rotation of a timed turn runs opposite to the angle asked for.
+void CastMember::RotateTo(float angle, int time, CueListener* listener) {
+    _rotTT = TT_LINEAR;
+    _rotTable = nullptr;
+    _rotMultiplier = 1.0;
+    _rotKnee = 100;
+    _rotating = true;
+    _continuous = false;
+    _targetRotation = -angle;
+    _rotIncrement = _rotation > _targetRotation ? -1.0f : 1.0f;
+    _rotatingMills = time;
+    _rotateListener = listener;
+    _fromRotation = _rotation;
+    _rotationStart = _curTime;
+    Repaint();
+}
+void CastMember::RotateTo(float angle, int time, CueListener* listener, double* table, float multiplier, int knee) {
+    RotateTo(angle, time, listener, TT_CUSTOM_TABLE, multiplier);
+    _rotTable = table;
+    _rotKnee = knee;
+}
+void CastMember::RotateTo(float angle, int time, CueListener* listener, TimeTransform tt, float multiplier) {
+    RotateTo(angle, time, listener);
+    _rotTT = tt;
+    _rotMultiplier = multiplier;
+    _rotTable = TableFor(tt);
+    _rotKnee = KneeFor(tt);
+}
+void CastMember::SetRotation(float angle) {
+    _rotation = angle;
+    SetScale(_scaleX, _scaleY);
+}
 void CastMember::UseSmoothing(bool on) { _smoothing = on; }
-void CastMember::Rotate(float, int) {}
+void CastMember::Rotate(float increment, int ms) {
+    _rotating = true;
+    _continuous = true;
+    _rotIncrement = std::min(360.0f, std::max(-360.0f, increment));
+    _rotatingMills = ms;
+    _rotationStart = _curTime;
+    Repaint();
+}
+// Upright: the spin runs on until it next passes 0 degrees.
 void CastMember::StopRotating(bool upright) {
-    if (upright) _rotation = 0.0f;
+    _stopUpright = upright;
+    if (!upright) _rotating = false;
 }
 SDL_Surface* CastMember::CreateScaledSurface(float, float, float, bool) { return nullptr; }
 void CastMember::RefactorDropShadow() {}
@@ -559,7 +1022,17 @@ void CastMember::SetRemoveListener(RemoveListener* listener) { _removeListener =
 void CastMember::SetPauseable(bool on) { _pauseable = on; }
 bool CastMember::Pauseable() { return _pauseable; }
 void CastMember::HideOnPause(bool on) { _hideOnPause = on; }
-void CastMember::AdjustPauseTimes(unsigned int) {}
+// The velocity motion is left alone: its gap rule already absorbs a pause.
+void CastMember::AdjustPauseTimes(unsigned int ms) {
+    if (!Pauseable()) return;
+    if (_cueListener != nullptr && _timeCueDelay > 0) _timeCueDelay += static_cast<int>(ms);
+    if (_blinkDelay > 0) _blinkSince += ms;
+    if (_stateDelay > 0 && _cast != nullptr) _stateSince += ms;
+    if (_fadingIn || _fadingOut) _fadeStartTime += ms;
+    if (_rotating) _rotationStart += ms;
+    if (_scaling) _scaleStart += ms;
+    if (_moving) _moveToStartTime += ms;
+}
 unsigned int CastMember::GetCurTime() { return _curTime; }
 int CastMember::GetNumber() { return _number; }
 void CastMember::SetNumber(int n) { _number = n; }
@@ -642,12 +1115,72 @@ void CastMember::FadeShow(int target, unsigned int time, CueListener* listener) 
     FadeIn(target, time, listener);
 }
 
-// Without a running fade the member reaches the end state at once: hidden, alpha kept at
-// the target 0 so a later FadeShow starts from transparent.
+// Fades down to 0 and hides the member at the end.
 void CastMember::FadeHide(unsigned int time, CueListener* listener) {
     if (!_visible) return;
+    _hideAtFadeEnd = true;
     FadeIn(0, time, listener);
-    Hide();
+    _fadingOut = true;
+    _fadingIn = false;
+}
+
+void CastMember::InitBehaviours() {
+    _moveDone = false;
+    _stepCount = 0;
+    _startX = _startY = _targetX = _targetY = 0;
+    _moveTime = _moveToStartTime = 0;
+    _useSpeed = false;
+    _speed = 0.0f;
+    _exactX = _exactY = 0.0f;
+    _moveTT = TT_LINEAR;
+    _moveTable = nullptr;
+    _moveMultiplier = 1.0;
+    _moveKnee = 100;
+    _velX = _velY = 0.0f;
+    _gravityY = systemGravity;
+    _gravityX = 0;
+    _horizontalStop = true;
+    _velocityStart = _lastVelocityStep = 0;
+    _predictedX = _predictedY = 0;
+    _moveCue = false;
+    _timeCueStart = 0;
+    _timeCueDelay = 0;
+    _blinkCue = false;
+    _blinkState = _blinkNext = _blinkPrev = 0;
+    _blinkDelay = 0;
+    _blinkSince = 0;
+    _blinkCount = 0;
+    _blinkTimes = 1;
+    _hideAfterBlink = false;
+    _timeOn = _timeOff = 100;
+    _stateSince = 0;
+    _stateLocked = false;
+    _fadeStartAlpha = _fadeTarget = 255;
+    _fadeStartTime = 0;
+    _fadeTime = 1;
+    _fadeListener = nullptr;
+    _hideAtFadeEnd = false;
+    _scaling = false;
+    _fromScaleX = _fromScaleY = _targetScaleX = _targetScaleY = 1.0f;
+    _scaleTime = 0;
+    _scaleStart = 0;
+    _scaleListener = nullptr;
+    _scaleTT = TT_LINEAR;
+    _scaleTable = nullptr;
+    _scaleMultiplier = 1.0;
+    _scaleKnee = 100;
+    _rescalePending = false;
+    _rotating = _continuous = false;
+    _rotIncrement = 0.0f;
+    _rotatingMills = 0;
+    _fromRotation = _targetRotation = 0.0f;
+    _rotationStart = 0;
+    _stopUpright = false;
+    _rotateListener = nullptr;
+    _rotTT = TT_LINEAR;
+    _rotTable = nullptr;
+    _rotMultiplier = 1.0;
+    _rotKnee = 100;
 }
 
 // ---- Easing ------------------------------------------------------------------------

@@ -63,6 +63,23 @@ enum ClassMemberType {
     CMT_TOOLTIP = 14,
 };
 
+// The kind a CueListener is told, for every sender in the library.
+enum CueKind {
+    CUE_MOVE_ENDED = 1,
+    CUE_TIME = 2,
+    CUE_BLINK_DONE = 3,
+    CUE_SCALE_DONE = 4,
+    CUE_ROTATE_DONE = 5,
+    CUE_FADE_DONE = 6,
+    CUE_SCREEN_FADE_IN = 7,
+    CUE_SCREEN_FADE_OUT = 8,
+    CUE_SCREEN_FADE_TO = 9,
+    CUE_DROPPED = 10,
+    CUE_SOUND_ENDED = 11,
+    CUE_CYCLE_ENDED = 12,
+    CUE_ANIMATION_SCRIPT = 13,
+};
+
 static const float MINIMUM_SCALE = 0.1f;
 static const float MAXIMUM_SCALE = 10.0f;
 
@@ -192,8 +209,8 @@ public:
     virtual void AllowKeystrokes(bool on);
     virtual bool AllowKeystrokes();
 
-    // Timed behaviours. The base keeps their switches; the behaviours proper are the
-    // business of Animate in the classes that run them.
+    // Timed behaviours: they all advance in Animate, on the screen's pausable clock.
+    // A timed move over time ms (linear), or with useSpeed speed pixels per frame.
     virtual void MoveTo(int x, int y, unsigned int time, bool useSpeed, float speed);
     virtual void MoveTo(int x, int y, unsigned int time, double* table, float multiplier, int knee);
     virtual void MoveTo(int x, int y, unsigned int time, TimeTransform tt, float multiplier);
@@ -244,7 +261,7 @@ public:
     virtual void SameState();
     virtual void SameState(int delay);
     virtual void ChangeState();
-    virtual void ChangeState(int delay);
+    virtual void ChangeState(int state);
     virtual void ChangeState(int state, int delay);
     virtual void ChangeStateLock(bool locked);
     virtual void SetState(int state);
@@ -433,6 +450,81 @@ protected:
     // The member's own state script.
     int _state = 0, _nextState = 0, _prevState = 0, _stateDelay = 1;
     bool _stateLocked = false;
+    // Timed behaviours (all times on the screen's clock, in ms).
+    // The active move or velocity motion.
+    bool _moveDone = false;
+    int _stepCount = 0;
+    int _startX = 0, _startY = 0;
+    int _targetX = 0, _targetY = 0;
+    uint32_t _moveTime = 0;
+    uint32_t _moveToStartTime = 0;
+    bool _useSpeed = false;
+    float _speed = 0.0f;
+    float _exactX = 0.0f, _exactY = 0.0f;
+    TimeTransform _moveTT = TT_LINEAR;
+    double* _moveTable = nullptr;
+    double _moveMultiplier = 1.0;
+    int _moveKnee = 100;
+    // Velocity motion: pixels per second, gravity in pixels per second squared.
+    float _velX = 0.0f, _velY = 0.0f;
+    int _gravityY = 600;
+    int _gravityX = 0;
+    bool _horizontalStop = true;
+    uint32_t _velocityStart = 0;
+    uint32_t _lastVelocityStep = 0;
+    int _predictedX = 0, _predictedY = 0;
+    // Cues to the cue listener.
+    bool _moveCue = false;
+    uint32_t _timeCueStart = 0;
+    int _timeCueDelay = 0;
+    bool _blinkCue = false;
+    // The blink machine: 0 idle, 1 start, 2 hidden, 3 shown.
+    int _blinkState = 0, _blinkNext = 0, _blinkPrev = 0;
+    int _blinkDelay = 0;
+    uint32_t _blinkSince = 0;
+    int _blinkCount = 0;
+    int _blinkTimes = 1;
+    bool _hideAfterBlink = false;
+    int _timeOn = 100, _timeOff = 100;
+    uint32_t _stateSince = 0;
+    // The alpha fade.
+    int _fadeStartAlpha = 255, _fadeTarget = 255;
+    uint32_t _fadeStartTime = 0;
+    uint32_t _fadeTime = 1;
+    CueListener* _fadeListener = nullptr;
+    bool _hideAtFadeEnd = false;
+    // The timed scale.
+    bool _scaling = false;
+    float _fromScaleX = 1.0f, _fromScaleY = 1.0f;
+    float _targetScaleX = 1.0f, _targetScaleY = 1.0f;
+    int _scaleTime = 0;
+    uint32_t _scaleStart = 0;
+    CueListener* _scaleListener = nullptr;
+    TimeTransform _scaleTT = TT_LINEAR;
+    double* _scaleTable = nullptr;
+    double _scaleMultiplier = 1.0;
+    int _scaleKnee = 100;
+    // Subclasses set it when their picture changed, so the scaled picture is rebuilt.
+    bool _rescalePending = false;
+    // The spin (continuous) or timed turn.
+    bool _rotating = false;
+    bool _continuous = false;
+    float _rotIncrement = 0.0f;
+    int _rotatingMills = 0;
+    float _fromRotation = 0.0f, _targetRotation = 0.0f;
+    uint32_t _rotationStart = 0;
+    bool _stopUpright = false;
+    CueListener* _rotateListener = nullptr;
+    TimeTransform _rotTT = TT_LINEAR;
+    double* _rotTable = nullptr;
+    double _rotMultiplier = 1.0;
+    int _rotKnee = 100;
+
+private:
+    // Gives the timed-behaviour fields their starting values (part of Init).
+    void InitBehaviours();
+    // FadeIn and FadeOut: the same start, the direction from the call.
+    void StartFade(int target, unsigned int time, CueListener* listener, bool in);
 
 public:
     // Read by the cast's pause hooks.

@@ -200,11 +200,15 @@ TEST_F(CastTest, PauseHidesOnlyVisibleHideOnPauseMembers) {
     // HideVisible and RestoreHidden bring back exactly what they hid, at its alpha.
     shown->SetAlpha(200);
     cast->HideVisible(300);
+    EXPECT_TRUE(shown->IsVisible());  // fading out first
+    Frame(300);
     EXPECT_FALSE(shown->IsVisible());
     EXPECT_FALSE(plain->IsVisible());
     cast->RestoreHidden(300);
     EXPECT_TRUE(shown->IsVisible());
+    Frame(600);
     EXPECT_EQ(shown->GetAlpha(), 200);
+    EXPECT_EQ(plain->GetAlpha(), 255);
     EXPECT_FALSE(hidden->IsVisible());
 }
 
