@@ -543,7 +543,8 @@ void CastMember::HandleMove() {
         ++_stepCount;
         const double dx = static_cast<double>(_exactX) - _targetX;
         const double dy = static_cast<double>(_exactY) - _targetY;
-        const double f = std::min(1.0, _speed / std::sqrt(dx * dx + dy * dy));
+        const double distance = std::sqrt(dx * dx + dy * dy);
+        const double f = distance > 0.0 ? std::min(1.0, _speed / distance) : 1.0;
         // A negative speed runs away from the target; it ends once it has left the area.
         const bool fled = f < 0 && (OutsideMoveRange(_exactX) || OutsideMoveRange(_exactY));
         if (f >= 1.0 || _stepCount > 10000 || (std::fabs(dx) < 1 && std::fabs(dy) < 1) || fled) {

@@ -154,6 +154,18 @@ TEST_F(BehaviourTest, SpeedMoveStepsAndEndsOnTheFourthFrame) {
     while (b->IsMoving() && t < 20000) b->Animate(++t);
     EXPECT_EQ(t, 10002u);
     EXPECT_EQ(b->GetX(), 50);
+
+    // A negative speed runs away and ends, on the target, once it has left the area.
+    Actor* c = NewActor(100, 0);
+    c->MoveTo(200, 0, 0, true, -50.0f);
+    int least = 100;
+    for (t = 1; c->IsMoving() && t < 100; ++t) {
+        c->Animate(t);
+        least = std::min(least, c->GetX());
+    }
+    EXPECT_EQ(least, -1050);
+    EXPECT_EQ(c->GetX(), 200);
+    EXPECT_EQ(t, 26u);
 }
 
 TEST_F(BehaviourTest, VelocityMotionUnderGravityRestartsWhenSidewaysSpeedIsSpent) {
