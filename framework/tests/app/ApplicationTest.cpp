@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,23 +128,33 @@ TEST(Application, SecondObjectRunsAndEndsWithMinusTwo) {
 
 TEST(Application, IdlePassesCountFromTheFirstQuietPass) {
     LoopRecorder app;
+    // Each pass as an event mark (-1) or its idle milliseconds. SDL may queue an event of
+    // its own at any moment, so the rule is checked over the run rather than one fixed run.
+    std::vector<long> passes;
+    size_t idlesSeen = 0;
+    app.onEvent = [&](SDL_Event*) {
+        if (passes.empty() || passes.back() != -1) passes.push_back(-1);
+    };
     app.pass = [&](int n) {
+        if (app.idles.size() > idlesSeen) passes.push_back(static_cast<long>(app.idles[idlesSeen++]));
         if (n == 3) {
             SDL_Event k = Key(SDLK_x);
             SDL_PushEvent(&k);
         }
-        if (n < 6) SDL_Delay(5);
-        if (n == 6) Application::Quit(0);
+        SDL_Delay(5);
+        if (n == 8) Application::Quit(0);
     };
     EXPECT_EQ(Application::Execute(0, nullptr), 0);
-    // Passes 1-3 idle, pass 4 has the key, passes 5-6 idle again. The first pass may come
-    // at tick 0, which must still start the idle stretch.
-    ASSERT_EQ(app.idles.size(), 5u);
-    EXPECT_EQ(app.idles[0], 0u);
-    EXPECT_GE(app.idles[1], 5u);
-    EXPECT_GT(app.idles[2], app.idles[1]);
-    EXPECT_EQ(app.idles[3], 0u);
-    EXPECT_GE(app.idles[4], 5u);
+    EXPECT_NE(std::find(passes.begin(), passes.end(), -1), passes.end());
+    long previous = -1;  // an event, or the start
+    for (long p : passes) {
+        if (p != -1 && previous == -1) {
+            EXPECT_EQ(p, 0) << "the first quiet pass after activity";
+        } else if (p != -1) {
+            EXPECT_GE(p, previous + 5) << "later quiet passes count on";
+        }
+        previous = p;
+    }
 }
 
 TEST(Application, DropShadowSwitches) {
