@@ -822,6 +822,15 @@ bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
     return false;
 }
 
+void Cast::Resort(CastMember* member) {
+    if (!Holds(_members, member)) {
+        Add(member);
+        return;
+    }
+    EraseFirst(_members, member);
+    Add(member);
+}
+
 void Cast::CancelDragging() {
     if (_dragMember != nullptr) _dragMember->CancelDragging();
 }

@@ -154,6 +154,10 @@ public:
     void ResetMouseOverObj() { _mouseOverMember = nullptr; }
     CastMember* GetMouseOverObj() { return _mouseOverMember; }
     void SetInputCatcher(InputCatcher* catcher) { _inputCatcher = catcher; }
+    // Puts a member whose priority changed back in order. Unlike a removal it keeps the
+    // member's place in the input state: a drag raising its member, or a dialog changing
+    // its priority, must not lose the press or the dialog level.
+    void Resort(CastMember* member);
     // Whether a member (or dialog) took the last press, release, drag or move; the screen
     // clears the press and release marks before each mouse event.
     bool MouseDownTaken() const { return _pressTaken; }

@@ -151,8 +151,7 @@ void CastMember::SetDragPriority(int priority) {
     SetPrevPri(GetPriority());
     if (_raisePriorityOnDrag) {
         _priority = priority;
-        _cast->Remove(this, true);
-        _cast->Add(this);
+        _cast->Resort(this);
         Repaint();
     }
     _dragging = true;
@@ -450,10 +449,7 @@ void CastMember::SetPriority(int priority, bool force) {
     SetPrevPri(_priority);
     _priority = priority;
     if (!_allowNegativePriority && priority < 1 && !force) _priority = 1;
-    if (_cast != nullptr) {
-        _cast->Remove(this, true);
-        _cast->Add(this);
-    }
+    if (_cast != nullptr) _cast->Resort(this);
 }
 
 void CastMember::SetHighestPriorityOnDrag(bool on) { _raisePriorityOnDrag = on; }
