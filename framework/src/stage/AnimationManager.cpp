@@ -4,12 +4,16 @@
 #include "app/Framework.h"
 #include "foundation/Dimension.h"
 #include "foundation/GameTime.h"
+#include "foundation/Timer.h"
 #include "media/Channel.h"
 #include "media/SDL_VideoWrapper.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
+#include "stage/Event.h"
+#include "stage/MouseMoveListener.h"
 #include "stage/Script.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 
@@ -48,6 +52,10 @@ void AnimationManager::Construct(Framework* app, SDL_Surface* surface, bool full
 }
 
 AnimationManager::~AnimationManager() {
+    DeleteEvents();
+    // Timers outlive their screen often enough (their owners delete them later).
+    for (Timer* t : _timers) t->ForgetManager();
+    _timers.clear();
     // The own cast goes first: its members may still ask the manager for its state.
     delete _ownCast;
     if (_currentCast == _ownCast) _currentCast = nullptr;
@@ -210,9 +218,11 @@ void AnimationManager::DoIt() {
         _pendingCast = nullptr;
         _currentCast->Start();
         RepaintAll(false);
+        DeleteEvents();
     } else {
         _pendingCast = nullptr;
     }
+    DoTimers(0);
     if (_script != nullptr) _script->DoScript(_now);
     if (_currentCast == nullptr) return;
     DoFades();
@@ -306,8 +316,212 @@ void AnimationManager::SetMasterAlpha(int alpha) {
 
 void AnimationManager::DoFades() {}
 
-void AnimationManager::ProcessMouseEvents() {}
+void AnimationManager::ProcessMouseEvents() {
+    bool tookOne = false;
+    while (!_events.empty()) {
+        Event* e = _events.front();
+        _events.pop_front();
+        tookOne = true;
+        if (_currentCast == nullptr || !HasInputFocus() || _dropInput) {
+            // A faded screen that just got focus back drops the batch the click that
+            // brought the focus back belongs to.
+            _dropInput = !HasInputFocus() && PrimaryManager()->GetMasterAlpha() < 255;
+            delete e;
+            DeleteEvents();
+            break;
+        }
+        DispatchEvent(e);
+    }
+    if (tookOne) return;
+    _dropInput = !AppHasInputFocus() && PrimaryManager()->GetMasterAlpha() < 255;
+    const uint32_t now = Ticks();
+    if (_lastEventTick == 0) _lastEventTick = now;
+    if (!_hovering && now - _lastEventTick > 999 && _currentCast != nullptr) {
+        _hovering = true;
+        _currentCast->MouseHover(_lastMouseX, _lastMouseY);
+    }
+}
 
 void AnimationManager::StartScreenTransition() { _transitionScheduled = false; }
 
 void AnimationManager::SetScreenModeNow() { _switchPending = false; }
+
+// ---- Input -------------------------------------------------------------------------------
+
+namespace {
+
+uint32_t SdlTicks() { return SDL_GetTicks(); }
+Uint8 SdlAppState() { return SDL_GetAppState(); }
+
+uint32_t (*tickSource)() = SdlTicks;
+Uint8 (*appStateSource)() = SdlAppState;
+
+}  // namespace
+
+uint32_t AnimationManager::Ticks() { return tickSource(); }
+
+bool AnimationManager::AppHasInputFocus() { return (appStateSource() & SDL_APPINPUTFOCUS) != 0; }
+
+void AnimationManager::SetTickSource(uint32_t (*source)()) { tickSource = source != nullptr ? source : SdlTicks; }
+
+void AnimationManager::SetAppStateSource(Uint8 (*source)()) {
+    appStateSource = source != nullptr ? source : SdlAppState;
+}
+
+bool AnimationManager::HasInputFocus() {
+    Framework* app = _app != nullptr ? _app : Framework::GetApp();
+    return app == nullptr || app->HasInputFocus();
+}
+
+AnimationManager* AnimationManager::PrimaryManager() {
+    Framework* app = _app != nullptr ? _app : Framework::GetApp();
+    return app != nullptr && app->primaryManager != nullptr ? app->primaryManager : this;
+}
+
+void AnimationManager::DeleteEvents() {
+    for (Event* e : _events) delete e;
+    _events.clear();
+}
+
+bool AnimationManager::MouseDown(int x, int y, int button) {
+    if (_masterInput) _events.push_back(new Event(EVENT_MOUSE_DOWN, x, y, button));
+    return true;
+}
+
+bool AnimationManager::MouseUp(int x, int y, int button) {
+    if (_masterInput) _events.push_back(new Event(EVENT_MOUSE_UP, x, y, button));
+    return true;
+}
+
+bool AnimationManager::MouseMove(int x, int y) {
+    if (_masterInput) _events.push_back(new Event(EVENT_MOUSE_MOVE, x, y, 0));
+    return true;
+}
+
+bool AnimationManager::MouseDrag(int x, int y) {
+    if (_masterInput) _events.push_back(new Event(EVENT_MOUSE_DRAG, x, y, 0));
+    return true;
+}
+
+void AnimationManager::MouseWarped(int x, int y) {
+    _lastMouseX = _lastJoystickX = _warpX = x;
+    _lastMouseY = _lastJoystickY = _warpY = y;
+    _warpFrames = 2;
+}
+
+void AnimationManager::DispatchEvent(Event* e) {
+    _currentCast->ResetMouseTaken();
+    _lastMouseX = TranslateX(_warpX != -1 ? _warpX : e->GetX());
+    _lastMouseY = TranslateY(_warpY != -1 ? _warpY : e->GetY());
+    _lastEventTick = Ticks();
+    const int kind = e->GetType();
+    switch (kind) {
+        case EVENT_MOUSE_DOWN:
+            _currentCast->MouseDown(_lastMouseX, _lastMouseY, e->GetButtonNum());
+            break;
+        case EVENT_MOUSE_UP:
+            _currentCast->MouseUp(_lastMouseX, _lastMouseY, e->GetButtonNum());
+            break;
+        case EVENT_MOUSE_MOVE:
+        case EVENT_MOUSE_DRAG: {
+            // Moves are reported where they happened, even while a warp overrides clicks.
+            const int ownX = TranslateX(e->GetX()), ownY = TranslateY(e->GetY());
+            if (_mouseMoveListener != nullptr) {
+                if (_mouseMoveListener->MouseMoved(ownX, ownY)) break;
+                if (kind == EVENT_MOUSE_DRAG) {
+                    if (!_mouseMoveListener->MouseDragged(ownX, ownY))
+                        _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
+                    break;
+                }
+            }
+            if (kind == EVENT_MOUSE_MOVE)
+                _currentCast->MouseMove(ownX, ownY);
+            else
+                _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
+            break;
+        }
+        default:
+            break;
+    }
+    if (_hovering) _hovering = _currentCast->MouseHoverEnded(_lastMouseX, _lastMouseY, kind == EVENT_MOUSE_MOVE);
+    if (_script != nullptr) _script->UserActivity(_lastMouseX, _lastMouseY, _lastEventTick);
+    delete e;
+}
+
+int AnimationManager::TranslateX(int x) {
+    if (_primary) return x;
+    assert(_hostMember != NULL && "_hostMember != NULL");
+    if (_hostMember == nullptr) return x;
+    const int term = static_cast<int>((static_cast<float>(x) - static_cast<float>(_hostMember->GetScaledX())) /
+                                      _hostMember->GetScaleX());
+    AnimationManager* holder = _hostMember->GetAnimationManager();
+    return holder == nullptr ? term : term + holder->TranslateX(0);
+}
+
+int AnimationManager::TranslateY(int y) {
+    if (_primary) return y;
+    assert(_hostMember != NULL && "_hostMember != NULL");
+    if (_hostMember == nullptr) return y;
+    const int term = static_cast<int>((static_cast<float>(y) - static_cast<float>(_hostMember->GetScaledY())) /
+                                      _hostMember->GetScaleY());
+    AnimationManager* holder = _hostMember->GetAnimationManager();
+    return holder == nullptr ? term : term + holder->TranslateY(0);
+}
+
+unsigned short AnimationManager::TranslateKey(SDLKey, SDLMod, unsigned short unicode) {
+    return unicode < 128 ? unicode : 127;
+}
+
+bool AnimationManager::AlphaNumeric(SDLKey, SDLMod mod, unsigned short c) {
+    if (c == ' ' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    if (c >= '0' && c <= '9') return mod == 0 || (mod & ~(KMOD_LSHIFT | KMOD_RSHIFT)) != 0;
+    return false;
+}
+
+bool AnimationManager::KeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
+    const unsigned short c = TranslateKey(key, mod, unicode);
+    const bool alphanumeric = AlphaNumeric(key, mod, unicode);
+    if (_masterInput && _currentCast != nullptr && _currentCast->KeyDown(key, mod, c, alphanumeric)) return true;
+    return _script != nullptr && _script->KeyDown(key, mod, c, alphanumeric);
+}
+
+bool AnimationManager::KeyUp(SDLKey key, SDLMod mod, unsigned short unicode) {
+    const unsigned short c = TranslateKey(key, mod, unicode);
+    const bool alphanumeric = AlphaNumeric(key, mod, unicode);
+    if (_masterInput && _currentCast != nullptr && _currentCast->KeyUp(key, mod, c, alphanumeric)) return true;
+    return _script != nullptr && _script->KeyUp(key, mod, c, alphanumeric);
+}
+
+bool AnimationManager::JoystickMove(int, int, int, int, int) { return true; }
+bool AnimationManager::JoystickButtonUp(int, int) { return true; }
+bool AnimationManager::JoystickButtonDown(int, int) { return true; }
+bool AnimationManager::JoystickTriggerMove(int, int, int, int) { return true; }
+void AnimationManager::ProcessJoystickEvents() {}
+
+// ---- Timers ----------------------------------------------------------------------------
+
+void AnimationManager::AttachTimer(Timer* timer) {
+    if (timer == nullptr || std::find(_timers.begin(), _timers.end(), timer) != _timers.end()) return;
+    _timers.push_back(timer);
+}
+
+void AnimationManager::ForgetTimer(Timer* timer) {
+    auto it = std::find(_timers.begin(), _timers.end(), timer);
+    if (it != _timers.end()) _timers.erase(it);
+}
+
+void AnimationManager::DoTimers(int) {
+    if (_timers.empty()) return;
+    for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+        if ((*it)->CanDetach()) {
+            Timer* t = *it;
+            _timers.erase(it);
+            t->Detached();
+            break;
+        }
+    }
+    // A listener may delete or start timers while they run.
+    const std::vector<Timer*> walk(_timers);
+    for (Timer* t : walk)
+        if (std::find(_timers.begin(), _timers.end(), t) != _timers.end()) t->DoIt();
+}

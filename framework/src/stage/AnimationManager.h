@@ -15,16 +15,22 @@
 
 #include "media/Canvas.h"
 
+#include <SDL.h>
+
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class Cast;
 class CastMember;
 class Dimension;
+class Event;
 class Framework;
 class GameTime;
+class MouseMoveListener;
 class Script;
 class ScreenTransition;
+class Timer;
 
 class AnimationManager : public Canvas {
 public:
@@ -90,6 +96,56 @@ public:
     ScreenTransition* GetScreenTransition() { return _screenTransition; }
     bool PauseMode() const { return _pauseMode; }
 
+    // Mouse input is queued as it arrives and handed to the cast in the next frame, in the
+    // screen's own coordinates. While master input is off nothing is queued and keys skip
+    // the cast. Each call returns true.
+    bool MouseDown(int x, int y, int button);
+    bool MouseUp(int x, int y, int button);
+    bool MouseMove(int x, int y);
+    bool MouseDrag(int x, int y);
+    void SetMasterInput(bool on) { _masterInput = on; }
+    bool MasterInput() { return _masterInput; }
+    // Sees moves and drags before the cast; not owned.
+    void SetMouseMoveListener(MouseMoveListener* listener) { _mouseMoveListener = listener; }
+    // The program moved the pointer: events dispatched until the warp expires (two frame
+    // starts later) use this position instead of their own.
+    void MouseWarped(int x, int y);
+    int GetLastMouseX() { return _lastMouseX; }
+    int GetLastMouseY() { return _lastMouseY; }
+    int GetLastJoystickX() { return _lastJoystickX; }
+    int GetLastJoystickY() { return _lastJoystickY; }
+    // Screen position to this screen's position (through the host sprites of nested
+    // screens).
+    int TranslateX(int x);
+    int TranslateY(int y);
+    // Keys go to the cast (while master input is on), then to the script.
+    bool KeyDown(SDLKey key, SDLMod mod, unsigned short unicode);
+    bool KeyUp(SDLKey key, SDLMod mod, unsigned short unicode);
+    // The 7-bit character of a key: the Unicode value below 128, else 127.
+    unsigned short TranslateKey(SDLKey key, SDLMod mod, unsigned short unicode);
+    // Space, underscore and letters; digits unless Shift is the only modifier held.
+    bool AlphaNumeric(SDLKey key, SDLMod mod, unsigned short c);
+    // Joystick events are not used by screens: each is dropped.
+    bool JoystickMove(int a, int b, int c, int d, int e);
+    bool JoystickButtonUp(int a, int b);
+    bool JoystickButtonDown(int a, int b);
+    bool JoystickTriggerMove(int a, int b, int c, int d);
+    void ProcessJoystickEvents();
+    // Countdown timers run once per frame before the script; attaching twice keeps one
+    // entry. The screen never deletes a timer.
+    void AttachTimer(Timer* timer);
+    // Takes a timer off the screen at once (a timer being deleted).
+    void ForgetTimer(Timer* timer);
+    void DoTimers(int unused = 0);
+    size_t TimerCount() const { return _timers.size(); }
+    size_t QueuedEvents() const { return _events.size(); }
+    bool Hovering() const { return _hovering; }
+
+    // The SDL tick count as the stage's input timing reads it (click time, hover, the
+    // guard after a dialog appears), and whether SDL reports input focus for the window.
+    static uint32_t Ticks();
+    static bool AppHasInputFocus();
+
     AnimationManager(const AnimationManager&) = delete;
     AnimationManager& operator=(const AnimationManager&) = delete;
 
@@ -100,6 +156,11 @@ protected:
     void ProcessMouseEvents();
     void StartScreenTransition();
     void SetScreenModeNow();
+
+    // Test hooks: replace the tick count and the application-state reading behind Ticks
+    // and AppHasInputFocus (null restores SDL's own).
+    static void SetTickSource(uint32_t (*source)());
+    static void SetAppStateSource(Uint8 (*source)());
 
 private:
     void Construct(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary, GameTime* clock);
@@ -137,4 +198,17 @@ private:
     Framework* _app = nullptr;
     int32_t _videoMemThreshold = 4000;
     int32_t _lastFps = 0;
+    std::deque<Event*> _events;  // owned, oldest first
+    bool _dropInput = false;
+    std::vector<Timer*> _timers;
+    MouseMoveListener* _mouseMoveListener = nullptr;
+    int32_t _lastMouseX = 0, _lastMouseY = 0;
+    uint32_t _lastEventTick = 0;
+    int32_t _lastJoystickX = 0, _lastJoystickY = 0;
+
+    void DeleteEvents();
+    void DispatchEvent(Event* e);
+    // The application's focus (true without an application) and the primary screen.
+    bool HasInputFocus();
+    AnimationManager* PrimaryManager();
 };

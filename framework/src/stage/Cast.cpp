@@ -8,6 +8,9 @@
 #include "media/SDL_VideoWrapper.h"
 #include "stage/AnimationManager.h"
 #include "stage/CastMember.h"
+#include "stage/DialogAttachListener.h"
+#include "stage/InputCatcher.h"
+#include "stage/Receiver.h"
 
 #include <SDL.h>
 
@@ -28,6 +31,11 @@ template <typename T>
 void EraseFirst(std::vector<T*>& v, const T* p) {
     auto it = std::find(v.begin(), v.end(), p);
     if (it != v.end()) v.erase(it);
+}
+
+bool HasInputFocus() {
+    Framework* app = Framework::GetApp();
+    return app == nullptr || app->HasInputFocus();
 }
 
 bool HighDetail() {
@@ -572,4 +580,392 @@ bool Cast::FadeSpecial(Canvas* canvas) {
         }
     }
     return true;
+}
+
+// ---- Input routing -------------------------------------------------------------------------
+//
+// Member hooks may re-sort or shrink the member list (a drag raises its member's
+// priority, a hook may remove a member), so every walk goes over a copy and skips members
+// that left in the meantime.
+
+bool Cast::MouseDown(int x, int y, int button) {
+    _pressTaken = true;
+    if (_dragMember != nullptr || _trackMember != nullptr) return true;
+    if (_attachTime != 0 && AnimationManager::Ticks() < _attachTime + 350) return true;
+    _pressedDialog = nullptr;
+    CastMember* dialog = CapturingDialog();
+    if (dialog != nullptr) {
+        if (dialog->Contains(x, y) && dialog->OnPixel(x, y)) {
+            _pressedDialog = dialog;
+            dialog->MouseDown(x, y, button);
+        } else {
+            dialog->MouseDownOutsideOfDialog();
+        }
+        return true;
+    }
+    const std::vector<CastMember*> walk(_members);
+    for (CastMember* m : walk) {
+        if (!Holds(_members, m)) continue;
+        if (m->IsVisible() && m->AllowInput() && m->Contains(x, y) && m->MouseDown(x, y, button)) {
+            if (_inputCatcher != nullptr) _inputCatcher->MouseDown(x, y, button, true);
+            return true;
+        }
+    }
+    _pressTaken = false;
+    if (_inputCatcher != nullptr) _inputCatcher->MouseDown(x, y, button, false);
+    return false;
+}
+
+bool Cast::MouseUp(int x, int y, int button) {
+    _releaseTaken = true;
+    CastMember* target = _dragMember;
+    if (target == nullptr) target = _trackMember;
+    if (target == nullptr && _stackedDialog != nullptr && _stackedDialog == _pressedDialog) target = _stackedDialog;
+    if (target == nullptr && _dialog != nullptr && _dialog == _pressedDialog) target = _dialog;
+    if (target != nullptr) {
+        target->MouseUp(x, y, button);
+        if (_inputCatcher != nullptr) _inputCatcher->MouseUp(x, y, button, true);
+    } else {
+        _releaseTaken = false;
+        if (_inputCatcher != nullptr) _inputCatcher->MouseUp(x, y, button, false);
+    }
+    _dragMember = _trackMember = _pressedDialog = nullptr;
+    return _releaseTaken;
+}
+
+bool Cast::MouseDrag(int x, int y) {
+    _dragTaken = true;
+    CastMember* target = _dragMember;
+    if (target == nullptr) target = _trackMember;
+    if (target == nullptr) target = _stackedDialog;
+    if (target == nullptr) target = _dialog;
+    if (target != nullptr) {
+        target->MouseDrag(x, y);
+        if (_inputCatcher != nullptr) _inputCatcher->MouseDrag(x, y, true);
+        return true;
+    }
+    _dragTaken = false;
+    if (_inputCatcher != nullptr) _inputCatcher->MouseDrag(x, y, false);
+    return false;
+}
+
+bool Cast::MouseMove(int x, int y) {
+    _moveTaken = true;
+    if (!HasInputFocus()) return true;
+    CastMember* dialog = CapturingDialog();
+    if (dialog != nullptr) {
+        dialog->MouseMove(x, y, dialog->Contains(x, y));
+        if (_inputCatcher != nullptr) _inputCatcher->MouseMove(x, y, true);
+        _mouseOverMember = nullptr;
+        return true;
+    }
+    CastMember* under = nullptr;
+    for (CastMember* m : _members) {
+        if (m->GetClassMemberType() != CMT_CURSOR && m->IsVisible() && m->Contains(x, y) && m->OnPixel(x, y)) {
+            under = m;
+            break;
+        }
+    }
+    if (under != nullptr) {
+        if (under != _mouseOverMember && under->MouseMove(x, y, true)) {
+            // The member that was left is told only while it is still on this screen.
+            if (_mouseOverMember != nullptr && Holds(_members, _mouseOverMember))
+                _mouseOverMember->MouseMove(x, y, false);
+            _mouseOverMember = under;
+        }
+        if (_inputCatcher != nullptr) _inputCatcher->MouseMove(x, y, true);
+        return true;
+    }
+    if (_mouseOverMember != nullptr && Holds(_members, _mouseOverMember)) _mouseOverMember->MouseMove(x, y, false);
+    _moveTaken = false;
+    if (_inputCatcher != nullptr) _inputCatcher->MouseMove(x, y, false);
+    _mouseOverMember = nullptr;
+    return false;
+}
+
+bool Cast::MouseHover(int x, int y) {
+    if (!HasInputFocus()) return false;
+    if (_hoverMember != nullptr) {
+        CastMember* old = _hoverMember;
+        _hoverMember = nullptr;
+        old->OnMouseHoverEnded();
+    }
+    for (CastMember* m : _members) {
+        if (m->IsVisible() && m->Contains(x, y)) {
+            _hoverMember = m;
+            m->OnMouseHover(x, y);
+            if (_inputCatcher != nullptr) _inputCatcher->MouseHover(x, y, true);
+            return true;
+        }
+    }
+    if (_inputCatcher != nullptr) _inputCatcher->MouseHover(x, y, false);
+    return false;
+}
+
+bool Cast::MouseHoverEnded(int x, int y, bool moved) {
+    if (_hoverMember == nullptr) {
+        if (_inputCatcher != nullptr) _inputCatcher->MouseHoverEnded(x, y, false);
+        return false;
+    }
+    CastMember* hovered = _hoverMember;
+    if (moved) {
+        CastMember* under = nullptr;
+        for (CastMember* m : _members) {
+            if (m->Contains(x, y)) {
+                under = m;
+                break;
+            }
+        }
+        if (under == hovered) return true;
+        if (under != nullptr) {
+            _hoverMember = nullptr;
+            hovered->OnMouseHoverEnded();
+            if (_inputCatcher != nullptr) _inputCatcher->MouseHoverEnded(x, y, true);
+            return false;
+        }
+    }
+    _hoverMember = nullptr;
+    hovered->OnMouseHoverEnded();
+    if (_inputCatcher != nullptr) _inputCatcher->MouseHoverEnded(x, y, false);
+    return false;
+}
+
+bool Cast::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
+    const std::vector<CastMember*> walk(_members);
+    for (CastMember* m : walk) {
+        if (!Holds(_members, m)) continue;
+        if (m->IsVisible() && m->AllowInput() && m->AllowKeystrokes() && m->KeyDown(key, mod, character, alphanumeric))
+            return true;
+    }
+    return _inputCatcher != nullptr && _inputCatcher->KeyDown(key, mod, character, alphanumeric);
+}
+
+bool Cast::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
+    const std::vector<CastMember*> walk(_members);
+    for (CastMember* m : walk) {
+        if (!Holds(_members, m)) continue;
+        if (m->IsVisible() && m->AllowInput() && m->AllowKeystrokes() && m->KeyUp(key, mod, character, alphanumeric))
+            return true;
+    }
+    return _inputCatcher != nullptr && _inputCatcher->KeyUp(key, mod, character, alphanumeric);
+}
+
+bool Cast::JoystickButtonDown(int x, int y, int button) {
+    _joyDownTaken = true;
+    const std::vector<CastMember*> walk(_members);
+    for (CastMember* m : walk) {
+        if (!Holds(_members, m)) continue;
+        if (m->IsVisible() && m->AllowInput() && m->Contains(x, y) && m->JoystickButtonDown(x, y, button)) {
+            if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonDown(x, y, button, true);
+            return true;
+        }
+    }
+    _joyDownTaken = false;
+    if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonDown(x, y, button, false);
+    return false;
+}
+
+bool Cast::JoystickButtonUp(int x, int y, int button) {
+    _joyUpTaken = true;
+    const std::vector<CastMember*> walk(_members);
+    for (CastMember* m : walk) {
+        if (!Holds(_members, m)) continue;
+        if (m->IsVisible() && m->AllowInput() && m->Contains(x, y) && m->JoystickButtonUp(x, y, button)) {
+            if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonUp(x, y, button, true);
+            return true;
+        }
+    }
+    _joyUpTaken = false;
+    if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonUp(x, y, button, false);
+    return false;
+}
+
+bool Cast::JoystickTriggerMove(int a, int, int, int d) {
+    _triggerTaken = true;
+    const std::vector<CastMember*> walk(_members);
+    for (CastMember* m : walk) {
+        if (!Holds(_members, m)) continue;
+        if (m->IsVisible() && m->AllowInput() && m->JoystickTriggerMove(a, d)) {
+            if (_inputCatcher != nullptr) _inputCatcher->JoystickTriggerMove(a, d, true);
+            return true;
+        }
+    }
+    _triggerTaken = false;
+    if (_inputCatcher != nullptr) _inputCatcher->JoystickTriggerMove(a, d, false);
+    return false;
+}
+
+bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
+    _joyMoveTaken = true;
+    if (!HasInputFocus()) return true;
+    CastMember* under = nullptr;
+    for (CastMember* m : _members) {
+        if (m->GetClassMemberType() != CMT_CURSOR && m->IsVisible() && m->Contains(x, y) && m->OnPixel(x, y)) {
+            under = m;
+            break;
+        }
+    }
+    if (under != nullptr) {
+        if (under != _joystickOverMember && under->JoystickMove(a, b, c, d, true)) {
+            if (_joystickOverMember != nullptr && Holds(_members, _joystickOverMember))
+                _joystickOverMember->JoystickMove(a, b, c, d, false);
+            _joystickOverMember = under;
+        }
+        if (_inputCatcher != nullptr) _inputCatcher->JoystickMove(a, b, c, d, true);
+        return true;
+    }
+    if (_joystickOverMember != nullptr && Holds(_members, _joystickOverMember))
+        _joystickOverMember->JoystickMove(a, b, c, d, false);
+    _joyMoveTaken = false;
+    if (_inputCatcher != nullptr) _inputCatcher->JoystickMove(a, b, c, d, false);
+    _joystickOverMember = nullptr;
+    return false;
+}
+
+void Cast::Resort(CastMember* member) {
+    if (!Holds(_members, member)) {
+        Add(member);
+        return;
+    }
+    EraseFirst(_members, member);
+    Add(member);
+}
+
+void Cast::CancelDragging() {
+    if (_dragMember != nullptr) _dragMember->CancelDragging();
+}
+
+void Cast::CancelTracking() {
+    if (_trackMember != nullptr) _trackMember->CancelTracking();
+}
+
+// ---- Dialog levels ---------------------------------------------------------------------
+
+CastMember* Cast::CapturingDialog() {
+    if (_stackedDialog != nullptr) return _stackedDialog;
+    if (_dialog != nullptr && !_dialog->IsModeless()) return _dialog;
+    return nullptr;
+}
+
+bool Cast::ModalDialogUp() { return CapturingDialog() != nullptr; }
+
+bool Cast::IsModalDialogUp() {
+    CastMember* top = GetDialog();
+    return top != nullptr && !top->IsModeless();
+}
+
+bool Cast::AttachDialog(CastMember* dialog, bool keepPointer, bool stacked) {
+    _attachTime = 0;
+    if (dialog != nullptr) {
+        if (_stackedDialog != nullptr) return false;
+        if (stacked) {
+            if (_dialog == nullptr) return false;
+            _stackedDialog = dialog;
+            keepPointer = false;
+            if (_attachListener != nullptr) _attachListener->DialogAttached(dialog->AsDialog(), dialog->GetID(), true);
+            _dialog->SetMembersDirty();
+        } else {
+            if (_dialog != nullptr && !_dialog->IsModeless()) return false;
+            _dialog = dialog;
+            if (_attachListener != nullptr) _attachListener->DialogAttached(dialog->AsDialog(), dialog->GetID(), false);
+        }
+    } else {
+        if (_dialog == nullptr && _stackedDialog == nullptr) return false;
+        // The slot is emptied before Detach, so a dialog that detaches itself from there
+        // finds itself gone.
+        if (_stackedDialog != nullptr) {
+            CastMember* top = _stackedDialog;
+            _stackedDialog = nullptr;
+            top->Detach();
+            if (_attachListener != nullptr) _attachListener->DialogDetached(top->AsDialog(), top->GetID(), true);
+            if (_dialog != nullptr && _attachListener != nullptr)
+                _attachListener->DialogAttached(_dialog->AsDialog(), _dialog->GetID(), false);
+        } else {
+            CastMember* top = _dialog;
+            _dialog = nullptr;
+            top->Detach();
+            if (_attachListener != nullptr) _attachListener->DialogDetached(top->AsDialog(), top->GetID(), false);
+            return false;
+        }
+    }
+    if (!keepPointer) {
+        CastMember* holder = _dragMember != nullptr ? _dragMember : _trackMember;
+        if (holder != nullptr) holder->MouseUp(10000, 10000, 1);
+        // The cancelled press is over whatever the member made of it.
+        if (holder != nullptr && holder == _dragMember) _dragMember = nullptr;
+        if (holder != nullptr && holder == _trackMember) _trackMember = nullptr;
+        if (_mouseOverMember != nullptr && Holds(_members, _mouseOverMember))
+            _mouseOverMember->MouseMove(10000, 10000, false);
+        _mouseOverMember = nullptr;
+    }
+    _attachTime = AnimationManager::Ticks();
+    return true;
+}
+
+bool Cast::ForceDialogsDispose(bool detachFirst) {
+    bool found = false;
+    const std::vector<CastMember*> walk(_members);
+    for (CastMember* m : walk) {
+        if (!Holds(_members, m) || !m->IsADialog()) continue;
+        found = true;
+        if (detachFirst) m->DetachDialog();
+        m->Detach();
+    }
+    _dialog = _stackedDialog = nullptr;
+    return found;
+}
+
+// ---- Receivers -----------------------------------------------------------------------------
+
+void Cast::AddReceiver(Receiver* receiver) {
+    if (receiver != nullptr && !Holds(_receivers, receiver)) _receivers.push_back(receiver);
+}
+
+void Cast::RemoveReceiver(Receiver* receiver) { EraseFirst(_receivers, receiver); }
+
+bool Cast::ReceiversContains(Receiver* receiver) { return Holds(_receivers, receiver); }
+
+void Cast::SetRestrictionOn(Receiver* receiver) {
+    if (receiver != nullptr && !Holds(_restrictedReceivers, receiver)) _restrictedReceivers.push_back(receiver);
+}
+
+void Cast::LiftRestrictionOn(Receiver* receiver) { EraseFirst(_restrictedReceivers, receiver); }
+
+bool Cast::RestrictedContains(Receiver* receiver) { return Holds(_restrictedReceivers, receiver); }
+
+bool Cast::IsRestricted(Receiver* receiver) { return Holds(_restrictedReceivers, receiver); }
+
+Receiver* Cast::DetermineReceiverOnClick(CastMember* member) {
+    const std::vector<Receiver*> walk(_receivers);
+    for (Receiver* r : walk)
+        if (!IsRestricted(r) && r->ReceiverAccepts(member, false)) return r;
+    if (_inputCatcher != nullptr) _inputCatcher->NoReceiverAccepts(member, false, true);
+    return nullptr;
+}
+
+Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
+    if (_dragMember == nullptr || member == nullptr) {
+        if (_inputCatcher != nullptr) _inputCatcher->NoReceiverAccepts(member, true, false);
+        return nullptr;
+    }
+    const int x = member->GetX(), y = member->GetY(), w = member->GetW(), h = member->GetH();
+    const int cx = x + w / 2, cy = y + h / 2;
+    bool someContained = false;
+    const std::vector<Receiver*> walk(_receivers);
+    for (Receiver* r : walk) {
+        if (IsRestricted(r) || !r->ReceiverContains(cx, cy)) continue;
+        if (r->ReceiverAccepts(member, true)) return r;
+        someContained = true;
+    }
+    const int x1 = x + w / 4, x3 = x + (w / 4) * 3, y1 = y + h / 4, y3 = y + (h / 4) * 3;
+    for (Receiver* r : walk) {
+        if (IsRestricted(r)) continue;
+        if (!r->ReceiverContains(x1, y1) && !r->ReceiverContains(x1, y3) && !r->ReceiverContains(x3, y1) &&
+            !r->ReceiverContains(x3, y3))
+            continue;
+        if (r->ReceiverAccepts(member, true)) return r;
+        someContained = true;
+    }
+    if (_inputCatcher != nullptr) _inputCatcher->NoReceiverAccepts(member, true, someContained);
+    return nullptr;
 }

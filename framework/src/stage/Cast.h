@@ -127,6 +127,76 @@ public:
     void BlitFadeCanvas(Canvas* canvas, Rectangle* r);
     bool FadeSpecial(Canvas* canvas);
 
+    // Input routing. A press goes to the front-most member under the pointer that takes
+    // it, unless a capturing dialog is up; the release and drags go to the member that
+    // drags or tracks the press (or the dialog that took it); moves track one mouse-over
+    // member; a resting pointer gives a hover to the front-most member under it; keys go
+    // to the front-most member taking keystrokes. The input catcher hears every event
+    // last, with whether a member took it. Positions are in the screen's coordinates.
+    bool MouseDown(int x, int y, int button);
+    bool MouseUp(int x, int y, int button);
+    bool MouseDrag(int x, int y);
+    bool MouseMove(int x, int y);
+    bool MouseHover(int x, int y);
+    // After each mouse event during a hover: whether the hover goes on.
+    bool MouseHoverEnded(int x, int y, bool moved);
+    bool KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric);
+    bool KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric);
+    bool JoystickButtonDown(int x, int y, int button);
+    bool JoystickButtonUp(int x, int y, int button);
+    bool JoystickTriggerMove(int a, int b, int c, int d);
+    bool JoystickMove(int x, int y, int a, int b, int c, int d);
+    // Members record their own drags and tracked presses here.
+    void Dragging(CastMember* member) { _dragMember = member; }
+    void Tracking(CastMember* member) { _trackMember = member; }
+    void CancelDragging();
+    void CancelTracking();
+    void ResetMouseOverObj() { _mouseOverMember = nullptr; }
+    CastMember* GetMouseOverObj() { return _mouseOverMember; }
+    void SetInputCatcher(InputCatcher* catcher) { _inputCatcher = catcher; }
+    // Puts a member whose priority changed back in order. Unlike a removal it keeps the
+    // member's place in the input state: a drag raising its member, or a dialog changing
+    // its priority, must not lose the press or the dialog level.
+    void Resort(CastMember* member);
+    // Whether a member (or dialog) took the last press, release, drag or move; the screen
+    // clears the press and release marks before each mouse event.
+    bool MouseDownTaken() const { return _pressTaken; }
+    bool MouseUpTaken() const { return _releaseTaken; }
+    bool MouseDragTaken() const { return _dragTaken; }
+    bool MouseMoveTaken() const { return _moveTaken; }
+    void ResetMouseTaken() { _pressTaken = _releaseTaken = false; }
+
+    // Dialog levels: a first-level dialog and a stacked one above it. A dialog that is
+    // not modeless (and any stacked one) captures the mouse. Attaching (dialog non-null)
+    // or detaching the top dialog (null); false when refused, and false after detaching
+    // the only dialog (none is attached any more). Unless keepPointer, a drag or tracked
+    // press is cancelled and the mouse-over member told the pointer left; presses are
+    // then ignored for 350 ms.
+    bool AttachDialog(CastMember* dialog, bool keepPointer, bool stacked);
+    CastMember* GetDialog() { return _stackedDialog != nullptr ? _stackedDialog : _dialog; }
+    bool ModalDialogUp();
+    bool IsModalDialogUp();
+    // Takes every dialog member off the screen (DetachDialog first when asked) and
+    // empties both levels; true when a dialog member was found.
+    bool ForceDialogsDispose(bool detachFirst);
+    void SetDialogAttachListener(DialogAttachListener* listener) { _attachListener = listener; }
+
+    // Receivers: targets for drops and clicks, in insertion order, not owned. A
+    // restricted receiver is skipped by both searches.
+    void AddReceiver(Receiver* receiver);
+    void RemoveReceiver(Receiver* receiver);
+    void RemoveAllReceivers() { _receivers.clear(); }
+    bool ReceiversContains(Receiver* receiver);
+    void SetRestrictionOn(Receiver* receiver);
+    void LiftRestrictionOn(Receiver* receiver);
+    void RemoveAllRestricted() { _restrictedReceivers.clear(); }
+    bool RestrictedContains(Receiver* receiver);
+    // The first receiver accepting the clicked member (position plays no part).
+    Receiver* DetermineReceiverOnClick(CastMember* member);
+    // The first receiver that holds the dragged member's centre, then one of its quarter
+    // points, and accepts it.
+    Receiver* DetermineReceiverOnDrag(CastMember* member);
+
     Cast(const Cast&) = delete;
     Cast& operator=(const Cast&) = delete;
 
@@ -152,13 +222,13 @@ private:
     CastMember* _mouseOverMember = nullptr;
     CastMember* _hoverMember = nullptr;
     CastMember* _joystickOverMember = nullptr;
-    CastMemberDialog* _dialog = nullptr;
-    CastMemberDialog* _stackedDialog = nullptr;
+    CastMember* _dialog = nullptr;
+    CastMember* _stackedDialog = nullptr;
     int32_t _castAlpha = 255;
     Canvas* _fadeCanvas;
     bool _overlayOn = false;
     int32_t _fadePriority = -2;
-    CastMemberDialog* _pressedDialog = nullptr;
+    CastMember* _pressedDialog = nullptr;
     CastMember* _cursor = nullptr;
     InputCatcher* _inputCatcher = nullptr;
     CastMemberText* _fpsText = nullptr;
@@ -173,4 +243,17 @@ private:
     uint32_t _attachTime = 0;
     bool _specialFade = true;
     bool _velocityPaused = false;
+    bool _pressTaken = false;
+    bool _releaseTaken = false;
+    bool _dragTaken = false;
+    bool _moveTaken = false;
+    bool _joyDownTaken = false;
+    bool _joyUpTaken = false;
+    bool _triggerTaken = false;
+    bool _joyMoveTaken = false;
+
+    // The dialog that captures the mouse: the stacked one, else a first-level one that is
+    // not modeless.
+    CastMember* CapturingDialog();
+    bool IsRestricted(Receiver* receiver);
 };

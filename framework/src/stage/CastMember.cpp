@@ -144,7 +144,16 @@ void CastMember::DoBlinkScript() {
     _blinkDelay = 0;
     DoBlinkState(_blinkState);
 }
-void CastMember::MoveToPrev() {}
+// A press that barely moved the member snaps it back; the distance tells the caller
+// whether it did.
+int CastMember::MoveToPrev() {
+    const int d = GetPrevDistance();
+    if (d <= GetSnapDistance()) {
+        HandleMoveToForMoveToPrev();
+        if (_raisePriorityOnDrag) SetPriority(GetPrevPri(), false);
+    }
+    return d;
+}
 
 void CastMember::FreeTooltip(bool) {
     delete _tooltipCfg;
@@ -185,8 +194,7 @@ void CastMember::SetDragPriority(int priority) {
     SetPrevPri(GetPriority());
     if (_raisePriorityOnDrag) {
         _priority = priority;
-        _cast->Remove(this, true);
-        _cast->Add(this);
+        _cast->Resort(this);
         Repaint();
     }
     _dragging = true;
@@ -207,16 +215,115 @@ void CastMember::CancelTracking() {
 }
 
 bool CastMember::PreventInput() { return !IsVisible() || !AllowInput() || IsMoving() || CheckInputOverride(); }
-bool CastMember::MouseDown(int, int, int) { return false; }
-bool CastMember::MouseUp(int, int, int) { return false; }
-bool CastMember::MouseDrag(int, int) { return false; }
-bool CastMember::MouseMove(int, int, bool) { return false; }
+bool CastMember::MouseDown(int x, int y, int button) {
+    if (PreventInput() || !OnPixel(x, y)) return false;
+    _pressTick = AnimationManager::Ticks();
+    _pressX = x;
+    _pressY = y;
+    SetPrevPosition(_rect.x, _rect.y);
+    Move(GetX() + _mouseDownAdjustX, GetY() + _mouseDownAdjustY, true);
+    if (AllowDragging()) {
+        _grabX = x - _rect.x;
+        _grabY = y - _rect.y;
+        SetDragPriority(0);
+        if (_cast != nullptr) _cast->Dragging(this);
+        StartDragging();
+        if (_draggingListener != nullptr) _draggingListener->StartDragging(this);
+    } else if (AllowTracking()) {
+        _tracking = true;
+        if (_cast != nullptr) _cast->Tracking(this);
+        _trackState = 1;
+    }
+    OnMouseDown(x, y, button);
+    return true;
+}
+
+void CastMember::EndPress() {
+    if (_cast != nullptr) {
+        _cast->Dragging(nullptr);
+        _cast->Tracking(nullptr);
+    }
+    _dragging = false;
+    _tracking = false;
+    _pressTick = 0;
+}
+
+bool CastMember::MouseUp(int x, int y, int button) {
+    const bool cancel = x == 10000;
+    if (PreventInput()) {
+        // A member hidden, switched off or moving while it held the press still has to
+        // let go of it, or it would keep a drag its cast has forgotten.
+        if (cancel || _dragging || _tracking) EndPress();
+        return false;
+    }
+    const int dx = std::abs(x - _pressX), dy = std::abs(y - _pressY);
+    if (AllowClicks() && dx <= GetClickDistance() && dy <= GetClickDistance() &&
+        AnimationManager::Ticks() - _pressTick <= static_cast<uint32_t>(GetClickTime())) {
+        MoveToPrev();
+        const bool result = _cast != nullptr ? Clicked(_cast->DetermineReceiverOnClick(this), button) : false;
+        OnMouseUp(x, y, button);
+        _dragging = false;
+        _tracking = false;
+        if (_cast != nullptr) _cast->Dragging(nullptr);
+        _pressTick = 0;
+        if (AllowDragging() && _draggingListener != nullptr) _draggingListener->EndDragging(this, !result);
+        return true;
+    }
+    if (_tracking) {
+        MoveToPrev();
+        if (!cancel && _trackState == 1 && _cast != nullptr) Clicked(_cast->DetermineReceiverOnClick(this), button);
+    } else if (AllowDragging() && _cast != nullptr) {
+        const bool accepted = Dragged(_cast->DetermineReceiverOnDrag(this));
+        const int d = GetPrevDistance();
+        if (cancel || !accepted)
+            HandleMouseCanceled();
+        else if (_cueListener != nullptr)
+            _cueListener->Cue(this, 10, 0);
+        if (_raisePriorityOnDrag && d > GetSnapDistance()) {
+            const int home = GetPrevPri();
+            SetPriority(home, false);
+            // The move home restores the previous priority again when it ends; it must
+            // find the member's own priority there, not the drag priority.
+            if (_restorePriorityAfterMove) SetPrevPri(home);
+        }
+        if (_draggingListener != nullptr) _draggingListener->EndDragging(this, !accepted);
+    }
+    OnMouseUp(x, y, button);
+    EndPress();
+    return true;
+}
+
+bool CastMember::MouseDrag(int x, int y) {
+    if (_dragging) {
+        Move(x - _grabX, y - _grabY, true);
+        OnMouseDrag(x, y);
+        return true;
+    }
+    if (_cast != nullptr && _cast->ModalDialogUp()) return true;
+    const bool over = OnPixel(x, y);
+    if (_trackState != 1 && over) {
+        _trackState = 1;
+        OnMouseEnter(x, y);
+    } else if (_trackState == 1 && !over) {
+        _trackState = 2;
+        OnMouseExit(x, y);
+    }
+    return true;
+}
+
+bool CastMember::MouseMove(int x, int y, bool inside) {
+    if (inside && !OnPixel(x, y)) return false;
+    OnMouseOver(x, y, inside);
+    return true;
+}
 void CastMember::OnMouseEnter(int, int) {}
 void CastMember::OnMouseExit(int, int) {}
 void CastMember::OnMouseDown(int, int, int) {}
 void CastMember::OnMouseUp(int, int, int) {}
 void CastMember::OnMouseDrag(int, int) {}
 void CastMember::OnMouseOver(int, int, bool) {}
+// The tooltip sprite is shown here (and faded out when the hover ends), from the tooltip
+// configuration, once the tooltip sprite class exists; until then a hover shows nothing.
 void CastMember::OnMouseHover(int, int) {}
 void CastMember::OnMouseHoverEnded() {}
 bool CastMember::JoystickButtonDown(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonDown(x, y, b); }
@@ -402,10 +509,7 @@ void CastMember::SetPriority(int priority, bool force) {
     SetPrevPri(_priority);
     _priority = priority;
     if (!_allowNegativePriority && priority < 1 && !force) _priority = 1;
-    if (_cast != nullptr) {
-        _cast->Remove(this, true);
-        _cast->Add(this);
-    }
+    if (_cast != nullptr) _cast->Resort(this);
 }
 
 void CastMember::SetHighestPriorityOnDrag(bool on) { _raisePriorityOnDrag = on; }
@@ -737,11 +841,17 @@ void CastMember::DoTimeCue() {
 }
 
 void CastMember::SetTooltipCfg(ConfigFile* cfg) {
+    if (cfg == nullptr) {
+        FreeTooltip(true);
+        return;
+    }
     if (cfg == _tooltipCfg) return;
     delete _tooltipCfg;
     _tooltipCfg = cfg;
 }
-void CastMember::SetTooltipCfg(const std::string& file) { SetTooltipCfg(new ConfigFile(file)); }
+void CastMember::SetTooltipCfg(const std::string& file) {
+    if (!file.empty()) SetTooltipCfg(new ConfigFile(file, false, false, false, false));
+}
 ConfigFile* CastMember::GetTooltipCfg() { return _tooltipCfg; }
 void CastMember::SetBlinkRate(int rate) { _timeOn = _timeOff = rate; }
 void CastMember::SetBlinkRate(int on, int off) {
@@ -1090,11 +1200,29 @@ void CastMember::RemoveFromGroup(CastMember* member) {
     auto it = std::find(_group.begin(), _group.end(), member);
     if (it != _group.end()) _group.erase(it);
 }
-void CastMember::GroupSafeDelete() {}
-void CastMember::GroupHide() {}
-void CastMember::HandleMouseCanceled() {}
+void CastMember::GroupSafeDelete() {
+    if (_cast == nullptr) return;
+    // Each entry leaves the list before its own group goes, so groups that name each
+    // other end instead of recursing for ever.
+    while (!_group.empty()) {
+        CastMember* m = _group.front();
+        _group.erase(_group.begin());
+        if (m != nullptr) m->GroupSafeDelete();
+    }
+    if (_cast != nullptr) _cast->SafeDelete(this);
+}
+void CastMember::GroupHide() {
+    for (CastMember* m : std::vector<CastMember*>(_group))
+        if (m != nullptr) m->Hide();
+}
+bool CastMember::HandleMouseCanceled() {
+    if (MoveToPrev() <= GetSnapDistance()) return true;
+    MoveTo(_prevX, _prevY, 300, TT_START_END_SLOW, 1.0f);
+    _restorePriorityAfterMove = _raisePriorityOnDrag;
+    return false;
+}
 int CastMember::GetPrevDistance() { return std::max(std::abs(_rect.x - _prevX), std::abs(_rect.y - _prevY)); }
-void CastMember::HandleMoveToForMoveToPrev() {}
+void CastMember::HandleMoveToForMoveToPrev() { Move(_prevX, _prevY, true); }
 
 void CastMember::SetHotRect(int x, int y, int w, int h) {
     delete _hotRect;

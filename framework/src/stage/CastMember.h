@@ -24,6 +24,7 @@
 class AnimationManager;
 class Canvas;
 class Cast;
+class CastMemberDialog;
 class CastMemberTooltip;
 class ConfigFile;
 class CueListener;
@@ -97,7 +98,9 @@ public:
     virtual void ChangeBlinkState(int state);
     virtual void ChangeBlinkState(int state, int delay);
     virtual void DoBlinkScript();
-    virtual void MoveToPrev();
+    // Snaps the member back to where it was pressed when it moved no further than the
+    // snap distance; returns the distance.
+    virtual int MoveToPrev();
     // Deletes the tooltip configuration; with true the tooltip sprite too (through its cast).
     virtual void FreeTooltip(bool freeSprite);
     virtual int GetClassMemberType();
@@ -345,7 +348,8 @@ public:
     virtual void RemoveFromGroup(CastMember* member);
     virtual void GroupSafeDelete();
     virtual void GroupHide();
-    virtual void HandleMouseCanceled();
+    // A refused or cancelled drop: snaps back (true) or starts a move home (false).
+    virtual bool HandleMouseCanceled();
     virtual int GetPrevDistance();
     virtual void HandleMoveToForMoveToPrev();
     virtual void SetHotRect(int x, int y, int w, int h);
@@ -529,4 +533,21 @@ private:
 public:
     // Read by the cast's pause hooks.
     bool GetHideOnPause() const { return _hideOnPause; }
+
+    // What the cast asks of a dialog member; a plain member is no dialog and ignores the
+    // calls. IsModeless: the dialog does not capture the mouse. MouseDownOutsideOfDialog:
+    // a press outside a capturing dialog. SetMembersDirty: repaint the dialog's items (a
+    // stacked dialog was put over it). Detach: take it off the screen. DetachDialog: its
+    // own detach work before that. AsDialog: the member as a dialog, for the attach
+    // listener (null for a plain member).
+    virtual bool IsModeless() { return false; }
+    virtual void MouseDownOutsideOfDialog() {}
+    virtual void SetMembersDirty() {}
+    virtual void Detach() {}
+    virtual void DetachDialog() {}
+    virtual CastMemberDialog* AsDialog() { return nullptr; }
+
+protected:
+    // Lets go of a press: the cast forgets the drag and track, the member is idle.
+    void EndPress();
 };

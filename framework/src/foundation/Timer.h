@@ -1,0 +1,76 @@
+// A countdown in the milliseconds of a screen's clock, with a periodic tick report.
+// Starting it attaches it to its screen (an AnimationManager), whose frame work calls
+// DoIt once per frame; the countdown begins at the first frame after Start. Stopping the
+// screen's clock, or pausing the timer, freezes it. A timer that expired or was stopped
+// (not silently) becomes detachable and its screen drops it in a later frame; the owner
+// deletes a timer, and deleting one that is still attached takes it off its screen.
+#pragma once
+
+#include "foundation/Debug.h"
+
+#include <cstdint>
+
+class AnimationManager;
+class GameTime;
+class TimerListener;
+
+class Timer : public Debug {
+public:
+    // clock, manager and listener stay their owners'; manager and listener may be null.
+    Timer(GameTime* clock, int id, AnimationManager* manager, TimerListener* listener);
+    ~Timer() override;
+
+    // Ignored while started (use Restart). A tick interval of 0 counts as 1.
+    virtual void Start(int ms, unsigned int tickMs);
+    // A silent stop, then Start with the last duration and tick interval.
+    virtual void Restart();
+    // With clamp, the time left never rises above the duration (Add) or below 0
+    // (Subtract). Both work whether or not the timer runs.
+    virtual void Add(unsigned int ms, bool clamp);
+    virtual void Subtract(unsigned int ms, bool clamp);
+    // A silent stop reports nothing and leaves the timer attached.
+    virtual void Stop(bool silent);
+    virtual void Pause();
+    virtual void Unpause();
+    virtual int GetID();
+    // One frame of counting, called by the screen.
+    virtual void DoIt();
+    virtual bool CanDetach();
+    // The screen dropped the timer.
+    virtual void Detached();
+    // The time left; 0 or below once expired.
+    virtual int GetTimeRemaining();
+    // Whole tick intervals left (0 once expired).
+    virtual unsigned int GetTicksRemaining();
+    virtual bool Paused();
+    virtual bool Started();
+    // Started and not paused.
+    virtual bool Running();
+
+    // The screen is going away: the timer no longer attaches to it.
+    void ForgetManager() { _manager = nullptr; }
+
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+private:
+    // The clock reading less the time spent paused.
+    uint32_t CountingTime();
+    // What listeners are told is left: an overrun counts as nothing left.
+    unsigned int Reported() const { return _remaining > 0 ? static_cast<unsigned int>(_remaining) : 0u; }
+
+    GameTime* _clock;
+    int _id;
+    bool _started = false;
+    bool _paused = true;
+    int32_t _remaining = 60;
+    int32_t _duration = 60;
+    uint32_t _tickInterval = 1000;
+    TimerListener* _listener;
+    AnimationManager* _manager;
+    uint32_t _startTime = 0;  // 0: taken at the next frame
+    uint32_t _lastTick = 0;
+    bool _detach = false;
+    uint32_t _pauseBegan = 0;
+    uint32_t _pausedTotal = 0;
+};

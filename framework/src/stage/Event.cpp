@@ -1,0 +1,11 @@
+#include "stage/Event.h"
+
+Event::Event(int type, int x, int y, int button)
+    : Debug("EVENT 1"), _type(type), _x(x), _y(y), _button(button) {}
+
+Event::Event(int type, int x, int y, int joystickDatum, int button)
+    : Debug("EVENT JOY"), _type(type), _x(x), _y(y), _button(button), _joystickDatum(joystickDatum) {}
+
+Event::Event(int type, SDLKey& key) : Debug("EVENT 2"), _type(type), _x(-1), _y(-1), _button(-1), _key(key) {}
+
+Event::Event(int type) : Debug("EVENT 3"), _type(type), _x(-1), _y(-1), _button(-1) {}
