@@ -153,28 +153,43 @@ int CastMemberText::JustifyOffset() {
     }
 }
 
-// Without a font nothing can be rendered; the surfaces stay empty rather than asking the
-// renderer for an error it would log as fatal.
-static TextSurface* Render(const std::string& text, Font* font, Color c) {
-    if (font == nullptr) return nullptr;
-    return new TextSurface(text, font, c, 255, 0);
+// Without a font, or for a text wider than any surface may be (SDL refuses 16384 pixels),
+// nothing can be rendered: the surfaces stay empty, with a note in the log, rather than
+// asking the renderer for a failure it reports as an error, which ends a run under fast
+// failure. Such a text comes from data, not from a programming error.
+TextSurface* CastMemberText::Render(Color c) {
+    if (_font == nullptr) return nullptr;
+    int width = _textSize.w;
+    if (_text.find('\n') != std::string::npos) {
+        // Measured as lines, rendered as one.
+        std::string line = _text;
+        for (char& ch : line)
+            if (ch == '\n') ch = ' ';
+        width = _font->TextDim(line).w;
+    }
+    if (width >= 16384) {
+        DebugVar2(DEBUG_INFO, "Text of %d characters is %d pixels wide; not shown.", static_cast<int>(_text.size()),
+                  width);
+        return nullptr;
+    }
+    return new TextSurface(_text, _font, c, 255, 0);
 }
 
 void CastMemberText::RefreshSurface1() {
     delete _surface1;
-    _surface1 = Render(_text, _font, _color);
+    _surface1 = Render(_color);
     _current = _surface1;
 }
 
 void CastMemberText::RefreshSurface1Hi() {
     delete _surface1Hi;
-    _surface1Hi = Render(_text, _font, _color2);
+    _surface1Hi = Render(_color2);
     _current = _surface1;
 }
 
 void CastMemberText::RefreshSurface2() {
     delete _surface2;
-    _surface2 = Render(_text, _font, _textShadowColor);
+    _surface2 = Render(_textShadowColor);
 }
 
 void CastMemberText::CheckDropShadow() {

@@ -102,6 +102,8 @@ protected:
     TextSurface* _current = nullptr;     // _surface1 or _surface1Hi
 
 private:
+    // The text rendered in c, or null when it cannot be.
+    TextSurface* Render(Color c);
     // Shows s (face or highlight); true when that changed what shows.
     bool ShowFace(TextSurface* s);
 };

@@ -1,4 +1,5 @@
 #include "TextFixtures.h"
+#include "support/TestSupport.h"
 
 #include "app/Application.h"
 #include "foundation/StringUtils.h"
@@ -293,4 +294,16 @@ TEST_F(CastMemberTextTest, EmptyAndHostileTextsAreSafe) {
     Redraw();
     Box b = Find(Rectangle(0, 90, 800, 60), Lit);
     EXPECT_LE(b.x1, 100 + t->GetW());
+
+    // Wider than any surface may be: not rendered, noted, and no error (which would end a
+    // run under fast failure).
+    std::string lines;
+    for (int i = 0; i < 1500; ++i) lines += "W\n";
+    for (const std::string& s : {std::string(5000, 'W'), lines}) {
+        t->SetText(s);
+        EXPECT_EQ(t->GetActualWidth(), 0);
+        Redraw();
+    }
+    EXPECT_EQ(tyvo::test::DebugLog().find("ERROR"), std::string::npos);
+    EXPECT_NE(tyvo::test::DebugLog().find("pixels wide; not shown."), std::string::npos);
 }
