@@ -140,18 +140,10 @@ TEST_F(ProgressTest, LabelOpacityOwnOrTheMembers) {
 }
 
 TEST_F(ProgressTest, ScaledBarStaysCentredOnTheUnscaledOne) {
-    // A bar whose scaled surface exists, as the timed scaling makes one.
-    class ScaledProgress : public CastMemberProgress {
-    public:
-        using CastMemberProgress::CastMemberProgress;
-        void ScaleNow(float s) {
-            SetScale(s, s);
-            _scaledSurface = CreateScaledSurface(0.0f, s, s, false);
-        }
-    };
-    ScaledProgress* p = new ScaledProgress(cast, nullptr, kFrame, kBar, 100, 20, 100, 100, 5);
+    // Scaling builds the bar's scaled picture.
+    CastMemberProgress* p = new CastMemberProgress(cast, nullptr, kFrame, kBar, 100, 20, 100, 100, 5);
     p->SetPercent(100);
-    p->ScaleNow(0.5f);
+    p->SetScale(0.5f, 0.5f);
     EXPECT_EQ(p->GetScaledWidth(), 50);
     EXPECT_EQ(p->GetScaledHeight(), 10);
     EXPECT_EQ(p->GetScaledX(), 125);
