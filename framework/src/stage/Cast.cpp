@@ -8,6 +8,7 @@
 #include "media/SDL_VideoWrapper.h"
 #include "stage/AnimationManager.h"
 #include "stage/CastMember.h"
+#include "stage/CastMemberText.h"
 #include "stage/DialogAttachListener.h"
 #include "stage/InputCatcher.h"
 #include "stage/Receiver.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -203,7 +205,7 @@ void Cast::Stop() {
     _hoverMember = nullptr;
 }
 
-int Cast::Animate(unsigned int now, bool paused, int) {
+int Cast::Animate(unsigned int now, bool paused, int averageFps) {
     std::vector<CastMember*> walk(_members.rbegin(), _members.rend());
     const bool guard = Framework::GameSetting(&ConfigFileGame::usecastanimatetrycatch, 1) != 0;
     for (CastMember* m : walk) {
@@ -224,7 +226,7 @@ int Cast::Animate(unsigned int now, bool paused, int) {
             Debug::DebugFlush();
         }
     }
-    const uint32_t ticks = SDL_GetTicks();
+    const uint32_t ticks = AnimationManager::Ticks();
     if (_fpsWindowStart == 0) _fpsWindowStart = ticks;
     ++_framesInWindow;
     int result = 0;
@@ -233,6 +235,11 @@ int Cast::Animate(unsigned int now, bool paused, int) {
         _fps = _framesInWindow * 2;
         _framesInWindow = 0;
         result = _fps;
+    }
+    if (_showFps && result > 0 && _fpsText != nullptr && _fpsText->IsVisible()) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "FPS: %d, Ave: %d", result, averageFps);
+        _fpsText->SetText(text);
     }
     if (!_specialFade && _cursor != nullptr) {
         _cursor->MarkDirty();
@@ -244,6 +251,16 @@ int Cast::Animate(unsigned int now, bool paused, int) {
 void Cast::ShowFPS(bool show, Font* font) {
     if (font == nullptr) return;
     _showFps = show;
+    if (show) {
+        if (_fpsText == nullptr) {
+            const Color grey(192, 192, 192, 255);
+            _fpsText = new CastMemberText(this, "FPS: ", font, grey, grey, Color(0, 0, 0, 255), 250, 20, 10, 0);
+            _fpsText->SetName("fps");
+        }
+        _fpsText->Show();
+    } else if (_fpsText != nullptr) {
+        _fpsText->Hide();
+    }
 }
 
 void Cast::OnPause() {
