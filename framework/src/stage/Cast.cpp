@@ -8,6 +8,7 @@
 #include "media/SDL_VideoWrapper.h"
 #include "stage/AnimationManager.h"
 #include "stage/CastMember.h"
+#include "stage/ScreenTransition.h"
 
 #include <SDL.h>
 
@@ -532,7 +533,12 @@ void Cast::AdjustAlpha(int alpha) {
 }
 
 void Cast::BlitFadeCanvas(Canvas* canvas, Rectangle* r) {
-    // A running screen transition draws in place of the overlay; this screen has none.
+    // A running screen transition draws in place of the overlay.
+    ScreenTransition* transition = _manager != nullptr ? _manager->GetScreenTransition() : nullptr;
+    if (transition != nullptr) {
+        transition->DoIt(canvas, r);
+        return;
+    }
     Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(r);
     Rectangle dst(*r);
