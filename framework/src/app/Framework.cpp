@@ -135,6 +135,24 @@ SDL_PixelFormat* Framework::GetSWPixelFormat() {
     return s != nullptr ? s->format : nullptr;
 }
 
+void Framework::IconifyWindow() { SDL_WM_IconifyWindow(); }
+
+void Framework::ShowCursor() { cursorVisible = true; }
+
+void Framework::ResetScreenMode() {
+    if (primaryManager != nullptr) primaryManager->ResetScreenMode();
+}
+
+void GotoTempWindowedMode() {
+    Framework* app = Framework::GetApp();
+    if (app == nullptr || app->primaryManager == nullptr || !app->primaryManager->IsFullScreen()) return;
+    app->primaryManager->SetScreenMode(false);
+    app->primaryManager->SetScreenModeNow();
+    app->primaryManager->SetTemporaryWindowed(true);
+    // This platform has no hiding of a whole application; minimising the window is nearest.
+    app->IconifyWindow();
+}
+
 int Framework::GameSetting(int ConfigFileGame::*field, int fallback) {
     Framework* app = GetApp();
     if (app == nullptr || app->gameConfig == nullptr) return fallback;

@@ -95,6 +95,13 @@ public:
     // through here, so the library behaves the same with or without a "game.cfg".
     static int GameSetting(int ConfigFileGame::*field, int fallback);
 
+    // The window: minimising it, and showing the software cursor again after a
+    // screen-mode switch (cursorVisible).
+    virtual void IconifyWindow();
+    virtual void ShowCursor();
+    // The application is active again: a screen left for a moment returns to full screen.
+    void ResetScreenMode() override;
+
     // The player's settings ("game.cfg" in the per-user folder, section [game]), opened by
     // the constructor and deleted with the application. Read its fields each time a
     // setting is needed.
@@ -113,7 +120,13 @@ public:
     int fpsSamples = 0;
     int movingAverageFps = 0;
     std::array<int, 20> fpsHistory{};
+    bool cursorVisible = false;
 
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
 };
+
+// Leaves full screen at once for a window and minimises it, marking the primary screen so
+// that the next ResetScreenMode (the application active again) restores full screen.
+// Nothing in a window or without application.
+void GotoTempWindowedMode();

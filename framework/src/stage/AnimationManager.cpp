@@ -11,11 +11,16 @@
 #include "stage/CastMember.h"
 #include "stage/Event.h"
 #include "stage/MouseMoveListener.h"
+#include "stage/CueListener.h"
+#include "stage/ScreenTransition.h"
 #include "stage/Script.h"
 
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdlib>
+
+const SDL_VideoInfo* vidInfo = nullptr;
 
 AnimationManager::AnimationManager(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary)
     : Canvas(surface) {
@@ -314,7 +319,34 @@ void AnimationManager::SetMasterAlpha(int alpha) {
     RepaintAll(false);
 }
 
-void AnimationManager::DoFades() {}
+void AnimationManager::DoFades() {
+    if (!_fadingIn && !_fadingOut) return;
+    const int before = _masterAlpha;
+    float t = FadeFraction();
+    if (t > 1.0f) t = 1.0f;
+    const int step = static_cast<int>(t * static_cast<float>(std::abs(_fadeStartAlpha - _fadeTargetAlpha)));
+    if (_fadingIn) {
+        _masterAlpha = _fadeStartAlpha + step;
+        if (_masterAlpha >= _fadeTargetAlpha) {
+            _masterAlpha = _fadeTargetAlpha;
+            _fadingIn = false;
+            if (_fadeListener != nullptr) _fadeListener->Cue(nullptr, _fadeTargetAlpha == 255 ? 7 : 9, 0);
+        }
+    } else {
+        _masterAlpha = _fadeStartAlpha - step;
+        if (_masterAlpha <= _fadeTargetAlpha) {
+            _masterAlpha = _fadeTargetAlpha;
+            _fadingOut = false;
+            ScreenTransition* ending = _screenTransition;
+            if (_fadeListener != nullptr) _fadeListener->Cue(nullptr, _fadeTargetAlpha == 0 ? 8 : 9, 0);
+            if (ending != nullptr) EndScreenTransition(ending);
+        }
+    }
+    if (_masterAlpha != before) {
+        RepaintAll(false);
+        if (_currentCast != nullptr) _currentCast->AdjustAlpha(_masterAlpha);
+    }
+}
 
 void AnimationManager::ProcessMouseEvents() {
     bool tookOne = false;
@@ -342,9 +374,18 @@ void AnimationManager::ProcessMouseEvents() {
     }
 }
 
-void AnimationManager::StartScreenTransition() { _transitionScheduled = false; }
+void AnimationManager::StartScreenTransition() {
+    _transitionScheduled = false;
+    assert(_screenTransition != nullptr && "_screenTransition != NULL");
+    ScreenTransition* t = _screenTransition;
+    if (t == nullptr) return;
+    // On a screen that is already black no fade-out runs, so none would ever end it.
+    const bool alreadyOut = _masterAlpha < 1;
+    FadeOut(static_cast<unsigned int>(std::max(0, t->GetTime())), t->GetListener(), true);
+    t->TransitionBegin();
+    if (alreadyOut && _screenTransition == t) EndScreenTransition(t);
+}
 
-void AnimationManager::SetScreenModeNow() { _switchPending = false; }
 
 // ---- Input -------------------------------------------------------------------------------
 
@@ -524,4 +565,198 @@ void AnimationManager::DoTimers(int) {
     const std::vector<Timer*> walk(_timers);
     for (Timer* t : walk)
         if (std::find(_timers.begin(), _timers.end(), t) != _timers.end()) t->DoIt();
+}
+
+void AnimationManager::SetScreenModeNow() {
+    assert(_primary && "_primary");
+    if (!_primary) {
+        _switchPending = false;
+        return;
+    }
+    DebugVerbose(1, "SET SCREEN MODE %d", _requestedFullScreen ? 1 : 0);
+    vidInfo = SDL_GetVideoInfo();
+    const int videoMem = vidInfo != nullptr ? static_cast<int>(vidInfo->video_mem) : 0;
+    if (videoMem < _videoMemThreshold && _requestedFullScreen) {
+        _doubleBuffered = false;
+        DebugVerbose(1, "Not enough video memory -- using single buffering: %d", videoMem);
+    } else {
+        const bool allowed = _app != nullptr ? _app->AllowDoubleBufferMode()
+                                             : Framework::GameSetting(&ConfigFileGame::allowdoublebuffered, 1) != 0;
+        _doubleBuffered = allowed && (_app == nullptr || _app->GetHighDetail());
+    }
+    SDL_VideoWrapper::_isDoubleBuffered = _doubleBuffered;
+    _fullScreen = _requestedFullScreen;
+    Uint32 flags = 0;
+    if (_fullScreen) {
+        if (SDL_VideoWrapper::_isWideScreenFormat) _doubleBuffered = true;
+        if (_doubleBuffered) {
+            flags = SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWSURFACE;
+        } else {
+            DebugVerbose(1, "Not Using Double Buffering");
+            flags = SDL_FULLSCREEN;
+        }
+    }
+    if (_script != nullptr) _script->PositionCursor();
+    const int w = _app != nullptr ? _app->GetAppWidth() : _dimension->w;
+    const int h = _app != nullptr ? _app->GetAppHeight() : _dimension->h;
+    Canvas::LockAll();
+    SDL_FreeSurface(SDL_GetVideoSurface());
+    SDL_Surface* screen = SDL_VideoWrapper::SDL_SetVideoModeWrapper(_fullScreen, w, h, 32, flags);
+    if (screen == nullptr && _fullScreen) {
+        // Painting on a vanished surface would crash the next frame: a window instead.
+        DebugVar2(0, "Could not set the full-screen video mode: %s", SDL_GetError());
+        _fullScreen = false;
+        flags = 0;
+        screen = SDL_VideoWrapper::SDL_SetVideoModeWrapper(false, w, h, 32, flags);
+    }
+    if (screen == nullptr) DebugVar2(0, "Could not set the video mode: %s", SDL_GetError());
+    if (screen != nullptr) {
+        SetSurface(screen);
+        Canvas::SetDefaultPixelFormat(SoftwareFormat());
+        if ((_app != nullptr ? _app->GetAppBytesPerPixel() : 32) == 16) {
+            SDL_FreeSurface(SDL_GetVideoSurface());
+            SDL_Surface* screen16 = SDL_VideoWrapper::SDL_SetVideoModeWrapper(_fullScreen, w, h, 16, flags);
+            if (screen16 != nullptr) {
+                SetSurface(screen16);
+                // Setting the mode again replaced the format the default pointed to.
+                Canvas::SetDefaultPixelFormat(SoftwareFormat());
+            } else {
+                DebugVar2(0, "Could not set the video mode at 16 bits per pixel: %s", SDL_GetError());
+            }
+        }
+    }
+    Canvas::UnlockAll();
+    if (_script != nullptr) _script->PositionCursor();
+    // Taking the new surface emptied the dirty list, perhaps after this frame's full
+    // repaint was already asked for: ask again, or the new (black) screen stays unpainted.
+    _allDirty = false;
+    RepaintAll(false);
+    _switchPending = false;
+    if (_script != nullptr) _script->PositionCursor();
+    if (_app != nullptr) {
+        _app->ShowCursor();
+        if (_fullScreen) _app->OnInputFocus();
+    }
+}
+
+void AnimationManager::SetFadeColor(Color colour) {
+    if (_currentCast != nullptr) _currentCast->SetFadeColor(Color(colour));
+    RepaintAll(false);
+}
+
+void AnimationManager::SetFadePriority(int priority) {
+    if (_currentCast != nullptr) _currentCast->SetFadePriority(priority);
+    RepaintAll(false);
+}
+
+// ---- Screen fades --------------------------------------------------------------------
+
+bool AnimationManager::FadeIn(unsigned int ms, CueListener* listener, bool force) {
+    return StartFade(255, ms, listener, force, 7);
+}
+
+bool AnimationManager::FadeOut(unsigned int ms, CueListener* listener, bool force) {
+    return StartFade(0, ms, listener, force, 8);
+}
+
+bool AnimationManager::FadeTo(int alpha, unsigned int ms, CueListener* listener, bool force) {
+    // Outside 0..255 the overlay's alpha byte would wrap (a fade "to -50" ending nearly
+    // clear) and the master alpha would report a value no screen can show.
+    alpha = std::max(0, std::min(255, alpha));
+    return StartFade(alpha, ms, listener, force, 9);
+}
+
+bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* listener, bool force, int atTargetCue) {
+    if (!force && PreventFades()) return false;
+    _fadeStartAlpha = _masterAlpha;
+    _fadeStartTime = _clock->Time();
+    _fadeTargetAlpha = target;
+    _fadeListener = listener;
+    _fadeDuration = ms == 0 ? 1 : static_cast<int32_t>(ms);
+    if (target > _masterAlpha) {
+        _fadingIn = true;
+        _fadingOut = false;
+    } else if (target < _masterAlpha) {
+        _fadingOut = true;
+        _fadingIn = false;
+    } else {
+        // The request replaces a running fade: left running, that fade would end at once
+        // on the new target and cue the new listener a second time.
+        _fadingIn = _fadingOut = false;
+        if (listener != nullptr) listener->Cue(nullptr, atTargetCue, 0);
+    }
+    return true;
+}
+
+float AnimationManager::GetFadePercentage() {
+    if (!_fadingIn && !_fadingOut) return 0.0f;
+    const float t = FadeFraction();
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+
+// ---- Screen transitions ----------------------------------------------------------------
+
+void AnimationManager::ScheduleScreenTransition(ScreenTransition* transition) {
+    _screenTransition = transition;
+    _transitionScheduled = true;
+}
+
+void AnimationManager::EndScreenTransition(ScreenTransition* ending) {
+    // The listener's cue may already have put a new transition in place; that one stays.
+    if (_screenTransition == ending) _screenTransition = nullptr;
+    ending->TransitionEnded();
+}
+
+// ---- Pause -----------------------------------------------------------------------------
+
+void AnimationManager::PauseMode(bool pause, bool byButton) {
+    if (pause == _pauseMode) return;
+    if (_pauseMode) {
+        if (_currentCast != nullptr) _currentCast->OnResume();
+        const unsigned int elapsed = _now - _pausedAt;
+        if (_script != nullptr) _script->AdjustPauseTime(elapsed);
+        if (_currentCast != nullptr) _currentCast->AdjustPauseTimes(elapsed);
+        _pauseButtonPressed = false;
+    } else {
+        if (_currentCast != nullptr) _currentCast->OnPause();
+        _pausedAt = _now;
+        _pauseButtonPressed = byButton;
+    }
+    _pauseMode = pause;
+}
+
+// ---- Screen mode -----------------------------------------------------------------------
+
+void AnimationManager::SetScreenMode(bool fullScreen) {
+    assert((_primary || !fullScreen) && "_primary || (! fullScreen)");
+    if (!_primary && fullScreen) return;
+    if (fullScreen == _fullScreen) return;
+    if (!fullScreen && _iconifyOnWindowed && _app != nullptr) _app->IconifyWindow();
+    _requestedFullScreen = fullScreen;
+    _switchPending = true;
+    if (fullScreen) Debug::ShowFastFailure(false);
+}
+
+void AnimationManager::ResetScreenMode() {
+    if (_tempWindowed) {
+        _tempWindowed = false;
+        _fullScreen = true;
+    }
+    if (_fullScreen && _primary) {
+        _iconifyOnWindowed = true;
+        _requestedFullScreen = true;
+        _switchPending = true;
+    }
+}
+
+
+SDL_PixelFormat* AnimationManager::SoftwareFormat() {
+    if (_app != nullptr) return _app->GetSWPixelFormat();
+    return GetSurface() != nullptr ? GetSurface()->format : nullptr;
+}
+
+float AnimationManager::FadeFraction() {
+    // Both unsigned: a clock that wrapped round since the start still gives the true span.
+    const uint32_t elapsed = _clock->Time() - _fadeStartTime;
+    return static_cast<float>(elapsed) / static_cast<float>(static_cast<uint32_t>(_fadeDuration));
 }

@@ -23,6 +23,7 @@
 
 class Cast;
 class CastMember;
+class CueListener;
 class Dimension;
 class Event;
 class Framework;
@@ -31,6 +32,9 @@ class MouseMoveListener;
 class Script;
 class ScreenTransition;
 class Timer;
+
+// What SDL_GetVideoInfo returned at the last screen-mode switch.
+extern const SDL_VideoInfo* vidInfo;
 
 class AnimationManager : public Canvas {
 public:
@@ -145,6 +149,46 @@ public:
     // guard after a dialog appears), and whether SDL reports input focus for the window.
     static uint32_t Ticks();
     static bool AppHasInputFocus();
+    // The overlay's colour and the priority plane it is drawn at (members nearer than
+    // it stay uncovered).
+    void SetFadeColor(Color colour);
+    void SetFadePriority(int priority);
+    // Screen fades: the master alpha moves linearly in screen time from where it stands
+    // to 255 (in), 0 (out) or alpha, and the listener gets cue 7, 8 or 9 on arrival (at
+    // once when already there). Refused (false) while a transition is scheduled or
+    // running, unless forced. A new fade replaces a running one.
+    bool FadeIn(unsigned int ms, CueListener* listener, bool force);
+    bool FadeOut(unsigned int ms, CueListener* listener, bool force);
+    bool FadeTo(int alpha, unsigned int ms, CueListener* listener, bool force);
+    bool FadingIn() const { return _fadingIn; }
+    bool FadingOut() const { return _fadingOut; }
+    // The running fade's progress, 0..1 (0 while none runs); transitions pace on it.
+    float GetFadePercentage();
+    bool PreventFades() const { return _transitionScheduled || _screenTransition != nullptr; }
+    // The next Render starts the transition between the members behind and in front of
+    // the fade plane; it then runs on a forced fade-out. Not owned.
+    void ScheduleScreenTransition(ScreenTransition* transition);
+
+    // Pause: pauseable members stand still, and on resume every running behaviour and
+    // the script's pending change are shifted by the paused span.
+    void PauseMode(bool pause, bool byButton);
+    bool PauseButtonPressed() const { return _pauseButtonPressed; }
+    unsigned int GetElapsedTimePaused() const { return _pauseMode ? _now - _pausedAt : 0; }
+
+    // Screen mode (primary screen only). SetScreenMode asks for a switch at the end of
+    // the next Render; SetScreenModeNow performs it at once.
+    void SetScreenMode(bool fullScreen);
+    // Asks for the current full-screen mode again (after the application was away),
+    // turning a temporary window back into full screen.
+    void ResetScreenMode();
+    void SetScreenModeNow();
+    bool AboutToSetNewScreenMode() const { return _switchPending; }
+    // Full screen was left for a moment and comes back at the next ResetScreenMode.
+    void SetTemporaryWindowed(bool on) { _tempWindowed = on; }
+    bool IsTemporaryWindowed() const { return _tempWindowed; }
+    // Video memory (KB) below which full screen is single buffered.
+    void SetVideoMemThreshold(int kb) { _videoMemThreshold = kb; }
+    int GetVideoMemThreshold() const { return _videoMemThreshold; }
 
     AnimationManager(const AnimationManager&) = delete;
     AnimationManager& operator=(const AnimationManager&) = delete;
@@ -155,7 +199,6 @@ protected:
     void DoFades();
     void ProcessMouseEvents();
     void StartScreenTransition();
-    void SetScreenModeNow();
 
     // Test hooks: replace the tick count and the application-state reading behind Ticks
     // and AppHasInputFocus (null restores SDL's own).
@@ -211,4 +254,23 @@ private:
     // The application's focus (true without an application) and the primary screen.
     bool HasInputFocus();
     AnimationManager* PrimaryManager();
+    bool _fadingIn = false;
+    bool _fadingOut = false;
+    int32_t _fadeDuration = 0;
+    uint32_t _fadeStartTime = 0;
+    CueListener* _fadeListener = nullptr;
+    bool _pauseButtonPressed = false;
+    uint32_t _pausedAt = 0;
+    bool _iconifyOnWindowed = false;
+
+    // Starts a fade toward target, or sends the listener atTargetCue at once when the
+    // master alpha is already there.
+    bool StartFade(int target, unsigned int ms, CueListener* listener, bool force, int atTargetCue);
+    // The end of the running transition, after the fade-out's cue: forgotten (unless the
+    // cue already put another in its place), then told.
+    void EndScreenTransition(ScreenTransition* ending);
+    // Screen time since the fade started over its duration (not limited).
+    float FadeFraction();
+    // The format frames are painted in: the application's answer, else the surface's.
+    SDL_PixelFormat* SoftwareFormat();
 };

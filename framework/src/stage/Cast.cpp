@@ -12,6 +12,7 @@
 #include "stage/DialogAttachListener.h"
 #include "stage/InputCatcher.h"
 #include "stage/Receiver.h"
+#include "stage/ScreenTransition.h"
 
 #include <SDL.h>
 
@@ -557,7 +558,12 @@ void Cast::AdjustAlpha(int alpha) {
 }
 
 void Cast::BlitFadeCanvas(Canvas* canvas, Rectangle* r) {
-    // A running screen transition draws in place of the overlay; this screen has none.
+    // A running screen transition draws in place of the overlay.
+    ScreenTransition* transition = _manager != nullptr ? _manager->GetScreenTransition() : nullptr;
+    if (transition != nullptr) {
+        transition->DoIt(canvas, r);
+        return;
+    }
     Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(r);
     Rectangle dst(*r);

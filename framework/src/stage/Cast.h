@@ -126,6 +126,9 @@ public:
     bool SpecialFade() const { return _specialFade; }
     void BlitFadeCanvas(Canvas* canvas, Rectangle* r);
     bool FadeSpecial(Canvas* canvas);
+    // Whether the background was built by the cast from an image-store key (and so is
+    // deleted by it), rather than handed over by its owner.
+    bool OwnsBackground() const { return _ownsBackground; }
 
     // Input routing. A press goes to the front-most member under the pointer that takes
     // it, unless a capturing dialog is up; the release and drags go to the member that

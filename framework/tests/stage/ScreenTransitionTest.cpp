@@ -1,0 +1,429 @@
+// Screen transitions on a small primary screen: the driving protocol, and each kind's
+// pixels at its start, in the middle and at its end.
+#include "StageFixtures.h"
+
+#include "foundation/Dimension.h"
+#include "foundation/FrPoint.h"
+#include "media/Image.h"
+#include "stage/CueListener.h"
+#include "stage/ScreenTransition.h"
+#include "stage/ScreenTransitionCrossFade.h"
+#include "stage/ScreenTransitionPixels.h"
+#include "stage/ScreenTransitionScaled.h"
+#include "stage/ScreenTransitionSlide.h"
+#include "stage/ScreenTransitionSlideScaled.h"
+#include "stage/ScreenTransitionWipe.h"
+
+#include <functional>
+#include <memory>
+
+using namespace stagetest;
+
+namespace {
+
+const int kSize = 40;
+const Color kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kYellow(255, 255, 0, 255), kWhite(255, 255, 255, 255),
+    kBlue(0, 0, 255, 255), kMagenta(255, 0, 255, 255);
+
+// A picture that owns its canvas and may report its deletion.
+class Picture : public Image {
+public:
+    Picture(Color tl, Color tr, Color bl, Color br, bool* deleted = nullptr)
+        : Image(new Canvas(SDL_CreateRGBSurface(0, kSize, kSize, 32, Canvas::kRMask32, Canvas::kGMask32,
+                                                Canvas::kBMask32, 0))),
+          _deleted(deleted) {
+        ForceCanvasDelete();
+        const int h = kSize / 2;
+        GetCanvas()->FillRect(Rectangle(0, 0, h, h), tl);
+        GetCanvas()->FillRect(Rectangle(h, 0, h, h), tr);
+        GetCanvas()->FillRect(Rectangle(0, h, h, h), bl);
+        GetCanvas()->FillRect(Rectangle(h, h, h, h), br);
+    }
+    explicit Picture(Color all, bool* deleted = nullptr) : Picture(all, all, all, all, deleted) {}
+    ~Picture() override {
+        if (_deleted != nullptr) *_deleted = true;
+    }
+
+private:
+    bool* _deleted;
+};
+
+class Recorder : public CueListener {
+public:
+    using CueListener::Cue;
+    void Cue(CastMember*, int kind, int) override {
+        Log().push_back("cue " + std::to_string(kind));
+        if (onCue) onCue();
+    }
+    std::function<void()> onCue;
+};
+
+// A 40x40 primary screen showing the old picture (red, green, yellow and white quarters)
+// as its background, with a blue new picture ready.
+class TransitionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        SDL_Surface* video = SDL_SetVideoMode(kSize, kSize, 32, SDL_SWSURFACE);
+        ASSERT_NE(video, nullptr);
+        Rectangle::SetScreenWH(kSize, kSize);
+        Log().clear();
+        clock = new FakeClock;
+        mgr = new AnimationManager(nullptr, video, false, true, clock);
+        cast = mgr->GetCast();
+        oldPicture = new Picture(kRed, kGreen, kYellow, kWhite, &oldDeleted);
+        newPicture = new Picture(kBlue);
+        cast->SetBackground(oldPicture);
+        Frame(0);
+    }
+    void TearDown() override {
+        cast->SetBackground(static_cast<Image*>(nullptr));
+        delete mgr;
+        if (!oldDeleted) delete oldPicture;
+        delete newPicture;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void Frame(uint32_t t) {
+        clock->now = t;
+        mgr->DoIt();
+        mgr->Render();
+    }
+    // Starts t at clock 0 (it begins in that frame's Render) for 1000 ms.
+    void Begin(ScreenTransition* t) {
+        t->Start();
+        Frame(0);
+    }
+    Color Pixel(int x, int y) { return Canvas::GetPixel(SDL_GetVideoSurface(), x, y); }
+    // The colours at the centres of the four quarters: TL, TR, BL, BR.
+    std::vector<Color> Quarters() { return {Pixel(5, 5), Pixel(35, 5), Pixel(5, 35), Pixel(35, 35)}; }
+    void ExpectOldScreen(const char* label) {
+        EXPECT_TRUE(SameRGB(Pixel(5, 5), kRed)) << label;
+        EXPECT_TRUE(SameRGB(Pixel(35, 35), kWhite)) << label;
+    }
+    // The state every kind ends in: the new picture shown as the background, at full alpha.
+    void ExpectEnded(ScreenTransition* t, const char* label) {
+        EXPECT_EQ(mgr->GetScreenTransition(), nullptr) << label;
+        EXPECT_FALSE(mgr->PreventFades()) << label;
+        EXPECT_EQ(mgr->GetMasterAlpha(), 255) << label;
+        EXPECT_FALSE(cast->OverlayOn()) << label;
+        EXPECT_EQ(cast->GetBackground(), t->GetImage()) << label;
+        Frame(1100);
+        for (const Color& c : Quarters()) EXPECT_TRUE(SameRGB(c, kBlue)) << label;
+    }
+    // How many of the 16 cells of 10x10 show the colour at their centre.
+    int CellsOf(const Color& c) {
+        int n = 0;
+        for (int i = 0; i < 16; ++i) n += SameRGB(Pixel(i % 4 * 10 + 5, i / 4 * 10 + 5), c) ? 1 : 0;
+        return n;
+    }
+
+    FakeClock* clock = nullptr;
+    AnimationManager* mgr = nullptr;
+    Cast* cast = nullptr;
+    Picture* oldPicture = nullptr;
+    Picture* newPicture = nullptr;
+    bool oldDeleted = false;
+};
+
+// The log without the members' animation lines.
+std::vector<std::string> Calls() {
+    std::vector<std::string> out;
+    for (const std::string& line : Log())
+        if (line.rfind("animate ", 0) != 0) out.push_back(line);
+    return out;
+}
+
+// Records the calls the screen makes.
+class ProtocolProbe : public ScreenTransition {
+public:
+    using ScreenTransition::ScreenTransition;
+    void TransitionBegin() override { Log().push_back("begin"); }
+    void DoIt(Canvas* canvas, Rectangle* r) override {
+        ++paints;
+        canvas->FillRect(*r, Color(0, 0, 0, 255));
+    }
+    // As every kind does: the screen is shown fully again.
+    void TransitionEnded() override {
+        Log().push_back("ended");
+        _manager->SetMasterAlpha(255);
+    }
+    int paints = 0;
+};
+
+}  // namespace
+
+TEST_F(TransitionTest, ScreenDrivesATransitionOnItsFadeOut) {
+    Recorder listener;
+    ProtocolProbe t(mgr, newPicture, 1000, &listener);
+    Probe* front = new Probe(cast, 30, 30, 5, 5, -5, kGreen, "front");  // nearer than the fade plane
+    front->AllowNegativePriority(true);
+    front->SetPriority(-5, true);
+    Frame(0);
+    t.Start();
+    EXPECT_TRUE(mgr->PreventFades());
+    EXPECT_TRUE(Calls().empty());  // begins in the next Render
+    Frame(0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"begin"});
+    EXPECT_TRUE(mgr->FadingOut());
+    EXPECT_FALSE(mgr->FadeIn(100, &listener, false));
+    Frame(500);
+    EXPECT_GT(t.paints, 0);
+    EXPECT_FLOAT_EQ(mgr->GetFadePercentage(), 0.5f);
+    EXPECT_TRUE(SameRGB(Pixel(5, 5), Color(0, 0, 0)));  // the transition drew here
+    EXPECT_TRUE(SameRGB(Pixel(32, 32), kGreen));       // and the member in front over it
+    Frame(1000);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"begin", "cue 8", "ended"}));
+    EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+    EXPECT_FALSE(mgr->PreventFades());
+    const int paints = t.paints;
+    Frame(1100);
+    EXPECT_EQ(t.paints, paints);
+}
+
+TEST_F(TransitionTest, TransitionOnABlackScreenEndsAtOnce) {
+    Recorder listener;
+    ProtocolProbe t(mgr, newPicture, 1000, &listener);
+    mgr->SetMasterAlpha(0);
+    Frame(0);
+    Begin(&t);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"cue 8", "begin", "ended"}));
+    EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+    EXPECT_FALSE(mgr->PreventFades());
+    EXPECT_TRUE(mgr->FadeIn(100, &listener, false));
+}
+
+TEST_F(TransitionTest, ATransitionStartedFromTheEndCueRunsNext) {
+    Recorder listener;
+    ProtocolProbe first(mgr, newPicture, 1000, &listener);
+    ProtocolProbe second(mgr, newPicture, 1000, nullptr);
+    listener.onCue = [&] { second.Start(); };
+    Begin(&first);
+    Frame(1000);  // the second begins in the Render after the first ended
+    EXPECT_EQ(mgr->GetScreenTransition(), &second);
+    EXPECT_TRUE(mgr->FadingOut());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"begin", "cue 8", "ended", "begin"}));
+}
+
+TEST_F(TransitionTest, CrossFadeBlendsBothPicturesOverBlack) {
+    Recorder listener;
+    ScreenTransitionCrossFade t(mgr, newPicture, 1000, &listener);
+    t.DeletePrevBackgroundImage();
+    Begin(&t);
+    ExpectOldScreen("start");
+    Frame(500);  // master alpha 128: the old screen at 128/255 over black, the new at 127/255 over that
+    ASSERT_EQ(mgr->GetMasterAlpha(), 128);
+    EXPECT_TRUE(SameRGB(Pixel(5, 5), Color(64, 0, 127), 4));
+    EXPECT_TRUE(SameRGB(Pixel(35, 35), Color(64, 64, 191), 4));
+    Frame(1000);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"cue 8"});
+    EXPECT_TRUE(oldDeleted);
+    ExpectEnded(&t, "cross-fade");
+    EXPECT_EQ(mgr->GetFadeCanvas()->GetSurface()->format->alpha, 0);  // the overlay is clear again
+}
+
+TEST_F(TransitionTest, PixelDissolveRevealsShuffledCells) {
+    struct Case {
+        bool useColour;
+        std::vector<std::pair<uint32_t, std::pair<int, int>>> counts;  // time: new cells, coloured cells
+    } cases[] = {
+        {false, {{250, {4, 0}}, {500, {8, 0}}, {750, {12, 0}}}},
+        // The colour spreads over the first half at twice the pace, then the picture comes.
+        {true, {{250, {0, 8}}, {500, {8, 8}}, {750, {12, 4}}}},
+    };
+    for (const Case& c : cases) {
+        ScreenTransitionPixels t(mgr, newPicture, 1000, nullptr, Dimension(10, 10), c.useColour, kMagenta);
+        ASSERT_EQ(t.GetCols() * t.GetRows(), 16);
+        clock->now = 0;
+        Begin(&t);
+        ExpectOldScreen("start");
+        for (const auto& step : c.counts) {
+            Frame(step.first);
+            EXPECT_EQ(CellsOf(kBlue), step.second.first) << c.useColour << " at " << step.first;
+            EXPECT_EQ(CellsOf(kMagenta), step.second.second) << c.useColour << " at " << step.first;
+        }
+        Frame(1000);
+        ExpectEnded(&t, "dissolve");
+        cast->SetBackground(oldPicture);
+        Frame(1100);
+    }
+}
+
+TEST(PixelDissolveCells, SmallCellsBecomeThreeByThreeAndTheGridCoversTheScreen) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Surface* s = SDL_CreateRGBSurface(0, 800, 600, 32, Canvas::kRMask32, Canvas::kGMask32, Canvas::kBMask32, 0);
+    AnimationManager screen(nullptr, s, false, false, new FakeClock);
+    struct Case {
+        Dimension cell, used;
+        int cols, rows;
+    } cases[] = {
+        {{10, 10}, {10, 10}, 80, 60},
+        {{2, 3}, {3, 3}, 267, 200},
+        {{7, 7}, {7, 7}, 115, 86},  // the last column and row partly off the screen
+        {{8, 1}, {8, 1}, 100, 600},
+        {{0, 40}, {3, 3}, 267, 200},
+    };
+    for (const Case& c : cases) {
+        ScreenTransitionPixels t(&screen, nullptr, 1000, nullptr, c.cell, false, Color());
+        EXPECT_EQ(t.GetCellSize().w, c.used.w) << c.cell.w << "x" << c.cell.h;
+        EXPECT_EQ(t.GetCellSize().h, c.used.h) << c.cell.w << "x" << c.cell.h;
+        EXPECT_EQ(t.GetCols(), c.cols) << c.cell.w << "x" << c.cell.h;
+        EXPECT_EQ(t.GetRows(), c.rows) << c.cell.w << "x" << c.cell.h;
+        const int n = t.GetCols() * t.GetRows();
+        t.TransitionBegin();
+        std::vector<int> seen(t.GetCellOrder(), t.GetCellOrder() + n);
+        std::sort(seen.begin(), seen.end());
+        for (int i = 0; i < n; ++i) ASSERT_EQ(seen[i], i);  // shuffled, each cell once
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(TransitionTest, ZoomGrowsTheNewPictureOutOfItsOrigin) {
+    ScreenTransitionScaled t(mgr, newPicture, 1000, nullptr, FrPoint(0, 0));
+    Begin(&t);
+    ExpectOldScreen("start");
+    Frame(500);  // a 20x20 picture centred on (10, 10)
+    EXPECT_TRUE(SameRGB(Pixel(1, 1), kBlue));
+    EXPECT_TRUE(SameRGB(Pixel(18, 18), kBlue));
+    EXPECT_TRUE(SameRGB(Pixel(22, 22), kWhite));
+    EXPECT_TRUE(SameRGB(Pixel(25, 5), kGreen));
+    Frame(1000);
+    ExpectEnded(&t, "zoom");
+}
+
+TEST_F(TransitionTest, SlidesComeInFromTheirEdgeAndMayPushTheOldScreen) {
+    struct Sample {
+        int x, y;
+        Color c;
+    };
+    struct Case {
+        const char* label;
+        SlideStyle style;
+        bool push;
+        std::vector<Sample> at250;  // eased progress 0.25: 30 pixels not yet covered
+    } cases[] = {
+        {"right", SLIDE_FROM_RIGHT, false, {{35, 5, kBlue}, {25, 5, kGreen}, {15, 5, kRed}}},
+        {"right, pushing", SLIDE_FROM_RIGHT, true, {{35, 5, kBlue}, {25, 5, kGreen}, {15, 5, kGreen}, {5, 5, kRed}}},
+        {"left", SLIDE_FROM_LEFT, false, {{5, 5, kBlue}, {15, 5, kRed}}},
+        {"top, pushing", SLIDE_FROM_TOP, true, {{5, 5, kBlue}, {5, 15, kRed}, {5, 25, kRed}, {5, 35, kYellow}}},
+        {"bottom-left", SLIDE_FROM_BOTTOM_LEFT, false, {{5, 35, kBlue}, {15, 5, kRed}, {15, 35, kYellow}}},
+        // A pushing slide from a corner moves as one from the right.
+        {"bottom-left, pushing", (SlideStyle)5, true, {{35, 35, kBlue}, {15, 5, kGreen}, {5, 35, kYellow}}},
+    };
+    for (const Case& c : cases) {
+        ScreenTransitionSlide t(mgr, newPicture, 1000, nullptr, c.style, c.push);
+        clock->now = 0;
+        Begin(&t);
+        ExpectOldScreen(c.label);
+        Frame(250);
+        for (const Sample& p : c.at250)
+            EXPECT_TRUE(SameRGB(Pixel(p.x, p.y), p.c)) << c.label << " at " << p.x << "," << p.y;
+        Frame(1000);
+        ExpectEnded(&t, c.label);
+        cast->SetBackground(oldPicture);
+        Frame(1100);
+    }
+}
+
+TEST_F(TransitionTest, SqueezeScalesTheNewPictureInAndTheOldOneOut) {
+    struct Sample {
+        int x, y;
+        Color c;
+    };
+    struct Case {
+        const char* label;
+        SlideStyle style;
+        bool push;
+        std::vector<Sample> at500;
+    } cases[] = {
+        {"bottom, pushing", SLIDE_FROM_BOTTOM, true, {{5, 5, kRed}, {5, 15, kYellow}, {5, 25, kBlue}, {35, 35, kBlue}}},
+        {"bottom", SLIDE_FROM_BOTTOM, false, {{5, 5, kRed}, {5, 15, kRed}, {5, 25, kBlue}}},
+        {"left, pushing", SLIDE_FROM_LEFT, true, {{5, 5, kBlue}, {15, 5, kBlue}, {25, 5, kRed}, {35, 5, kGreen}}},
+        {"corner", SLIDE_FROM_TOP_RIGHT, true, {{5, 5, kBlue}, {35, 35, kBlue}}},
+    };
+    for (const Case& c : cases) {
+        ScreenTransitionSlideScaled t(mgr, newPicture, 1000, nullptr, c.style, c.push);
+        clock->now = 0;
+        Begin(&t);
+        ExpectOldScreen(c.label);
+        Frame(500);
+        for (const Sample& p : c.at500)
+            EXPECT_TRUE(SameRGB(Pixel(p.x, p.y), p.c)) << c.label << " at " << p.x << "," << p.y;
+        Frame(1000);
+        ExpectEnded(&t, c.label);
+        cast->SetBackground(oldPicture);
+        Frame(1100);
+    }
+}
+
+TEST_F(TransitionTest, WipesUncoverTheNewPictureFromTheirEdgeOrCorner) {
+    struct Case {
+        const char* label;
+        int style;
+        uint32_t t;
+        std::vector<Color> quarters;  // TL, TR, BL, BR
+    } cases[] = {
+        {"bottom-right at half", WIPE_FROM_BOTTOM_RIGHT, 500, {kRed, kBlue, kBlue, kBlue}},
+        {"top-left at half", WIPE_FROM_TOP_LEFT, 500, {kBlue, kBlue, kBlue, kWhite}},
+        {"right at a quarter", WIPE_FROM_RIGHT, 250, {kRed, kBlue, kYellow, kBlue}},
+        {"bottom at half", WIPE_FROM_BOTTOM, 500, {kRed, kGreen, kBlue, kBlue}},
+        {"no such style", 9, 500, {kRed, kGreen, kYellow, kWhite}},
+    };
+    for (const Case& c : cases) {
+        ScreenTransitionWipe t(mgr, newPicture, 1000, nullptr, static_cast<WipeStyle>(c.style));
+        clock->now = 0;
+        Begin(&t);
+        ExpectOldScreen(c.label);
+        Frame(c.t);
+        std::vector<Color> q = Quarters();
+        for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(SameRGB(q[i], c.quarters[i])) << c.label << " quarter " << i;
+        Frame(1000);
+        ExpectEnded(&t, c.label);
+        cast->SetBackground(oldPicture);
+        Frame(1100);
+    }
+}
+
+TEST_F(TransitionTest, EasingCurvesThatOvershootNeverDrawPastTheEnd) {
+    // The overshoot curve passes 1 before the end: more cells than exist, negative scales.
+    double peak = 0;
+    for (int ms = 0; ms < 1000; ms += 10)
+        peak = std::max(peak, CastMember::GetTimeTransformValue(ms / 1000.0, TT_OVERSHOOT,
+                                                                CastMember::TableFor(TT_OVERSHOOT), 1.0, 90));
+    ASSERT_GT(peak, 1.0);
+    std::vector<std::function<ScreenTransition*()>> kinds = {
+        [&] { return new ScreenTransitionPixels(mgr, newPicture, 1000, nullptr, Dimension(3, 3), false, Color()); },
+        [&] { return new ScreenTransitionPixels(mgr, newPicture, 1000, nullptr, Dimension(3, 3), true, kMagenta); },
+        [&] { return new ScreenTransitionScaled(mgr, newPicture, 1000, nullptr, FrPoint(40, 40)); },
+        [&] { return new ScreenTransitionSlide(mgr, newPicture, 1000, nullptr, SLIDE_FROM_TOP_LEFT, false); },
+        [&] { return new ScreenTransitionSlideScaled(mgr, newPicture, 1000, nullptr, SLIDE_FROM_LEFT, true); },
+        [&] { return new ScreenTransitionSlideScaled(mgr, newPicture, 1000, nullptr, SLIDE_FROM_TOP, true); },
+        [&] { return new ScreenTransitionWipe(mgr, newPicture, 1000, nullptr, WIPE_FROM_TOP_RIGHT); },
+    };
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        std::unique_ptr<ScreenTransition> t(kinds[k]());
+        t->SetTimeTransform(TT_OVERSHOOT, 1.0f);
+        clock->now = 0;
+        Begin(t.get());
+        for (uint32_t ms = 50; ms <= 1000; ms += 50) Frame(ms);
+        ExpectEnded(t.get(), "overshoot");
+        cast->SetBackground(oldPicture);
+        Frame(1100);
+    }
+    // Drawn directly with no fade running (progress 0): a zero-sized zoom draws nothing.
+    ScreenTransitionScaled zoom(mgr, newPicture, 1000, nullptr, FrPoint(0, 0));
+    Rectangle all(0, 0, kSize, kSize);
+    zoom.DoIt(mgr, &all);
+    ExpectOldScreen("zoom at 0");
+}
+
+TEST_F(TransitionTest, PreviousBackgroundCanBeDeletedAtOnce) {
+    ScreenTransitionWipe keep(mgr, newPicture, 1000, nullptr, WIPE_FROM_LEFT);
+    keep.DeletePrevBackgroundImageNow();  // not asked to: nothing
+    EXPECT_EQ(cast->GetBackground(), oldPicture);
+    keep.DeletePrevBackgroundImage();
+    keep.DeletePrevBackgroundImageNow();
+    EXPECT_TRUE(oldDeleted);
+    EXPECT_EQ(cast->GetBackground(), nullptr);  // no freed picture left to paint
+    Frame(10);
+    EXPECT_TRUE(SameRGB(Pixel(5, 5), kRed));  // nothing painted over the old pixels
+}
