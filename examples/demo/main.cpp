@@ -1,31 +1,32 @@
-// The demo game: the smallest program on the library. It opens the 800x600 window,
-// logs through the library's debug log and runs until the window is closed, Escape is
-// pressed, or --frames N frames have passed.
+// The demo game: the smallest game on the library. Its application object derives from
+// Framework and runs under Application::Execute, which opens the 800x600 window, the audio
+// device and the fonts, and steps and paints the primary screen every pass. It runs until
+// the window is closed, Escape is pressed, or --frames N frames have passed.
 //
 // Its data folder ("data" beside the executable, written at build time) is loaded the way
-// a game loads its own: the global configuration and strings table, the image store over
-// "cfg/images.cfg" (filled on a loading thread while the window already runs), and the
-// demo's configuration with its fonts and its [sounds] section.
+// a game loads its own: the global configuration and strings table and "cfg/fonts.cfg" by
+// the framework, the image store over "cfg/images.cfg" (filled on a loading thread while
+// the window already runs), and the demo's configuration with its fonts and its [sounds]
+// section. Everything is drawn by one full-screen sprite in the primary screen's cast.
+#include "app/Application.h"
+#include "app/Framework.h"
+#include "app/LoadingThread.h"
 #include "foundation/Color.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Debug.h"
 #include "foundation/Platform.h"
 #include "foundation/Rectangle.h"
-#include "foundation/Thread.h"
-#include "media/Audio.h"
 #include "media/Canvas.h"
-#include "media/Channel.h"
 #include "media/Font.h"
 #include "media/Image.h"
-#include "media/ImageResources.h"
-#include "media/SDL_VideoWrapper.h"
 #include "media/Sound.h"
 #include "media/TextSurface.h"
+#include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+#include "stage/CastMember.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -43,26 +44,6 @@ std::string DataFolder() {
     return exe.substr(0, exe.rfind('/') + 1) + "data";
 }
 
-// Loads one section of the image store, as a game's loading thread does behind its
-// loading screen.
-class SectionLoader : public Thread {
-public:
-    explicit SectionLoader(std::string section) : _section(std::move(section)) {}
-    ~SectionLoader() override {
-        Stop();
-        WaitForThread();
-    }
-    int OnExecute() override {
-        ImageResources::Load(_section);
-        done = true;
-        return 0;
-    }
-    std::atomic<bool> done{false};
-
-private:
-    std::string _section;
-};
-
 // Rendered text of [section] text in the section's font; null when either is missing.
 std::unique_ptr<TextSurface> MakeText(ConfigFile& cfg, const std::string& section, Font*& font) {
     font = cfg.GetFont(section);
@@ -72,6 +53,127 @@ std::unique_ptr<TextSurface> MakeText(ConfigFile& cfg, const std::string& sectio
     return std::make_unique<TextSurface>(text, font, white, 255, 0);
 }
 
+// The whole picture: a slow colour sweep, a box bouncing across it, the tiled floor and the
+// animated ball once the loading thread has brought their sheets, and the two texts. It
+// changes every frame, so it asks for a full repaint each time it is animated.
+class DemoScene : public CastMember {
+public:
+    explicit DemoScene(Cast* cast) : CastMember(cast, 0, 0, 10) {
+        SetDimensions(800, 600);
+        SetName("DemoScene");
+        _box.Clear(Color(240, 200, 40, 255));
+        _box.DrawRect(Rectangle(0, 0, 64, 64), Color::White());
+    }
+
+    void Animate(unsigned int now) override {
+        CastMember::Animate(now);
+        ++_frame;
+        if (ball != nullptr) {
+            if (_frame % 6 == 0) ball->NextFrame();
+            _bx += _dx;
+            _by += _dy;
+            bool bounced = false;
+            if (_bx < 0 || _bx > 800 - ball->GetW()) _dx = -_dx, bounced = true;
+            if (_by < 0 || _by > 440 - ball->GetH()) _dy = -_dy, bounced = true;
+            if (bounced) Sound::Play("bounce", nullptr, -1, 0);
+        }
+        Repaint();
+    }
+
+    void Paint(Canvas* canvas, Rectangle*) override {
+        Uint8 shade = static_cast<Uint8>((_frame * 2) % 256);
+        canvas->Clear(Color(20, shade / 2, shade, 255));
+        if (tile != nullptr && tile->GetCanvas() != nullptr)
+            for (int y = 440; y < 600; y += tile->GetH())
+                for (int x = 0; x < 800; x += tile->GetW()) tile->Blit(canvas, x, y);
+        int x = static_cast<int>(_frame * 3 % (2 * (800 - 64)));
+        if (x > 800 - 64) x = 2 * (800 - 64) - x;
+        Rectangle at(x, 268, 64, 64), whole(0, 0, 64, 64);
+        canvas->Blit(at, _box, whole);
+        if (ball != nullptr) ball->Blit(canvas, _bx, _by);
+        if (title != nullptr) title->Blit(canvas, 20, 16);
+        if (hint != nullptr) hint->Blit(canvas, 20, 560);
+    }
+
+    std::unique_ptr<Image> ball, tile;
+    std::unique_ptr<TextSurface> title, hint;
+
+private:
+    Canvas _box{64, 64, nullptr};
+    long _frame = 0;
+    int _bx = 100, _by = 120, _dx = 5, _dy = 4;
+};
+
+class DemoGame : public Framework {
+public:
+    explicit DemoGame(long frames) : _frames(frames) {}
+
+    ~DemoGame() override {
+        // What shows the store's sheets and the configuration's sounds goes before the
+        // framework closes the store and the mixer.
+        delete _loader;
+        _loader = nullptr;
+        delete _scene;  // leaves its cast on the way
+        _scene = nullptr;
+        ConfigFile::SafeFontDelete(_titleFont);
+        ConfigFile::SafeFontDelete(_hintFont);
+        _demo.reset();
+    }
+
+    bool OnInit(int argc, char** argv) override {
+        if (!Framework::OnInit(argc, argv)) return false;
+        // Fast failure, armed by the global configuration, is meant for a game going full
+        // screen; the windowed demo reports data faults and carries on.
+        ConfigFile::SetFastFailure(false);
+        if (primaryManager == nullptr) return true;  // SDL did not start: the run ends with -1
+        SetTitle("Tyvo Demo", "Tyvo Demo");
+        DebugVar2(DEBUG_INFO, "Window open: %dx%d, log in %sdebug.txt", primaryManager->GetW(),
+                  primaryManager->GetH(), GetApplicationSupportFolder().c_str());
+        _loader = new LoadingThread(this, LOADING_THREAD_IMAGES, true, "images", "");
+        _demo = std::make_unique<ConfigFile>("cfg/demo.cfg");
+        _scene = new DemoScene(primaryManager->GetCast());
+        _scene->title = MakeText(*_demo, "title", _titleFont);
+        _scene->hint = MakeText(*_demo, "hint", _hintFont);
+        return true;
+    }
+
+    void DoIt() override {
+        // The pictures are used once the loading thread has finished with their section.
+        if (_loader != nullptr && !_loader->IsRunning()) {
+            delete _loader;
+            _loader = nullptr;
+            _scene->ball = std::make_unique<Image>("ball", false);
+            _scene->tile = std::make_unique<Image>("tile", false);
+        }
+        Framework::DoIt();
+        ++_frame;
+        if (_frames >= 0 && _frame >= _frames) Application::Quit(0);
+        SDL_Delay(15);
+    }
+
+    void OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) override {
+        if (key == SDLK_ESCAPE) {
+            Application::Quit(0);
+            return;
+        }
+        Framework::OnKeyDown(key, mod, unicode);
+    }
+
+    void OnExit() override {
+        Framework::OnExit();
+        DebugVar2(DEBUG_INFO, "Demo ended after %ld frames", _frame);
+    }
+
+private:
+    long _frames;
+    long _frame = 0;
+    LoadingThread* _loader = nullptr;
+    DemoScene* _scene = nullptr;
+    std::unique_ptr<ConfigFile> _demo;
+    Font* _titleFont = nullptr;
+    Font* _hintFont = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,113 +181,21 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--frames") == 0) frames = std::strtol(argv[i + 1], nullptr, 10);
 
-    Debug log("Demo");
     Debug::SetProductName("Tyvo Demo");
     Debug::SetProductVersion("1.0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
-        log.DebugVar2(DEBUG_ERROR, "Failed to Init SDL: %s", SDL_GetError());
-        return -1;
-    }
-    log.DebugInit();
-    SDL_WM_SetCaption("Tyvo Demo", "Tyvo Demo");
-    Canvas::SetDefaultPixelFormat(nullptr);
-    SDL_Surface* screen = SDL_VideoWrapper::SDL_SetVideoModeWrapper(false, 800, 600, 32, SDL_SWSURFACE);
-    if (screen == nullptr) {
-        log.DebugVar2(DEBUG_ERROR, "Could not create primary Video Surface. %s", SDL_GetError());
-        SDL_Quit();
-        return -1;
-    }
-    log.DebugVar2(DEBUG_INFO, "Window open: %dx%d, log in %sdebug.txt", screen->w, screen->h,
-                  GetApplicationSupportFolder().c_str());
-
-    Canvas::SetDefaultPixelFormat(screen->format);
-    Rectangle::SetScreenWH(800, 600);
-    // The screen surface stays SDL's: the canvas only draws into it.
-    Canvas display(screen);
-    Canvas box(64, 64, nullptr);
-    box.Clear(Color(240, 200, 40, 255));
-    box.DrawRect(Rectangle(0, 0, 64, 64), Color::White());
-
-    // The game's data. Fast failure, armed by the global configuration, is meant for a
-    // game going full screen; the windowed demo reports data faults and carries on.
-    if (chdir(DataFolder().c_str()) != 0) log.DebugVar2(DEBUG_INFO, "No data folder %s", DataFolder().c_str());
-    ConfigFile::LoadGlobals();
-    ConfigFile::SetFastFailure(false);
-    TTF_Init();
-    if (!Audio::Open(1024, 22050, 0x8010, 2)) log.DebugVar2(DEBUG_INFO, "Failed to Open Audio");
-    Channel::Allocate(8);
-    auto store = std::make_unique<ImageResources>("cfg/images.cfg", "images", true);
-    auto loader = std::make_unique<SectionLoader>("images");
-    loader->Start();
-    auto demo = std::make_unique<ConfigFile>("cfg/demo.cfg");
-    Font* titleFont = nullptr;
-    Font* hintFont = nullptr;
-    std::unique_ptr<TextSurface> title = MakeText(*demo, "title", titleFont);
-    std::unique_ptr<TextSurface> hint = MakeText(*demo, "hint", hintFont);
-    std::unique_ptr<Image> ball, tile;
-
-    bool running = true;
-    long frame = 0;
-    int bx = 100, by = 120, dx = 5, dy = 4;
-    while (running && (frames < 0 || frame < frames)) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) running = false;
+    // The application's image store and configuration read from the working folder.
+    if (chdir(DataFolder().c_str()) != 0) Debug("Demo").DebugVar2(DEBUG_INFO, "No data folder %s", DataFolder().c_str());
+    // A display that is still coming up (a virtual one started just before) can refuse
+    // SDL for a moment: a few more tries before giving up.
+    int code = -1;
+    for (int attempt = 0; attempt < 5 && code == -1; ++attempt) {
+        if (attempt > 0) {
+            Debug("Demo").DebugVar2(DEBUG_INFO, "SDL did not start (%s); trying again", SDL_GetError());
+            SDL_Delay(500);
         }
-        // The pictures are used once the loading thread has finished with their section.
-        if (ball == nullptr && loader->done) {
-            ball = std::make_unique<Image>("ball", false);
-            tile = std::make_unique<Image>("tile", false);
-            loader.reset();
-        }
-        // A slow colour sweep with a box bouncing across it, drawn through the canvas.
-        Uint8 shade = static_cast<Uint8>((frame * 2) % 256);
-        display.Clear(Color(20, shade / 2, shade, 255));
-        if (tile != nullptr && tile->GetCanvas() != nullptr)
-            for (int y = 440; y < 600; y += tile->GetH())
-                for (int x = 0; x < 800; x += tile->GetW()) tile->Blit(&display, x, y);
-        int x = static_cast<int>(frame * 3 % (2 * (800 - 64)));
-        if (x > 800 - 64) x = 2 * (800 - 64) - x;
-        Rectangle at(x, 268, 64, 64), whole(0, 0, 64, 64);
-        display.Blit(at, box, whole);
-        if (ball != nullptr) {
-            if (frame % 6 == 0) ball->NextFrame();
-            bx += dx;
-            by += dy;
-            bool bounced = false;
-            if (bx < 0 || bx > 800 - ball->GetW()) dx = -dx, bounced = true;
-            if (by < 0 || by > 440 - ball->GetH()) dy = -dy, bounced = true;
-            if (bounced) Sound::Play("bounce", nullptr, -1, 0);
-            ball->Blit(&display, bx, by);
-        }
-        if (title != nullptr) title->Blit(&display, 20, 16);
-        if (hint != nullptr) hint->Blit(&display, 20, 560);
-        display.Flip();
-        Channel::CheckSoundEndCues();
-        SDL_Delay(16);
-        ++frame;
+        DemoGame game(frames);
+        code = Application::Execute(argc, argv);
     }
-    log.DebugVar2(DEBUG_INFO, "Demo ended after %ld frames", frame);
-
-    // Release in the reverse order: what shows the store's sheets before the store, the
-    // sounds (with their file) before the mixer closes.
-    loader.reset();
-    ball.reset();
-    tile.reset();
-    title.reset();
-    hint.reset();
-    ConfigFile::SafeFontDelete(titleFont);
-    ConfigFile::SafeFontDelete(hintFont);
-    store.reset();
-    demo.reset();
-    Channel::Allocate(0);
-    Audio::Close();
-    ConfigFile::DeleteGlobalConfigs();
-    ConfigFile::DestroyRegisteredFonts();
-    TTF_Quit();
-    Sound::DeleteGlobals();
-    Channel::DeleteGlobals();
-    display.SetSurface(nullptr);
-    SDL_Quit();
-    return 0;
+    Framework::ExitChecks();
+    return code;
 }

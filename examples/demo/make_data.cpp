@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
               Write(root + "/cfg/globals.cfg", "[globals]\r\n[Defines]\r\nTITLESIZE=28\r\n") &&
               Write(root + "/cfg/strings.cfg",
                     "[text]\r\ntitle=Tyvo Demo\r\nhint=Pictures from the image store, font and sound from the configuration. Escape ends.\r\n") &&
+              Write(root + "/cfg/fonts.cfg",
+                    "[font]\r\nname=fonts/arial.ttf\r\nsize=16\r\nsmallsize=12\r\ndialogsize=16\r\n"
+                    "[registeredfonts]\r\ntitle=TitleFont\r\n[TitleFont]\r\nfont=fonts/arial.ttf\r\nfontsize=28\r\n") &&
               Write(root + "/cfg/images.cfg", "[images]\r\nball=img/ball.png,4,1,perpixel\r\ntile=img/tile.png,1,1,opaque\r\n") &&
               Write(root + "/cfg/demo.cfg",
                     "[title]\r\nfont=fonts/arial.ttf\r\nfontsize=<TITLESIZE>\r\ntext=(title)\r\n"
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
                     "[sounds]\r\nbounce=sfx/bounce.wav,96\r\n");
     // Scrambled copies made by an earlier run would shadow the files just written.
     for (const char* stale : {"/img/ball.pnge", "/img/tile.pnge", "/cfg/globals.cfge", "/cfg/strings.cfge",
-                              "/cfg/images.cfge", "/cfg/demo.cfge"})
+                              "/cfg/images.cfge", "/cfg/demo.cfge", "/cfg/fonts.cfge"})
         std::remove((root + stale).c_str());
     if (!ok || fontBytes.str().empty()) {
         std::fprintf(stderr, "tyvo_demo_data: could not write the data folder %s\n", root.c_str());

@@ -2,12 +2,27 @@
 
 #include "app/ConfigFileGame.h"
 #include "app/GUID.h"
+#include "foundation/ConfigFile.h"
 #include "foundation/Debug.h"
+#include "foundation/GameTime.h"
 #include "foundation/Platform.h"
+#include "foundation/Rectangle.h"
 #include "foundation/TRandomMersenne.h"
+#include "media/Audio.h"
+#include "media/Canvas.h"
+#include "media/Channel.h"
+#include "media/Font.h"
+#include "media/Music.h"
+#include "media/SDL_VideoWrapper.h"
+#include "media/Sound.h"
 #include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+#include "stage/CastMember.h"
+#include "stage/Script.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -56,20 +72,115 @@ bool WriteTextField(SDL_RWops* rw, const std::string& text) {
     return SDL_RWwrite(rw, field, sizeof(field), 1) == 1;
 }
 
+// The generator's seed: the tick count alone counts from SDL's start a few milliseconds
+// earlier and so takes a handful of values, which would give runs the same session and
+// player ids. The wall clock and the process id make each run's seed its own.
+uint32_t StartSeed() {
+    uint64_t x = (static_cast<uint64_t>(std::time(nullptr)) << 32) ^ (static_cast<uint64_t>(getpid()) << 12) ^
+                 SDL_GetTicks();
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(x ^ (x >> 31));
+}
+
+// ---- What the stage and the shell provide to the framework ----------------------------
+// Each of these is the single call the framework makes into a service of the stage, the
+// sprites or the shell script. Where that service is not there yet (the shell script, the
+// cursor sprite), the helper does nothing and the rest of the routing around it stands.
+
+void ManagerSetMasterInput(AnimationManager* m, bool on) { m->SetMasterInput(on); }
+void ManagerKeyDown(AnimationManager* m, SDLKey k, SDLMod mod, unsigned short u) { m->KeyDown(k, mod, u); }
+void ManagerKeyUp(AnimationManager* m, SDLKey k, SDLMod mod, unsigned short u) { m->KeyUp(k, mod, u); }
+void ManagerMouseDown(AnimationManager* m, int x, int y, int b) { m->MouseDown(x, y, b); }
+void ManagerMouseUp(AnimationManager* m, int x, int y, int b) { m->MouseUp(x, y, b); }
+void ManagerMouseMove(AnimationManager* m, int x, int y) { m->MouseMove(x, y); }
+void ManagerMouseDrag(AnimationManager* m, int x, int y) { m->MouseDrag(x, y); }
+void ManagerMouseWarped(AnimationManager* m, int x, int y) { m->MouseWarped(x, y); }
+void ManagerJoystickTriggerMove(AnimationManager* m, int a, int b, int c, int d) { m->JoystickTriggerMove(a, b, c, d); }
+void ManagerJoystickButtonDown(AnimationManager* m, int a, int b) { m->JoystickButtonDown(a, b); }
+void ManagerJoystickButtonUp(AnimationManager* m, int a, int b) { m->JoystickButtonUp(a, b); }
+void ManagerJoystickMove(AnimationManager* m, int a, int b, int c, int d, int e) { m->JoystickMove(a, b, c, d, e); }
+void ManagerPauseMode(AnimationManager* m, bool pause, bool byButton) { m->PauseMode(pause, byButton); }
+void ManagerResetScreenMode(AnimationManager* m) { m->ResetScreenMode(); }
+// Leaves full screen at once and marks the screen as temporarily windowed.
+void ManagerGoTempWindowed(AnimationManager* m) {
+    m->SetScreenMode(false);
+    m->SetScreenModeNow();
+    m->SetTemporaryWindowed(true);
+}
+bool CastModalDialogUp(Cast* cast) { return cast != nullptr && cast->IsModalDialogUp(); }
+// The shell script's menu and game casts for the dump, and its loading threads at exit.
+void DumpScriptCasts(Script*) {}
+void WaitOnScriptThreads(Script*) {}
+// The software cursor sprite. Nothing makes one yet, so there is never one to act on.
+void CursorSpriteMove(CastMemberCursor*, int, int) {}
+void CursorSpriteShow(CastMemberCursor*) {}
+void CursorSpriteHide(CastMemberCursor*) {}
+bool CursorSpritePosition(CastMemberCursor*, int&, int&) { return false; }
+bool CursorSpriteInCast(CastMemberCursor*, Cast*) { return true; }
+void CursorSpriteIntoCast(CastMemberCursor*, Cast*) {}
+void CursorSpriteConfine(CastMemberCursor*, int, int) {}
+void CursorSpriteDelete(CastMemberCursor*) {}
+
+// The cast a sprite finally shows in: a sprite in a nested screen's cast shows where that
+// screen's host sprite shows, and so on up. Null when a sprite on the way is in no cast.
+Cast* TopmostCast(CastMember* member) {
+    Cast* cast = member != nullptr ? member->GetCast() : nullptr;
+    // Bounded: a host that (wrongly) shows its own screen must not hang the frame.
+    for (int depth = 0; cast != nullptr && depth < 64; ++depth) {
+        AnimationManager* holder = cast->GetAnimationManager();
+        CastMember* host = holder != nullptr ? holder->GetHostMember() : nullptr;
+        if (host == nullptr) return cast;
+        cast = host->GetCast();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int Framework::_OSVersionNum = 0;
+std::string Framework::_OSVersionName = "Version Undefined";
+std::string Framework::ApplicationName;
+std::string Framework::MutexName;
+std::string Framework::_saveGameToLaunch;
+std::string Framework::_cmdLineArgList[10];
+
+namespace {
+bool aKeyWasPressed = false;
 }  // namespace
 
 Framework::Framework() {
     g_app = this;
-    Rg32().RandomInit(SDL_GetTicks());
+    Canvas::SetDefaultPixelFormat(nullptr);
     gameConfig = new ConfigFileGame(GetApplicationSupportFolder() + "game.cfg");
+    _verbose = std::trunc(static_cast<double>(gameConfig->Value("game", "usedebugvar", 0.0))) != 0;
+    Rg32().RandomInit(StartSeed());
+    sessionId = static_cast<int>(Rg32().IRandom(0, 2147483647u));
 }
 
 Framework::~Framework() {
-    delete primaryManager;
-    primaryManager = nullptr;
+    CloseFrameworkFonts();
+    delete themeConfig;
+    themeConfig = nullptr;
+    delete gameObject1;
+    delete gameObject2;
+    delete gameObject3;
+    gameObject1 = gameObject2 = gameObject3 = nullptr;
+    ConfigFile::DeleteGlobalConfigs();
     delete gameConfig;
     gameConfig = nullptr;
+    Channel::Allocate(0);
+    Audio::Close();
+    CursorSpriteDelete(cursor);
+    cursor = nullptr;
+    delete primaryManager;
+    primaryManager = nullptr;
+    ConfigFile::DestroyRegisteredFonts();
+    if (TTF_WasInit() != 0) TTF_Quit();
+    secondaryManagers.clear();
     if (g_app == this) g_app = nullptr;
+    SDL_Quit();
 }
 
 Framework* Framework::GetApp() { return g_app; }
@@ -133,24 +244,6 @@ SDL_PixelFormat* Framework::GetSWPixelFormat() {
     if (primaryManager == nullptr) return nullptr;
     SDL_Surface* s = primaryManager->GetPaintCanvas()->GetSurface();
     return s != nullptr ? s->format : nullptr;
-}
-
-void Framework::IconifyWindow() { SDL_WM_IconifyWindow(); }
-
-void Framework::ShowCursor() { cursorVisible = true; }
-
-void Framework::ResetScreenMode() {
-    if (primaryManager != nullptr) primaryManager->ResetScreenMode();
-}
-
-void GotoTempWindowedMode() {
-    Framework* app = Framework::GetApp();
-    if (app == nullptr || app->primaryManager == nullptr || !app->primaryManager->IsFullScreen()) return;
-    app->primaryManager->SetScreenMode(false);
-    app->primaryManager->SetScreenModeNow();
-    app->primaryManager->SetTemporaryWindowed(true);
-    // This platform has no hiding of a whole application; minimising the window is nearest.
-    app->IconifyWindow();
 }
 
 int Framework::GameSetting(int ConfigFileGame::*field, int fallback) {
@@ -239,3 +332,638 @@ void Framework::WriteRichSavedGame(std::string fileName, std::string extension, 
 }
 
 void Framework::WriteRichSavedGameAppData(void*) {}
+
+// ---- Start-up and shut-down -----------------------------------------------------------------
+
+bool Framework::OnInit(int argc, char** argv) {
+    ConfigFile::LoadGlobals();
+    Application::OnInit(argc, argv);
+    // SDL did not start (the run ends with -1): there is no video, audio or TrueType to set
+    // up, and the loop is skipped.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
+    SDL_ShowCursor(0);
+    if (gameConfig != nullptr && gameConfig->allowwebupdater) CreateNewWebUpdater(0, "", "");
+    primaryManager = CreateAnimationManager(false);
+    if (primaryManager == nullptr) {
+        // Every frame step and handler needs the primary screen: the run cannot go on.
+        DebugVar2(DEBUG_INFO, "No primary screen: start-up ends");
+        return false;
+    }
+    ManagerSetMasterInput(primaryManager, false);
+    Canvas::SetDefaultPixelFormat(GetSWPixelFormat());
+    if (!Audio::Open(GetAudioBufferSize(), 22050, 0x8010, 2)) {
+        if (Verbose()) LogMachineError("Failed to Open Audio");
+        Music::MusicOff();
+    }
+    int channels = GetNumAudioChannels();
+    if (gameConfig != nullptr && gameConfig->audiochannels > 0) channels = gameConfig->audiochannels;
+    if (!Channel::Allocate(channels) && Verbose())
+        LogMachineError("Could not Allocate all requested sound channels. Some may have initialized");
+    if (TTF_WasInit() == 0 && TTF_Init() == -1) {
+        if (Verbose()) LogMachineError("Could not initialize TTF system");
+        return false;
+    }
+    ConfigFile* fonts = new ConfigFile("cfg/fonts.cfg", false, false, false, false);
+    defaultFontName = fonts->Value("font", "name", "NoDefault").Text();
+    defaultFontSize = static_cast<int>(static_cast<double>(fonts->Value("font", "size", "NoDefault")));
+    defaultSmallFontSize = static_cast<int>(static_cast<double>(fonts->Value("font", "smallsize", "NoDefault")));
+    defaultDialogSize = static_cast<int>(static_cast<double>(fonts->Value("font", "dialogsize", "NoDefault")));
+    CreateRegisteredFonts(fonts);
+    delete fonts;
+    CreateFonts();
+    SetDialogAttributes();
+    return true;
+}
+
+AnimationManager* Framework::CreateAnimationManager(bool fullScreen) {
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr) {
+        DebugOut("Hardware Surfaces available: ", static_cast<int>(info->hw_available));
+        DebugOut("Video memory available: ", static_cast<int>(info->video_mem));
+        DebugOut("Best supported Display Mode: BitsPP: ", info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 0);
+    }
+    DebugOut("Session ID", sessionId);
+    const int w = GetAppWidth();
+    const int h = GetAppHeight();
+    Rectangle::SetScreenWH(w, h);
+    SDL_Surface* surface = SDL_VideoWrapper::SDL_SetVideoModeWrapper(fullScreen, w, h, 32, 0);
+    if (surface != nullptr) Canvas::SetDefaultPixelFormat(surface->format);
+    if (GetAppBytesPerPixel() == 16) {
+        // The new mode frees the format just made the default: forget it first and take the
+        // new surface's, or canvases made from here on would read freed memory.
+        Canvas::SetDefaultPixelFormat(nullptr);
+        SDL_FreeSurface(SDL_GetVideoSurface());
+        surface = SDL_VideoWrapper::SDL_SetVideoModeWrapper(fullScreen, w, h, 16, 0);
+        if (surface != nullptr) Canvas::SetDefaultPixelFormat(surface->format);
+    }
+    if (SDL_VideoWrapper::_isWideScreenFormat && cursor != nullptr)
+        CursorSpriteConfine(cursor, SDL_VideoWrapper::_desiredScreenX, SDL_VideoWrapper::_desiredScreenY);
+    if (surface == nullptr) {
+        DebugOut("Could not create primary Video Surface.");
+        Debug::DebugFlush();
+        return nullptr;
+    }
+    info = SDL_GetVideoInfo();
+    DebugOut("Video memory available after screen surface created: ",
+             info != nullptr ? static_cast<int>(info->video_mem) : 0);
+    DebugOut("fullScreen set: ", (surface->flags & SDL_FULLSCREEN) != 0 ? 1 : 0);
+    DebugOut("doublebuf set: ", (surface->flags & SDL_DOUBLEBUF) != 0 ? 1 : 0);
+    DebugOut("hwsurface set: ", (surface->flags & SDL_HWSURFACE) != 0 ? 1 : 0);
+    const SDL_PixelFormat* f = surface->format;
+    DebugOut("Display format: BitsPerPixel: ", f->BitsPerPixel);
+    DebugOut("Display format: Rmask: ", static_cast<int>(f->Rmask));
+    DebugOut("Display format: Gmask: ", static_cast<int>(f->Gmask));
+    DebugOut("Display format: Bmask: ", static_cast<int>(f->Bmask));
+    DebugOut("Display format: Amask: ", static_cast<int>(f->Amask));
+    DebugOut("Display format: Rloss: ", f->Rloss);
+    DebugOut("Display format: Gloss: ", f->Gloss);
+    DebugOut("Display format: Bloss: ", f->Bloss);
+    DebugOut("Display format: Aloss: ", f->Aloss);
+    DebugOut("Display format: Rshift: ", f->Rshift);
+    DebugOut("Display format: Gshift: ", f->Gshift);
+    DebugOut("Display format: Bshift: ", f->Bshift);
+    DebugOut("Display format: Ashift: ", f->Ashift);
+    Debug::DebugFlush();
+    return new AnimationManager(this, surface, (surface->flags & SDL_FULLSCREEN) != 0, true);
+}
+
+void Framework::OnExit() {
+    // From here on the run is ending: an error line (a non-zero exit code among them) must
+    // not cut it short before the threads are joined and the settings written back.
+    Debug::ShowFastFailure(false);
+    Application::OnExit();
+    if (script != nullptr) WaitOnScriptThreads(script);
+}
+
+void Framework::OnIdle(unsigned int) {}
+
+void Framework::SetDialogAttributes() {}
+
+void Framework::ParseOPParams(int) {}
+
+void Framework::CreateNewWebUpdater(int, std::string, std::string) {}
+
+int Framework::GetNumAudioChannels() { return 10; }
+
+bool Framework::IsFlashAvailable() { return false; }
+
+int Framework::GetSessionId() { return sessionId; }
+
+void Framework::ExitChecks() {
+    Sound::DeleteGlobals();
+    Channel::DeleteGlobals();
+    Debug::CloseDebugFile();
+}
+
+void Framework::FreeFlashPlayer() {}
+
+bool Framework::InitFlashPlayer() { return false; }
+
+void Framework::DumpFlashVersion() {}
+
+bool Framework::IsVistaOrLater() { return false; }
+
+int Framework::DetermineOSVersion() {
+    _OSVersionName = "Version Undefined";
+    _OSVersionNum = 0;
+    return 0;
+}
+
+int Framework::GetOSVersion() {
+    if (_OSVersionNum == 0) _OSVersionName = "Version Undefined";
+    return _OSVersionNum;
+}
+
+bool RelaunchMediaCenter() { return false; }
+
+void Framework::LogMachineError(const char* text) {
+    const bool armed = Debug::ShowFastFailure(false);
+    DebugVar2(DEBUG_ERROR, "%s", text);
+    Debug::ShowFastFailure(armed);
+}
+
+// ---- Frame step and input routing ---------------------------------------------------------
+
+void Framework::ForEachAllowedSecondary(const std::function<void(AnimationManager*)>& fn) {
+    for (size_t i = 0; i < secondaryManagers.size(); ++i) {
+        AnimationManager* m = secondaryManagers[i];
+        if (AnimAllowedToRun(m)) fn(m);
+    }
+}
+
+void Framework::DoIt() {
+    Application::DoIt();
+    secondaryListChanged = false;
+    for (size_t i = 0; i < secondaryManagers.size(); ++i) {
+        AnimationManager* m = secondaryManagers[i];
+        if (InCurrentCast(m)) {
+            if (dumpCasts && m->GetCast() != nullptr) m->GetCast()->Dump();
+            m->DoIt();
+        }
+        if (secondaryListChanged) break;
+    }
+    if (dumpCasts) {
+        if (script != nullptr) DumpScriptCasts(script);
+        dumpCasts = false;
+    }
+    if (primaryManager != nullptr) primaryManager->DoIt();
+    if (!secondaryListChanged) {
+        for (size_t i = 0; i < secondaryManagers.size(); ++i) {
+            AnimationManager* m = secondaryManagers[i];
+            if (AnimAllowedToRun(m))
+                m->Render();
+            else if (m->GetCast() != nullptr)
+                m->GetCast()->EndAnimationCycle();
+            if (secondaryListChanged) break;
+        }
+    }
+    if (primaryManager != nullptr) primaryManager->Render();
+}
+
+void Framework::RegisterSecondaryAnimationManager(AnimationManager* manager, bool add) {
+    auto at = std::find(secondaryManagers.begin(), secondaryManagers.end(), manager);
+    if (add) {
+        if (at != secondaryManagers.end()) return;
+        secondaryManagers.push_back(manager);
+    } else {
+        if (at == secondaryManagers.end()) return;
+        secondaryManagers.erase(at);
+    }
+    secondaryListChanged = true;
+}
+
+void Framework::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
+    const int command = KMOD_LMETA | KMOD_RMETA;
+    if (key == SDLK_q && (mod & command) != 0) {
+        SDL_Event quitEvent{};
+        quitEvent.type = SDL_QUIT;
+        SDL_PushEvent(&quitEvent);
+    } else if (key == SDLK_h && (mod & command) != 0) {
+        HideApplication();
+    }
+    if (swallowDelete) {
+        if (key == SDLK_DELETE) return;
+        swallowDelete = false;
+    }
+    if (key == SDLK_F4 && (mod & (KMOD_LALT | KMOD_RALT)) != 0) {
+        Application::Quit(0);
+        return;
+    }
+    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerKeyDown(m, key, mod, unicode); });
+    if (primaryManager != nullptr) ManagerKeyDown(primaryManager, key, mod, unicode);
+}
+
+void Framework::OnKeyUp(SDLKey key, SDLMod mod, unsigned short unicode) {
+    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerKeyUp(m, key, mod, unicode); });
+    if (primaryManager != nullptr) ManagerKeyUp(primaryManager, key, mod, unicode);
+}
+
+void Framework::MouseButton(unsigned short x, unsigned short y, int button, bool down) {
+    int cx = 0, cy = 0;
+    if (x == 0 && y == 0 && cursor != nullptr && CursorSpritePosition(cursor, cx, cy)) {
+        x = static_cast<unsigned short>(cx);
+        y = static_cast<unsigned short>(cy);
+    }
+    if (down) {
+        SecondaryAnimsMouseDown(x, y, button);
+        if (primaryManager != nullptr) ManagerMouseDown(primaryManager, x, y, button);
+    } else {
+        SecondaryAnimsMouseUp(x, y, button);
+        if (primaryManager != nullptr) ManagerMouseUp(primaryManager, x, y, button);
+    }
+}
+
+void Framework::OnLButtonDown(unsigned short x, unsigned short y) { MouseButton(x, y, 1, true); }
+void Framework::OnLButtonUp(unsigned short x, unsigned short y) { MouseButton(x, y, 1, false); }
+void Framework::OnMButtonDown(unsigned short x, unsigned short y) { MouseButton(x, y, 2, true); }
+void Framework::OnMButtonUp(unsigned short x, unsigned short y) { MouseButton(x, y, 2, false); }
+void Framework::OnRButtonDown(unsigned short x, unsigned short y) { MouseButton(x, y, 3, true); }
+void Framework::OnRButtonUp(unsigned short x, unsigned short y) { MouseButton(x, y, 3, false); }
+
+void Framework::SecondaryAnimsMouseDown(unsigned short x, unsigned short y, int button) {
+    if (primaryManager != nullptr && CastModalDialogUp(primaryManager->GetCast())) return;
+    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerMouseDown(m, x, y, button); });
+}
+
+void Framework::SecondaryAnimsMouseUp(unsigned short x, unsigned short y, int button) {
+    if (primaryManager != nullptr && CastModalDialogUp(primaryManager->GetCast())) return;
+    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerMouseUp(m, x, y, button); });
+}
+
+void Framework::OnMouseMove(unsigned short x, unsigned short y, short, short, bool left, bool right, bool middle,
+                            bool) {
+    if (cursor != nullptr) CursorSpriteMove(cursor, x, y);
+    const bool drag = left || right || middle;
+    ForEachAllowedSecondary([&](AnimationManager* m) {
+        if (drag)
+            ManagerMouseDrag(m, x, y);
+        else
+            ManagerMouseMove(m, x, y);
+    });
+    if (primaryManager == nullptr) return;
+    if (drag)
+        ManagerMouseDrag(primaryManager, x, y);
+    else
+        ManagerMouseMove(primaryManager, x, y);
+}
+
+void Framework::OnJoystickTrigger(unsigned char a, unsigned char b, short c, short d) {
+    if (primaryManager != nullptr) ManagerJoystickTriggerMove(primaryManager, a, b, c, d);
+}
+
+void Framework::OnJoystickButtonDown(unsigned char a, unsigned char b) {
+    if (primaryManager != nullptr) ManagerJoystickButtonDown(primaryManager, a, b);
+}
+
+void Framework::OnJoystickButtonUp(unsigned char a, unsigned char b) {
+    if (primaryManager != nullptr) ManagerJoystickButtonUp(primaryManager, a, b);
+}
+
+void Framework::OnJoystickMove(unsigned char a, unsigned char b, unsigned char c, short d, short e) {
+    if (primaryManager != nullptr) ManagerJoystickMove(primaryManager, a, b, c, d, e);
+}
+
+int Framework::JoystickXToMouseX(int value) {
+    int x = 0, y = 0;
+    if (cursor != nullptr) CursorSpritePosition(cursor, x, y);
+    return x + value / 1000;
+}
+
+int Framework::JoystickYToMouseY(int value) {
+    int x = 0, y = 0;
+    if (cursor != nullptr) CursorSpritePosition(cursor, x, y);
+    return y - value / 1000;
+}
+
+void Framework::ForceMousePosition(int x, int y) {
+    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+    for (size_t i = 0; i < secondaryManagers.size(); ++i) ManagerMouseWarped(secondaryManagers[i], x, y);
+    if (primaryManager != nullptr) ManagerMouseWarped(primaryManager, x, y);
+}
+
+void Framework::OnMouseFocus() {
+    if (CursorVisible() && cursor != nullptr) CursorSpriteShow(cursor);
+    if (primaryManager != nullptr) {
+        SecondaryAnimsRepaintAll();
+        primaryManager->RepaintAll(false);
+    }
+}
+
+void Framework::OnMouseBlur() {
+    if (cursor != nullptr) CursorSpriteHide(cursor);
+}
+
+void Framework::OnInputFocus() {
+    inputFocus = true;
+    if (primaryManager != nullptr) {
+        if (!holdGameTime) {
+            SecondaryAnimsGameTime(true);
+            primaryManager->GetClock()->Start();
+        }
+        SecondaryAnimsRepaintAll();
+        primaryManager->RepaintAll(false);
+    }
+    AudioFocus(true);
+    // Modifier keys held while the focus was away are forgotten.
+    SDL_SetModState(KMOD_NONE);
+}
+
+void Framework::OnInputBlur() {
+    inputFocus = false;
+    swallowDelete = true;
+    if (primaryManager != nullptr) {
+        SecondaryAnimsGameTime(false);
+        SecondaryAnimsRepaintAll();
+        primaryManager->GetClock()->Stop();
+        primaryManager->RepaintAll(false);
+    }
+    AudioFocus(false);
+}
+
+void Framework::OnMinimize() {
+    SecondaryAnimsGameTime(false);
+    if (primaryManager != nullptr && primaryManager->GetScript() != nullptr) primaryManager->GetClock()->Stop();
+}
+
+void Framework::OnRestore() {
+    if (primaryManager == nullptr) return;
+    if (!holdGameTime) {
+        SecondaryAnimsGameTime(true);
+        primaryManager->GetClock()->Start();
+    }
+    SecondaryAnimsRepaintAll();
+    primaryManager->RepaintAll(true);
+}
+
+void Framework::ResetScreenMode() {
+    if (primaryManager != nullptr) ManagerResetScreenMode(primaryManager);
+}
+
+void Framework::OnExpose() {
+    SecondaryAnimsRepaintAll();
+    if (primaryManager != nullptr) primaryManager->RepaintAll(false);
+    OnMouseFocus();
+}
+
+void Framework::SecondaryAnimsGameTime(bool start) {
+    ForEachAllowedSecondary([&](AnimationManager* m) {
+        if (start)
+            m->GetClock()->Start();
+        else
+            m->GetClock()->Stop();
+    });
+}
+
+void Framework::SecondaryAnimsRepaintAll() {
+    ForEachAllowedSecondary([](AnimationManager* m) { m->RepaintAll(false); });
+}
+
+void Framework::AudioFocus(bool gained) {
+    if (gained) {
+        if (Music::IsPaused()) Music::Resume();
+        Sound::Resume();
+    } else {
+        if (Music::IsPlaying()) Music::Pause();
+        Sound::Pause();
+    }
+}
+
+void Framework::PauseGame(bool pauseAudio, bool byPauseButton) {
+    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerPauseMode(m, true, byPauseButton); });
+    if (primaryManager != nullptr) ManagerPauseMode(primaryManager, true, byPauseButton);
+    if (pauseAudio) AudioFocus(false);
+}
+
+void Framework::UnPauseGame(bool resumeAudio) {
+    ForEachAllowedSecondary([](AnimationManager* m) { ManagerPauseMode(m, false, false); });
+    if (primaryManager != nullptr) ManagerPauseMode(primaryManager, false, false);
+    if (resumeAudio) AudioFocus(true);
+}
+
+// Hiding: this platform has no application object to hide, so the window is iconified,
+// which takes the game out of the foreground the same way.
+static void HideTheApplication() {
+    if (Framework* app = Framework::GetApp())
+        app->IconifyWindow();
+    else
+        SDL_WM_IconifyWindow();
+}
+
+void GotoTempWindowedMode() {
+    Framework* app = Framework::GetApp();
+    if (app == nullptr || app->primaryManager == nullptr) return;
+    if (!app->primaryManager->IsFullScreen()) return;
+    ManagerGoTempWindowed(app->primaryManager);
+    HideTheApplication();
+}
+
+void NextApplication() {
+    Framework* app = Framework::GetApp();
+    if (app == nullptr || app->primaryManager == nullptr) return;
+    if (app->primaryManager->IsFullScreen()) GotoTempWindowedMode();
+}
+
+void HideApplication() {
+    Framework* app = Framework::GetApp();
+    if (app == nullptr || app->primaryManager == nullptr) return;
+    if (app->primaryManager->IsFullScreen()) GotoTempWindowedMode();
+    HideTheApplication();
+}
+
+// ---- Fonts ----------------------------------------------------------------------------------
+
+void Framework::CloseFrameworkFonts() {
+    for (Font** f : {&fontNormal, &fontBold, &fontItalic, &fontUnderline, &smallFontNormal, &smallFontBold,
+                     &smallFontItalic, &smallFontUnderline, &dialogFont}) {
+        delete *f;
+        *f = nullptr;
+    }
+}
+
+void Framework::CreateFrameworkFonts() {
+    const std::string name = GetDefaultFontName();
+    fontNormal = new Font(name, defaultFontSize, 0);
+    fontBold = new Font(name, defaultFontSize, 1);
+    fontItalic = new Font(name, defaultFontSize, 2);
+    fontUnderline = new Font(name, defaultFontSize, 4);
+    smallFontNormal = new Font(name, defaultSmallFontSize, 0);
+    smallFontBold = new Font(name, defaultSmallFontSize, 1);
+    smallFontItalic = new Font(name, defaultSmallFontSize, 2);
+    smallFontUnderline = new Font(name, defaultSmallFontSize, 4);
+    dialogFont = new Font(name, defaultDialogSize, 1);
+}
+
+void Framework::CreateFonts() {
+    CloseFrameworkFonts();
+    CreateFrameworkFonts();
+}
+
+const char* Framework::GetDefaultFontName() { return defaultFontName.c_str(); }
+
+void Framework::SetDefaultFontName(std::string name) { defaultFontName = std::move(name); }
+
+int Framework::GetDefaultFontSize() { return defaultFontSize; }
+
+int Framework::GetDefaultSmallFontSize() { return defaultSmallFontSize; }
+
+int Framework::GetDefaultDialogSize() { return defaultDialogSize; }
+
+void Framework::CreateRegisteredFonts(ConfigFile* fontsConfig) {
+    if (fontsConfig == nullptr) return;
+    for (const std::string& key : fontsConfig->GetKeysInSection("registeredfonts")) {
+        const std::string section = fontsConfig->Value("registeredfonts", key, "").Text();
+        const std::string file = fontsConfig->Value(section, "font", "").Text();
+        if (file.empty()) {
+            // A font without a file cannot be made; the configurations naming it fall back
+            // to their own fonts.
+            DebugVar2(DEBUG_INFO, "Registered font [%s] names no font file; not registered", section.c_str());
+            continue;
+        }
+        const int size = static_cast<int>(static_cast<double>(fontsConfig->Value(section, "fontsize", 16.0)));
+        const int style = static_cast<int>(static_cast<double>(fontsConfig->Value(section, "fontstyle", 0.0)));
+        ConfigFile::RegisterFont(new Font(file, size, style), section);
+    }
+}
+
+// ---- Cursor, shadows, volumes, player, settings ---------------------------------------------
+
+ConfigFile* Framework::GetThemeConfig() {
+    if (themeConfig == nullptr) themeConfig = new ConfigFile("cfg/skin.cfg", false, false, false, false);
+    return themeConfig;
+}
+
+void Framework::SetTitle(const char* title, const char* iconTitle) {
+    // W2C reuses one buffer: the icon title is copied out before the title is converted.
+    const std::string icon = W2C(iconTitle != nullptr ? iconTitle : "");
+    const std::string caption = W2C(title != nullptr ? title : "");
+    SDL_WM_SetCaption(caption.c_str(), icon.c_str());
+}
+
+void Framework::ShowCursor() {
+    cursorVisible = true;
+    if (cursor == nullptr) return;
+    Cast* current = primaryManager != nullptr ? primaryManager->GetCast() : nullptr;
+    if (current != nullptr && !CursorSpriteInCast(cursor, current)) CursorSpriteIntoCast(cursor, current);
+    CursorSpriteShow(cursor);
+}
+
+void Framework::HideCursor() {
+    cursorVisible = false;
+    if (cursor != nullptr) CursorSpriteHide(cursor);
+}
+
+bool Framework::CursorVisible() { return cursorVisible; }
+
+bool Framework::ToggleDropShadows(bool on) {
+    const bool old = Application::DropShadowsAllowed();
+    if (on != old) {
+        Application::AllowDropShadows(on);
+        if (primaryManager != nullptr) {
+            SecondaryAnimsRepaintAll();
+            primaryManager->RepaintAll(false);
+        }
+    }
+    return old;
+}
+
+void Framework::SetVolumeSounds(int volume) {
+    Sound::SetSystemVolume(volume);
+    Mix_Volume(-1, volume);
+}
+
+void Framework::SetVolumeMusic(int volume) { Mix_VolumeMusic(volume); }
+
+std::string Framework::GetPlayerFileName() { return playerFileName; }
+
+std::string Framework::GetPlayerName() { return playerName; }
+
+std::string Framework::GetPlayerNameOnly() { return playerNameOnly; }
+
+std::string Framework::GetPlayerLocation() { return playerLocation; }
+
+void Framework::SetPlayerLocation(std::string location) { playerLocation = std::move(location); }
+
+int Framework::GetPlayerRating() { return playerRating; }
+
+void Framework::SetPlayerRating(int rating) { playerRating = rating; }
+
+int Framework::GetTitleIndexWithRating(int rating, int offset) {
+    int i = -1;
+    for (size_t k = 0; k < playerTitleRanges.size(); ++k) {
+        if (playerTitleRanges[k].x <= rating && rating < playerTitleRanges[k].y) {
+            i = static_cast<int>(k);
+            break;
+        }
+    }
+    const int64_t j = static_cast<int64_t>(i) + offset;
+    return j >= 0 && j < static_cast<int64_t>(playerTitleRanges.size()) ? static_cast<int>(j) : -1;
+}
+
+void Framework::SetPlayerTitle(int rating, std::string title) {
+    const int i = GetTitleIndexWithRating(rating, 0);
+    if (i >= 0 && static_cast<size_t>(i) < playerTitles.size()) playerTitles[static_cast<size_t>(i)] = std::move(title);
+}
+
+void Framework::SetPlayerTitleRange(int index, FrPoint range) {
+    if (index < 0 || static_cast<size_t>(index) >= playerTitleRanges.size()) return;
+    playerTitleRanges[static_cast<size_t>(index)].x = range.x;
+    playerTitleRanges[static_cast<size_t>(index)].y = range.y;
+}
+
+FrPoint Framework::GetPlayerTitleRange(int rating, int offset) {
+    const int i = GetTitleIndexWithRating(rating, offset);
+    return i >= 0 ? playerTitleRanges[static_cast<size_t>(i)] : FrPoint(-1, -1);
+}
+
+std::string Framework::GetPlayerTitle(int rating, int offset) {
+    const int i = GetTitleIndexWithRating(rating, offset);
+    return i >= 0 && static_cast<size_t>(i) < playerTitles.size() ? playerTitles[static_cast<size_t>(i)] : "";
+}
+
+void Framework::IconifyWindow() { SDL_WM_IconifyWindow(); }
+
+void Framework::SetScript(Script* s) { script = s; }
+
+Script* Framework::GetScript() { return script; }
+
+bool Framework::AllowLoadingThread() { return gameConfig == nullptr || gameConfig->allowloadingthread; }
+
+int Framework::GetAudioBufferSize() { return GameSetting(&ConfigFileGame::audiobuffersize, 1024); }
+
+int Framework::GetCPUThreshold() { return GameSetting(&ConfigFileGame::cputhreshold, 400); }
+
+void Framework::SetPauseOnTitleBarClick(bool on) { pauseOnTitleBarClick = on; }
+
+bool Framework::GetPauseOnTitleBarClick() { return pauseOnTitleBarClick; }
+
+bool Framework::InCurrentCast(AnimationManager* manager) {
+    if (manager == nullptr || primaryManager == nullptr) return false;
+    CastMember* host = manager->GetHostMember();
+    if (host == nullptr) return false;
+    Cast* top = TopmostCast(host);
+    return top != nullptr && top == primaryManager->GetCast();
+}
+
+bool Framework::AnimAllowedToRun(AnimationManager* manager) {
+    if (!InCurrentCast(manager)) return false;
+    CastMember* host = manager->GetHostMember();
+    return host->GetCast() != nullptr && host->IsVisible();
+}
+
+void Framework::SetSeed(unsigned int seed) { std::srand(seed); }
+
+void Framework::AKeyWasPressed(bool pressed) { aKeyWasPressed = pressed; }
+
+bool Framework::WasAKeyPressed() { return aKeyWasPressed; }
+
+// ---- Loading hooks --------------------------------------------------------------------------
+
+int Framework::LoadMenuResources(bool threaded) {
+    const bool onThread = threaded && AllowLoadingThread();
+    if (script == nullptr) return 0;
+    return script->LoadMenuResources(onThread) ? 1 : 0;
+}
+
+int Framework::LoadGameResources(bool) { return 0; }
+
+int Framework::LoadOtherResources(int, bool) { return 0; }

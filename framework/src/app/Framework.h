@@ -7,14 +7,22 @@
 #include <SDL.h>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/EventHandler.h"
+#include "foundation/FrPoint.h"
+#include "media/ImageResources.h"
 
 class AnimationManager;
+class Cast;
 class CastMemberCursor;
+class ConfigFile;
 class ConfigFileGame;
 class Font;
+class Script;
+class TRandomMersenne;
 
 class Framework : public EventHandler {
 public:
@@ -95,13 +103,6 @@ public:
     // through here, so the library behaves the same with or without a "game.cfg".
     static int GameSetting(int ConfigFileGame::*field, int fallback);
 
-    // The window: minimising it, and showing the software cursor again after a
-    // screen-mode switch (cursorVisible).
-    virtual void IconifyWindow();
-    virtual void ShowCursor();
-    // The application is active again: a screen left for a moment returns to full screen.
-    void ResetScreenMode() override;
-
     // The player's settings ("game.cfg" in the per-user folder, section [game]), opened by
     // the constructor and deleted with the application. Read its fields each time a
     // setting is needed.
@@ -120,13 +121,230 @@ public:
     int fpsSamples = 0;
     int movingAverageFps = 0;
     std::array<int, 20> fpsHistory{};
-    bool cursorVisible = false;
+
+    // ---- Start-up and shut-down ---------------------------------------------------------
+
+    // Loads the global configuration and strings, writes the log banner, hides the system
+    // cursor, opens the window with the primary screen (master input off), the audio
+    // device (a failure only turns music off for the run), the mixer channels, TrueType,
+    // the fonts of "cfg/fonts.cfg" and the dialog look. False when TrueType or the primary
+    // screen cannot be had: the run then ends with -4. After SDL failed to start nothing
+    // beyond the banner is tried and the run ends with -1.
+    bool OnInit(int argc, char** argv) override;
+    // The exit line, then the script's loading threads are waited for.
+    void OnExit() override;
+    void OnIdle(unsigned int idleMs) override;
+    // The primary screen in a window of the settings' size and depth; null (logged) when
+    // no video surface can be made.
+    virtual AnimationManager* CreateAnimationManager(bool fullScreen);
+    // Hooks for the game, empty here.
+    virtual void SetDialogAttributes();
+    virtual void ParseOPParams(int param);
+    // The updater thread of the start-up check; no updater is built yet, so nothing starts.
+    virtual void CreateNewWebUpdater(int mode, std::string first, std::string second);
+    // 10 mixer channels unless the settings' "audiochannels" asks for another number.
+    virtual int GetNumAudioChannels();
+    virtual bool IsFlashAvailable();
+    virtual int GetSessionId();
+    // The game's last call after the application is gone: frees the sound and channel
+    // registries and closes the debug log with its report of objects never destroyed.
+    static void ExitChecks();
+    void FreeFlashPlayer();
+    bool InitFlashPlayer();
+    void DumpFlashVersion();
+    bool IsVistaOrLater();
+    int DetermineOSVersion();
+    static int GetOSVersion();
+
+    // ---- Frame step and input routing ---------------------------------------------------
+
+    // One frame: the logic of every nested screen shown in the current cast, then of the
+    // primary screen; then the painting of the nested screens allowed to run, then of the
+    // primary one, so a nested screen is up to date when its host sprite is painted. A
+    // nested screen registered or unregistered meanwhile ends the pass over the list.
+    void DoIt() override;
+    // Command+Q quits through SDL's quit event, Command+H hides the application, Alt+F4
+    // quits with 0 and reaches no screen; after a focus loss Delete is dropped until some
+    // other key comes. Keys go to the nested screens allowed to run, then to the primary.
+    void OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) override;
+    void OnKeyUp(SDLKey key, SDLMod mod, unsigned short unicode) override;
+    // Moves the cursor sprite; a move with a button held is a drag.
+    void OnMouseMove(unsigned short x, unsigned short y, short relX, short relY, bool left, bool right, bool middle,
+                     bool other) override;
+    // A click reported at (0, 0) happened where the cursor sprite is.
+    void OnLButtonDown(unsigned short x, unsigned short y) override;
+    void OnLButtonUp(unsigned short x, unsigned short y) override;
+    void OnRButtonDown(unsigned short x, unsigned short y) override;
+    void OnRButtonUp(unsigned short x, unsigned short y) override;
+    void OnMButtonDown(unsigned short x, unsigned short y) override;
+    void OnMButtonUp(unsigned short x, unsigned short y) override;
+    // Joystick input goes to the primary screen only.
+    void OnJoystickMove(unsigned char a, unsigned char b, unsigned char c, short d, short e) override;
+    void OnJoystickButtonDown(unsigned char a, unsigned char b) override;
+    void OnJoystickButtonUp(unsigned char a, unsigned char b) override;
+    void OnJoystickTrigger(unsigned char a, unsigned char b, short c, short d) override;
+    // Losing input focus stops every screen's clock and pauses the audio; regaining it
+    // restarts the clocks (unless holdGameTime) and the audio. Minimising stops the clocks,
+    // restoring restarts them.
+    void OnInputFocus() override;
+    void OnInputBlur() override;
+    void OnMouseFocus() override;
+    void OnMouseBlur() override;
+    void OnMinimize() override;
+    void OnRestore() override;
+    void ResetScreenMode() override;
+    void OnExpose() override;
+    // Music and sounds resume (true) or pause (false) with the application's focus.
+    virtual void AudioFocus(bool gained);
+    // Every screen in or out of pause mode, the audio with it when asked.
+    virtual void PauseGame(bool pauseAudio, bool byPauseButton);
+    virtual void UnPauseGame(bool resumeAudio);
+    // Puts the pointer at (x, y) and tells every screen.
+    virtual void ForceMousePosition(int x, int y);
+    // The nested screens stepped each frame (not owned); adding one twice keeps one entry.
+    virtual void RegisterSecondaryAnimationManager(AnimationManager* manager, bool add);
+    // Clicks reach the nested screens only while the primary screen shows no modal dialog.
+    virtual void SecondaryAnimsMouseDown(unsigned short x, unsigned short y, int button);
+    virtual void SecondaryAnimsMouseUp(unsigned short x, unsigned short y, int button);
+    virtual void SecondaryAnimsRepaintAll();
+    virtual void SecondaryAnimsGameTime(bool start);
+    // The cursor sprite's position moved by a stick value / 1000 (y inverted: a positive
+    // value moves up).
+    int JoystickXToMouseX(int value);
+    int JoystickYToMouseY(int value);
+
+    // ---- Fonts ----------------------------------------------------------------------------
+
+    // The nine framework fonts, all from the default font file: normal, bold, italic and
+    // underlined at the default and at the small size, and the bold dialog font.
+    virtual void CloseFrameworkFonts();
+    virtual void CreateFrameworkFonts();
+    // Closes and recreates the nine; a game calls it again after changing the font's name
+    // or sizes. Users that kept a font from a field fetch it again afterwards.
+    virtual void CreateFonts();
+    virtual const char* GetDefaultFontName();
+    void SetDefaultFontName(std::string name);
+    int GetDefaultFontSize();
+    int GetDefaultSmallFontSize();
+    int GetDefaultDialogSize();
+    // Registers one font per [registeredfonts] entry under the name of the section the
+    // entry names (its "font", "fontsize" 16 and "fontstyle" 0); an entry whose section
+    // names no font file is logged and skipped.
+    void CreateRegisteredFonts(ConfigFile* fontsConfig);
+
+    // ---- Cursor, shadows, volumes, player, settings ---------------------------------------
+
+    virtual ConfigFile* GetThemeConfig();
+    virtual void SetTitle(const char* title, const char* iconTitle);
+    virtual void ShowCursor();
+    virtual void HideCursor();
+    virtual bool CursorVisible();
+    // Allows or forbids sprites' drop shadows, repainting when that changes; the old value.
+    virtual bool ToggleDropShadows(bool on);
+    virtual void SetVolumeSounds(int volume);
+    virtual void SetVolumeMusic(int volume);
+    virtual std::string GetPlayerFileName();
+    virtual std::string GetPlayerName();
+    virtual std::string GetPlayerNameOnly();
+    virtual std::string GetPlayerLocation();
+    virtual void SetPlayerLocation(std::string location);
+    int GetPlayerRating();
+    void SetPlayerRating(int rating);
+    // The index of the title whose range [x, y) holds rating, moved by offset; -1 outside
+    // the list. A rating in no range counts as lying just below the first range.
+    int GetTitleIndexWithRating(int rating, int offset);
+    void SetPlayerTitle(int rating, std::string title);
+    void SetPlayerTitleRange(int index, FrPoint range);
+    FrPoint GetPlayerTitleRange(int rating, int offset);
+    std::string GetPlayerTitle(int rating, int offset);
+    virtual void IconifyWindow();
+    virtual void SetScript(Script* s);
+    virtual Script* GetScript();
+    virtual bool AllowLoadingThread();
+    virtual int GetAudioBufferSize();
+    virtual int GetCPUThreshold();
+    virtual void SetPauseOnTitleBarClick(bool on);
+    virtual bool GetPauseOnTitleBarClick();
+    // Whether a nested screen's host sprite is in the primary screen's current cast (seen
+    // through the screens holding it); false for a screen without a host.
+    bool InCurrentCast(AnimationManager* manager);
+    // In the current cast, and its host sprite is in a cast and visible.
+    virtual bool AnimAllowedToRun(AnimationManager* manager);
+    static void SetSeed(unsigned int seed);
+    static void AKeyWasPressed(bool pressed);
+    static bool WasAKeyPressed();
+
+    // ---- Loading hooks (see LoadingThread) ------------------------------------------------
+
+    // Negative: some resources failed to load; positive: loaded; 0: nothing to report. The
+    // menu's go to the script, threaded only when the settings allow loading threads.
+    virtual int LoadMenuResources(bool threaded);
+    virtual int LoadGameResources(bool threaded);
+    virtual int LoadOtherResources(int type, bool threaded);
+
+    bool cursorVisible = true;
+    Font* fontNormal = nullptr;
+    Font* fontBold = nullptr;
+    Font* fontItalic = nullptr;
+    Font* fontUnderline = nullptr;
+    Font* smallFontNormal = nullptr;
+    Font* smallFontItalic = nullptr;
+    Font* smallFontUnderline = nullptr;
+    Font* dialogFont = nullptr;
+    // Objects a game hands to the application; deleted with it.
+    Debug* gameObject1 = nullptr;
+    Debug* gameObject2 = nullptr;
+    Debug* gameObject3 = nullptr;
+    // Set to log the casts once in the next frame.
+    bool dumpCasts = false;
+    std::string playerFileName;
+    std::string playerName;
+    std::string playerNameOnly;
+    std::string playerLocation;
+    int playerRating = 1500;
+    std::vector<std::string> playerTitles;
+    std::vector<FrPoint> playerTitleRanges;  // [x, y) per title
+    // Set by a game: regaining focus or being restored leaves the clocks stopped.
+    bool holdGameTime = false;
+    bool swallowDelete = false;
+    std::string defaultFontName;
+    int defaultFontSize = 16;
+    int defaultSmallFontSize = 12;
+    int defaultDialogSize = 16;
+    bool singleMarginDialogs = false;
+    std::vector<AnimationManager*> secondaryManagers;
+    bool secondaryListChanged = false;
+    Script* script = nullptr;
+    ConfigFile* themeConfig = nullptr;
+    ImageResources imageResources{"cfg/images.cfg", "images", true};
+    int sessionId = 0;
+    bool pauseOnTitleBarClick = true;
+
+    static int _OSVersionNum;
+    static std::string _OSVersionName;
+    static std::string ApplicationName;
+    static std::string MutexName;
+    static std::string _saveGameToLaunch;
+    static std::string _cmdLineArgList[10];
 
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
+
+private:
+    void MouseButton(unsigned short x, unsigned short y, int button, bool down);
+    // Calls fn on each nested screen allowed to run, by index over the live list, so a
+    // screen that fn (un)registers costs at most a skipped or repeated visit, never a
+    // dangling one.
+    void ForEachAllowedSecondary(const std::function<void(AnimationManager*)>& fn);
+    // An error line that does not end the run even while fast failure is armed: the
+    // conditions it reports (no audio device, fewer channels) are the machine's, not
+    // the game's.
+    void LogMachineError(const char* text);
 };
 
-// Leaves full screen at once for a window and minimises it, marking the primary screen so
-// that the next ResetScreenMode (the application active again) restores full screen.
-// Nothing in a window or without application.
+// Platform: leave full screen for a window for a moment and hide the application (the
+// next activation restores full screen); the next application's turn; hiding.
 void GotoTempWindowedMode();
+void NextApplication();
+void HideApplication();
+bool RelaunchMediaCenter();

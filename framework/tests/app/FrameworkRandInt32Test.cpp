@@ -1,10 +1,14 @@
 #include "app/Framework.h"
 #include "foundation/TRandomMersenne.h"
+#include "support/TestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <set>
 
 namespace {
@@ -24,22 +28,21 @@ TEST(FrameworkRandInt32, ClosedRangeInEitherOrderWithoutAnApplication) {
     for (int i = 0; i < 200; ++i) EXPECT_LE(Framework::RandInt32(0, 2147483647u), 2147483647u);
 }
 
-TEST(FrameworkRandInt32, ApplicationSeedsTheGeneratorFromTheTickCount) {
-    ASSERT_EQ(SDL_Init(0), 0);
-    const uint32_t before = SDL_GetTicks();
-    Framework app;
-    const uint32_t after = SDL_GetTicks();
-    const unsigned int first = Framework::RandInt32(0, 2147483647u);
-    const unsigned int second = Framework::RandInt32(0, 2147483647u);
-
-    bool matched = false;
-    for (uint32_t seed = before; seed <= after && !matched; ++seed) {
-        TRandomMersenne ref;
-        ref.RandomInit(seed);
-        matched = ref.IRandom(0, 2147483647u) == first && ref.IRandom(0, 2147483647u) == second;
+// The session id is drawn from the generator the application seeds. Runs that start
+// within the same millisecond of SDL's clock still get ids of their own.
+TEST(FrameworkRandInt32, EachRunDrawsItsOwnSessionId) {
+    std::set<std::string> ids;
+    for (int run = 0; run < 3; ++run) {
+        tyvo::test::ChildResult r = tyvo::test::RunInChild([] {
+            Framework app;
+            if (app.GetSessionId() < 0) std::abort();
+            std::printf("%d", app.GetSessionId());
+            std::fflush(stdout);
+        });
+        ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+        ids.insert(r.out);
     }
-    EXPECT_TRUE(matched) << "no tick between " << before << " and " << after << " gives " << first;
-    SDL_Quit();
+    EXPECT_EQ(ids.size(), 3u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -66,7 +67,8 @@ TEST(RichSavedGame, GameIdsParseOrGiveZero) {
 }
 
 TEST(RichSavedGame, HeaderThenTheGamesData) {
-    Framework plain;
+    auto plainApp = std::make_unique<Framework>();
+    Framework& plain = *plainApp;
     char folder[1000];
     ASSERT_TRUE(plain.GetSavedGamesPath(folder, sizeof(folder), "Puzzle"));
     const std::string expectedFolder = Docs() + "\\Saved Games\\Tyvo\\Puzzle";
@@ -96,6 +98,7 @@ TEST(RichSavedGame, HeaderThenTheGamesData) {
     EXPECT_EQ(Le32(bytes, 8), 4136u);
 
     // A game's own name and data; an id that does not parse leaves zeros and still saves.
+    plainApp.reset();  // one application at a time: it owns the one image store
     SavingGame game;
     game.name = std::string(2000, 'N');
     game.WriteRichSavedGame("slot1", "sav", "Puzzle", 3, "not an id", "x");

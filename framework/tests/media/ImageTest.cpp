@@ -209,7 +209,6 @@ TEST_P(Images, ImagesWithoutPicture) {
     std::unique_ptr<Image> cases[] = {
         std::move(fromFile),
         std::make_unique<Image>(std::string(""), false),
-        std::make_unique<Image>(std::string("nokey"), false),
         std::make_unique<Image>(&badSheet, 0, 0, false, false),
         std::make_unique<Image>(static_cast<ImageResource*>(nullptr), 0, 0, false, false),
     };
@@ -229,10 +228,12 @@ TEST_P(Images, ImagesWithoutPicture) {
         Image copy(img.get());
         EXPECT_EQ(copy.GetCanvas(), nullptr);
     }
+    // The application's image store shows a key it does not know as its blank 1x1 sheet.
+    Image unknown(std::string("nokey"), false);
+    EXPECT_EQ(unknown.GetSurfaceW(), 1);
     const std::string log = DebugLog();
     EXPECT_NE(log.find("Image Init Failed - " + missing), std::string::npos);
     EXPECT_NE(log.find("Image Init Failed - empty image key"), std::string::npos);
-    EXPECT_NE(log.find("Image Init Failed - no sheet for key nokey"), std::string::npos);
     EXPECT_NE(log.find("Image Init Failed - sheet not valid"), std::string::npos);
 
     // Bad data never ends the game, also while fast failure is armed.

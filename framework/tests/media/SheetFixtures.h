@@ -89,8 +89,9 @@ private:
 class DepthAndSetting : public ::testing::TestWithParam<std::tuple<int, int>> {
 protected:
     void SetUp() override {
-        ASSERT_NE(OpenScreen(std::get<0>(GetParam())), nullptr);
+        // The application first: it starts SDL and resets the pixel format the screen sets.
         settings = std::make_unique<GameSettings>(std::get<1>(GetParam()));
+        ASSERT_NE(OpenScreen(std::get<0>(GetParam())), nullptr);
     }
     void TearDown() override {
         settings.reset();

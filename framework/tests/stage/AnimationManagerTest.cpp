@@ -218,4 +218,7 @@ TEST_F(ManagerTest, PrimaryScreenReportsFrameRateAndReadsSettings) {
     app.primaryManager = mgr;
     EXPECT_EQ(app.GetSWPixelFormat(), SDL_GetVideoSurface()->format);
     app.primaryManager = nullptr;
+    // The application quits SDL when it goes: the screen goes before it.
+    delete mgr;
+    mgr = nullptr;
 }

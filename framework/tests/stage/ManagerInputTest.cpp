@@ -162,7 +162,7 @@ TEST_F(InputTest, DiscardRules) {
     mgr->MouseDown(8, 8, 1);
     At(6070);
     EXPECT_EQ(pressCount(), 3);
-    app.primaryManager = nullptr;
+    mgr = nullptr;  // the application deletes its primary screen before it shuts SDL down
 }
 
 TEST_F(InputTest, WarpOverridesClicksForTwoFramesButNotMoves) {

@@ -1,0 +1,49 @@
+// Loads resources on a thread of its own while the main loop keeps painting the loading
+// screen: the application's menu, game or other resources through its loading hooks, or
+// one or two sections of the image index. The body waits until it is released (at once
+// when made with startNow), does its work, keeps the result as the thread's return value
+// and stops running; the owner polls IsRunning() and then reads GetReturnValue().
+#pragma once
+
+#include "foundation/Thread.h"
+
+#include <atomic>
+#include <string>
+
+class Framework;
+
+// The kinds of work, given to the constructor. 100 and above are the game's own kinds,
+// loaded by its LoadOtherResources; any other kind does nothing and gives 0.
+enum LoadingThreadType {
+    LOADING_THREAD_MENU = 1,    // LoadMenuResources(true): its result
+    LOADING_THREAD_GAME = 2,    // LoadGameResources(true): its result
+    LOADING_THREAD_IMAGES = 3,  // the first image-index section, then the second unless empty: 1
+    LOADING_THREAD_OTHER = 100,
+};
+
+class LoadingThread : public Thread {
+public:
+    // Starts the thread at once; the sections are kept for the image kind only.
+    LoadingThread(Framework* app, int type, bool startNow, std::string firstSection, std::string secondSection);
+    // Waits for the body to end. A body never released is released without loading and
+    // ends with 0, so deleting such a thread never hangs.
+    ~LoadingThread() override;
+
+    int OnExecute() override;
+    // Releases the body.
+    virtual void StartLoading();
+    virtual bool WasStarted();
+
+    LoadingThread(const LoadingThread&) = delete;
+    LoadingThread& operator=(const LoadingThread&) = delete;
+
+private:
+    int Load();
+
+    int _type;
+    std::string _firstSection;
+    std::string _secondSection;
+    // Written by the main thread, polled by the body.
+    std::atomic<bool> _started;
+    std::atomic<bool> _cancelled{false};
+};
