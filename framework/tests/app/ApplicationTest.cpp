@@ -151,7 +151,8 @@ TEST(Application, IdlePassesCountFromTheFirstQuietPass) {
         if (p != -1 && previous == -1) {
             EXPECT_EQ(p, 0) << "the first quiet pass after activity";
         } else if (p != -1) {
-            EXPECT_GE(p, previous + 5) << "later quiet passes count on";
+            // 5 ms apart; a stretch that began at tick 0 counts from tick 1.
+            EXPECT_GE(p, previous + 4) << "later quiet passes count on";
         }
         previous = p;
     }
