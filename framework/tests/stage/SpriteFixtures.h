@@ -27,13 +27,19 @@ protected:
         ScreenTest::TearDown();
         sheets.clear();
     }
-    // columns x 1 cells of cw x ch in the screen's format, cell i filled with CellColour(i).
+    // columns x 1 cells of cw x ch in the screen's format, cell i filled with CellColour(i)
+    // except its top-left pixel, which is magenta (the colour key sprites take from it).
     ImageResource* Sheet(int columns, int cw, int ch, SDL_PixelFormat* fmt = nullptr) {
         sheets.emplace_back(new ImageResource(columns, 1, cw, ch, fmt, false));
         ImageResource* sheet = sheets.back().get();
-        for (int i = 0; i < columns; ++i) sheet->FillRect(Rectangle(i * cw, 0, cw, ch), CellColour(i));
+        Color key = Magenta();
+        for (int i = 0; i < columns; ++i) {
+            sheet->FillRect(Rectangle(i * cw, 0, cw, ch), CellColour(i));
+            sheet->SetPixel(i * cw, 0, key);
+        }
         return sheet;
     }
+    static Color Magenta() { return Color(255, 0, 255, 255); }
     std::vector<std::unique_ptr<ImageResource>> sheets;
 };
 
