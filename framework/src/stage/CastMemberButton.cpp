@@ -1,0 +1,139 @@
+#include "stage/CastMemberButton.h"
+
+#include "media/Image.h"
+#include "media/ImageResource.h"
+#include "stage/ButtonListener.h"
+
+namespace {
+
+enum Cell { CELL_NORMAL = 0, CELL_PRESSED = 1, CELL_OVER = 2, CELL_DISABLED = 3 };
+
+}  // namespace
+
+CastMemberButton::CastMemberButton() : CastMemberImage() { Init(); }
+
+CastMemberButton::CastMemberButton(Cast* cast, Image* image, int id, int x, int y, int priority)
+    : CastMemberImage(cast, image, x, y, priority, false) {
+    Init();
+    SetID(id);
+}
+
+CastMemberButton::CastMemberButton(Cast* cast, const std::string& key, int id, int x, int y, int priority)
+    : CastMemberImage(cast, key, x, y, priority, false) {
+    Init();
+    SetID(id);
+}
+
+CastMemberButton::CastMemberButton(Cast* cast, int id, int x, int y, int priority, ImageResource* sheet)
+    : CastMemberImage(cast, x, y, priority, sheet, 0, 0) {
+    Init();
+    SetID(id);
+    _sheet = sheet;
+}
+
+CastMemberButton::CastMemberButton(std::string configName, ConfigFile* config, CueListener* listener,
+                                   RemoveListener* removeListener)
+    : CastMemberImage(configName, config, listener, removeListener) {
+    Init();
+}
+
+CastMemberButton::~CastMemberButton() {
+    // The image over the sheet deletes it with itself.
+    if (_sheet != nullptr) _sheet->AllowImageDelete(true);
+}
+
+void CastMemberButton::Init() {
+    SetName("CastMemberButton");
+    AllowInput(true);
+    AllowClicks(true);
+    _blinkOnTime = 100;
+    _blinkTimes = 1;
+    _blinkCount = 0;
+    _listener = nullptr;
+    _enabled = true;
+    _over = false;
+    _sheet = nullptr;
+}
+
+int CastMemberButton::GetClassMemberType() { return CMT_BUTTON; }
+
+void CastMemberButton::ShowCell(int column) {
+    if (_img != nullptr) SetFrame(column, 0);
+}
+
+void CastMemberButton::SetButtonListener(ButtonListener* listener) { _listener = listener; }
+
+bool CastMemberButton::GetEnabled() { return _enabled; }
+
+void CastMemberButton::SetEnabled(bool enabled) {
+    _enabled = enabled;
+    ShowCell(enabled ? CELL_NORMAL : CELL_DISABLED);
+}
+
+void CastMemberButton::OnMouseDown(int, int, int) {
+    if (_enabled) ShowCell(CELL_PRESSED);
+}
+
+void CastMemberButton::OnMouseUp(int, int, int) {
+    if (!_enabled) return;
+    ShowCell(CELL_NORMAL);
+    if (_listener != nullptr) _listener->OnMouseUp(GetID());
+}
+
+void CastMemberButton::OnMouseEnter(int, int) {
+    if (_enabled) ShowCell(CELL_PRESSED);
+}
+
+void CastMemberButton::OnMouseExit(int, int) {
+    if (_enabled) ShowCell(CELL_NORMAL);
+}
+
+void CastMemberButton::OnMouseOver(int, int, bool over) {
+    if (!_enabled) return;
+    ShowCell(over ? CELL_OVER : CELL_NORMAL);
+    _over = over;
+    if (_listener != nullptr) _listener->OnButtonOver(GetID(), over);
+}
+
+bool CastMemberButton::Clicked(Receiver*, int button) {
+    if (_enabled && _listener != nullptr) _listener->ButtonClicked(GetID(), button);
+    return false;
+}
+
+void CastMemberButton::Blink() {
+    _blinkTimes = 1;
+    ChangeBlinkState(1);
+}
+
+void CastMemberButton::Blink(int times) {
+    _blinkTimes = times;
+    ChangeBlinkState(1);
+}
+
+void CastMemberButton::Blink(int times, int onTime) {
+    _blinkOnTime = onTime;
+    Blink(times);
+}
+
+void CastMemberButton::DoBlinkState(int state) {
+    switch (state) {
+        case 1:
+            _blinkCount = 0;
+            ChangeBlinkState(2);
+            break;
+        case 2:
+            ShowCell(CELL_PRESSED);
+            ChangeBlinkState(3, _blinkOnTime);
+            break;
+        case 3:
+            ShowCell(CELL_NORMAL);
+            ++_blinkCount;
+            if (_blinkTimes == -1 || _blinkCount < _blinkTimes)
+                ChangeBlinkState(2, _blinkOnTime);
+            else
+                ChangeBlinkState(0);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,205 @@
+// Image buttons: the four cells on hover, press, release and disabling, the listener's
+// reports, blinking, sheet ownership, and text buttons built from a configuration section.
+#include "SpriteFixtures.h"
+
+#include "foundation/ConfigFile.h"
+#include "media/Font.h"
+#include "stage/CastMemberButton.h"
+#include "stage/CastMemberButtonText.h"
+#include "support/TestSupport.h"
+
+#include <SDL_ttf.h>
+
+using namespace stagetest;
+using tyvo::test::WriteFile;
+
+namespace {
+
+// A button with a hand-driven blink machine: the member's blink steps are stood in for by
+// Tick, which enters a requested blink state once its delay has passed.
+class BlinkingButton : public CastMemberButton {
+public:
+    using CastMemberButton::CastMemberButton;
+    void ChangeBlinkState(int state, int delay) override {
+        pending = state;
+        due = _curTime + static_cast<unsigned int>(delay);
+    }
+    using CastMemberButton::ChangeBlinkState;
+    void Tick(unsigned int t) {
+        Animate(t);
+        if (pending >= 0 && t >= due) {
+            const int s = pending;
+            pending = -1;
+            DoBlinkState(s);
+        }
+    }
+    int pending = -1;
+    unsigned int due = 0;
+};
+
+class Button : public SpriteTest {
+protected:
+    BlinkingButton* Make(int id = 9) {
+        Image image(Sheet(4, 8, 8), 0, 0, false, false);
+        BlinkingButton* b = new BlinkingButton(cast, &image, id, 20, 20, 3);
+        b->SetButtonListener(&listener);
+        return b;
+    }
+    ButtonRecorder listener;
+};
+
+}  // namespace
+
+TEST_F(Button, CellsAndReportsFollowTheMouse) {
+    BlinkingButton* b = Make();
+    EXPECT_EQ(b->GetClassMemberType(), CMT_BUTTON);
+    EXPECT_EQ(b->GetID(), 9);
+    EXPECT_TRUE(b->AllowInput());
+    EXPECT_TRUE(b->AllowClicks());
+    struct Step {
+        const char* what;
+        int cell;
+    } steps[] = {{"over in", 2}, {"over out", 0}, {"down", 1}, {"exit", 0}, {"enter", 1}, {"up", 0}, {"click", 0}};
+    for (const Step& s : steps) {
+        const std::string w = s.what;
+        if (w == "over in") b->OnMouseOver(21, 21, true);
+        if (w == "over out") b->OnMouseOver(40, 40, false);
+        if (w == "down") b->OnMouseDown(21, 21, 1);
+        if (w == "exit") b->OnMouseExit(40, 40);
+        if (w == "enter") b->OnMouseEnter(21, 21);
+        if (w == "up") b->OnMouseUp(21, 21, 1);
+        if (w == "click") {
+            EXPECT_FALSE(b->Clicked(nullptr, 1));
+        }
+        EXPECT_EQ(b->GetFrame(), s.cell) << s.what;
+    }
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"over 9 in", "over 9 out", "up 9", "clicked 9 1"}));
+}
+
+TEST_F(Button, DisabledButtonShowsCellThreeAndIgnoresTheMouse) {
+    BlinkingButton* b = Make();
+    b->SetEnabled(false);
+    EXPECT_FALSE(b->GetEnabled());
+    EXPECT_EQ(b->GetFrame(), 3);
+    b->OnMouseOver(21, 21, true);
+    b->OnMouseDown(21, 21, 1);
+    b->OnMouseEnter(21, 21);
+    b->OnMouseUp(21, 21, 1);
+    b->Clicked(nullptr, 1);
+    EXPECT_EQ(b->GetFrame(), 3);
+    EXPECT_TRUE(listener.calls.empty());
+    b->SetEnabled(true);
+    EXPECT_EQ(b->GetFrame(), 0);
+}
+
+TEST_F(Button, BlinkShowsPressedThenNormalForTheOnTime) {
+    BlinkingButton* b = Make();
+    b->Tick(1000);
+    b->Blink(3);
+    b->Tick(1001);  // state 1
+    std::vector<int> shown;
+    for (unsigned int t = 1002; t <= 1700; ++t) {
+        b->Tick(t);
+        if (shown.empty() || shown.back() != b->GetFrame()) shown.push_back(b->GetFrame());
+        if (t == 1050) {
+            EXPECT_EQ(b->GetFrame(), 1);
+        }
+        if (t == 1150) {
+            EXPECT_EQ(b->GetFrame(), 0);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(b->pending, -1) << "ended with blink state 0 and no further blink";
+
+    b->Blink(1, 40);
+    b->Tick(2000);
+    b->Tick(2001);
+    EXPECT_EQ(b->GetFrame(), 1);
+    b->Tick(2040);
+    EXPECT_EQ(b->GetFrame(), 1);
+    b->Tick(2041);
+    EXPECT_EQ(b->GetFrame(), 0);
+}
+
+TEST_F(Button, ButtonBuiltOnASheetOwnsIt) {
+    // Freed with the button's image (the sanitizer reports a leak or a double free).
+    ImageResource* sheet = new ImageResource(4, 1, 8, 8, nullptr, false);
+    CastMemberButton* b = new CastMemberButton(cast, 3, 0, 0, 2, sheet);
+    EXPECT_EQ(b->GetID(), 3);
+    EXPECT_EQ(b->GetNumFrames(), 4);
+    delete b;
+}
+
+namespace {
+
+class TextButton : public Button {
+protected:
+    void SetUp() override {
+        Button::SetUp();
+        ASSERT_EQ(TTF_Init(), 0);
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 160, 40, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 80));
+        ASSERT_EQ(SDL_SaveBMP(s, "button.bmp"), 0);
+        SDL_FreeSurface(s);
+        ConfigFile::RegisterFont(new Font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 24), "big");
+    }
+    void TearDown() override {
+        Button::TearDown();
+        ConfigFile::DestroyRegisteredFonts();
+        TTF_Quit();
+    }
+    // How many pixels of the shown cell have this colour (SDL's blending of opaque text
+    // pixels may be off by one).
+    int Count(CastMemberImage* b, int cell, Color c) {
+        b->SetFrame(cell, 0);
+        SDL_Surface* s = b->GetImage()->GetCanvas()->GetSurface();
+        int n = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (SameRGB(Canvas::GetPixel(s, x, y), c, 2)) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(TextButton, CaptionInEachCellInItsOwnColour) {
+    WriteFile("buttons.cfg",
+              "[ok]\r\nid=4\r\ntext=OK\r\npos=30,40\r\npriority=6\r\nimg=button.bmp\r\nregisteredfont=big\r\n"
+              "textcol0=255,0,0\r\ntextcol2=0,255,0\r\ntextcol3=0,0,255\r\n"
+              "shadowoffset2=2,2\r\nshadowcol2=255,255,0\r\n");
+    ConfigFile cfg("buttons.cfg");
+    CastMemberButtonText* b = new CastMemberButtonText(cast, &cfg, "ok");
+    EXPECT_EQ(b->GetClassMemberType(), CMT_BUTTON_TEXT);
+    EXPECT_EQ(b->GetID(), 4);
+    EXPECT_EQ(b->GetRect(), Rectangle(30, 40, 40, 40));
+    EXPECT_EQ(b->GetPriority(), 6);
+    EXPECT_EQ(b->GetFrame(), 0);
+    const Color red(255, 0, 0, 255), white(255, 255, 255, 255), green(0, 255, 0, 255), yellow(255, 255, 0, 255);
+    EXPECT_GT(Count(b, 0, red), 10);
+    EXPECT_EQ(Count(b, 0, white), 0);
+    EXPECT_GT(Count(b, 1, white), 10) << "a cell without a text colour is opaque white";
+    EXPECT_GT(Count(b, 2, green), 10);
+    EXPECT_GT(Count(b, 2, yellow), 0) << "the shadow peeks out below and right";
+    EXPECT_EQ(Count(b, 0, yellow), 0);
+
+    // A new text reloads the sheet (the old one is freed once the image left it).
+    b->SetText("");
+    EXPECT_EQ(Count(b, 0, red), 0);
+    b->SetText("Go");
+    EXPECT_GT(Count(b, 0, red), 10);
+    delete b;
+}
+
+TEST_F(TextButton, UnknownFontOrMissingImageLeaveTheCaptionOut) {
+    WriteFile("buttons.cfg",
+              "[nofont]\r\ntext=OK\r\nimg=button.bmp\r\nregisteredfont=nothere\r\n"
+              "[noimg]\r\ntext=OK\r\nimg=missing.bmp\r\nregisteredfont=big\r\n");
+    ConfigFile cfg("buttons.cfg");
+    CastMemberButtonText* a = new CastMemberButtonText(cast, &cfg, "nofont");
+    EXPECT_EQ(a->GetRect().w, 40);
+    EXPECT_EQ(Count(a, 0, Color(255, 255, 255, 255)), 0);
+    CastMemberButtonText* b = new CastMemberButtonText(cast, &cfg, "noimg");
+    EXPECT_EQ(b->GetRect().w, 0);
+    b->OnMouseDown(0, 0, 1);  // no picture: nothing to show, no crash
+}
