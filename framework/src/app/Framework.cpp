@@ -18,6 +18,7 @@
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
+#include "stage/CastMemberAnimationManager.h"
 #include "stage/Script.h"
 
 #include <SDL.h>
@@ -123,18 +124,9 @@ void CursorSpriteIntoCast(CastMemberCursor*, Cast*) {}
 void CursorSpriteConfine(CastMemberCursor*, int, int) {}
 void CursorSpriteDelete(CastMemberCursor*) {}
 
-// The cast a sprite finally shows in: a sprite in a nested screen's cast shows where that
-// screen's host sprite shows, and so on up. Null when a sprite on the way is in no cast.
-Cast* TopmostCast(CastMember* member) {
-    Cast* cast = member != nullptr ? member->GetCast() : nullptr;
-    // Bounded: a host that (wrongly) shows its own screen must not hang the frame.
-    for (int depth = 0; cast != nullptr && depth < 64; ++depth) {
-        AnimationManager* holder = cast->GetAnimationManager();
-        CastMember* host = holder != nullptr ? holder->GetHostMember() : nullptr;
-        if (host == nullptr) return cast;
-        cast = host->GetCast();
-    }
-    return nullptr;
+// The nested-screen sprite that hosts a secondary manager, or null.
+CastMemberAnimationManager* HostOf(AnimationManager* manager) {
+    return manager != nullptr ? dynamic_cast<CastMemberAnimationManager*>(manager->GetHostMember()) : nullptr;
 }
 
 }  // namespace
@@ -938,16 +930,15 @@ bool Framework::GetPauseOnTitleBarClick() { return pauseOnTitleBarClick; }
 
 bool Framework::InCurrentCast(AnimationManager* manager) {
     if (manager == nullptr || primaryManager == nullptr) return false;
-    CastMember* host = manager->GetHostMember();
+    CastMemberAnimationManager* host = HostOf(manager);
     if (host == nullptr) return false;
-    Cast* top = TopmostCast(host);
+    Cast* top = host->GetTopmostCast();
     return top != nullptr && top == primaryManager->GetCast();
 }
 
 bool Framework::AnimAllowedToRun(AnimationManager* manager) {
     if (!InCurrentCast(manager)) return false;
-    CastMember* host = manager->GetHostMember();
-    return host->GetCast() != nullptr && host->IsVisible();
+    return HostOf(manager)->Active();
 }
 
 void Framework::SetSeed(unsigned int seed) { std::srand(seed); }

@@ -9,6 +9,7 @@
 #include "media/SDL_VideoWrapper.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
+#include "stage/CastMemberAnimationManager.h"
 #include "stage/Event.h"
 #include "stage/MouseMoveListener.h"
 #include "stage/CueListener.h"
@@ -262,6 +263,10 @@ void AnimationManager::Render() {
             _currentCast->Paint(pc, _allDirty, INT_MIN, INT_MAX);
         }
         if (_primary) _currentCast->PaintCursor(pc, buffered);
+        // A nested screen hands what it repainted on to the screen that shows its host.
+        if (!_primary && _hostMember != nullptr) {
+            if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember)) host->SceneRendered();
+        }
         if (buffered) {
             assert(_primary && "_primary");
             if (GetDoubleBuffered()) {

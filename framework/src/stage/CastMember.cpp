@@ -6,6 +6,7 @@
 #include "media/Canvas.h"
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
+#include "stage/CastMemberTooltip.h"
 #include "stage/CueListener.h"
 #include "stage/DraggingListener.h"
 #include "stage/Receiver.h"
@@ -155,9 +156,18 @@ int CastMember::MoveToPrev() {
     return d;
 }
 
-void CastMember::FreeTooltip(bool) {
+void CastMember::FreeTooltip(bool freeSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
+    if (freeSprite && _tooltip != nullptr) {
+        Cast* c = _tooltip->GetCast();
+        if (c != nullptr)
+            c->SafeDelete(_tooltip);
+        else
+            delete _tooltip;
+        _tooltip = nullptr;
+        _tooltipFadingOut = false;
+    }
 }
 
 int CastMember::GetClassMemberType() { return CMT_CASTMEMBER; }
@@ -322,10 +332,27 @@ void CastMember::OnMouseDown(int, int, int) {}
 void CastMember::OnMouseUp(int, int, int) {}
 void CastMember::OnMouseDrag(int, int) {}
 void CastMember::OnMouseOver(int, int, bool) {}
-// The tooltip sprite is shown here (and faded out when the hover ends), from the tooltip
-// configuration, once the tooltip sprite class exists; until then a hover shows nothing.
-void CastMember::OnMouseHover(int, int) {}
-void CastMember::OnMouseHoverEnded() {}
+// The first rest of the pointer creates the tooltip (it fades itself in); later rests
+// bring the same one back beside the pointer.
+void CastMember::OnMouseHover(int x, int y) {
+    if (_tooltipCfg == nullptr || _cast == nullptr) return;
+    if (_tooltip == nullptr) {
+        _tooltip = new CastMemberTooltip(_cast, "", x, y, 1, _tooltipCfg);
+        return;
+    }
+    // A tooltip coming back is no longer on its way out, or the end of the old fade-out
+    // would hide it again half-way through the fade-in.
+    _tooltipFadingOut = false;
+    _tooltip->MoveWithOffsets(x, y);
+    _tooltip->SetPriority(1, false);
+    _tooltip->Show();
+    _tooltip->FadeIn(_tooltip->GetFadeAlphaMax(), static_cast<unsigned int>(_tooltip->GetFadeInSpeed()), nullptr);
+}
+void CastMember::OnMouseHoverEnded() {
+    if (_tooltip == nullptr) return;
+    _tooltip->FadeOut(0, static_cast<unsigned int>(_tooltip->GetFadeOutSpeed()), nullptr);
+    _tooltipFadingOut = true;
+}
 bool CastMember::JoystickButtonDown(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonDown(x, y, b); }
 bool CastMember::JoystickButtonUp(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonUp(x, y, b); }
 bool CastMember::JoystickTriggerMove(int a, int b) { return PreventInput() ? false : OnJoystickTriggerMove(a, b); }
@@ -829,6 +856,10 @@ void CastMember::Animate(unsigned int now) {
     if (_timeCueDelay > 0 && _cueListener != nullptr) DoTimeCue();
     if (_blinkDelay > 0) DoBlinkScript();
     if (_fadingIn || _fadingOut) DoAlpha();
+    if (_tooltipFadingOut && _tooltip != nullptr && _tooltip->GetAlpha() <= 0) {
+        _tooltip->Hide();
+        _tooltipFadingOut = false;
+    }
     DoScript();
     HandleScaleAndRotate();
 }

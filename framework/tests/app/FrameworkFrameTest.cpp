@@ -1,7 +1,9 @@
 #include "AppTestGame.h"
+#include "foundation/Dimension.h"
 #include "foundation/GameTime.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
+#include "stage/CastMemberAnimationManager.h"
 #include "stage/Script.h"
 
 #include <SDL.h>
@@ -62,20 +64,17 @@ protected:
         events.clear();
     }
     void TearDown() override {
-        for (AnimationManager* m : nested) {
-            app->RegisterSecondaryAnimationManager(m, false);
-            delete m;
-        }
+        // Each nested screen goes with its host sprite, which goes with its cast.
+        for (AnimationManager* m : nested) app->RegisterSecondaryAnimationManager(m, false);
         primary->SetScript(nullptr);
         delete otherCast;
         app.reset();
     }
     AnimationManager* Nested(const std::string& name, Cast* hostCast) {
-        CastMember* host = new CastMember(hostCast, 0, 0, 5);
-        host->SetDimensions(20, 20);
-        SDL_Surface* s = SDL_CreateRGBSurface(0, 20, 20, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        AnimationManager* m = new AnimationManager(app.get(), s, false, false);
-        m->SetHostMember(host);
+        CastMemberAnimationManager* host =
+            new CastMemberAnimationManager(app.get(), hostCast, Dimension(20, 20), 0, 0, 5, false);
+        host->Show();
+        AnimationManager* m = host->GetSecondaryAnim();
         scripts.push_back(std::make_unique<StepScript>(m->GetClock(), name));
         m->SetScript(scripts.back().get());
         new PaintProbe(m->GetCast(), name);
@@ -126,7 +125,7 @@ TEST_F(FrameStep, ARegistryChangeEndsThePassOverNestedScreens) {
     EXPECT_EQ(app->secondaryManagers.size(), 1u);
     scripts[0]->onStep = nullptr;
     nested.erase(nested.begin());
-    delete a;
+    delete a->GetHostMember();
     Frame();
     EXPECT_EQ(Joined(events), "step B,step P,paint B,paint P");
 

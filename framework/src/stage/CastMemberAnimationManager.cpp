@@ -1,0 +1,272 @@
+#include "stage/CastMemberAnimationManager.h"
+
+#include "app/Framework.h"
+#include "media/Canvas.h"
+#include "media/Image.h"
+#include "media/ImageResource.h"
+#include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+
+#include <cassert>
+#include <vector>
+
+namespace {
+
+// Casts nested deeper than this can only come from a host that shows its own screen.
+const int kMaxNesting = 64;
+
+}  // namespace
+
+// ---- Construction -------------------------------------------------------------------
+
+CastMemberAnimationManager::CastMemberAnimationManager(Framework* app, Cast* cast, Dimension size, int x, int y,
+                                                       int priority, bool start)
+    : CastMemberImage(cast, nullptr, x, y, priority, true) {
+    _app = app;
+    _screenSize = size;
+    _startAtOnce = start;
+    Init();
+}
+
+CastMemberAnimationManager::CastMemberAnimationManager(Framework* app, Cast* cast, Image* background, int x, int y,
+                                                       int priority, bool start)
+    : CastMemberImage(cast, background, x, y, priority, true) {
+    _app = app;
+    _startAtOnce = start;
+    Init();
+}
+
+CastMemberAnimationManager::CastMemberAnimationManager(Framework* app, Cast* cast, const std::string& file, int x,
+                                                       int y, int priority, bool start)
+    : CastMemberImage(cast, nullptr, x, y, priority, true) {
+    _app = app;
+    _backFile = file;
+    _startAtOnce = start;
+    Init();
+}
+
+CastMemberAnimationManager::~CastMemberAnimationManager() {
+    if (_nested != nullptr) {
+        if (_nested->GetCast() != nullptr) _nested->GetCast()->EndAnimationCycle();
+        // The nested manager alone frees the surface both canvases wrap.
+        if (_img != nullptr && _img->GetCanvas() != nullptr) _img->GetCanvas()->SetSurface(nullptr);
+        StopAnimationManager();
+        delete _nested;
+        _nested = nullptr;
+    }
+    if (_ownsBackImg) delete _backImg;
+    _backImg = nullptr;
+}
+
+void CastMemberAnimationManager::Refuse(const char* why) {
+    DebugVar2(DEBUG_INFO, "No nested screen: %s", why);
+    if (_ownsBackImg) delete _backImg;
+    _backImg = nullptr;
+    _ownsBackImg = false;
+    Hide();
+}
+
+void CastMemberAnimationManager::Init() {
+    SetName("CastMemberAnimationManager");
+    _backImg = nullptr;
+    _nested = nullptr;
+    _imageSet = false;
+    _ownsBackImg = false;
+
+    // The image the sprite was built with is the background and stays its giver's: the
+    // sprite lets go of it without deleting it.
+    Image* given = _img;
+    _img = nullptr;
+    if (_backFile.empty()) {
+        _backImg = given;
+    } else {
+        _backImg = new Image(_backFile, static_cast<SDL_PixelFormat*>(nullptr));
+        _ownsBackImg = true;
+    }
+    const bool blank = _backImg == nullptr && _backFile.empty();
+    if (blank && _screenSize.w > 0 && _screenSize.h > 0) {
+        Canvas* c = new Canvas(_screenSize.w, _screenSize.h, nullptr);
+        c->SetName("CastMemberAnimationManager Canvas - 1");
+        _backImg = new Image(c);
+        _backImg->ForceCanvasDelete();
+        _ownsBackImg = true;
+        c->Clear(GetBackgroundColor());
+    }
+    Canvas* backCanvas = _backImg != nullptr ? _backImg->GetCanvas() : nullptr;
+    if (backCanvas == nullptr || backCanvas->GetSurface() == nullptr || _backImg->GetW() <= 0 ||
+        _backImg->GetH() <= 0) {
+        Refuse(_backFile.empty() ? "no background of at least one pixel" : _backFile.c_str());
+        return;
+    }
+    const int w = _backImg->GetW(), h = _backImg->GetH();
+
+    SDL_Surface* surface = CreateSurface(w, h);
+    if (surface == nullptr) {
+        Refuse("the surface could not be made");
+        return;
+    }
+    _backImg->Blit(surface, 0, 0);
+
+    // A blank screen, or a background meant to be keyed, lets the host's screen show
+    // through wherever its top-left colour remains.
+    ImageResource* sheet = _backImg->GetImageResource();
+    const bool keyed = blank || (sheet != nullptr && sheet->HasTransparency());
+    if (keyed) {
+        const Color k = Canvas::GetPixel(backCanvas->GetSurface(), 0, 0);
+        Uint32 flags = SDL_SRCCOLORKEY;
+        if (backCanvas->GetUseRLE()) flags |= SDL_RLEACCEL;
+        SDL_SetColorKey(surface, flags, SDL_MapRGB(surface->format, k.GetR(), k.GetG(), k.GetB()));
+    }
+
+    _nested = new AnimationManager(_app, surface, false, false);
+    _nested->GetCast()->SetBackground(_backImg);
+    _nested->SetX(GetX());
+    _nested->SetY(GetY());
+    _nested->SetHostMember(this);
+
+    Canvas* view = new Canvas(surface);
+    view->SetName("CastMemberAnimationManager Canvas - 2");
+    Image* image = new Image(view, Rectangle(0, 0, w, h));
+    image->ForceCanvasDelete();
+    _adoptImage = true;
+    SetImage(image);
+    UseTransparency(keyed);
+
+    if (_startAtOnce) StartAnimationManager();
+}
+
+int CastMemberAnimationManager::GetClassMemberType() { return CMT_ANIMATION_MANAGER; }
+
+// ---- The nested screen --------------------------------------------------------------
+
+void CastMemberAnimationManager::StartAnimationManager() {
+    if (_app != nullptr && _nested != nullptr) _app->RegisterSecondaryAnimationManager(_nested, true);
+}
+
+void CastMemberAnimationManager::StopAnimationManager() {
+    if (_app != nullptr && _nested != nullptr) _app->RegisterSecondaryAnimationManager(_nested, false);
+}
+
+Color CastMemberAnimationManager::GetBackgroundColor() { return Color(1, 2, 3, 255); }
+
+SDL_Surface* CastMemberAnimationManager::CreateSurface(int width, int height) {
+    assert(width > 0 && height > 0 && "width > 0 && height > 0");
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_PixelFormat* f = GetSWPixelFormat();
+    if (f == nullptr) return nullptr;
+    return SDL_CreateRGBSurface(0, width, height, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+}
+
+AnimationManager* CastMemberAnimationManager::GetSecondaryAnim() { return _nested; }
+
+Cast* CastMemberAnimationManager::GetTopmostCast() {
+    CastMember* member = this;
+    for (int depth = 0; depth < kMaxNesting; ++depth) {
+        Cast* cast = member->GetCast();
+        if (cast == nullptr) return nullptr;
+        AnimationManager* holder = cast->GetAnimationManager();
+        CastMember* host = holder != nullptr ? holder->GetHostMember() : nullptr;
+        if (host == nullptr) return cast;
+        member = host;
+    }
+    return nullptr;
+}
+
+bool CastMemberAnimationManager::Active() { return GetCast() != nullptr && IsVisible(); }
+
+void CastMemberAnimationManager::SceneRendered() {
+    if (_nested == nullptr || _rotation != 0.0f) return;
+    AnimationManager* host = GetAnimationManager();
+    if (host == nullptr) return;
+    const float s = GetScale();
+    const int sx = GetScaledX(), sy = GetScaledY();
+    for (Rectangle* r : *_nested->GetDirtyRects()) {
+        // A null entry stands for the whole nested screen.
+        const Rectangle whole(0, 0, _nested->GetW(), _nested->GetH());
+        const Rectangle& d = r != nullptr ? *r : whole;
+        Rectangle* copy = new Rectangle(static_cast<int16_t>(sx + static_cast<int>(static_cast<float>(d.x) * s)),
+                                        static_cast<int16_t>(sy + static_cast<int>(static_cast<float>(d.y) * s)),
+                                        static_cast<int16_t>(static_cast<int>(static_cast<float>(d.w) * s + 2.0f)),
+                                        static_cast<int16_t>(static_cast<int>(static_cast<float>(d.h) * s + 2.0f)));
+        if (!host->AddDirtyRect(copy)) delete copy;
+    }
+}
+
+// ---- Member overrides -----------------------------------------------------------------
+
+void CastMemberAnimationManager::SetImage(Image* image) {
+    if (_imageSet) return;
+    _imageSet = true;
+    CastMemberImage::SetImage(image);
+}
+
+void CastMemberAnimationManager::OnPause() {
+    if (_nested != nullptr) _nested->PauseMode(true, false);
+}
+
+void CastMemberAnimationManager::OnResume() {
+    if (_nested != nullptr) _nested->PauseMode(false, false);
+}
+
+bool CastMemberAnimationManager::MouseDown(int x, int y, int button) {
+    Cast* inner = _nested != nullptr ? _nested->GetCast() : nullptr;
+    if (inner != nullptr && inner->MouseDownTaken()) return true;
+    return CastMemberImage::MouseDown(x, y, button);
+}
+
+bool CastMemberAnimationManager::MouseUp(int x, int y, int button) {
+    Cast* inner = _nested != nullptr ? _nested->GetCast() : nullptr;
+    if (inner != nullptr && inner->MouseUpTaken()) return true;
+    return CastMemberImage::MouseUp(x, y, button);
+}
+
+bool CastMemberAnimationManager::MouseDrag(int x, int y) {
+    Cast* inner = _nested != nullptr ? _nested->GetCast() : nullptr;
+    if (inner != nullptr && inner->MouseDragTaken()) return true;
+    return CastMemberImage::MouseDrag(x, y);
+}
+
+bool CastMemberAnimationManager::MouseMove(int x, int y, bool inside) {
+    Cast* inner = _nested != nullptr ? _nested->GetCast() : nullptr;
+    if (inner != nullptr && inner->MouseMoveTaken()) return true;
+    return CastMemberImage::MouseMove(x, y, inside);
+}
+
+void CastMemberAnimationManager::Move(int x, int y, bool notify) {
+    if (_nested != nullptr) {
+        _nested->SetX(x);
+        _nested->SetY(y);
+    }
+    CastMemberImage::Move(x, y, notify);
+}
+
+bool CastMemberAnimationManager::ForceOnScreen(bool on) {
+    const bool moved = CastMemberImage::ForceOnScreen(on);
+    if (_nested != nullptr) {
+        _nested->SetX(GetX());
+        _nested->SetY(GetY());
+    }
+    return moved;
+}
+
+void CastMemberAnimationManager::Animate(unsigned int now) {
+    CastMemberImage::Animate(now);
+    if (_rotation != 0.0f) Repaint();
+}
+
+void CastMemberAnimationManager::Paint(Canvas* canvas, Rectangle* clip) {
+    // The nested screen changes behind the sprite's back, so a scaled or rotated picture
+    // is made afresh from its latest frame.
+    if (_scaledSurface != nullptr) {
+        SDL_FreeSurface(_scaledSurface);
+        _scaledSurface = nullptr;
+        RefactorDropShadow();
+    }
+    if (_scaleX != 1.0f || _scaleY != 1.0f || _rotation != 0.0f) {
+        _scaledSurface = CreateScaledSurface(_rotation, _scaleX, _scaleY, _smoothing);
+        RefactorDropShadow();
+    }
+    _scaledRect.w = static_cast<int16_t>(GetScaledWidth());
+    _scaledRect.h = static_cast<int16_t>(GetScaledHeight());
+    CastMemberImage::Paint(canvas, clip);
+}
