@@ -2,6 +2,7 @@
 
 #include "app/ConfigFileGame.h"
 #include "app/GUID.h"
+#include "app/WebUpdater.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Debug.h"
 #include "foundation/GameTime.h"
@@ -129,6 +130,12 @@ CastMemberAnimationManager* HostOf(AnimationManager* manager) {
     return manager != nullptr ? dynamic_cast<CastMemberAnimationManager*>(manager->GetHostMember()) : nullptr;
 }
 
+// Updaters whose threads outlasted the shut-down wait; never destroyed.
+std::vector<WebUpdater*>& StrandedUpdaters() {
+    static std::vector<WebUpdater*>* stranded = new std::vector<WebUpdater*>;
+    return *stranded;
+}
+
 }  // namespace
 
 int Framework::_OSVersionNum = 0;
@@ -162,6 +169,7 @@ Framework::~Framework() {
     ConfigFile::DeleteGlobalConfigs();
     delete gameConfig;
     gameConfig = nullptr;
+    EndWebUpdater();
     Channel::Allocate(0);
     Audio::Close();
     CursorSpriteDelete(cursor);
@@ -433,7 +441,11 @@ void Framework::SetDialogAttributes() {}
 
 void Framework::ParseOPParams(int) {}
 
-void Framework::CreateNewWebUpdater(int, std::string, std::string) {}
+void Framework::CreateNewWebUpdater(int mode, std::string first, std::string second) {
+    delete webUpdater;
+    webUpdater = nullptr;
+    webUpdater = new WebUpdater(this, mode, std::move(first), std::move(second));
+}
 
 int Framework::GetNumAudioChannels() { return 10; }
 
@@ -472,6 +484,30 @@ void Framework::LogMachineError(const char* text) {
     const bool armed = Debug::ShowFastFailure(false);
     DebugVar2(DEBUG_ERROR, "%s", text);
     Debug::ShowFastFailure(armed);
+}
+
+void Framework::EndWebUpdater() {
+    if (webUpdater == nullptr) return;
+    const Uint32 t0 = SDL_GetTicks();
+    bool ended = true;
+    while (webUpdater->IsRunning()) {
+        SDL_Delay(20);
+        if (SDL_GetTicks() - t0 > 5000) {
+            ended = false;
+            if (Verbose())
+                DebugVar2(DEBUG_INFO, "Web Updater Did not Quit Properly! Please check the readme.rtf for "
+                                      "information about disabling your personal firewall.");
+            break;
+        }
+    }
+    // A thread caught in its exchange would hold the deletion for as long as the exchange
+    // lasts: the shut-down goes on without it, and the updater stays reachable, as its
+    // thread still uses it.
+    if (ended || !webUpdater->IsRunning())
+        delete webUpdater;
+    else
+        StrandedUpdaters().push_back(webUpdater);
+    webUpdater = nullptr;
 }
 
 // ---- Frame step and input routing ---------------------------------------------------------

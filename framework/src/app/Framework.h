@@ -23,6 +23,7 @@ class ConfigFileGame;
 class Font;
 class Script;
 class TRandomMersenne;
+class WebUpdater;
 
 class Framework : public EventHandler {
 public:
@@ -140,7 +141,9 @@ public:
     // Hooks for the game, empty here.
     virtual void SetDialogAttributes();
     virtual void ParseOPParams(int param);
-    // The updater thread of the start-up check; no updater is built yet, so nothing starts.
+    // Starts one request to the outside services (see WebUpdater): the request still
+    // under way, if any, is deleted first (which waits for its thread), so at most one
+    // exists. The application owns it; its destructor waits at most 5 s for it.
     virtual void CreateNewWebUpdater(int mode, std::string first, std::string second);
     // 10 mixer channels unless the settings' "audiochannels" asks for another number.
     virtual int GetNumAudioChannels();
@@ -319,6 +322,8 @@ public:
     ImageResources imageResources{"cfg/images.cfg", "images", true};
     int sessionId = 0;
     bool pauseOnTitleBarClick = true;
+    // The latest request to the outside services; owned, null until one is made.
+    WebUpdater* webUpdater = nullptr;
 
     static int _OSVersionNum;
     static std::string _OSVersionName;
@@ -340,6 +345,10 @@ private:
     // conditions it reports (no audio device, fewer channels) are the machine's, not
     // the game's.
     void LogMachineError(const char* text);
+    // Shut-down: gives the updater's thread up to 5 s to end, polling every 20 ms, then
+    // deletes the updater; one still running after that is left to run on, undeleted,
+    // because deleting it would wait for it without end.
+    void EndWebUpdater();
 };
 
 // Platform: leave full screen for a window for a moment and hide the application (the

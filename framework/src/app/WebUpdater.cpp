@@ -1,0 +1,39 @@
+#include "app/WebUpdater.h"
+
+#include "app/Framework.h"
+
+#include <utility>
+
+WebUpdater::WebUpdater(Framework* app, int mode, std::string first, std::string second)
+    : WebUpdater(app, mode, std::move(first), std::move(second), Exchange()) {}
+
+WebUpdater::WebUpdater(Framework* app, int mode, std::string first, std::string second, Exchange exchange)
+    : Thread(app),
+      _mode(mode),
+      _first(std::move(first)),
+      _second(std::move(second)),
+      _exchange(exchange ? std::move(exchange) : Exchange(&WebUpdater::NoExchange)) {
+    SetName("WebUpdater");
+    Start();
+}
+
+WebUpdater::~WebUpdater() {
+    // Joined here, while the body may still use this object's members.
+    WaitForThread();
+}
+
+int WebUpdater::OnExecute() {
+    std::string response = _exchange(_mode, _first, _second);
+    {
+        std::lock_guard<std::mutex> lock(_responseLock);
+        _response = std::move(response);
+    }
+    return 1;
+}
+
+std::string WebUpdater::GetUpdaterResponse() {
+    std::lock_guard<std::mutex> lock(_responseLock);
+    return _response;
+}
+
+std::string WebUpdater::NoExchange(int, const std::string&, const std::string&) { return std::string(); }

@@ -1,0 +1,5 @@
+#include "shell/KeyframeChange.h"
+
+KeyframeChange::KeyframeChange() : argument() {}
+
+KeyframeChange::~KeyframeChange() = default;

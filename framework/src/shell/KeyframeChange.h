@@ -1,0 +1,16 @@
+// One command of the keyframe splash, filed under its frame by the splash script: which
+// sprite (its place in the splash file's sprite list), the command code and its argument
+// text (the key of the "frame%05d-%05d" section line; the code is the line's value).
+#pragma once
+
+#include <string>
+
+class KeyframeChange {
+public:
+    KeyframeChange();
+    ~KeyframeChange();
+
+    int sprite = 0;
+    int code = 0;
+    std::string argument;
+};
