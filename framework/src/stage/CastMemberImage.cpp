@@ -1070,9 +1070,10 @@ void CastMemberImage::InitAnimation(int init) {
             SetImageResource(_animImageName);
             ReleaseFileSheet(nullptr);
         }
-        // A new image renames the sprite after itself; the log keeps the script's name.
-        SetName(_animName);
     }
+    // A new image (or a rendered text) renames the sprite after itself; the log keeps
+    // the script's name.
+    SetName(_animName);
     SetAlpha(alpha);
     long long x = Given(move) ? move.x : GetX();
     long long y = Given(move) ? move.y : GetY();
