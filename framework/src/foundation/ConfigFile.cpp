@@ -575,6 +575,13 @@ void ConfigFile::Write(std::string section, std::string key, std::string value) 
     _dirty = true;
 }
 
+void ConfigFile::WriteInMemory(std::string section, std::string key, std::string value) {
+    Sanitize(section);
+    Sanitize(key);
+    Sanitize(value);
+    _values[section + "/" + key] = MultiType(std::move(value));
+}
+
 void ConfigFile::Write(std::string section, std::string key, int value) {
     Write(std::move(section), std::move(key), std::to_string(value));
 }

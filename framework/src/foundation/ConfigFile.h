@@ -144,6 +144,10 @@ public:
     // replaced in one step, so it is never left half written; when writing fails the
     // table stays marked as changed.
     void Flush();
+    // Sets an entry for this run only, as Write does but without marking the table
+    // changed: running code may re-assign values (animation scripts update their
+    // [Defines]) without the file on disk ever taking them.
+    void WriteInMemory(std::string section, std::string key, std::string value);
 
     // --- The global files.
     // Loads "cfg/globals.cfg" (which arms fast failure), then "cfg/strings.cfg", or

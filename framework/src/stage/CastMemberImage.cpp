@@ -2,6 +2,9 @@
 
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
+#include "media/Font.h"
+#include "media/Music.h"
+#include "media/Sound.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/ImageResource.h"
@@ -11,8 +14,12 @@
 #include "stage/Cast.h"
 
 #include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -77,11 +84,31 @@ CastMemberImage::CastMemberImage(Cast* cast, const std::string& key, int x, int 
     NameAfterImage();
 }
 
-CastMemberImage::CastMemberImage(std::string, ConfigFile*, CueListener*, RemoveListener*) : CastMember() {
-    // The script interpreter opens the script, reads its end-of-script keys and sets the
-    // listeners here; until then this is a sprite without image outside any cast.
+CastMemberImage::CastMemberImage(std::string configName, ConfigFile* config, CueListener* listener,
+                                 RemoveListener* removeListener)
+    : CastMember() {
     Init();
     SetName("CastMemberImage NULL Image");
+    if (!configName.empty()) {
+        // A file that cannot be opened gives an empty configuration: the set-up then finds
+        // nothing to show and refuses to start.
+        _openedAnimConfig = new ConfigFile(configName, false, false, false, false);
+        _ownsAnimConfig = true;
+        _animConfig = _openedAnimConfig;
+    } else {
+        _animConfig = config;
+    }
+    assert(_animConfig != nullptr && "_animConfig");
+    SetCueListener(this);
+    _animListener = listener;
+    SetRemoveListener(removeListener);
+    if (_animConfig == nullptr) return;
+    _removeOnDone = ReadInt("Init", "RemoveOnDone", 0) != 0;
+    _deleteOnDone = ReadInt("Init", "DeleteOnDone", 0) != 0;
+    if (_deleteOnDone) {
+        DeleteOnRemovedFromCast(true);
+        _removeOnDone = true;
+    }
 }
 
 CastMemberImage::~CastMemberImage() {
@@ -93,6 +120,12 @@ CastMemberImage::~CastMemberImage() {
     // The image over the sheet is gone, so the store may purge the sheet from now on.
     if (!_imageKey.empty()) ImageResources::Unlock(_imageKey);
     _imageKey.clear();
+    ReleaseFileSheet(nullptr);
+    delete _openedAnimConfig;
+    _openedAnimConfig = nullptr;
+    _animConfig = nullptr;
+    if (_animFont != nullptr) ConfigFile::SafeFontDelete(_animFont);
+    _animFont = nullptr;
 }
 
 void CastMemberImage::Init() {
@@ -121,7 +154,7 @@ int CastMemberImage::GetClassMemberType() { return CMT_IMAGE; }
 
 // ---- Image and frames ---------------------------------------------------------------
 
-ConfigFile* CastMemberImage::AnimConfig() { return nullptr; }
+ConfigFile* CastMemberImage::AnimConfig() { return _animConfig; }
 
 void CastMemberImage::DeleteImage() {
     try {
@@ -718,61 +751,136 @@ bool CastMemberImage::OnPixel(int x, int y) {
            SDL_MapRGB(format, key.GetR(), key.GetG(), key.GetB());
 }
 
-// ---- Animation scripts: neutral until the interpreter fills them in --------------------
+// ---- Animation scripts ----------------------------------------------------------------
 
-void CastMemberImage::DoState(int) {}
-void CastMemberImage::Cue(CastMember*, int, int) {}
-void CastMemberImage::Cue(CastMember*, int, std::string) {}
-void CastMemberImage::StartAnimation(int, bool) {}
-void CastMemberImage::StartNewAnimation(ConfigFile*, CueListener*, int) {}
-void CastMemberImage::ContinueAnimation(ConfigFile*, CueListener*, int, int) {}
-void CastMemberImage::PreInitAnimation() {}
-void CastMemberImage::InitAnimation(int) {}
-void CastMemberImage::SetCurrentStateStr(int) {}
-void CastMemberImage::SetDefinedVariables(std::string) {}
-bool CastMemberImage::TryBreak() { return false; }
-void CastMemberImage::TryTrace() {}
-void CastMemberImage::TryMusicStop() {}
-void CastMemberImage::TryMusicFadeOut() {}
-void CastMemberImage::TrySoundInit() {}
-void CastMemberImage::TrySoundPlay() {}
-void CastMemberImage::TrySoundPlayOneOf() {}
-void CastMemberImage::TrySetImage() {}
-void CastMemberImage::TrySetText() {}
-void CastMemberImage::TrySetSpacing() {}
-void CastMemberImage::TryMove() {}
-void CastMemberImage::TryMoveRel() {}
-void CastMemberImage::TryMoveTo() {}
-void CastMemberImage::TryMoveToRel() {}
-void CastMemberImage::TryCycle() {}
-void CastMemberImage::TrySetAlpha() {}
-void CastMemberImage::TryFadeTo() {}
-void CastMemberImage::TrySetScale() {}
-void CastMemberImage::TryScaleTo() {}
-void CastMemberImage::TrySetRotation() {}
-void CastMemberImage::TryRotate() {}
-void CastMemberImage::TryRotateStop() {}
-void CastMemberImage::TryRotateTo() {}
-void CastMemberImage::TryBlink() {}
-void CastMemberImage::TryBlinkStop() {}
-void CastMemberImage::TryShow() {}
-void CastMemberImage::TryHide() {}
-void CastMemberImage::TrySetFrame() {}
-void CastMemberImage::TrySetPriority() {}
-void CastMemberImage::TryChangeNextState() {}
-void CastMemberImage::TryChangeState() {}
-void CastMemberImage::TryLoopState() {}
-void CastMemberImage::TryCuePoint() {}
-bool CastMemberImage::TryDone() { return false; }
-std::string CastMemberImage::ReadString(std::string, std::string, std::string, std::string defaultValue) {
-    return defaultValue;
+namespace {
+
+const int kNotGiven = -999;
+
+bool Given(int v) { return v != kNotGiven; }
+bool Given(double v) { return v != -999.0; }
+bool Given(const FrPoint& p) { return p.x != kNotGiven && p.y != kNotGiven; }
+
+// A position from a script, held to what a member's 16-bit rectangle can store.
+int Coord(long long v) { return static_cast<int>(std::min<long long>(32767, std::max<long long>(-32768, v))); }
+
+// A script number handed on as a float (scale, angle, multiplier), held where a float
+// keeps it finite; the readers already turned non-numbers into defaults.
+float ScriptFloat(double v) { return static_cast<float>(std::min(1e9, std::max(-1e9, v))); }
+
+// The state after s; the largest number stays put rather than wrapping round.
+int NextState(int s) { return s == INT_MAX ? s : s + 1; }
+
+// A curve code from a script: codes without a curve of their own (a script cannot hand
+// over a table) run linear.
+TimeTransform Transform(int code) {
+    return code >= TT_LINEAR && code <= TT_LOG_THEN_LINEAR ? static_cast<TimeTransform>(code) : TT_LINEAR;
 }
-int CastMemberImage::ReadInt(std::string, std::string, std::string, int defaultValue) { return defaultValue; }
-double CastMemberImage::ReadDouble(std::string, std::string, std::string, double defaultValue) { return defaultValue; }
-FrPoint CastMemberImage::ReadPoint(std::string, std::string, std::string, FrPoint defaultValue) {
-    return defaultValue;
+
+// Durations from a script: a negative one would become an endless unsigned time.
+unsigned int Duration(int ms) { return static_cast<unsigned int>(std::max(0, ms)); }
+
+// MoveTo and MoveToRel share their timing keys.
+void ScriptMoveTo(CastMemberImage* s, const std::string& section, long long x, long long y) {
+    const int cue = s->ReadInt(section, "MoveToCue", 0);
+    const int time = s->ReadInt(section, "MoveToTime", 1000);
+    const int tt = s->ReadInt(section, "MoveToTimeTransform", 0);
+    const double multiplier = s->ReadDouble(section, "MoveToTimeTransformMultiplier", 1.0);
+    if (cue != 0) s->SetMoveCue();
+    s->MoveTo(Coord(x), Coord(y), Duration(time), Transform(tt), ScriptFloat(multiplier));
 }
-Color CastMemberImage::ReadColor(std::string, std::string, std::string, Color defaultValue) { return defaultValue; }
+
+}  // namespace
+
+bool CastMemberImage::Tracing() const { return _animTrace && Verbose(); }
+
+void CastMemberImage::TraceValue(const std::string& section, const std::string& key, const std::string& value) {
+    DebugVar2(DEBUG_INFO, "ANIMATION TRACE: Name:%s, Number:%7d, Section:%8s, Setting:%15s, Value:%s",
+              _animName.c_str(), _number, section.c_str(), key.c_str(), value.c_str());
+}
+
+CueListener* CastMemberImage::CueFor(const std::string& key) {
+    return ReadInt(_currentStateStr, key, 0) != 0 ? this : nullptr;
+}
+
+void CastMemberImage::RefuseScript(const char* reason) {
+    DebugVar2(DEBUG_INFO, "Animation %s: %s in %s; the script stops here", _animName.c_str(), reason,
+              _currentStateStr.empty() ? "Init" : _currentStateStr.c_str());
+    // Nothing may fire later: a pending change of the member's state script is dropped.
+    _stateDelay = 0;
+}
+
+void CastMemberImage::ReleaseFileSheet(ImageResource* keep) {
+    if (_imageFromFileResource == keep) return;
+    if (_ownsFileSheet) delete _imageFromFileResource;
+    _imageFromFileResource = nullptr;
+    _ownsFileSheet = false;
+}
+
+// ---- Readers: a key the section lacks is read from the fallback section; with neither,
+// the default comes back untraced.
+
+std::string CastMemberImage::ReadString(std::string section, std::string fallback, std::string key,
+                                        std::string defaultValue) {
+    if (_animConfig == nullptr) return defaultValue;
+    const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
+    if (s.empty()) return defaultValue;
+    std::string value = _animConfig->Value(s, key, defaultValue).Text();
+    if (Tracing() && value.size() > 1) TraceValue(s, key, value);
+    return value;
+}
+
+int CastMemberImage::ReadInt(std::string section, std::string fallback, std::string key, int defaultValue) {
+    if (_animConfig == nullptr) return defaultValue;
+    const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
+    if (s.empty()) return defaultValue;
+    const int value = ConfigFile::TruncateToInt(
+        static_cast<double>(_animConfig->Value(s, key, static_cast<double>(defaultValue))));
+    if (Tracing() && value != kNotGiven) TraceValue(s, key, std::to_string(value));
+    return value;
+}
+
+double CastMemberImage::ReadDouble(std::string section, std::string fallback, std::string key, double defaultValue) {
+    if (_animConfig == nullptr) return defaultValue;
+    const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
+    if (s.empty()) return defaultValue;
+    double value = static_cast<double>(_animConfig->Value(s, key, defaultValue));
+    if (!std::isfinite(value)) {
+        // "inf" and "nan" read as numbers, and nothing downstream can draw with them.
+        DebugVar2(DEBUG_INFO, "Animation %s: %s/%s is not a finite number; %f is used", _animName.c_str(),
+                  s.c_str(), key.c_str(), defaultValue);
+        value = defaultValue;
+    }
+    if (Tracing() && value != -999.0) {
+        char text[400];  // room for the largest double in "%f"
+        std::snprintf(text, sizeof text, "%f", value);
+        TraceValue(s, key, text);
+    }
+    return value;
+}
+
+FrPoint CastMemberImage::ReadPoint(std::string section, std::string fallback, std::string key, FrPoint defaultValue) {
+    if (_animConfig == nullptr) return defaultValue;
+    const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
+    if (s.empty()) return defaultValue;
+    const FrPoint value = _animConfig->ValueAsPoint(s, key, defaultValue);
+    if (Tracing() && (value.x != kNotGiven || value.y != kNotGiven))
+        TraceValue(s, key, std::to_string(value.x) + ", " + std::to_string(value.y));
+    return value;
+}
+
+Color CastMemberImage::ReadColor(std::string section, std::string fallback, std::string key, Color defaultValue) {
+    if (_animConfig == nullptr) return defaultValue;
+    const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
+    if (s.empty()) return defaultValue;
+    const Color value = _animConfig->ValueAsColor(s, key, defaultValue);
+    if (Tracing())
+        TraceValue(s, key,
+                   std::to_string(value.GetR()) + ", " + std::to_string(value.GetG()) + ", " +
+                       std::to_string(value.GetB()));
+    return value;
+}
+
 std::string CastMemberImage::ReadString(std::string section, std::string key, std::string defaultValue) {
     return ReadString(section, "", key, defaultValue);
 }
@@ -788,4 +896,539 @@ FrPoint CastMemberImage::ReadPoint(std::string section, std::string key, FrPoint
 Color CastMemberImage::ReadColor(std::string section, std::string key, Color defaultValue) {
     return ReadColor(section, "", key, defaultValue);
 }
-void CastMemberImage::CuePoint(int) {}
+
+// ---- [Defines]: values shared with a section are re-assigned for this run only; the
+// animation file itself never changes.
+
+void CastMemberImage::SetDefinedVariables(std::string section) {
+    if (_animConfig == nullptr) return;
+    const std::vector<std::string> defines = _animConfig->GetKeysInSection("Defines");
+    if (defines.empty()) return;
+    const std::vector<std::string> keys = _animConfig->GetKeysInSection(section);
+    for (const std::string& define : defines)
+        for (const std::string& key : keys)
+            if (key == define)
+                _animConfig->WriteInMemory("Defines", key,
+                                           _animConfig->Value(section, key, std::string("NoDefault")).Text());
+}
+
+// ---- Starting a script ------------------------------------------------------------------
+
+void CastMemberImage::StartAnimation(int init, bool noStart) {
+    SetCueListener(this);
+    InitAnimation(init);
+    if (_animRefused) return;
+    if (!noStart && _firstState >= 0) ChangeState(_firstState, _startDelay);
+}
+
+void CastMemberImage::StartNewAnimation(ConfigFile* config, CueListener* listener, int init) {
+    SetCueListener(this);
+    assert(config != nullptr && "_animConfig");
+    if (config == nullptr) return;
+    _animConfig = config;
+    _animListener = listener;
+    StartAnimation(init, false);
+}
+
+void CastMemberImage::ContinueAnimation(ConfigFile* config, CueListener* listener, int state, int delay) {
+    SetCueListener(this);
+    assert(config != nullptr && "_animConfig");
+    if (config == nullptr) return;
+    _animConfig = config;
+    _animListener = listener;
+    PreInitAnimation();
+    ChangeState(state, delay);
+}
+
+void CastMemberImage::PreInitAnimation() {
+    _soundCueState = kNotGiven;
+    if (GetCast() == nullptr) SetCast(GetDefaultCast());
+}
+
+void CastMemberImage::InitAnimation(int init) {
+    _animName = "None";
+    PreInitAnimation();
+    _animRefused = false;
+    _currentStateStr.clear();
+    if (_animConfig == nullptr) {
+        _animRefused = true;
+        RefuseScript("no script");
+        return;
+    }
+    const std::string section = init > 0 ? "Init" + std::to_string(init) : std::string("Init");
+    const std::string fallback = init > 0 ? std::string("Init") : std::string();
+
+    if (ReadInt(section, fallback, "Break", 0) != 0) {
+        _animRefused = true;
+        RefuseScript("Break");
+        return;
+    }
+    _breakAllStates = ReadInt(section, fallback, "BreakAllStates", 0) != 0;
+    _animTrace = ReadInt(section, fallback, "Trace", 0) != 0;
+    SetDefinedVariables("Init");
+    _animName = ReadString(section, fallback, "Name", "CastMember Animation");
+    SetName(_animName);
+    SetNumber(ReadInt(section, fallback, "Number", 0));
+    _firstState = ReadInt(section, fallback, "FirstState", 0);
+    if (ReadInt(section, fallback, "Show", 1) != 0)
+        Show();
+    else
+        Hide();
+    const std::string image = ReadString(section, fallback, "Image", "");
+    if (!image.empty()) {
+        _animImageName = image;
+        _animImageFromFile = false;
+    } else {
+        _animImageName = ReadString(section, fallback, "ImageFile", "");
+        _animImageFromFile = true;
+    }
+    _startDelay = ReadInt(section, fallback, "StartDelay", 1);
+    _animIsImage = !_animImageName.empty();
+    _animRegisteredFont = _animConfig->RegisteredFont(section);
+    if (_animRegisteredFont == nullptr && !fallback.empty()) _animRegisteredFont = _animConfig->RegisteredFont(fallback);
+    if (!_animIsImage) _animText = ReadString(section, fallback, "Text", "");
+    if (_animImageName.empty() && _animText.empty()) {
+        // Nothing to show: the script does not run, and the sprite shows nothing.
+        Hide();
+        _animRefused = true;
+        RefuseScript("neither Image, ImageFile nor Text is given");
+        return;
+    }
+
+    int frame = 0, row = 0, columns = 1, rows = 1, perPixel = 0, transparency = 1;
+    if (_animIsImage) {
+        frame = ReadInt(section, fallback, "Frame", 0);
+        row = ReadInt(section, fallback, "Row", 0);
+        if (_animImageFromFile) {
+            columns = ReadInt(section, fallback, "ImageFrames", 1);
+            rows = ReadInt(section, fallback, "ImageRows", 1);
+            perPixel = ReadInt(section, fallback, "ImagePerPixel", 0);
+            transparency = ReadInt(section, fallback, "ImageTransparency", 1);
+        }
+    } else {
+        const int textWidth = ReadInt(section, fallback, "TextWidth", 0);
+        Font* newFont = nullptr;
+        if (_animRegisteredFont == nullptr) {
+            newFont = _animConfig->NewFont(section, "Font", "FontSize", "FontStyle");
+            if (newFont == nullptr && !fallback.empty())
+                newFont = _animConfig->NewFont(fallback, "Font", "FontSize", "FontStyle");
+        }
+        const Color fontColour = ReadColor(section, fallback, "FontCol", Color(255, 255, 255, 255));
+        const Color shadowColour = ReadColor(section, fallback, "ShadowCol", Color(0, 0, 0, 255));
+        const FrPoint shadowDist = ReadPoint(section, fallback, "ShadowDist", FrPoint(0, 0));
+        const int shadowAlpha = ReadInt(section, fallback, "ShadowAlpha", 255);
+        const int justify = ReadInt(section, fallback, "Justify", 1);
+        const int spacing = ReadInt(section, fallback, "Spacing", 0);
+        Font* font = _animRegisteredFont != nullptr ? _animRegisteredFont : newFont;
+        if (font == nullptr) {
+            Hide();
+            _animRefused = true;
+            RefuseScript("a text without Font or RegisteredFont");
+            return;
+        }
+        // The text takes the new font before the one it showed so far is let go.
+        Font* previous = _animFont;
+        _animFont = newFont;
+        Init(_animText, font, fontColour, textWidth, spacing);
+        if (previous != nullptr && previous != newFont) ConfigFile::SafeFontDelete(previous);
+        if (shadowDist.x != 0 || shadowDist.y != 0)
+            SetDropShadow(Coord(shadowDist.x), Coord(shadowDist.y), shadowColour, shadowAlpha);
+        Debug::DebugFlush();
+        Justify(justify, true);
+    }
+
+    const FrPoint move = ReadPoint(section, fallback, "Move", FrPoint(kNotGiven, kNotGiven));
+    const FrPoint moveRel = ReadPoint(section, fallback, "MoveRel", FrPoint(kNotGiven, kNotGiven));
+    const int alpha = ReadInt(section, fallback, "Alpha", 255);
+    double scaleX = ReadDouble(section, fallback, "ScaleX", 1.0);
+    double scaleY = ReadDouble(section, fallback, "ScaleY", 1.0);
+    const double scale = ReadDouble(section, fallback, "Scale", -999.0);
+    const double rotation = ReadDouble(section, fallback, "Rotation", 0.0);
+    const int priority = ReadInt(section, fallback, "Priority", 1);
+    UseSmoothing(ReadInt(section, fallback, "UseSmoothing", 1) != 0);
+
+    _currentStateStr = "State0";
+    _loopStateCounter = 0;
+    ResetScript();
+
+    if (_animIsImage) {
+        if (_animImageFromFile) {
+            ImageResource* sheet =
+                new ImageResource(_animImageName, columns, rows, perPixel == 1 ? PerPixelFormat : nullptr,
+                                  transparency == 1, false);
+            // The previous private sheet goes once the new image has replaced the one over it.
+            ImageResource* previous = _imageFromFileResource;
+            const bool ownedPrevious = _ownsFileSheet;
+            _imageFromFileResource = sheet;
+            _ownsFileSheet = !_adoptImage;
+            SetImageResource(sheet, 0, 0, false);
+            if (ownedPrevious && previous != sheet) delete previous;
+            // A store key shown before is not needed any longer.
+            if (!_imageKey.empty()) ImageResources::Unlock(_imageKey);
+            _imageKey.clear();
+        } else {
+            SetImageResource(_animImageName);
+            ReleaseFileSheet(nullptr);
+        }
+    }
+    // A new image (or a rendered text) renames the sprite after itself; the log keeps
+    // the script's name.
+    SetName(_animName);
+    SetAlpha(alpha);
+    long long x = Given(move) ? move.x : GetX();
+    long long y = Given(move) ? move.y : GetY();
+    if (Given(moveRel)) {
+        x += moveRel.x;
+        y += moveRel.y;
+    }
+    Move(Coord(x), Coord(y), true);
+    _priority = priority;
+    SetPriority(priority, true);
+    if (Given(scale)) scaleX = scaleY = scale;
+    if (!(scaleX == 1.0 && scaleY == 1.0)) SetScale(ScriptFloat(scaleX), ScriptFloat(scaleY));
+    SetRotation(ScriptFloat(rotation));
+    _rotating = false;
+    SetPauseable(ReadInt(section, fallback, "Pauseable", 1) != 0);
+    if (_animIsImage && (frame != 0 || row != 0)) SetFrame(frame, row);
+}
+
+// ---- Running states -------------------------------------------------------------------
+
+void CastMemberImage::SetCurrentStateStr(int state) { _currentStateStr = "State" + std::to_string(state); }
+
+void CastMemberImage::DoState(int state) {
+    if (_animConfig == nullptr || state > 999) return;
+    if (state == 999) {
+        if (_removeOnDone || _deleteOnRemoved) SetCast(nullptr);
+        // Last: the listener may let go of the sprite.
+        if (_animListener != nullptr) _animListener->Cue(this, CUE_ANIMATION_SCRIPT, _number);
+        return;
+    }
+    SetCurrentStateStr(state);
+    TryTrace();
+    if (_breakAllStates || TryBreak()) {
+        RefuseScript("Break");
+        return;
+    }
+    SetDefinedVariables(_currentStateStr);
+    TryHide();
+    TryShow();
+    if (_loopStateCounter > 0) {
+        --_loopStateCounter;
+        ChangeState(_loopStateCounter <= 0 ? NextState(GetState()) : GetState(), _loopStateTime);
+    }
+    TryMusicStop();
+    TryMusicFadeOut();
+    TrySoundInit();
+    TrySoundPlay();
+    TrySoundPlayOneOf();
+    TrySetImage();
+    TrySetFrame();
+    TrySetText();
+    TrySetSpacing();
+    TrySetPriority();
+    TryMove();
+    TryMoveRel();
+    TryMoveTo();
+    TryMoveToRel();
+    TryCycle();
+    TrySetAlpha();
+    TryFadeTo();
+    TrySetScale();
+    TryScaleTo();
+    TrySetRotation();
+    TryRotate();
+    TryRotateStop();
+    TryRotateTo();
+    TryBlinkStop();
+    TryBlink();
+    TryChangeNextState();
+    TryChangeState();
+    TryLoopState();
+    TryCuePoint();
+    TryDone();
+}
+
+bool CastMemberImage::TryBreak() { return ReadInt(_currentStateStr, "Break", 0) != 0; }
+
+void CastMemberImage::TryTrace() {
+    const int v = ReadInt(_currentStateStr, "Trace", kNotGiven);
+    if (Given(v)) _animTrace = v != 0;
+}
+
+void CastMemberImage::TryHide() {
+    const int v = ReadInt(_currentStateStr, "Hide", kNotGiven);
+    if (Given(v) && v != 0) Hide();
+}
+
+void CastMemberImage::TryShow() {
+    const int v = ReadInt(_currentStateStr, "Show", kNotGiven);
+    if (!Given(v)) return;
+    if (v != 0)
+        Show();
+    else
+        Hide();
+}
+
+void CastMemberImage::TryMusicStop() {
+    if (ReadInt(_currentStateStr, "MusicStop", 0) != 0) Music::Stop();
+}
+
+void CastMemberImage::TryMusicFadeOut() {
+    if (ReadInt(_currentStateStr, "MusicFadeOut", 0) != 0) Music::FadeOut(ReadInt(_currentStateStr, "MusicFadeTime", 1000));
+}
+
+void CastMemberImage::TrySoundInit() {
+    const std::string name = ReadString(_currentStateStr, "SoundInit", "0");
+    if (name.size() > 1) Sound::Init(name);
+}
+
+void CastMemberImage::PlaySoundCommand(const std::string& key, bool oneOf) {
+    const std::string name = ReadString(_currentStateStr, key, "0");
+    if (name.size() < 2) return;
+    const int cueState = ReadInt(_currentStateStr, "SoundCueState", kNotGiven);
+    const int loops = std::max(1, ReadInt(_currentStateStr, "SoundLoops", 1));
+    CueListener* listener = nullptr;
+    if (Given(cueState)) {
+        _soundCueState = cueState;
+        listener = this;
+    } else {
+        const int cue = ReadInt(_currentStateStr, "SoundCue", 0);
+        if (_soundCueState == kNotGiven) {
+            listener = cue != 0 ? this : nullptr;
+        } else if (cue != 0 && Tracing()) {
+            DebugVar2(DEBUG_INFO,
+                      "ANIMATION TRACE: Name:%s, Number:%7d, NOTICE: A SoundCue was ignored because there is a "
+                      "pending SoundCueState in effect.",
+                      _animName.c_str(), _number);
+        }
+    }
+    if (oneOf)
+        Sound::PlayOneOf(name, loops - 1, listener, -1, 1, false);
+    else
+        Sound::Play(name, loops - 1, listener, -1, 1);
+}
+
+void CastMemberImage::TrySoundPlay() { PlaySoundCommand("SoundPlay", false); }
+void CastMemberImage::TrySoundPlayOneOf() { PlaySoundCommand("SoundPlayOneOf", true); }
+
+void CastMemberImage::TrySetImage() {
+    if (!_animIsImage) return;
+    const std::string key = ReadString(_currentStateStr, "Image", "");
+    if (key.empty()) return;
+    ImageResource* sheet = ImageResources::Get(key);
+    if (sheet == nullptr || ImageResources::IsPlaceholder(sheet)) {
+        // The sprite keeps what it shows rather than turning into a blank placeholder.
+        DebugVar2(DEBUG_INFO, "Animation %s, %s: image \"%s\" is not in the image store; the image stays",
+                  _animName.c_str(), _currentStateStr.c_str(), key.c_str());
+        return;
+    }
+    _animImageName = key;
+    SetImageResource(key);
+    ReleaseFileSheet(nullptr);
+    SetName(_animName);
+}
+
+void CastMemberImage::TrySetFrame() {
+    if (!_animIsImage) return;
+    const int column = ReadInt(_currentStateStr, "Frame", kNotGiven);
+    const int row = ReadInt(_currentStateStr, "Row", kNotGiven);
+    if (!Given(column) && !Given(row)) return;
+    SetFrame(Given(column) ? column : GetFrame(), Given(row) ? row : GetRow());
+}
+
+void CastMemberImage::TrySetText() {}
+void CastMemberImage::TrySetSpacing() {}
+
+void CastMemberImage::TrySetPriority() {
+    const int v = ReadInt(_currentStateStr, "Priority", kNotGiven);
+    if (Given(v)) SetPriority(v, true);
+}
+
+void CastMemberImage::TryMove() {
+    const FrPoint p = ReadPoint(_currentStateStr, "Move", FrPoint(kNotGiven, kNotGiven));
+    if (Given(p)) Move(Coord(p.x), Coord(p.y), true);
+}
+
+void CastMemberImage::TryMoveRel() {
+    const FrPoint p = ReadPoint(_currentStateStr, "MoveRel", FrPoint(kNotGiven, kNotGiven));
+    if (Given(p)) Move(Coord(static_cast<long long>(GetX()) + p.x), Coord(static_cast<long long>(GetY()) + p.y), true);
+}
+
+void CastMemberImage::TryMoveTo() {
+    const FrPoint p = ReadPoint(_currentStateStr, "MoveTo", FrPoint(kNotGiven, kNotGiven));
+    if (Given(p)) ScriptMoveTo(this, _currentStateStr, p.x, p.y);
+}
+
+void CastMemberImage::TryMoveToRel() {
+    const FrPoint p = ReadPoint(_currentStateStr, "MoveToRel", FrPoint(kNotGiven, kNotGiven));
+    if (Given(p))
+        ScriptMoveTo(this, _currentStateStr, static_cast<long long>(GetX()) + p.x,
+                     static_cast<long long>(GetY()) + p.y);
+}
+
+void CastMemberImage::TryCycle() {
+    if (!_animIsImage) return;
+    const int loops = ReadInt(_currentStateStr, "Cycle", kNotGiven);
+    if (!Given(loops)) return;
+    int stop = ReadInt(_currentStateStr, "CycleStopFrame", 0);
+    const int cue = ReadInt(_currentStateStr, "CycleCue", 0);
+    const int time = ReadInt(_currentStateStr, "CycleTime", 1000);
+    const int direction = ReadInt(_currentStateStr, "CycleDirection", 1);
+    const int columns = GetNumFrames();
+    // The distance travelled is columns x loops and must stay a number.
+    if (loops < 1 || time < 1 || columns < 1 || loops > INT_MAX / columns - 1) {
+        DebugVar2(DEBUG_INFO, "Animation %s, %s: Cycle=%d with CycleTime=%d over %d columns is refused",
+                  _animName.c_str(), _currentStateStr.c_str(), loops, time, columns);
+        return;
+    }
+    if (cue != 0) SetCycleCue();
+    if (stop > columns) stop = columns;
+    if (stop < 0) stop = 0;
+    Cycle(time, loops, direction == -1 ? CYCLE_BACKWARD : CYCLE_FORWARD, CYCLE_STOP_AT, stop);
+}
+
+void CastMemberImage::TrySetAlpha() {
+    const int v = ReadInt(_currentStateStr, "Alpha", kNotGiven);
+    if (Given(v)) SetAlpha(v);
+}
+
+void CastMemberImage::TryFadeTo() {
+    const int target = ReadInt(_currentStateStr, "FadeTo", kNotGiven);
+    if (!Given(target)) return;
+    CueListener* listener = CueFor("FadeToCue");
+    const unsigned int time = Duration(ReadInt(_currentStateStr, "FadeToTime", 1000));
+    if (target > GetAlpha())
+        FadeIn(target, time, listener);
+    else
+        FadeOut(target, time, listener);
+}
+
+void CastMemberImage::TrySetScale() {
+    const double scale = ReadDouble(_currentStateStr, "Scale", -999.0);
+    if (Given(scale)) {
+        SetScale(ScriptFloat(scale), 0.0f);
+        return;
+    }
+    const double x = ReadDouble(_currentStateStr, "ScaleX", -999.0);
+    const double y = ReadDouble(_currentStateStr, "ScaleY", -999.0);
+    if (!Given(x) && !Given(y)) return;
+    SetScale(Given(x) ? ScriptFloat(x) : GetScaleX(), Given(y) ? ScriptFloat(y) : GetScaleY());
+}
+
+void CastMemberImage::TryScaleTo() {
+    const double scale = ReadDouble(_currentStateStr, "ScaleTo", -999.0);
+    float x, y;
+    if (Given(scale)) {
+        x = y = ScriptFloat(scale);
+    } else {
+        const double sx = ReadDouble(_currentStateStr, "ScaleToX", -999.0);
+        const double sy = ReadDouble(_currentStateStr, "ScaleToY", -999.0);
+        if (!Given(sx) && !Given(sy)) return;
+        x = Given(sx) ? ScriptFloat(sx) : GetScaleX();
+        y = Given(sy) ? ScriptFloat(sy) : GetScaleY();
+    }
+    CueListener* listener = CueFor("ScaleToCue");
+    const int time = std::max(0, ReadInt(_currentStateStr, "ScaleToTime", 1000));
+    const int tt = ReadInt(_currentStateStr, "ScaleToTimeTransform", 0);
+    const double multiplier = ReadDouble(_currentStateStr, "ScaleToTimeTransformMultiplier", 1.0);
+    ScaleTo(x, time, listener, Transform(tt), ScriptFloat(multiplier), y);
+}
+
+void CastMemberImage::TrySetRotation() {
+    const double v = ReadDouble(_currentStateStr, "Rotation", -999.0);
+    if (Given(v)) SetRotation(ScriptFloat(v));
+}
+
+void CastMemberImage::TryRotate() {
+    const double v = ReadDouble(_currentStateStr, "Rotate", -999.0);
+    if (Given(v)) Rotate(ScriptFloat(v), ReadInt(_currentStateStr, "RotateTime", 1));
+}
+
+void CastMemberImage::TryRotateStop() {
+    if (ReadInt(_currentStateStr, "RotateStop", 0) != 0)
+        StopRotating(ReadInt(_currentStateStr, "RotateStopUpright", 1) != 0);
+}
+
+void CastMemberImage::TryRotateTo() {
+    const double angle = ReadDouble(_currentStateStr, "RotateTo", -999.0);
+    CueListener* listener = CueFor("RotateToCue");
+    const int time = std::max(0, ReadInt(_currentStateStr, "RotateToTime", 1000));
+    const int tt = ReadInt(_currentStateStr, "RotateToTimeTransform", 0);
+    const double multiplier = ReadDouble(_currentStateStr, "RotateToTimeTransformMultiplier", 1.0);
+    float target;
+    if (Given(angle)) {
+        target = ScriptFloat(angle);
+    } else {
+        const double rel = ReadDouble(_currentStateStr, "RotateToRel", -999.0);
+        if (!Given(rel)) return;
+        target = ScriptFloat(static_cast<double>(GetRotation()) + rel);
+    }
+    RotateTo(target, time, listener, Transform(tt), ScriptFloat(multiplier));
+}
+
+void CastMemberImage::TryBlinkStop() {
+    if (ReadInt(_currentStateStr, "BlinkStop", 0) != 0) StopBlinking();
+}
+
+void CastMemberImage::TryBlink() {
+    const int times = ReadInt(_currentStateStr, "Blink", kNotGiven);
+    if (times <= 0) return;
+    const int on = ReadInt(_currentStateStr, "BlinkTimeOn", 1000);
+    const int off = ReadInt(_currentStateStr, "BlinkTimeOff", 1000);
+    if (ReadInt(_currentStateStr, "BlinkCue", 0) != 0) SetBlinkCue();
+    SetBlinkRate(on, off);
+    Blink(times);
+}
+
+void CastMemberImage::TryChangeNextState() {
+    const int delay = ReadInt(_currentStateStr, "ChangeNextState", kNotGiven);
+    if (!Given(delay)) return;
+    _loopStateCounter = 0;
+    ChangeState(NextState(GetState()), std::max(1, delay));
+}
+
+void CastMemberImage::TryChangeState() {
+    const FrPoint p = ReadPoint(_currentStateStr, "ChangeState", FrPoint(kNotGiven, kNotGiven));
+    if (!Given(p)) return;
+    _loopStateCounter = 0;
+    ChangeState(p.x, p.y);
+}
+
+void CastMemberImage::TryLoopState() {
+    const FrPoint p = ReadPoint(_currentStateStr, "LoopState", FrPoint(kNotGiven, kNotGiven));
+    if (!Given(p)) return;
+    _loopStateCounter = std::max(1, ReadInt(_currentStateStr, "LoopCounter", 1));
+    _loopStateTime = ReadInt(_currentStateStr, "LoopTime", 100);
+    ChangeState(p.x, p.y);
+}
+
+void CastMemberImage::TryCuePoint() {
+    const int v = ReadInt(_currentStateStr, "CuePoint", kNotGiven);
+    if (Given(v)) CuePoint(v);
+}
+
+bool CastMemberImage::TryDone() {
+    if (!Given(ReadInt(_currentStateStr, "Done", kNotGiven))) return false;
+    ChangeState(999);
+    return true;
+}
+
+void CastMemberImage::CuePoint(int value) {
+    if (_animListener != nullptr) _animListener->CuePoint(this, CUE_ANIMATION_SCRIPT, value);
+}
+
+// ---- Cues: the sprite is its own cue listener while a script runs --------------------
+
+void CastMemberImage::Cue(CastMember*, int, int) { ChangeState(NextState(GetState())); }
+
+void CastMemberImage::Cue(CastMember*, int kind, std::string) {
+    if (kind != CUE_SOUND_ENDED) return;
+    if (_soundCueState == kNotGiven) {
+        ChangeState(NextState(GetState()));
+    } else {
+        _loopStateCounter = 0;
+        ChangeState(_soundCueState);
+        _soundCueState = kNotGiven;
+    }
+}

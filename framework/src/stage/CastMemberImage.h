@@ -50,7 +50,9 @@ public:
     CastMemberImage(Cast* cast, int x, int y, int priority, const std::string& key, int column, int row);
     // The image-store sheet of key, cell (0, 0).
     CastMemberImage(Cast* cast, const std::string& key, int x, int y, int priority, bool adopt);
-    // A sprite driven by an animation script (the script interpreter fills this in).
+    // A sprite driven by the animation script in the file configName (or, for an empty
+    // name, in config, which stays the caller's). It reads the end-of-script keys of
+    // [Init] and waits for StartAnimation; listener hears of cue points and the end.
     CastMemberImage(std::string configName, ConfigFile* config, CueListener* listener, RemoveListener* removeListener);
     ~CastMemberImage() override;
 
@@ -147,7 +149,10 @@ public:
     virtual void CyclingEnded();
     virtual void SetCycleCue();
 
-    // ---- Animation scripts (the interpreter provides these).
+    // ---- Animation scripts: [Init] sets the sprite up, "State%d" sections run as the
+    // member's state script reaches them, state 999 ends the script. Values of -999 mean
+    // "not given". A script file never ends the program: bad numbers are held in range and
+    // a set-up with nothing to show (or a Break) starts no state, with a log line.
     void Cue(CastMember* member, int kind, int value) override;
     void Cue(CastMember* member, int kind, std::string name) override;
     virtual void StartAnimation(int init, bool noStart);
@@ -251,4 +256,51 @@ private:
     void SetRescalePending(bool pending);
     // The object name after an image change.
     void NameAfterImage();
+
+protected:
+    // ---- Animation-script state. The script configuration is the caller's unless the
+    // sprite opened it from a file; one it opened stays the sprite's (and is deleted with
+    // it) even while a caller's configuration runs.
+    bool _animIsImage = true;
+    bool _animImageFromFile = false;
+    ImageResource* _imageFromFileResource = nullptr;
+    bool _ownsAnimConfig = false;
+    ConfigFile* _animConfig = nullptr;
+    CueListener* _animListener = nullptr;
+    int _soundCueState = -999;
+    std::string _animImageName;
+    std::string _animName;
+    bool _removeOnDone = false;
+    bool _deleteOnDone = false;
+    std::string _currentStateStr;
+    int _loopStateCounter = 0;
+    int _loopStateTime = 100;
+    bool _animTrace = false;
+    int _firstState = 0;
+    int _startDelay = 1;
+    bool _breakAllStates = false;
+    std::string _animText;
+    Font* _animRegisteredFont = nullptr;  // the registry's
+    Font* _animFont = nullptr;            // owned
+
+private:
+    // The configuration the sprite opened itself, whatever _animConfig points at now.
+    ConfigFile* _openedAnimConfig = nullptr;
+    // Whether _imageFromFileResource is the sprite's to free (an adopting sprite hands
+    // the sheet to its image instead).
+    bool _ownsFileSheet = false;
+    // The set-up could not start the script (a halt, nothing to show, no font).
+    bool _animRefused = false;
+
+    // Trace lines go out only while the script asks for them and the sprite is verbose.
+    bool Tracing() const;
+    void TraceValue(const std::string& section, const std::string& key, const std::string& value);
+    // Frees the private sheet of an ImageFile once no image shows it any more.
+    void ReleaseFileSheet(ImageResource* keep);
+    // The listener of a command's cue: the sprite itself when the cue key is non-zero.
+    CueListener* CueFor(const std::string& key);
+    // SoundPlay and SoundPlayOneOf, which differ only in their key and call.
+    void PlaySoundCommand(const std::string& key, bool oneOf);
+    // A Break, or a set-up that cannot run: logged, and no state is scheduled.
+    void RefuseScript(const char* reason);
 };

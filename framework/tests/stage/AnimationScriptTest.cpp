@@ -1,0 +1,500 @@
+// Animation scripts driving an image sprite: the [Init] set-up, the state commands with
+// their -999 "not given" values, the flow between states, cues, the end and cue points,
+// [Defines], trace lines, and script files that try to break the interpreter.
+#include "SpriteFixtures.h"
+
+#include "foundation/ConfigFile.h"
+#include "media/ImageResources.h"
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+
+#include <climits>
+#include <functional>
+
+using namespace stagetest;
+using tyvo::test::DebugLog;
+using tyvo::test::ReadFile;
+using tyvo::test::WriteFile;
+
+namespace {
+
+// Records everything a script reports to its outside listener.
+class ScriptListener : public CueListener {
+public:
+    using CueListener::Cue;
+    void Cue(CastMember* m, int kind, int value) override {
+        events.push_back("cue " + std::to_string(kind) + " " + std::to_string(value));
+        last = m;
+    }
+    void CuePoint(CastMember* m, int kind, int value) override {
+        events.push_back("point " + std::to_string(kind) + " " + std::to_string(value));
+        last = m;
+    }
+    std::vector<std::string> events;
+    CastMember* last = nullptr;
+};
+
+// A sprite that records the states its script runs, with the frame time.
+class ScriptSprite : public Sprite {
+public:
+    using Sprite::Sprite;
+    void DoState(int state) override {
+        ran.push_back({state, GetCurTime()});
+        Sprite::DoState(state);
+    }
+    std::vector<int> States() const {
+        std::vector<int> s;
+        for (const auto& r : ran) s.push_back(r.first);
+        return s;
+    }
+    // When state ran first, or -1.
+    long long RanAt(int state) const {
+        for (const auto& r : ran)
+            if (r.first == state) return r.second;
+        return -1;
+    }
+    int LoopCounter() const { return _loopStateCounter; }
+    bool Rotating() const { return _rotating; }
+    std::vector<std::pair<int, unsigned int>> ran;
+};
+
+class AnimationScript : public SpriteTest {
+protected:
+    void SetUp() override {
+        SpriteTest::SetUp();
+        // A 4 x 1 sheet of 8 x 8 cells, cell i in CellColour(i).
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        for (int i = 0; i < 4; ++i) {
+            SDL_Rect r = {static_cast<Sint16>(i * 8), 0, 8, 8};
+            const Color c = CellColour(i);
+            SDL_FillRect(s, &r, SDL_MapRGB(s->format, c.GetR(), c.GetG(), c.GetB()));
+        }
+        ASSERT_EQ(SDL_SaveBMP(s, "pic.bmp"), 0);
+        SDL_FreeSurface(s);
+    }
+    // A fresh script file (each under a name of its own: the scrambled copy made on first
+    // load would otherwise serve an older text).
+    std::string Script(const std::string& text) {
+        const std::string name = "anim" + std::to_string(files++) + ".cfg";
+        WriteFile(name, text);
+        return name;
+    }
+    // A sprite in the cast running text from [Init] (or [Init<init>]), the clock at `at`.
+    ScriptSprite* Start(const std::string& text, int init = 0, CueListener* listener = nullptr,
+                        RemoveListener* removeListener = nullptr) {
+        ScriptSprite* s = new ScriptSprite(Script(text), nullptr, listener, removeListener);
+        s->SetCast(cast);
+        s->StartAnimation(init, false);
+        return s;
+    }
+    // Frames every `step` ms from the last time run up to t.
+    void RunTo(uint32_t t, uint32_t step = 10) {
+        for (uint32_t now = last + step; now < t; now += step) Frame(now);
+        Frame(t);
+        last = t;
+    }
+    static std::string Pic() { return "[Init]\nImageFile=pic.bmp\nImageFrames=4\n"; }
+    int files = 0;
+    uint32_t last = 0;
+};
+
+}  // namespace
+
+TEST_F(AnimationScript, InitSetsTheSpriteUp) {
+    ScriptSprite* s = Start(Pic() + "Name=Walker\nNumber=7\nMove=10,20\nMoveRel=5,-5\nAlpha=128\nPriority=2.9\n"
+                                    "Frame=2\nFirstState=-1\n");
+    EXPECT_EQ(s->GetName(), "Walker");
+    EXPECT_EQ(s->GetNumber(), 7);
+    EXPECT_EQ(s->GetX(), 15);
+    EXPECT_EQ(s->GetY(), 15);
+    EXPECT_EQ(s->GetAlpha(), 128);
+    EXPECT_EQ(s->GetPriority(), 2);
+    EXPECT_EQ(s->GetNumFrames(), 4);
+    EXPECT_EQ(s->GetFrame(), 2);
+    EXPECT_EQ(s->GetRow(), 0);
+    EXPECT_EQ(s->GetW(), 8);
+    EXPECT_EQ(s->AnimConfig()->ValueExists("Init", "Name"), true);
+
+    // Move=-999,-999 is the same as no Move (the position stays); a negative priority is
+    // kept; Show=0 hides; no Alpha is fully opaque; Frame=0 and Row=0 set no cell.
+    s->SetAlpha(40);
+    s->SetFrame(3, 0);
+    ScriptSprite* t = s;
+    t->StartNewAnimation(new ConfigFile(Script(Pic() + "Move=-999,-999\nPriority=-2.9\nShow=0\n")), nullptr, 0);
+    EXPECT_EQ(t->GetX(), 15);
+    EXPECT_EQ(t->GetY(), 15);
+    EXPECT_EQ(t->GetPriority(), -2);
+    EXPECT_FALSE(t->IsVisible());
+    EXPECT_EQ(t->GetAlpha(), 255);
+    EXPECT_EQ(t->GetFrame(), 0) << "a new sheet shows cell 0; Frame=0 sets nothing after it";
+    delete t->AnimConfig();
+}
+
+TEST_F(AnimationScript, NumberedInitFallsBackToInitKeyByKeyAndTracesWhatItRead) {
+    Debug::UseDebugVar(true);  // the sprite's verbose flag
+    ScriptSprite* s = Start(Pic() + "Trace=1\nAlpha=128\nMove=10,20\nName=X\n[Init2]\nAlpha=64\nTrace=1\n", 2);
+    EXPECT_EQ(s->GetAlpha(), 64);
+    EXPECT_EQ(s->GetX(), 10);
+    EXPECT_EQ(s->GetY(), 20);
+    const std::string log = DebugLog();
+    EXPECT_NE(log.find("ANIMATION TRACE: Name:X, Number:      0, Section:    Init, Setting:           Move, Value:10, 20"),
+              std::string::npos);
+    EXPECT_NE(log.find("ANIMATION TRACE: Name:X, Number:      0, Section:   Init2, Setting:          Alpha, Value:64"),
+              std::string::npos);
+    EXPECT_NE(log.find("Setting:      ImageFile, Value:pic.bmp"), std::string::npos);
+    EXPECT_EQ(log.find("Setting:          Trace"), std::string::npos) << "tracing was off when Trace was read";
+    EXPECT_EQ(log.find("Setting:           Name"), std::string::npos) << "one-character strings are not traced";
+    EXPECT_EQ(log.find("Value:-999"), std::string::npos);
+}
+
+TEST_F(AnimationScript, ScaleKeysOfInit) {
+    struct Case {
+        const char* keys;
+        float x, y;
+    } cases[] = {{"Scale=2\nScaleX=3\n", 2.0f, 2.0f}, {"ScaleX=3\n", 3.0f, 1.0f}, {"", 1.5f, 1.5f}};
+    for (const Case& c : cases) {
+        Sprite* s = new Sprite(cast, 0, 0, 5, Sheet(1, 8, 8), 0, 0);
+        s->SetScale(1.5f, 1.5f);
+        ConfigFile cfg(Script(Pic() + c.keys));
+        s->StartNewAnimation(&cfg, nullptr, 0);
+        EXPECT_FLOAT_EQ(s->GetScaleX(), c.x) << c.keys;
+        EXPECT_FLOAT_EQ(s->GetScaleY(), c.y) << c.keys;
+        delete s;
+    }
+}
+
+TEST_F(AnimationScript, FirstStateAndStartDelay) {
+    ScriptSprite* late = Start(Pic() + "FirstState=3\nStartDelay=500\n[State3]\nAlpha=10\n");
+    ScriptSprite* now = Start(Pic() + "FirstState=-1\nStartDelay=500\n[State0]\nAlpha=20\n");
+    ScriptSprite* never = Start(Pic() + "StartDelay=0\n[State0]\nAlpha=30\n");
+    RunTo(10);
+    EXPECT_EQ(now->States(), std::vector<int>{0});
+    EXPECT_EQ(now->GetAlpha(), 20);
+    RunTo(490);
+    EXPECT_TRUE(late->ran.empty());
+    RunTo(500);
+    EXPECT_EQ(late->States(), std::vector<int>{3});
+    EXPECT_EQ(late->GetAlpha(), 10);
+    RunTo(2000, 100);
+    EXPECT_TRUE(never->ran.empty()) << "a start delay below 1 never fires";
+    EXPECT_EQ(never->GetState(), 0);
+
+    // ContinueAnimation jumps into another script without reading its [Init].
+    ConfigFile other(Script("[Init]\nAlpha=99\nMove=300,300\n[State4]\nAlpha=77\n"));
+    late->ContinueAnimation(&other, nullptr, 4, 100);
+    RunTo(2090);
+    EXPECT_EQ(late->GetAlpha(), 10);
+    RunTo(2100);
+    EXPECT_EQ(late->GetAlpha(), 77);
+    EXPECT_EQ(late->GetX(), 0);
+}
+
+TEST_F(AnimationScript, PropertyCommandsActOnlyOnGivenValues) {
+    struct Case {
+        const char* state;
+        uint32_t after;  // ms after the state ran
+        std::function<void(ScriptSprite*)> check;
+    } cases[] = {
+        {"Hide=1\nShow=1\n", 0, [](ScriptSprite* s) { EXPECT_TRUE(s->IsVisible()); }},
+        {"Show=0\n", 0, [](ScriptSprite* s) { EXPECT_FALSE(s->IsVisible()); }},
+        {"Hide=0\n", 0, [](ScriptSprite* s) { EXPECT_TRUE(s->IsVisible()); }},
+        {"Move=100,100\nMoveTo=200,100\n", 0, [](ScriptSprite* s) { EXPECT_EQ(s->GetX(), 100); }},
+        {"Move=100,100\nMoveTo=200,100\n", 500, [](ScriptSprite* s) { EXPECT_EQ(s->GetX(), 150); }},
+        {"Move=100,100\nMoveTo=200,100\n", 1010, [](ScriptSprite* s) { EXPECT_EQ(s->GetX(), 200); }},
+        {"MoveRel=5,7\nMoveToRel=10,0\nMoveToTime=100\n", 200,
+         [](ScriptSprite* s) { EXPECT_EQ(s->GetRect(), Rectangle(65, 57, 8, 8)); }},
+        {"Move=-999,40\n", 0, [](ScriptSprite* s) { EXPECT_EQ(s->GetX(), 50); }},
+        {"Alpha=-999\n", 0, [](ScriptSprite* s) { EXPECT_EQ(s->GetAlpha(), 255); }},
+        {"Alpha=100\n", 0, [](ScriptSprite* s) { EXPECT_EQ(s->GetAlpha(), 100); }},
+        {"FadeTo=55\nFadeToTime=100\n", 200, [](ScriptSprite* s) { EXPECT_EQ(s->GetAlpha(), 55); }},
+        {"Frame=3\n", 0, [](ScriptSprite* s) { EXPECT_EQ(s->GetFrame(), 3); }},
+        {"Row=0\n", 0, [](ScriptSprite* s) { EXPECT_EQ(s->GetFrame(), 1); }},
+        {"Priority=0\n", 0, [](ScriptSprite* s) { EXPECT_EQ(s->GetPriority(), 0); }},
+        {"Scale=2\n", 0, [](ScriptSprite* s) { EXPECT_FLOAT_EQ(s->GetScaleY(), 2.0f); }},
+        {"ScaleY=3\n", 0,
+         [](ScriptSprite* s) {
+             EXPECT_FLOAT_EQ(s->GetScaleX(), 1.0f);
+             EXPECT_FLOAT_EQ(s->GetScaleY(), 3.0f);
+         }},
+        {"ScaleToX=2\nScaleToTime=100\n", 200,
+         [](ScriptSprite* s) {
+             EXPECT_FLOAT_EQ(s->GetScaleX(), 2.0f);
+             EXPECT_FLOAT_EQ(s->GetScaleY(), 1.0f);
+         }},
+        {"Rotation=45\n", 0, [](ScriptSprite* s) { EXPECT_FLOAT_EQ(s->GetRotation(), 45.0f); }},
+        {"Rotate=10\nRotateTime=5\nRotateStop=1\nRotateStopUpright=0\n", 0,
+         [](ScriptSprite* s) { EXPECT_FALSE(s->Rotating()); }},
+        {"Blink=0\n", 0, [](ScriptSprite* s) { EXPECT_TRUE(s->IsVisible()); }},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        ScriptSprite* s = Start(Pic() + "Move=50,50\nFrame=1\n[State0]\n" + c.state);
+        RunTo(last + 10);
+        ASSERT_EQ(s->States(), std::vector<int>{0}) << c.state;
+        if (c.after > 0) RunTo(last + c.after);
+        SCOPED_TRACE(std::to_string(i++) + ": " + c.state);
+        c.check(s);
+        delete s;
+    }
+}
+
+TEST_F(AnimationScript, EasedMoveReachesTheCurveNotTheSpeedMove) {
+    // A curve code must choose the eased move (not a move by speed); halfway along the
+    // slow-ends curve the sprite is still at the curve's value, not at a linear half.
+    ScriptSprite* eased = Start(Pic() + "Move=0,0\n[State0]\nMoveTo=1000,0\nMoveToTime=1000\nMoveToTimeTransform=3\n");
+    ScriptSprite* linear = Start(Pic() + "Move=0,0\n[State0]\nMoveTo=1000,0\nMoveToTime=1000\n");
+    RunTo(10);
+    RunTo(260);
+    const int expected = static_cast<int>(1000 * CastMember::GetTimeTransformValue(0.25, TT_START_END_SLOW,
+                                                                                   CastMember::startEndSlow, 1.0, 100));
+    EXPECT_NEAR(eased->GetX(), expected, 2);
+    EXPECT_NEAR(linear->GetX(), 250, 2);
+    EXPECT_LT(eased->GetX(), 200);
+}
+
+TEST_F(AnimationScript, StateFlow) {
+    // ChangeNextState of 0 or less waits 1 ms; ChangeState=5,0 sets the number and never runs it.
+    ScriptSprite* a = Start(Pic() + "[State0]\nChangeNextState=-5\n[State1]\nChangeState=5,0\n[State5]\nAlpha=1\n");
+    // ChangeNextState and Done in one section: Done is last and wins; Done=0 ends as well.
+    ScriptListener endA, endB;
+    ScriptSprite* b = Start(Pic() + "Number=4\n[State0]\nChangeNextState=500\nDone=1\n", 0, &endA);
+    ScriptSprite* c = Start(Pic() + "Number=5\n[State0]\nDone=0\n", 0, &endB);
+    RunTo(100);
+    EXPECT_EQ(a->States(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(a->RanAt(1) - a->RanAt(0), 10) << "the next frame after 1 ms";
+    EXPECT_EQ(a->GetState(), 5);
+    EXPECT_EQ(a->GetAlpha(), 255);
+    EXPECT_EQ(b->States(), (std::vector<int>{0, 999}));
+    EXPECT_EQ(endA.events, std::vector<std::string>{"cue 13 4"});
+    EXPECT_EQ(endA.last, b);
+    EXPECT_EQ(endB.events, std::vector<std::string>{"cue 13 5"});
+    EXPECT_TRUE(c->IsVisible()) << "without RemoveOnDone the sprite stays as it was";
+    EXPECT_EQ(c->GetCast(), cast);
+}
+
+TEST_F(AnimationScript, LoopStateRunsItsTargetCounterTimesThenTheNextState) {
+    ScriptSprite* s = Start(Pic() + "FirstState=4\n[State4]\nLoopState=2,100\nLoopCounter=3\nLoopTime=250\n"
+                                    "[State2]\nMoveRel=1,0\n[State3]\nAlpha=3\n");
+    RunTo(1500, 10);
+    EXPECT_EQ(s->States(), (std::vector<int>{4, 2, 2, 2, 3}));
+    const long long start = s->ran[0].second;
+    EXPECT_EQ(s->ran[1].second - start, 100);
+    EXPECT_EQ(s->ran[2].second - start, 350);
+    EXPECT_EQ(s->ran[3].second - start, 600);
+    EXPECT_EQ(s->ran[4].second - start, 850);
+    EXPECT_EQ(s->GetX(), 3);
+    EXPECT_EQ(s->LoopCounter(), 0);
+}
+
+TEST_F(AnimationScript, CuesAdvanceFromTheCurrentNumber) {
+    // The move's cue comes after ChangeNextState already moved the number to 1: it
+    // changes to 2, so [State1] never runs.
+    ScriptSprite* s = Start(Pic() + "[State0]\nMoveTo=10,10\nMoveToTime=200\nMoveToCue=1\nChangeNextState=500\n"
+                                    "[State1]\nAlpha=1\n[State2]\nAlpha=2\n");
+    RunTo(400);
+    EXPECT_EQ(s->States(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(s->GetAlpha(), 2);
+
+    // Fade, scale, rotation and cycle cues each move on one state.
+    ScriptSprite* t = Start(Pic() +
+                            "[State0]\nFadeTo=100\nFadeToTime=50\nFadeToCue=1\n"
+                            "[State1]\nScaleTo=2\nScaleToTime=50\nScaleToCue=1\n"
+                            "[State2]\nRotateTo=90\nRotateToTime=50\nRotateToCue=1\n"
+                            "[State3]\nCycle=1\nCycleTime=50\nCycleCue=1\nCycleStopFrame=-3\n"
+                            "[State4]\nBlink=1\nBlinkTimeOn=20\nBlinkTimeOff=20\nBlinkCue=1\n"
+                            "[State5]\nCuePoint=8\n");
+    ScriptListener l;
+    t->StartNewAnimation(t->AnimConfig(), &l, 0);
+    RunTo(1400);
+    EXPECT_EQ(t->States(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(t->GetAlpha(), 100);
+    EXPECT_FLOAT_EQ(t->GetScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(t->GetRotation(), -90.0f) << "a timed turn stores the opposite angle";
+    EXPECT_EQ(t->GetFrame(), 0) << "CycleStopFrame=-3 stops on column 0";
+    EXPECT_EQ(l.events, std::vector<std::string>{"point 13 8"});
+}
+
+TEST_F(AnimationScript, RotateToRelAddsToTheStoredAngle) {
+    // The stored angle of a timed turn is the opposite of the one asked for, and a
+    // relative turn starts from the stored angle: two turns of 30 alternate.
+    ScriptSprite* s = Start(Pic() + "[State0]\nRotateToRel=30\nRotateToTime=20\nChangeNextState=100\n"
+                                    "[State1]\nRotateToRel=30\nRotateToTime=20\n");
+    RunTo(60);
+    EXPECT_FLOAT_EQ(s->GetRotation(), -30.0f);
+    RunTo(300);
+    EXPECT_FLOAT_EQ(s->GetRotation(), 0.0f);
+}
+
+TEST_F(AnimationScript, EndLeavesTheCastWhenAskedAndReportsToTheListener) {
+    ScriptListener l;
+    RemoveRecorder removed;
+    ScriptSprite* keep = Start(Pic() + "RemoveOnDone=1\nNumber=12\n[State0]\nDone=1\n", 0, &l);
+    RunTo(30);
+    EXPECT_EQ(keep->GetCast(), nullptr);
+    EXPECT_EQ(l.events, std::vector<std::string>{"cue 13 12"});
+    delete keep;  // removed, not deleted
+
+    ScriptSprite* gone = Start(Pic() + "DeleteOnDone=1\n[State0]\nChangeState=999,20\n", 0, nullptr, &removed);
+    RunTo(100);
+    ASSERT_EQ(removed.calls.size(), 1u);
+    EXPECT_EQ(removed.calls[0].first, gone);
+    EXPECT_TRUE(removed.calls[0].second);  // and deleted (the sanitizer would see a leak otherwise)
+
+    // Numbers above 999 run nothing; nothing is reported without a listener.
+    ScriptSprite* quiet = Start(Pic() + "[State0]\nChangeState=1000,1\n[State1000]\nAlpha=1\n");
+    RunTo(200);
+    EXPECT_EQ(quiet->States(), (std::vector<int>{0, 1000}));
+    EXPECT_EQ(quiet->GetAlpha(), 255);
+}
+
+TEST_F(AnimationScript, DefinesAreReassignedInMemoryOnly) {
+    const std::string text = Pic() + "Speed=9\n[Defines]\nSpeed=5\nOther=7\n[State0]\nAlpha=>>Speed\n"
+                                     "ChangeNextState=10\n[State1]\nSpeed=[[20/20]]\nAlpha=>>Speed\nPriority=>>Other\n";
+    ScriptSprite* s = Start(text);
+    const std::string plain = ReadFile("anim0.cfg"), scrambled = ReadFile("anim0.cfge");
+    RunTo(5);
+    EXPECT_EQ(s->GetAlpha(), 9) << "[Init] re-assigned the define";
+    RunTo(40);
+    EXPECT_EQ(s->GetAlpha(), 20) << "the state re-assigns before its commands read";
+    EXPECT_EQ(s->GetPriority(), 7);
+    EXPECT_EQ(static_cast<std::string>(s->AnimConfig()->Value("Defines", "Speed", std::string())), "20");
+    delete s;
+    EXPECT_EQ(ReadFile("anim0.cfg"), plain);
+    EXPECT_EQ(ReadFile("anim0.cfge"), scrambled);
+}
+
+TEST_F(AnimationScript, SoundsEndIntoTheirCueState) {
+    Debug::UseDebugVar(true);
+    ScriptSprite* s = Start(Pic() + "Trace=1\nName=Snd\n[State0]\nSoundPlay=click\nSoundCueState=7\nSoundLoops=2\n"
+                                    "[State7]\nSoundPlay=click\nSoundCue=1\nAlpha=7\n[State8]\nAlpha=8\n");
+    RunTo(50);
+    EXPECT_EQ(s->States(), std::vector<int>{0});
+    // Without an audio device the mixer never reports the end: it is delivered by hand.
+    s->Cue(nullptr, 11, std::string("click"));
+    RunTo(100);
+    EXPECT_EQ(s->States(), (std::vector<int>{0, 7}));
+    EXPECT_EQ(s->GetAlpha(), 7);
+    EXPECT_EQ(DebugLog().find("NOTICE: A SoundCue was ignored"), std::string::npos) << "no cue state was pending";
+    s->Cue(nullptr, 11, std::string("click"));
+    RunTo(150);
+    EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8}));
+    s->Cue(nullptr, 3, std::string("x"));  // only sound ends act
+    RunTo(200);
+    EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8}));
+
+    // A SoundCue while a cue state is pending is ignored with a notice.
+    ScriptSprite* t = Start(Pic() + "Trace=1\nName=Snd2\n[State0]\nSoundPlay=click\nSoundCueState=7\n"
+                                    "ChangeNextState=10\n[State1]\nSoundPlay=click\nSoundCue=1\n");
+    RunTo(300);
+    EXPECT_EQ(t->States(), (std::vector<int>{0, 1}));
+    EXPECT_NE(DebugLog().find("ANIMATION TRACE: Name:Snd2, Number:      0, NOTICE: A SoundCue was ignored because "
+                              "there is a pending SoundCueState in effect."),
+              std::string::npos);
+}
+
+TEST_F(AnimationScript, ImageCommandKeepsTheImageForAKeyTheStoreLacks) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 24, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_EQ(SDL_SaveBMP(s, "three.bmp"), 0);
+    SDL_FreeSurface(s);
+    WriteFile("cfg/images.cfg", "[images]\nthree=three.bmp,3\n");
+    ImageResources store("cfg/images.cfg", "images", true);
+    ScriptSprite* sprite = Start(Pic() + "[State0]\nImage=missing\nChangeNextState=10\n[State1]\nImage=three\n"
+                                         "Frame=2\n");
+    RunTo(5);
+    EXPECT_EQ(sprite->GetNumFrames(), 4) << "the unknown key left the picture alone";
+    RunTo(50);
+    EXPECT_EQ(sprite->GetNumFrames(), 3);
+    EXPECT_EQ(sprite->GetFrame(), 2);
+    EXPECT_EQ(sprite->GetImageResourceKey(), "three");
+    EXPECT_EQ(ImageResources::ReferenceCount("three"), 1);
+    delete sprite;
+    EXPECT_EQ(ImageResources::ReferenceCount("three"), 0);
+}
+
+TEST_F(AnimationScript, RestartingAFileScriptFreesItsEarlierSheet) {
+    // Each start loads a private sheet; the earlier one goes (the sanitizer checks the rest).
+    ScriptSprite* s = Start(Pic());
+    for (int i = 0; i < 3; ++i) s->StartAnimation(0, false);
+    EXPECT_EQ(s->GetNumFrames(), 4);
+    RunTo(20);
+}
+
+TEST_F(AnimationScript, ScriptsThatCannotRunAreRefusedQuietly) {
+    struct Case {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"[Init]\nAlpha=3\n[State0]\nAlpha=4\n", "neither Image, ImageFile nor Text"},
+        {"[Init]\nText=hello\n[State0]\nAlpha=4\n", "without Font"},
+        {"[Init]\nImageFile=pic.bmp\nBreak=1\n[State0]\nAlpha=4\n", "Break"},
+    };
+    for (const Case& c : cases) {
+        ScriptSprite* s = Start(c.text);
+        RunTo(last + 100);
+        EXPECT_TRUE(s->ran.empty()) << c.text;
+        EXPECT_NE(DebugLog().find(c.why), std::string::npos) << c.why;
+        EXPECT_NE(s->GetAlpha(), 4);
+        delete s;
+    }
+    // A file that does not exist is an empty script: refused the same way.
+    ScriptSprite* missing = new ScriptSprite("nothing-here.cfg", nullptr, nullptr, nullptr);
+    missing->SetCast(cast);
+    missing->StartAnimation(0, false);
+    EXPECT_FALSE(missing->IsVisible());
+    RunTo(last + 50);
+    EXPECT_TRUE(missing->ran.empty());
+
+    // Break in a state, or BreakAllStates, stops the script in that state.
+    ScriptSprite* br = Start(Pic() + "[State0]\nChangeNextState=1\n[State1]\nBreak=1\nAlpha=9\nChangeNextState=1\n");
+    ScriptSprite* all = Start(Pic() + "BreakAllStates=1\n[State0]\nAlpha=9\nChangeNextState=1\n");
+    RunTo(last + 200);
+    EXPECT_EQ(br->States(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(br->GetAlpha(), 255);
+    EXPECT_EQ(all->States(), std::vector<int>{0});
+    EXPECT_EQ(all->GetAlpha(), 255);
+}
+
+TEST_F(AnimationScript, HostileNumbersAreHeldInRange) {
+    ScriptSprite* s = Start(Pic() +
+                            "Move=99999999999,-99999999999\nScale=1e300\nRotation=inf\nImageFrames=100000\n"
+                            "ImageRows=-3\nPriority=1e40\nAlpha=1e20\n"
+                            "[State0]\nMoveRel=2147483647,2147483647\nMoveToRel=2147483647,5\nMoveToTime=-1\n"
+                            "MoveToTimeTransform=99999\nMoveToTimeTransformMultiplier=nan\nCycle=2147483647\n"
+                            "CycleTime=-5\nFadeTo=-1e20\nFadeToTime=-7\nScaleTo=-1e300\nScaleToTime=-1\n"
+                            "RotateTo=1e300\nRotateToTime=5\nRotate=nan\nBlink=2147483647\nBlinkTimeOn=-5\n"
+                            "BlinkTimeOff=0\nLoopState=0,1\nLoopCounter=2147483647\nLoopTime=-1\n"
+                            "SoundLoops=-2147483648\nSoundPlay=nothing\nMusicFadeOut=1\nMusicFadeTime=-9\n"
+                            "CuePoint=-2147483648\nNumber=nan\n");
+    EXPECT_EQ(s->GetX(), 32767);
+    EXPECT_EQ(s->GetY(), -32768);
+    EXPECT_FLOAT_EQ(s->GetScaleX(), MAXIMUM_SCALE);
+    EXPECT_FLOAT_EQ(s->GetRotation(), 0.0f) << "inf is not a number to draw with";
+    EXPECT_EQ(s->GetPriority(), INT_MAX);
+    EXPECT_EQ(s->GetAlpha(), 255);
+    RunTo(2000, 20);
+    EXPECT_FALSE(s->ran.empty());
+
+    // A cue at the largest state number stays there instead of wrapping round.
+    ScriptSprite* top = Start(Pic() + "[State0]\nChangeState=2147483647,1\n");
+    RunTo(last + 20);
+    top->Cue(top, 1, 0);
+    EXPECT_EQ(top->GetState(), INT_MAX);
+}
+
+TEST_F(AnimationScript, CyclesOfStatesRunOneStatePerFrame) {
+    ScriptSprite* s = Start(Pic() + "[State0]\nChangeState=1,1\nMoveRel=1,0\n[State1]\nChangeState=0,1\n"
+                                    "[State-3]\nAlpha=1\n");
+    ScriptSprite* self = Start(Pic() + "[State0]\nLoopState=0,0\nLoopCounter=5\n");
+    for (uint32_t t = 1; t <= 400; ++t) Frame(t);
+    EXPECT_EQ(s->ran.size(), 400u);
+    EXPECT_EQ(s->GetX(), 200);
+    // LoopState with delay 0 never fires: the script waits.
+    EXPECT_EQ(self->ran.size(), 1u);
+
+    // Negative state numbers run their own sections.
+    ConfigFile cfg(Script(Pic() + "[State-3]\nAlpha=33\n"));
+    s->ContinueAnimation(&cfg, nullptr, -3, 5);
+    for (uint32_t t = 401; t <= 420; ++t) Frame(t);
+    EXPECT_EQ(s->GetAlpha(), 33);
+}
