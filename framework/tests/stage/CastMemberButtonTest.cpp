@@ -1,5 +1,6 @@
 // Image buttons: the four cells on hover, press, release and disabling, the listener's
 // reports, blinking, sheet ownership, and text buttons built from a configuration section.
+#include "InputFixtures.h"
 #include "SpriteFixtures.h"
 
 #include "foundation/ConfigFile.h"
@@ -59,6 +60,58 @@ TEST_F(Button, CellsAndReportsFollowTheMouse) {
         EXPECT_EQ(b->GetFrame(), s.cell) << s.what;
     }
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"over 9 in", "over 9 out", "up 9", "clicked 9 1"}));
+}
+
+// The cast's own press, drag and release handling: hover, press, out and back in during
+// the press, release. The member's input rules report the click before the release.
+TEST_F(Button, ThroughTheCastsPressAndReleaseRoad) {
+    InputClock::Install();
+    InputClock::Now() = 5000;
+    BlinkingButton* b = Make();
+    struct Step {
+        const char* what;
+        int x, y;
+        unsigned int ms;  // time passed before the step
+        int cell;
+    };
+    auto run = [&](const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            InputClock::Now() += s.ms;
+            const std::string w = s.what;
+            if (w == "move") cast->MouseMove(s.x, s.y);
+            if (w == "down") {
+                EXPECT_TRUE(cast->MouseDown(s.x, s.y, 1));
+            }
+            if (w == "drag") cast->MouseDrag(s.x, s.y);
+            if (w == "up") {
+                EXPECT_TRUE(cast->MouseUp(s.x, s.y, 1));
+            }
+            EXPECT_EQ(b->GetFrame(), s.cell) << s.what << " " << s.x << "," << s.y;
+        }
+    };
+    // Out and back in, released near the press: a click.
+    run({{"move", 22, 22, 0, 2},
+         {"down", 22, 22, 10, 1},
+         {"drag", 60, 60, 10, 0},
+         {"drag", 23, 24, 10, 1},
+         {"up", 23, 24, 10, 0}});
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"over 9 in", "clicked 9 1", "up 9"}));
+
+    // Released outside: no click.
+    listener.calls.clear();
+    run({{"down", 22, 22, 10, 1}, {"drag", 60, 60, 10, 0}, {"up", 60, 60, 10, 0}});
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"up 9"}));
+
+    // Held past the click time but released inside the tracked button: still a click.
+    listener.calls.clear();
+    run({{"down", 21, 21, 10, 1}, {"up", 26, 26, 1500, 0}});
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"clicked 9 1", "up 9"}));
+
+    // Disabled: the press shows nothing and nothing is reported.
+    listener.calls.clear();
+    b->SetEnabled(false);
+    run({{"down", 22, 22, 10, 3}, {"up", 22, 22, 10, 3}});
+    EXPECT_TRUE(listener.calls.empty());
 }
 
 TEST_F(Button, DisabledButtonShowsCellThreeAndIgnoresTheMouse) {
