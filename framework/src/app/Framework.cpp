@@ -1,6 +1,7 @@
 #include "app/Framework.h"
 
 #include "app/ConfigFileGame.h"
+#include "app/ConfigFileSplash.h"
 #include "app/GUID.h"
 #include "app/WebUpdater.h"
 #include "foundation/ConfigFile.h"
@@ -13,6 +14,8 @@
 #include "media/Canvas.h"
 #include "media/Channel.h"
 #include "media/Font.h"
+#include "media/Image.h"
+#include "media/ImageResource.h"
 #include "media/Music.h"
 #include "media/SDL_VideoWrapper.h"
 #include "media/Sound.h"
@@ -20,6 +23,7 @@
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberAnimationManager.h"
+#include "stage/CastMemberCursor.h"
 #include "stage/Script.h"
 
 #include <SDL.h>
@@ -88,8 +92,8 @@ uint32_t StartSeed() {
 
 // ---- What the stage and the shell provide to the framework ----------------------------
 // Each of these is the single call the framework makes into a service of the stage, the
-// sprites or the shell script. Where that service is not there yet (the shell script, the
-// cursor sprite), the helper does nothing and the rest of the routing around it stands.
+// sprites or the shell script. Where that service is not there yet (the shell script), the
+// helper does nothing and the rest of the routing around it stands.
 
 void ManagerSetMasterInput(AnimationManager* m, bool on) { m->SetMasterInput(on); }
 void ManagerKeyDown(AnimationManager* m, SDLKey k, SDLMod mod, unsigned short u) { m->KeyDown(k, mod, u); }
@@ -115,15 +119,24 @@ bool CastModalDialogUp(Cast* cast) { return cast != nullptr && cast->IsModalDial
 // The shell script's menu and game casts for the dump, and its loading threads at exit.
 void DumpScriptCasts(Script*) {}
 void WaitOnScriptThreads(Script*) {}
-// The software cursor sprite. Nothing makes one yet, so there is never one to act on.
-void CursorSpriteMove(CastMemberCursor*, int, int) {}
-void CursorSpriteShow(CastMemberCursor*) {}
-void CursorSpriteHide(CastMemberCursor*) {}
-bool CursorSpritePosition(CastMemberCursor*, int&, int&) { return false; }
-bool CursorSpriteInCast(CastMemberCursor*, Cast*) { return true; }
-void CursorSpriteIntoCast(CastMemberCursor*, Cast*) {}
-void CursorSpriteConfine(CastMemberCursor*, int, int) {}
-void CursorSpriteDelete(CastMemberCursor*) {}
+// The software cursor sprite (made by CreateCursors).
+void CursorSpriteMove(CastMemberCursor* c, int x, int y) { c->Move(x, y, false); }
+void CursorSpriteShow(CastMemberCursor* c) { c->Show(); }
+void CursorSpriteHide(CastMemberCursor* c) { c->Hide(); }
+// The sprite's corner (a click at (0, 0) cuts it to 16 bits where it is used).
+bool CursorSpritePosition(CastMemberCursor* c, int& x, int& y) {
+    x = c->GetX();
+    y = c->GetY();
+    return true;
+}
+// A cast keeps its cursor in a slot of its own, not among its members.
+bool CursorSpriteInCast(CastMemberCursor* c, Cast* cast) { return c->GetCast() == cast && cast->GetCursor() == c; }
+void CursorSpriteIntoCast(CastMemberCursor* c, Cast* cast) { c->SetCast(cast); }
+void CursorSpriteConfine(CastMemberCursor* c, int w, int h) {
+    SDL_Rect area = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    c->SetCursorRect(&area);
+}
+void CursorSpriteDelete(CastMemberCursor* c) { delete c; }
 
 // The nested-screen sprite that hosts a secondary manager, or null.
 CastMemberAnimationManager* HostOf(AnimationManager* manager) {
@@ -865,6 +878,32 @@ void Framework::SetTitle(const char* title, const char* iconTitle) {
     const std::string icon = W2C(iconTitle != nullptr ? iconTitle : "");
     const std::string caption = W2C(title != nullptr ? title : "");
     SDL_WM_SetCaption(caption.c_str(), icon.c_str());
+}
+
+void Framework::CreateCursors(ConfigFileSplash* splash, Cast* cast) {
+    if (splash == nullptr) {
+        DebugVar2(DEBUG_INFO, "CreateCursors without splash settings: no cursor");
+        return;
+    }
+    const bool perPixel = splash->cursorsUsePerPixelAlpha;
+    SDL_PixelFormat* format = perPixel ? PerPixelFormat : nullptr;
+    // Each image deletes its sheet with itself; the cursor owns the three images.
+    auto load = [format](const std::string& file, int frames) {
+        ImageResource* sheet = new ImageResource(file, frames, 1, format, true, false);
+        sheet->AllowImageDelete(true);
+        return new Image(sheet, 0, 0, false, false);
+    };
+    Image* arrow = load(splash->arrowImage, splash->arrowFrames);
+    Image* hand = load(splash->handImage, splash->handFrames);
+    Image* wait = load(splash->waitImage, splash->waitFrames);
+    cursor = new CastMemberCursor(cast, arrow, splash->arrowHotspot, hand, splash->handHotspot, wait,
+                                  splash->waitHotspot, splash->arrowLoopDelay, splash->handLoopDelay,
+                                  splash->waitLoopDelay);
+    cursor->UseTransparentBackground();
+    cursor->SetName("cursor");
+    if (!perPixel)
+        cursor->SetDropShadow(splash->cursorShadow.x, splash->cursorShadow.y, Color(0, 0, 0, 255), 48);
+    cursor->Loop(32, -1, 0, splash->arrowLoopDelay);
 }
 
 void Framework::ShowCursor() {

@@ -20,6 +20,7 @@ class Cast;
 class CastMemberCursor;
 class ConfigFile;
 class ConfigFileGame;
+class ConfigFileSplash;
 class Font;
 class Script;
 class TRandomMersenne;
@@ -276,6 +277,11 @@ public:
     static void SetSeed(unsigned int seed);
     static void AKeyWasPressed(bool pressed);
     static bool WasAKeyPressed();
+    // Builds the cursor sprite into cast from the splash settings' arrow, hand and wait
+    // cursors (each image file cut into its frame count; colour-keyed with a black shadow,
+    // or with their own alpha and no shadow) and starts the arrow's loop. A second call
+    // makes a new sprite and leaves the earlier one to its cast.
+    virtual void CreateCursors(ConfigFileSplash* splash, Cast* cast);
 
     // ---- Loading hooks (see LoadingThread) ------------------------------------------------
 

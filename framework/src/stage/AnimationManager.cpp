@@ -10,6 +10,7 @@
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberAnimationManager.h"
+#include "stage/CastMemberCursor.h"
 #include "stage/Event.h"
 #include "stage/MouseMoveListener.h"
 #include "stage/CueListener.h"
@@ -629,6 +630,12 @@ void AnimationManager::SetScreenModeNow() {
                 DebugVar2(0, "Could not set the video mode at 16 bits per pixel: %s", SDL_GetError());
             }
         }
+    }
+    // A letterboxed screen keeps the pointer inside the game area.
+    if (SDL_VideoWrapper::_isWideScreenFormat && _app != nullptr && _app->cursor != nullptr) {
+        SDL_Rect area = {0, 0, static_cast<Uint16>(SDL_VideoWrapper::_desiredScreenX),
+                         static_cast<Uint16>(SDL_VideoWrapper::_desiredScreenY)};
+        _app->cursor->SetCursorRect(&area);
     }
     Canvas::UnlockAll();
     if (_script != nullptr) _script->PositionCursor();

@@ -56,6 +56,9 @@ Cast::Cast(AnimationManager* manager, Canvas* fadeCanvas)
 
 Cast::~Cast() {
     EndAnimationCycle();
+    // The cursor belongs to the application and may outlive the cast: it must not keep a
+    // pointer to it for its own deletion.
+    if (_cursor != nullptr && _cursor->GetCast() == this) _cursor->SetCast(nullptr);
     _fadeCanvas = nullptr;
     DestroyCastMembers(nullptr);
     // A background built from a key is the cast's: unlock and delete it.
@@ -91,6 +94,8 @@ void Cast::ForgetInputState(CastMember* member) {
 }
 
 void Cast::Remove(CastMember* member, bool quiet) {
+    // A cursor leaving for another cast (or none) gives up its slot here too.
+    if (member != nullptr && _cursor == member) _cursor = nullptr;
     if (!Holds(_members, member)) return;
     EraseFirst(_members, member);
     // A member that leaves must not stay behind in an input slot: it may be deleted at the

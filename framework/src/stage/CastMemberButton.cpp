@@ -46,9 +46,7 @@ void CastMemberButton::Init() {
     SetName("CastMemberButton");
     AllowInput(true);
     AllowClicks(true);
-    _blinkOnTime = 100;
-    _blinkTimes = 1;
-    _blinkCount = 0;
+    _timeOn = 100;
     _listener = nullptr;
     _enabled = true;
     _over = false;
@@ -111,7 +109,7 @@ void CastMemberButton::Blink(int times) {
 }
 
 void CastMemberButton::Blink(int times, int onTime) {
-    _blinkOnTime = onTime;
+    _timeOn = onTime;
     Blink(times);
 }
 
@@ -123,13 +121,13 @@ void CastMemberButton::DoBlinkState(int state) {
             break;
         case 2:
             ShowCell(CELL_PRESSED);
-            ChangeBlinkState(3, _blinkOnTime);
+            ChangeBlinkState(3, _timeOn);
             break;
         case 3:
             ShowCell(CELL_NORMAL);
             ++_blinkCount;
             if (_blinkTimes == -1 || _blinkCount < _blinkTimes)
-                ChangeBlinkState(2, _blinkOnTime);
+                ChangeBlinkState(2, _timeOn);
             else
                 ChangeBlinkState(0);
             break;

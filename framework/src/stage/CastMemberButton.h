@@ -27,7 +27,8 @@ public:
     ~CastMemberButton() override;
 
     // Blinking shows the pressed cell for the on-time, then the normal cell for the
-    // on-time, as many times as asked (-1 forever), ending on the normal cell.
+    // on-time, as many times as asked (-1 forever), ending on the normal cell. It runs on
+    // the member's blink machine, so StopBlinking ends it at the next normal cell.
     void DoBlinkState(int state) override;
     int GetClassMemberType() override;
     void OnMouseEnter(int x, int y) override;
@@ -52,10 +53,6 @@ protected:
     bool _enabled = true;
     bool _over = false;
     ImageResource* _sheet = nullptr;
-    // The button's own blink run: how many blinks, how many done, and the on-time.
-    int _blinkTimes = 1;
-    int _blinkCount = 0;
-    int _blinkOnTime = 100;
 
 private:
     // Shows cell column of row 0 when the button has an image.

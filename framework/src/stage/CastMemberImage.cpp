@@ -247,7 +247,7 @@ void CastMemberImage::SetFrame(int column, int row) {
     Repaint();
 }
 
-void CastMemberImage::SetRescalePending(bool) {}
+void CastMemberImage::SetRescalePending(bool pending) { _rescalePending = pending; }
 
 void CastMemberImage::ResetFrame() {
     if (_img != nullptr) _img->ResetFrame();

@@ -251,8 +251,8 @@ protected:
     int _blendPeriod = 1;
 
 private:
-    // The frame step records whether the cell change needs the scaled picture rebuilt; the
-    // member's rescale-pending flag that takes it is part of the timed behaviours.
+    // A shown cell leaves the scaled picture stale: the member's next scale-and-rotate step
+    // rebuilds it (only when one exists).
     void SetRescalePending(bool pending);
     // The object name after an image change.
     void NameAfterImage();

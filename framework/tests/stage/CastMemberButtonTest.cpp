@@ -1,5 +1,6 @@
 // Image buttons: the four cells on hover, press, release and disabling, the listener's
 // reports, blinking, sheet ownership, and text buttons built from a configuration section.
+#include "InputFixtures.h"
 #include "SpriteFixtures.h"
 
 #include "foundation/ConfigFile.h"
@@ -15,26 +16,11 @@ using tyvo::test::WriteFile;
 
 namespace {
 
-// A button with a hand-driven blink machine: the member's blink steps are stood in for by
-// Tick, which enters a requested blink state once its delay has passed.
+// A button whose blink machine can be seen idle.
 class BlinkingButton : public CastMemberButton {
 public:
     using CastMemberButton::CastMemberButton;
-    void ChangeBlinkState(int state, int delay) override {
-        pending = state;
-        due = _curTime + static_cast<unsigned int>(delay);
-    }
-    using CastMemberButton::ChangeBlinkState;
-    void Tick(unsigned int t) {
-        Animate(t);
-        if (pending >= 0 && t >= due) {
-            const int s = pending;
-            pending = -1;
-            DoBlinkState(s);
-        }
-    }
-    int pending = -1;
-    unsigned int due = 0;
+    bool BlinkIdle() const { return _blinkState == 0 && _blinkDelay == 0; }
 };
 
 class Button : public SpriteTest {
@@ -76,6 +62,58 @@ TEST_F(Button, CellsAndReportsFollowTheMouse) {
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"over 9 in", "over 9 out", "up 9", "clicked 9 1"}));
 }
 
+// The cast's own press, drag and release handling: hover, press, out and back in during
+// the press, release. The member's input rules report the click before the release.
+TEST_F(Button, ThroughTheCastsPressAndReleaseRoad) {
+    InputClock::Install();
+    InputClock::Now() = 5000;
+    BlinkingButton* b = Make();
+    struct Step {
+        const char* what;
+        int x, y;
+        unsigned int ms;  // time passed before the step
+        int cell;
+    };
+    auto run = [&](const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            InputClock::Now() += s.ms;
+            const std::string w = s.what;
+            if (w == "move") cast->MouseMove(s.x, s.y);
+            if (w == "down") {
+                EXPECT_TRUE(cast->MouseDown(s.x, s.y, 1));
+            }
+            if (w == "drag") cast->MouseDrag(s.x, s.y);
+            if (w == "up") {
+                EXPECT_TRUE(cast->MouseUp(s.x, s.y, 1));
+            }
+            EXPECT_EQ(b->GetFrame(), s.cell) << s.what << " " << s.x << "," << s.y;
+        }
+    };
+    // Out and back in, released near the press: a click.
+    run({{"move", 22, 22, 0, 2},
+         {"down", 22, 22, 10, 1},
+         {"drag", 60, 60, 10, 0},
+         {"drag", 23, 24, 10, 1},
+         {"up", 23, 24, 10, 0}});
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"over 9 in", "clicked 9 1", "up 9"}));
+
+    // Released outside: no click.
+    listener.calls.clear();
+    run({{"down", 22, 22, 10, 1}, {"drag", 60, 60, 10, 0}, {"up", 60, 60, 10, 0}});
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"up 9"}));
+
+    // Held past the click time but released inside the tracked button: still a click.
+    listener.calls.clear();
+    run({{"down", 21, 21, 10, 1}, {"up", 26, 26, 1500, 0}});
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"clicked 9 1", "up 9"}));
+
+    // Disabled: the press shows nothing and nothing is reported.
+    listener.calls.clear();
+    b->SetEnabled(false);
+    run({{"down", 22, 22, 10, 3}, {"up", 22, 22, 10, 3}});
+    EXPECT_TRUE(listener.calls.empty());
+}
+
 TEST_F(Button, DisabledButtonShowsCellThreeAndIgnoresTheMouse) {
     BlinkingButton* b = Make();
     b->SetEnabled(false);
@@ -94,12 +132,11 @@ TEST_F(Button, DisabledButtonShowsCellThreeAndIgnoresTheMouse) {
 
 TEST_F(Button, BlinkShowsPressedThenNormalForTheOnTime) {
     BlinkingButton* b = Make();
-    b->Tick(1000);
+    b->Animate(1000);
     b->Blink(3);
-    b->Tick(1001);  // state 1
     std::vector<int> shown;
-    for (unsigned int t = 1002; t <= 1700; ++t) {
-        b->Tick(t);
+    for (unsigned int t = 1001; t <= 1700; ++t) {
+        b->Animate(t);
         if (shown.empty() || shown.back() != b->GetFrame()) shown.push_back(b->GetFrame());
         if (t == 1050) {
             EXPECT_EQ(b->GetFrame(), 1);
@@ -108,17 +145,42 @@ TEST_F(Button, BlinkShowsPressedThenNormalForTheOnTime) {
             EXPECT_EQ(b->GetFrame(), 0);
         }
     }
-    EXPECT_EQ(shown, (std::vector<int>{1, 0, 1, 0, 1, 0}));
-    EXPECT_EQ(b->pending, -1) << "ended with blink state 0 and no further blink";
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 0, 1, 0, 1, 0}));
+    EXPECT_TRUE(b->BlinkIdle()) << "ended with blink state 0 and no further blink";
+    EXPECT_TRUE(b->IsVisible()) << "a button blinks its cells, never its visibility";
 
     b->Blink(1, 40);
-    b->Tick(2000);
-    b->Tick(2001);
+    b->Animate(2001);
+    b->Animate(2002);
     EXPECT_EQ(b->GetFrame(), 1);
-    b->Tick(2040);
+    b->Animate(2041);
     EXPECT_EQ(b->GetFrame(), 1);
-    b->Tick(2041);
+    b->Animate(2042);
     EXPECT_EQ(b->GetFrame(), 0);
+}
+
+TEST_F(Button, EndlessBlinkRunsUntilStoppedAndEndsOnTheNormalCell) {
+    BlinkingButton* b = Make();
+    b->SetBlinkRate(50);
+    b->Blink(-1);
+    int pressedShowings = 0;
+    for (unsigned int t = 1; t <= 2000; ++t) {
+        const int before = b->GetFrame();
+        b->Animate(t);
+        if (before != 1 && b->GetFrame() == 1) ++pressedShowings;
+    }
+    EXPECT_GE(pressedShowings, 15) << "still blinking after two seconds";
+    // Stopped while the pressed cell shows: that blink finishes, then no more.
+    while (b->GetFrame() != 1) b->Animate(b->GetCurTime() + 1);
+    b->StopBlinking();
+    const unsigned int stoppedAt = b->GetCurTime();
+    for (unsigned int t = stoppedAt + 1; t <= stoppedAt + 1000; ++t) b->Animate(t);
+    EXPECT_EQ(b->GetFrame(), 0);
+    EXPECT_TRUE(b->BlinkIdle());
+    b->Flash(2, 30);  // the member's other blink entry points reach the button's cells
+    b->Animate(stoppedAt + 1001);
+    b->Animate(stoppedAt + 1002);
+    EXPECT_EQ(b->GetFrame(), 1);
 }
 
 TEST_F(Button, ButtonBuiltOnASheetOwnsIt) {

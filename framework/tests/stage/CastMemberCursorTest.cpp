@@ -119,3 +119,18 @@ TEST_F(Cursor, TransparentBackgroundCarriesToEveryCursorShown) {
     c->SetCursor(2);
     EXPECT_TRUE(c->GetImage()->GetCanvas()->HasColorKey());
 }
+
+TEST_F(Cursor, MovingToAnotherCastAndThatCastsDeletion) {
+    Cast* other = new Cast(mgr, mgr->GetFadeCanvas());
+    CastMemberCursor* c = Make();
+    c->SetCast(other);
+    EXPECT_EQ(other->GetCursor(), c);
+    EXPECT_EQ(cast->GetCursor(), nullptr) << "the cast left behind gives up its slot";
+    c->SetPriority(3, false);  // re-sorting keeps the slot
+    EXPECT_EQ(other->GetCursor(), c);
+    delete other;
+    EXPECT_EQ(c->GetCast(), nullptr);
+    // Deleting the cursor now touches no freed cast (the sanitizer would stop here).
+    cursors.pop_back();
+    delete c;
+}

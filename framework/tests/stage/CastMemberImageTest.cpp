@@ -244,3 +244,48 @@ TEST_F(ImageSprite, ClicksReachTheListenerByIdAndDragsStayOnScreen) {
     EXPECT_FALSE(s->Dragged(nullptr));
     EXPECT_EQ(s->GetX(), -20);
 }
+
+TEST_F(ImageSprite, TheMembersFrameStepDrivesTheCycleOncePerFrame) {
+    Sprite* s = Make(4);
+    s->Cycle(400, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0);
+    const struct {
+        unsigned int t;
+        int frame, steps;
+        bool cycling;
+    } frames[] = {{140, 1, 1, true}, {270, 2, 2, true}, {400, 3, 3, true}, {416, 3, 4, false}, {432, 3, 4, false}};
+    for (const auto& k : frames) {
+        s->Animate(k.t);
+        EXPECT_EQ(s->GetFrame(), k.frame) << k.t;
+        EXPECT_EQ(s->cycleSteps, k.steps) << k.t;
+        EXPECT_EQ(s->Cycling(), k.cycling) << k.t;
+    }
+}
+
+TEST_F(ImageSprite, ScaledSpriteRebuildsItsPictureAfterACellChange) {
+    Sprite* s = Make(3);
+    s->UseSmoothing(false);
+    s->SetScale(2.0f, 2.0f);
+    ASSERT_NE(s->ScaledSurface(), nullptr);
+    auto centre = [s] { return Canvas::GetPixel(s->ScaledSurface(), 8, 8); };
+    EXPECT_TRUE(SameRGB(centre(), CellColour(0)));
+
+    s->SetFrame(2, 0);
+    EXPECT_TRUE(s->RescalePending());
+    EXPECT_TRUE(SameRGB(centre(), CellColour(0))) << "rebuilt in the next frame step, not at once";
+    s->Animate(10);
+    EXPECT_FALSE(s->RescalePending());
+    EXPECT_TRUE(SameRGB(centre(), CellColour(2)));
+
+    // A loop step shows its cell scaled in the same frame.
+    s->Loop(100, -1, 0, 0);
+    s->Animate(110);
+    EXPECT_EQ(s->GetFrame(), 0);
+    EXPECT_TRUE(SameRGB(centre(), CellColour(0)));
+
+    // Full size again: a cell change builds no scaled picture.
+    s->SetScale(1.0f, 1.0f);
+    EXPECT_EQ(s->ScaledSurface(), nullptr);
+    s->SetFrame(1, 0);
+    s->Animate(120);
+    EXPECT_EQ(s->ScaledSurface(), nullptr);
+}

@@ -1,5 +1,5 @@
-// Sheets made in memory, a sprite that bridges the member behaviours its tests rely on,
-// and recorders of listener calls, for the image sprite, cursor and button tests.
+// Sheets made in memory, an image sprite with its state in view, and recorders of
+// listener calls, for the image sprite, cursor and button tests.
 #pragma once
 
 #include "StageFixtures.h"
@@ -43,10 +43,8 @@ protected:
     std::vector<std::unique_ptr<ImageResource>> sheets;
 };
 
-// An image sprite whose member behaviours are complete for these tests: the frame step
-// drives a running cycle, and scale and rotation changes keep the scaled picture, as the
-// member's own timed behaviours do. Each bridge steps aside where the member already did
-// the work, so the sprite behaves the same once they do it everywhere.
+// An image sprite with its protected state in view; it counts the cycle steps the member's
+// frame step makes.
 class Sprite : public CastMemberImage {
 public:
     using CastMemberImage::CastMemberImage;
@@ -54,28 +52,8 @@ public:
         ++cycleSteps;
         CastMemberImage::HandleCycle();
     }
-    void Animate(unsigned int now) override {
-        const bool cycling = _cycling;
-        const int before = cycleSteps;
-        CastMemberImage::Animate(now);
-        if (cycling && cycleSteps == before) HandleCycle();
-    }
-    void SetScale(float sx, float sy) override {
-        CastMemberImage::SetScale(sx, sy);
-        if (ScaleIsFullSize() && _scaledSurface != nullptr) {
-            SDL_FreeSurface(_scaledSurface);
-            _scaledSurface = nullptr;
-            RefactorDropShadow();
-        } else if (!ScaleIsFullSize() && _scaledSurface == nullptr) {
-            _scaledSurface = CreateScaledSurface(_rotation, _scaleX, _scaleY, _smoothing);
-            RefactorDropShadow();
-        }
-    }
-    void SetRotation(float angle) override {
-        CastMemberImage::SetRotation(angle);
-        SetScale(_scaleX, _scaleY);
-    }
     bool Cycling() const { return _cycling; }
+    bool RescalePending() const { return _rescalePending; }
     SDL_Surface* ScaledSurface() const { return _scaledSurface; }
     int cycleSteps = 0;
 };
