@@ -67,6 +67,7 @@ class ImeHandler;
 
 class DialogItem : public Debug {
     friend class CastMemberDialog;
+    friend class CastMemberDialogImage;
 
 public:
     // Text input and list box.
