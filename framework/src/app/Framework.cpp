@@ -893,6 +893,12 @@ void Framework::CreateCursors(ConfigFileSplash* splash, Cast* cast) {
         sheet->AllowImageDelete(true);
         return new Image(sheet, 0, 0, false, false);
     };
+    // A second call replaces the cursor: the first would otherwise be left behind, still
+    // pointing at its cast.
+    if (cursor != nullptr) {
+        CursorSpriteDelete(cursor);
+        cursor = nullptr;
+    }
     Image* arrow = load(splash->arrowImage, splash->arrowFrames);
     Image* hand = load(splash->handImage, splash->handFrames);
     Image* wait = load(splash->waitImage, splash->waitFrames);

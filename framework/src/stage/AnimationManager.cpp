@@ -63,6 +63,9 @@ AnimationManager::~AnimationManager() {
     // Timers outlive their screen often enough (their owners delete them later).
     for (Timer* t : _timers) t->ForgetManager();
     _timers.clear();
+    for (ScreenTransition* t : _transitions) t->ForgetManager();
+    _transitions.clear();
+    _screenTransition = nullptr;
     // The own cast goes first: its members may still ask the manager for its state.
     delete _ownCast;
     if (_currentCast == _ownCast) _currentCast = nullptr;
@@ -344,8 +347,11 @@ void AnimationManager::DoFades() {
             _masterAlpha = _fadeTargetAlpha;
             _fadingOut = false;
             ScreenTransition* ending = _screenTransition;
+            _endingTransition = ending;
             if (_fadeListener != nullptr) _fadeListener->Cue(nullptr, _fadeTargetAlpha == 0 ? 8 : 9, 0);
-            if (ending != nullptr) EndScreenTransition(ending);
+            // The cue's listener may have deleted the transition it owns.
+            if (ending != nullptr && _endingTransition == ending) EndScreenTransition(ending);
+            _endingTransition = nullptr;
         }
     }
     if (_masterAlpha != before) {
@@ -711,6 +717,20 @@ float AnimationManager::GetFadePercentage() {
 void AnimationManager::ScheduleScreenTransition(ScreenTransition* transition) {
     _screenTransition = transition;
     _transitionScheduled = true;
+}
+
+void AnimationManager::AddScreenTransition(ScreenTransition* transition) {
+    if (std::find(_transitions.begin(), _transitions.end(), transition) == _transitions.end())
+        _transitions.push_back(transition);
+}
+
+void AnimationManager::ForgetScreenTransition(ScreenTransition* transition) {
+    _transitions.erase(std::remove(_transitions.begin(), _transitions.end(), transition), _transitions.end());
+    if (_screenTransition == transition) {
+        _screenTransition = nullptr;
+        _transitionScheduled = false;
+    }
+    if (_endingTransition == transition) _endingTransition = nullptr;
 }
 
 void AnimationManager::EndScreenTransition(ScreenTransition* ending) {

@@ -98,6 +98,10 @@ public:
     int GetFadeStartAlpha() const { return _fadeStartAlpha; }
     int GetFadeTargetAlpha() const { return _fadeTargetAlpha; }
     ScreenTransition* GetScreenTransition() { return _screenTransition; }
+    // Every transition made for this screen registers here, so that deleting either
+    // side never leaves the other with a dangling pointer.
+    void AddScreenTransition(ScreenTransition* transition);
+    void ForgetScreenTransition(ScreenTransition* transition);
     bool PauseMode() const { return _pauseMode; }
 
     // Mouse input is queued as it arrives and handed to the cast in the next frame, in the
@@ -209,6 +213,8 @@ private:
     void Construct(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary, GameTime* clock);
 
     ScreenTransition* _screenTransition = nullptr;
+    std::vector<ScreenTransition*> _transitions;       // registered, not owned
+    ScreenTransition* _endingTransition = nullptr;     // being ended; cleared if deleted
     CastMember* _hostMember = nullptr;
     bool _primary = false;
     bool _transitionScheduled = false;

@@ -84,7 +84,11 @@ void Cast::ForgetInputState(CastMember* member) {
     if (_dragMember == member) _dragMember = nullptr;
     if (_trackMember == member) _trackMember = nullptr;
     if (_mouseOverMember == member) _mouseOverMember = nullptr;
-    if (_hoverMember == member) _hoverMember = nullptr;
+    if (_hoverMember == member) {
+        // Its tooltip would otherwise stay up for good.
+        _hoverMember = nullptr;
+        member->OnMouseHoverEnded();
+    }
     if (_joystickOverMember == member) _joystickOverMember = nullptr;
     const void* m = member;
     if (static_cast<const void*>(_dialog) == m) _dialog = nullptr;

@@ -156,9 +156,17 @@ int CastMember::MoveToPrev() {
     return d;
 }
 
+void CastMember::TooltipDeleted(CastMemberTooltip* tooltip) {
+    if (_tooltip != tooltip) return;
+    _tooltip = nullptr;
+    _tooltipFadingOut = false;
+}
+
 void CastMember::FreeTooltip(bool freeSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
+    // A tooltip left in its cast outlives this member: it must not report back to it.
+    if (_tooltip != nullptr) _tooltip->SetOwner(nullptr);
     if (freeSprite && _tooltip != nullptr) {
         Cast* c = _tooltip->GetCast();
         if (c != nullptr)
@@ -338,6 +346,7 @@ void CastMember::OnMouseHover(int x, int y) {
     if (_tooltipCfg == nullptr || _cast == nullptr) return;
     if (_tooltip == nullptr) {
         _tooltip = new CastMemberTooltip(_cast, "", x, y, 1, _tooltipCfg);
+        _tooltip->SetOwner(this);
         return;
     }
     // A tooltip coming back is no longer on its way out, or the end of the old fade-out

@@ -132,6 +132,8 @@ public:
     virtual void OnMouseOver(int x, int y, bool inside);
     virtual void OnMouseHover(int x, int y);
     virtual void OnMouseHoverEnded();
+    // The hover tooltip sprite is being deleted (by its cast or anyone else).
+    void TooltipDeleted(CastMemberTooltip* tooltip);
     virtual bool JoystickButtonDown(int x, int y, int button);
     virtual bool JoystickButtonUp(int x, int y, int button);
     virtual bool JoystickTriggerMove(int a, int b);

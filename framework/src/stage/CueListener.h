@@ -11,6 +11,10 @@ class CastMember;
 //
 // Cue has two forms; a class overriding one should add `using CueListener::Cue;`
 // so the other stays visible.
+//
+// A cue arrives while the member is still in the middle of its frame: a listener that
+// wants the member gone removes it through its cast (Cast::SafeDelete), which deletes it
+// at the end of the frame, and never deletes it directly.
 class CueListener {
 public:
     CueListener() {}

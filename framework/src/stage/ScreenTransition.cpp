@@ -8,9 +8,15 @@
 #include "stage/Cast.h"
 
 ScreenTransition::ScreenTransition(AnimationManager* manager, Image* image, int time, CueListener* listener)
-    : _manager(manager), _image(image), _time(time), _listener(listener) {}
+    : _manager(manager), _image(image), _time(time), _listener(listener) {
+    if (_manager != nullptr) _manager->AddScreenTransition(this);
+}
 
-ScreenTransition::~ScreenTransition() {}
+// The owner may delete a transition at any time, the end cue included: the screen must
+// not run or end it afterwards.
+ScreenTransition::~ScreenTransition() {
+    if (_manager != nullptr) _manager->ForgetScreenTransition(this);
+}
 
 void ScreenTransition::DeletePrevBackgroundImage() { _deletePrevBackground = true; }
 

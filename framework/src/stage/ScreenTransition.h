@@ -46,6 +46,9 @@ public:
     // previous one; the cast is left without background.
     virtual void DeletePrevBackgroundImageNow();
 
+    // The screen is going away: the transition no longer refers to it.
+    void ForgetManager() { _manager = nullptr; }
+
     ScreenTransition(const ScreenTransition&) = delete;
     ScreenTransition& operator=(const ScreenTransition&) = delete;
 

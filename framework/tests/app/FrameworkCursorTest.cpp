@@ -171,6 +171,11 @@ TEST_F(AppCursor, MissingSettingsOrPicturesGiveNoCrash) {
     app->HideCursor();
     app->ShowCursor();
     app->DoIt();
+
+    // Made again: the first cursor goes (the leak check would see it otherwise).
+    app->CreateCursors(splash.get(), cast);
+    EXPECT_NE(app->cursor, nullptr);
+    app->DoIt();
 }
 
 TEST_F(AppCursor, ClickAtTheCornerAndTheJoystickPointerComeFromTheCursor) {

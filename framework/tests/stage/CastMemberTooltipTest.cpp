@@ -319,3 +319,29 @@ TEST_F(Tooltip, AHoverDuringTheFadeOutKeepsTheTooltip) {
     EXPECT_TRUE(m->Tip()->IsVisible());
     EXPECT_EQ(m->Tip()->GetAlpha(), 255);
 }
+
+// The tooltip is a member of the cast like any other: whoever deletes it, its owner is
+// told; and a hovered member that leaves the cast takes its tooltip down.
+TEST_F(Tooltip, OwnerAndTooltipNeverPointAtFreedMemory) {
+    WriteFile("tip.cfg", TooltipConfig("a=Help\r\n", "fadein=100\r\nfadeout=100\r\n"));
+    Hoverable* m = new Hoverable(cast, 100, 100, 50, 50, 5, Color(0, 0, 90, 255), "m");
+    m->SetTooltipCfg("tip.cfg");
+    Frame(0);
+    ASSERT_TRUE(cast->MouseHover(120, 130));
+    ASSERT_NE(m->Tip(), nullptr);
+    cast->SafeDelete(m->Tip());
+    Frame(10);  // the cast deletes the tooltip at the end of the frame
+    EXPECT_EQ(m->Tip(), nullptr);
+    ASSERT_TRUE(cast->MouseHover(120, 130));  // a fresh one
+    CastMemberTooltip* t = m->Tip();
+    ASSERT_NE(t, nullptr);
+    Frame(200);
+    EXPECT_EQ(t->GetAlpha(), 255);
+
+    // The hovered member leaves: its tooltip fades out and stays in the cast, ownerless.
+    cast->Remove(m, false);
+    EXPECT_TRUE(t->FadingOut());
+    delete m;
+    for (uint32_t now = 210; now <= 400; now += 30) Frame(now);
+    EXPECT_EQ(t->GetAlpha(), 0);
+}

@@ -77,7 +77,7 @@ protected:
         Frame(0);
     }
     void TearDown() override {
-        cast->SetBackground(static_cast<Image*>(nullptr));
+        if (mgr != nullptr) cast->SetBackground(static_cast<Image*>(nullptr));
         delete mgr;
         if (!oldDeleted) delete oldPicture;
         delete newPicture;
@@ -202,6 +202,34 @@ TEST_F(TransitionTest, ATransitionStartedFromTheEndCueRunsNext) {
     EXPECT_EQ(mgr->GetScreenTransition(), &second);
     EXPECT_TRUE(mgr->FadingOut());
     EXPECT_EQ(Calls(), (std::vector<std::string>{"begin", "cue 8", "ended", "begin"}));
+}
+
+// The owner may delete its transition from the end cue, or while it runs, and the screen
+// may go before the transition: no side is left pointing at the other.
+TEST_F(TransitionTest, DeletingEitherSideLeavesNoDanglingPointer) {
+    Recorder listener;
+    auto* first = new ProtocolProbe(mgr, newPicture, 1000, &listener);
+    listener.onCue = [&] { delete first; };
+    Begin(first);
+    Frame(1000);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"begin", "cue 8"}));  // never ended: it is gone
+    EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+    EXPECT_FALSE(mgr->PreventFades());
+
+    listener.onCue = nullptr;
+    mgr->SetMasterAlpha(255);
+    auto* running = new ProtocolProbe(mgr, newPicture, 1000, &listener);
+    Begin(running);
+    Frame(500);
+    delete running;  // mid-way
+    EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+    Frame(600);
+    Frame(1600);
+
+    auto* outlived = new ProtocolProbe(mgr, newPicture, 1000, nullptr);
+    delete mgr;
+    mgr = nullptr;
+    delete outlived;
 }
 
 TEST_F(TransitionTest, CrossFadeBlendsBothPicturesOverBlack) {
