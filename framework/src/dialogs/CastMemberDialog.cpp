@@ -1,0 +1,1526 @@
+#include "dialogs/CastMemberDialog.h"
+
+#include "app/Application.h"
+#include "dialogs/ButtonInfo.h"
+#include "dialogs/DialogAttributes.h"
+#include "dialogs/DialogItem.h"
+#include "foundation/ConfigFile.h"
+#include "foundation/StringUtils.h"
+#include "media/Canvas.h"
+#include "media/Font.h"
+#include "media/Image.h"
+#include "media/SDL_VideoWrapper.h"
+#include "media/Sound.h"
+#include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+
+static int _centerOffsetX = 0;
+static int _centerOffsetY = 0;
+
+// ---- Construction ----------------------------------------------------------------------
+
+CastMemberDialog::CastMemberDialog(Cast* cast, int id, DialogAttributes* attributes, DialogListener* listener)
+    : CastMember(cast, 200, 200, 1) {
+    _constructing = true;
+    _sortControls = true;
+    _foreColor = _shadowColor = _borderColorLight = _borderColorDark = Color(0, 0, 0, 255);
+    _textColor = _textShadowColor = _titleColor = _titleShadowColor = Color(0, 0, 0, 255);
+    _overlayPos = FrPoint(0, 0);
+    _moveToOnShow = FrPoint(0, 0);
+    _constructedAt = DefaultNow();
+    _firstFadeIn = true;
+    _exitOnAnyClick = false;
+    SetName("Dialog");
+    SetPauseable(false);
+    _backImage = nullptr;
+    _canvas = nullptr;
+    _checkBoxImage = nullptr;
+    _radioImage = nullptr;
+    _focusedInput = nullptr;
+    Init();
+    _animationManager = cast != nullptr ? cast->GetAnimationManager() : nullptr;
+    SetID(id);
+    SetListener(listener);
+    _borderWidth = 1;
+    _fadeInTime = 0;
+    _fadeOutTime = 1;
+    _savedFadeOutTime = 0;
+    _fadesBlocked = false;
+    _wasModeless = false;
+    _listBoxEntries.clear();
+    _detached = false;
+    SetAttributes(attributes);
+    AllowInput(true);
+    AllowKeystrokes(true);
+    AllowDragging(_animationManager != nullptr ? _animationManager->DefaultDialogDragging() : true);
+}
+
+void CastMemberDialog::Init() {
+    _showFinished = false;
+    _canvas = nullptr;
+    _okButton = _cancelButton = nullptr;
+    _shown = false;
+    _pressedItem = nullptr;
+    _hasButtonRow = false;
+    _modeless = _wasModeless = false;
+    _rect = Rectangle(0, 0, 0, 0);
+    _enterKeyItem = _escKeyItem = _upArrowItem = _downArrowItem = _sliderItem = _listBoxItem = nullptr;
+    _upArrowActive = _downArrowActive = _sliderActive = false;
+    _caretTime = 0;
+    _caretVisible = false;
+    _scalable = true;
+    _backgroundDirty = true;
+    _overlayImage = nullptr;
+    _overlayShown = false;
+    _moveToOnShow = FrPoint(0, 0);
+    _moveToOnShowTime = 0;
+    _fadeInAlpha = 255;
+    _disposeOnMouseDownOutside = false;
+}
+
+CastMemberDialog::~CastMemberDialog() { Clear(); }
+
+unsigned int CastMemberDialog::DefaultNow() {
+    AnimationManager* m = GetDefaultAnimationManager();
+    return m != nullptr ? m->GetNow() : 0;
+}
+
+int CastMemberDialog::GetClassMemberType() { return CMT_DIALOG; }
+
+// ---- Look ------------------------------------------------------------------------------
+
+void CastMemberDialog::SetListener(DialogListener* listener) {
+    _listener = listener == static_cast<DialogListener*>(this) ? nullptr : listener;
+}
+
+void CastMemberDialog::SetAttributes(DialogAttributes* attributes) {
+    if (attributes == nullptr) return;
+    _attributes = attributes;
+    _foreColor = attributes->GetColor(DialogAttributes::COL_TEXT);
+    _shadowColor = attributes->GetColor(DialogAttributes::COL_SHADOW);
+    _borderColorLight = attributes->GetColor(DialogAttributes::COL_BORDER_LIGHT);
+    _borderColorDark = attributes->GetColor(DialogAttributes::COL_BORDER_DARK);
+    _borderWidth = std::clamp(attributes->GetBorderWidth(), 0, 10);
+    _textFont = attributes->GetTextFont();
+    _titleFont = attributes->GetTitleFont();
+    _textShadowDepth = attributes->GetTextShadowDepth();
+    _backImage = attributes->GetImage(DialogAttributes::IMG_BACKGROUND);
+    SetButtonImages(attributes->GetImage(DialogAttributes::IMG_OK), attributes->GetImage(DialogAttributes::IMG_CANCEL));
+    _checkBoxImage = attributes->GetImage(DialogAttributes::IMG_CHECKBOX);
+    SetTransparency(_checkBoxImage);
+    _radioImage = attributes->GetImage(DialogAttributes::IMG_RADIO);
+    SetTransparency(_radioImage);
+    _iconImage = attributes->GetImage(DialogAttributes::IMG_ICON);
+    SetTransparency(_iconImage);
+    Repaint();
+}
+
+void CastMemberDialog::SetTransparency(Image* image) {
+    if (image != nullptr) image->UseTransparency(true, false);
+}
+
+void CastMemberDialog::SetButtonImages(Image* ok, Image* cancel) {
+    _okButtonImage = ok;
+    _cancelButtonImage = cancel;
+    SetTransparency(ok);
+    SetTransparency(cancel);
+    if (_okButton != nullptr) _okButton->SetImage(ok);
+    if (_cancelButton != nullptr) _cancelButton->SetImage(cancel);
+    Repaint();
+}
+
+void CastMemberDialog::SetBackImage(Image* image) {
+    _backImage = image;
+    UpdateBackground();
+    RepaintAll(nullptr);
+}
+
+void CastMemberDialog::SetOverlayImage(Image* image, int x, int y) {
+    _overlayImage = image;
+    if (x > 0) _overlayPos.x = x;
+    if (y > 0) _overlayPos.y = y;
+    _overlayShown = true;
+    _backgroundDirty = true;
+}
+
+void CastMemberDialog::InitBackground(Image* image, bool transparent) {
+    _backImage = image;
+    if (transparent) UseTransparentBackground();
+}
+
+void CastMemberDialog::InitOverlay(Image* image, FrPoint pos) {
+    _overlayImage = image;
+    _overlayPos = pos;
+}
+
+void CastMemberDialog::InitCheckBox(Image* image) {
+    _checkBoxImage = image;
+    SetTransparency(image);
+}
+
+void CastMemberDialog::InitRadio(Image* image) {
+    _radioImage = image;
+    SetTransparency(image);
+}
+
+void CastMemberDialog::InitIcon(Image* image) {
+    _iconImage = image;
+    SetTransparency(image);
+}
+
+void CastMemberDialog::InitTextFont(Font* font, Color colour, int shadowDepth, Color shadowColour) {
+    _textFont = font;
+    _textColor = colour;
+    _textShadowDepth = shadowDepth;
+    _textShadowColor = shadowColour;
+    _foreColor = colour;
+    _shadowColor = shadowColour;
+}
+
+void CastMemberDialog::InitTitleFont(Font* font, Color colour, int shadowDepth, Color shadowColour) {
+    _titleFont = font;
+    _titleColor = colour;
+    _titleShadowDepth = shadowDepth;
+    _titleShadowColor = shadowColour;
+}
+
+void CastMemberDialog::InitBorders(Color light, Color dark, int width) {
+    _borderColorLight = light;
+    _borderColorDark = dark;
+    _borderWidth = std::clamp(width, 0, 10);
+}
+
+void CastMemberDialog::InitMoveToOnShow(FrPoint offset, int ms) {
+    _moveToOnShow = offset;
+    _moveToOnShowTime = std::max(1, ms);
+}
+
+void CastMemberDialog::InitFade(int fadeInMs, int fadeOutMs, int alpha) {
+    SetFadeInTime(fadeInMs);
+    SetFadeOutTime(fadeOutMs);
+    _fadeInAlpha = alpha;
+}
+
+void CastMemberDialog::InitButton(Image* image, FrPoint position, int id, int role) {
+    _buttonInfos.push_back(new ButtonInfo(image, position, id, role));
+}
+
+void CastMemberDialog::SetCenterOffset(int x, int y) {
+    _centerOffsetX = x;
+    _centerOffsetY = y;
+}
+
+Color& CastMemberDialog::GetForeColor() { return _foreColor; }
+int CastMemberDialog::GetFontSize() { return _textFont != nullptr ? _textFont->GetH() : 0; }
+DialogItem* CastMemberDialog::GetListboxItem() { return _listBoxItem; }
+int CastMemberDialog::GetRadioSetting(int) { return _radioSetting; }
+DialogAttributes* CastMemberDialog::GetAttributes() { return _attributes; }
+Canvas* CastMemberDialog::GetCanvas() { return _canvas; }
+// Kept for the next Show too: Show restores the flag saved at the last closing, which
+// would otherwise undo a choice made before the first Show.
+void CastMemberDialog::SetModeless(bool on) { _modeless = _wasModeless = on; }
+bool CastMemberDialog::IsModeless() { return _modeless; }
+
+// ---- Item builders ---------------------------------------------------------------------
+
+bool CastMemberDialog::ValidateText(DialogItem* item) {
+    return item != nullptr && !item->_text.empty() && item->_font != nullptr;
+}
+
+DialogItem* CastMemberDialog::AddText(std::string text, int x, int y, int id, Color& colour, Font* font,
+                                      int justification, int width) {
+    if (text.empty()) text = " ";
+    DialogItem* item = new DialogItem(this, DIALOGITEM_TEXT, x, y, id, justification, width, false, 0, 2);
+    item->SetTextProperties(text, font, colour, _textShadowDepth);
+    if (!ValidateText(item)) {
+        delete item;
+        return nullptr;
+    }
+    _items.push_back(item);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddText(std::string text, int x, int y, int id, Color& colour, Font* font) {
+    return AddText(std::move(text), x, y, id, colour, font, 0, 0);
+}
+
+DialogItem* CastMemberDialog::AddText(std::string text, int x, int y) {
+    return AddText(std::move(text), x, y, 0, _foreColor, _textFont, 1, 0);
+}
+
+DialogItem* CastMemberDialog::AddText(std::string text, int x, int y, int justification, int width) {
+    return AddText(std::move(text), x, y, 0, _foreColor, _textFont, justification, width);
+}
+
+DialogItem* CastMemberDialog::AddText(std::string text, int y) {
+    return AddText(std::move(text), -1, y, 0, _foreColor, _textFont, 1, 0);
+}
+
+DialogItem* CastMemberDialog::AddText(std::string text, int y, int justification, int width) {
+    return AddText(std::move(text), -1, y, 0, _foreColor, _textFont, justification, width);
+}
+
+// The underline is the font's style only while the text is rendered; the font is shared.
+DialogItem* CastMemberDialog::AddClickableText(std::string text, int x, int y, Color& colour, Font* font,
+                                               int justification, int width, int id) {
+    if (text.empty()) text = " ";
+    DialogItem* item = new DialogItem(this, DIALOGITEM_CLICKABLETEXT, x, y, id, justification, width, false, 0, 2);
+    if (font != nullptr) font->SetStyle(Font::STYLE_UNDERLINE);
+    item->SetTextProperties(text, font, colour, _textShadowDepth);
+    if (font != nullptr) font->SetStyle(Font::STYLE_NORMAL);
+    if (!ValidateText(item)) {
+        delete item;
+        return nullptr;
+    }
+    _items.push_back(item);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddClickableText(std::string text, int x, int y, Color& colour, Font* font, int id) {
+    return AddClickableText(std::move(text), x, y, colour, font, 0, 0, id);
+}
+
+DialogItem* CastMemberDialog::AddCheckBox(std::string text, int x, int y, int id, bool on, int indent, Color& colour,
+                                          Font* font, bool immediate, Image* image, int textOffset) {
+    DialogItem* item = new DialogItem(this, DIALOGITEM_CHECKBOX, x, y, id, 4, immediate, 1);
+    item->SetTextProperties(text, font, colour, _textShadowDepth);
+    item->_state = item->_committedState = on;
+    item->SetIndent(indent);
+    item->SetTextOffset(textOffset);
+    Image* picture = _checkBoxImage != nullptr ? _checkBoxImage : image;
+    if (!ValidateText(item) || picture == nullptr) {
+        delete item;
+        return nullptr;
+    }
+    item->SetImage(picture);
+    _items.push_back(item);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddCheckBox(std::string text, int x, int y, int id, bool on, int indent,
+                                          bool immediate, Image* image) {
+    return AddCheckBox(std::move(text), x, y, id, on, indent, _foreColor, _textFont, immediate, image, 0);
+}
+
+// Controls (configuration sections that add their item) are built by the control
+// classes; until those exist no layout can be read, so nothing is added.
+int CastMemberDialog::AddControlsFromConfig(ConfigFile* cfg, std::string section) {
+    (void)cfg;
+    DebugVar2(DEBUG_INFO, "AddControlsFromConfig: controls are not available; section [%s] not read",
+              section.c_str());
+    return 0;
+}
+
+void CastMemberDialog::SetKeyEquivalentsFromConfig() {
+    // Button controls with their "enter" and "esc" keys come with the control classes.
+}
+
+DialogItem* CastMemberDialog::AddRadioButton(std::string text, int x, int y, int id, int subId, bool selected,
+                                             Color& colour, Font* font, bool immediate, Image* image) {
+    DialogItem* item = new DialogItem(this, DIALOGITEM_RADIO, x, y, id, 4, immediate, 1);
+    item->_subId = subId;
+    item->SetTextProperties(text, font, colour, _textShadowDepth);
+    Image* picture = _radioImage != nullptr ? _radioImage : image;
+    if (!ValidateText(item) || picture == nullptr) {
+        delete item;
+        return nullptr;
+    }
+    item->SetImage(picture);
+    _items.push_back(item);
+    if (selected) {
+        _radioSetting = subId;
+        item->Set(_items, true, -1, -1);
+    } else {
+        item->_committedState = false;
+    }
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddRadioButton(std::string text, int x, int y, int id, int subId, bool selected,
+                                             bool immediate) {
+    return AddRadioButton(std::move(text), x, y, id, subId, selected, _foreColor, _textFont, immediate, nullptr);
+}
+
+void CastMemberDialog::UpdateRadioButton(int id, int subId, bool state) {
+    DialogItem* item = nullptr;
+    for (DialogItem* i : _items)
+        if (i->_id == id && i->_subId == subId &&
+            (i->_type == DIALOGITEM_CHECKBOX || i->_type == DIALOGITEM_RADIO)) {
+            item = i;
+            break;
+        }
+    if (item == nullptr) return;
+    if (!state) {
+        item->_state = item->_committedState = false;
+        return;
+    }
+    if (item->_type == DIALOGITEM_RADIO) {
+        item->Set(_items, true, -1, -1);
+    } else {
+        // Set toggles from the state it is given, so "off" ends switched on.
+        item->Set(_items, false, -1, -1);
+    }
+}
+
+void CastMemberDialog::UpdateCheckbox(int id, bool state) { UpdateRadioButton(id, 0, state); }
+
+DialogItem* CastMemberDialog::AddLine(int x, int y, int w, int h, Color const& colour, int thickness) {
+    DialogItem* item = new DialogItem(this, DIALOGITEM_LINE, x, y, -1, 0, 0, false, 0, 0);
+    item->_lineWidth = w;
+    item->_lineHeight = h;
+    item->_lineThickness = thickness;
+    item->_textColor = colour;
+    _items.push_back(item);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddLine(int x, int y, int w, int h) {
+    return AddLine(x, y, w, h, Color(255, 255, 255, 255), -1);
+}
+
+DialogItem* CastMemberDialog::AddImage(Image* image, int x, int y, int frames, int frame, bool transparent, int id,
+                                       int rows, int row) {
+    if (image == nullptr) return nullptr;
+    DialogItem* item = new DialogItem(this, DIALOGITEM_IMAGE, x, y, id, frames, false, rows);
+    item->SetImage(image);
+    if (frames > 1) {
+        item->_frame = frame;
+        item->_row = row;
+    }
+    if (transparent) SetTransparency(image);
+    _items.push_back(item);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddImage(std::string path, int x, int y, int frames, int frame, bool, int id, int rows,
+                                       int row) {
+    Image* image = new Image(path, static_cast<SDL_PixelFormat*>(nullptr));
+    DialogItem* item = AddImage(image, x, y, frames, frame, true, id, rows, row);
+    if (item == nullptr) {
+        delete image;
+        return nullptr;
+    }
+    item->SetMustDestroyImage(true);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddIcon(int n) {
+    if (n < 1) return nullptr;
+    DialogItem* item = new DialogItem(this, DIALOGITEM_ICON, 10, 10, -1, 3, false, 1);
+    item->SetImage(_iconImage);
+    item->_frame = n - 1;
+    _items.push_back(item);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddButton(Image* image, int x, int y, int id, int exitCode) {
+    DialogItem* item = new DialogItem(this, DIALOGITEM_BUTTON, x, y, id, 4, false, 1);
+    DialogItem* added = DoAddButton(item, image, exitCode, 4);
+    if (added == nullptr) delete item;
+    return added;
+}
+
+DialogItem* CastMemberDialog::AddCustomButton(Image* image, int x, int y, int id, int frames, int exitCode) {
+    DialogItem* item = new DialogItem(this, DIALOGITEM_CUSTOMBUTTON, x, y, id, frames, false, 1);
+    DialogItem* added = DoAddButton(item, image, exitCode, frames);
+    if (added == nullptr) delete item;
+    return added;
+}
+
+DialogItem* CastMemberDialog::AddButton(std::string path, int x, int y, int id, int exitCode) {
+    Image* image = new Image(path, static_cast<SDL_PixelFormat*>(nullptr));
+    DialogItem* item = AddButton(image, x, y, id, exitCode);
+    if (item == nullptr) {
+        delete image;
+        return nullptr;
+    }
+    item->SetMustDestroyImage(true);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddCustomButton(std::string path, int x, int y, int id, int frames, int exitCode) {
+    Image* image = new Image(path, static_cast<SDL_PixelFormat*>(nullptr));
+    DialogItem* item = AddCustomButton(image, x, y, id, frames, exitCode);
+    if (item == nullptr) {
+        delete image;
+        return nullptr;
+    }
+    item->SetMustDestroyImage(true);
+    return item;
+}
+
+DialogItem* CastMemberDialog::DoAddButton(DialogItem* item, Image* image, int exitCode, int frames) {
+    if (item == nullptr || image == nullptr) return nullptr;
+    item->SetFrames(frames);
+    item->SetImage(image);
+    item->SetExit(exitCode);
+    SetTransparency(image);
+    _items.push_back(item);
+    _buttons.push_back(item);
+    return item;
+}
+
+// Without a font the input is still handed back, but it is not added: it can be neither
+// measured nor drawn. The dialog keeps it aside and deletes it with the others.
+DialogItem* CastMemberDialog::AddTextInput(std::string text, int x, int y, int w, int h, int id, Font* font,
+                                           Color& textColor, Color& boxColor, int maxChars, bool alphaNumericOnly,
+                                           char mask) {
+    DialogItem* item = new DialogItem(this, DIALOGITEM_TEXTINPUT, x, y, id, 1, w, h, boxColor, maxChars, true);
+    item->SetAlphaNumericOnly(alphaNumericOnly);
+    item->SetMaskChar(mask);
+    // The text takes the dialog's text colour; the colour passed in is not used.
+    (void)textColor;
+    item->SetTextProperties(text, font, _textColor, _textShadowDepth);
+    item->_caretShown = false;
+    if (font == nullptr) {
+        _unplacedItems.push_back(item);
+        return item;
+    }
+    _items.push_back(item);
+    _textInputs.push_back(item);
+    if (_focusedInput == nullptr) _focusedInput = item;
+    return item;
+}
+
+// A list box without a font is handed back but neither added nor made the dialog's list
+// box: it has no line height to map clicks or count lines with. It is kept aside like a
+// font-less input.
+DialogItem* CastMemberDialog::AddListBox(std::vector<std::string> entries, int index, int x, int y, int w, int h,
+                                         int id, Font* font, Color& textColor, Color& boxColor, Color& highlight,
+                                         int buttonWidth) {
+    DialogItem* item = new DialogItem(this, DIALOGITEM_LISTBOX, x, y, id, 1, w, h, boxColor, 0, true);
+    (void)textColor;
+    item->SetTextProperties(" ", font, _textColor, _textShadowDepth);
+    item->SetListBoxHilightCol(highlight);
+    item->SetListBoxButtonWidth(buttonWidth);
+    if (font == nullptr) {
+        _unplacedItems.push_back(item);
+        return item;
+    }
+    _listBoxItem = item;
+    item->SetListBoxEntries(entries);
+    item->SetListBoxIndex(index);
+    _items.push_back(item);
+    return item;
+}
+
+// A slider needs its track and its knob; without either it could neither be drawn nor
+// follow the pointer.
+DialogItem* CastMemberDialog::AddSlider(Image* left, Image* right, Image* knob, int value, bool vertical, int margin,
+                                        int x, int y, int id) {
+    if (left == nullptr || knob == nullptr) return nullptr;
+    DialogItem* item = new DialogItem(this, DIALOGITEM_SLIDER, x, y, id, 1, true, 1);
+    item->SetImage(left);
+    item->SetSliderImages(right, knob, !vertical, margin);
+    item->SetSliderValue(value);
+    _items.push_back(item);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddSlider(std::string leftPath, std::string rightPath, std::string knobPath, int value,
+                                        bool vertical, int margin, int x, int y, int id) {
+    auto load = [this](const std::string& path) -> Image* {
+        if (path.empty()) return nullptr;
+        Image* image = new Image(path, static_cast<SDL_PixelFormat*>(nullptr));
+        if (image->GetCanvas() == nullptr) {
+            delete image;
+            return nullptr;
+        }
+        SetTransparency(image);
+        return image;
+    };
+    Image* left = load(leftPath);
+    Image* right = load(rightPath);
+    Image* knob = load(knobPath);
+    DialogItem* item = AddSlider(left, right, knob, value, vertical, margin, x, y, id);
+    if (item == nullptr) {
+        delete left;
+        delete right;
+        delete knob;
+        return nullptr;
+    }
+    item->SetMustDestroyImage(true);
+    return item;
+}
+
+DialogItem* CastMemberDialog::AddTextBox(std::string text, int x, int y, Color& colour, Font* font, int justification,
+                                         Dimension size, int verticalAlignment, int id) {
+    if (text.empty()) return nullptr;
+    DialogItem* item =
+        new DialogItem(this, DIALOGITEM_TEXTBOX, x, y, id, justification, size.w, false, size.h, verticalAlignment);
+    item->SetTextProperties(text, font, colour, _textShadowDepth);
+    if (!ValidateText(item)) {
+        delete item;
+        return nullptr;
+    }
+    _items.push_back(item);
+    return item;
+}
+
+// ---- Lookup and state ------------------------------------------------------------------
+
+DialogItem* CastMemberDialog::GetItemByID(int id) {
+    for (DialogItem* item : _items)
+        if (item->_id == id) return item;
+    return nullptr;
+}
+
+DialogItem* CastMemberDialog::GetActiveRadioItem(int id) {
+    for (DialogItem* item : _items) {
+        if (item->_id != id) continue;
+        assert(item->GetType() == DIALOGITEM_RADIO);
+        if (item->_state) return item;
+    }
+    return nullptr;
+}
+
+int CastMemberDialog::GetActiveRadioItemSubID(int id) {
+    DialogItem* item = GetActiveRadioItem(id);
+    return item != nullptr ? item->_subId : -1;
+}
+
+bool CastMemberDialog::GetCheckBox(int id) {
+    DialogItem* item = GetItemByID(id);
+    assert(item != NULL);
+    assert(item->_type == DIALOGITEM_CHECKBOX);
+    if (item == nullptr || item->_type != DIALOGITEM_CHECKBOX) {
+        DebugVar2(DEBUG_INFO, "GetCheckBox: item %d is no check box", id);
+        return false;
+    }
+    return item->_state;
+}
+
+void CastMemberDialog::SetCheckBox(int id, bool state) {
+    DialogItem* item = GetItemByID(id);
+    assert(item != NULL);
+    assert(item->_type == DIALOGITEM_CHECKBOX);
+    if (item == nullptr || item->_type != DIALOGITEM_CHECKBOX) {
+        DebugVar2(DEBUG_INFO, "SetCheckBox: item %d is no check box", id);
+        return;
+    }
+    if (item->_state != state && !item->Set(_items, item->_state, -1, -1)) Repaint();
+}
+
+// ---- Removal ---------------------------------------------------------------------------
+
+void CastMemberDialog::ForgetItem(DialogItem* item) {
+    auto drop = [item](std::vector<DialogItem*>& list) {
+        list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    };
+    drop(_buttons);
+    drop(_textInputs);
+    DialogItem** refs[] = {&_pressedItem,  &_okButton,      &_cancelButton, &_focusedInput, &_enterKeyItem,
+                           &_escKeyItem,   &_upArrowItem,   &_downArrowItem, &_sliderItem,  &_listBoxItem};
+    for (DialogItem** ref : refs)
+        if (*ref == item) *ref = nullptr;
+    if (_focusedInput == nullptr && !_textInputs.empty()) _focusedInput = _textInputs.front();
+}
+
+void CastMemberDialog::RemoveElementFromButtons(DialogItem* item) {
+    _buttons.erase(std::remove(_buttons.begin(), _buttons.end(), item), _buttons.end());
+}
+
+// Every other reference to the item goes too: a key, a caret step or a press must never
+// reach a deleted item.
+void CastMemberDialog::RemoveElementFromItems(DialogItem* item) {
+    auto it = std::find(_items.begin(), _items.end(), item);
+    if (it == _items.end()) return;
+    _items.erase(it);
+    ForgetItem(item);
+    delete item;
+}
+
+void CastMemberDialog::ChangeToOKButton() {
+    if (_okButton == nullptr) return;
+    DialogItem* ok = _okButton;
+    RemoveElementFromButtons(ok);
+    RemoveElementFromItems(ok);
+    _okButton = nullptr;
+    Repaint();
+}
+
+// Controls are owned here once the control classes add them; none can be added yet.
+void CastMemberDialog::Clear() {
+    _buttons.clear();
+    _textInputs.clear();
+    _controls.clear();
+    for (ButtonInfo* info : _buttonInfos) delete info;
+    _buttonInfos.clear();
+    for (DialogItem* item : _items) delete item;
+    _items.clear();
+    for (DialogItem* item : _unplacedItems) delete item;
+    _unplacedItems.clear();
+    _pressedItem = _okButton = _cancelButton = _focusedInput = nullptr;
+    _enterKeyItem = _escKeyItem = _upArrowItem = _downArrowItem = _sliderItem = _listBoxItem = nullptr;
+    delete _canvas;
+    _canvas = nullptr;
+}
+
+// ---- Showing ---------------------------------------------------------------------------
+
+bool CastMemberDialog::PreShow() {
+    if (_cast == nullptr) return false;
+    if (_cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
+    _fadeOutTime = _savedFadeOutTime;
+    _modeless = _wasModeless;
+    SetAlpha(255);
+    AllowInput(true);
+    _fadesBlocked = false;
+    _fadingIn = _fadingOut = false;
+    _hasButtonRow = false;
+    return true;
+}
+
+// A dialog that is already up is left as it is: running the preparation again would take
+// it off its dialog level and make it forget its listener while it stays on the screen.
+// The standard buttons are added once, so a Show retried after a refused attach (or after
+// a closing) does not stack a second pair on the first.
+void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool stacked) {
+    if (_shown) return;
+    if (!PreShow()) return;
+    _timeOut = timeOut;
+    _buttonsMode = buttonsMode;
+    if (_okButton == nullptr && _cancelButton == nullptr) {
+        if (buttonsMode == 2) {
+            _cancelButton = AddButton(_okButtonImage, -1, -1, 1, 1);
+            SetEscKeyItem(_cancelButton);
+        } else if (buttonsMode != 0) {
+            _cancelButton = AddButton(_cancelButtonImage, -1, -1, 2, 2);
+            _okButton = AddButton(_okButtonImage, -1, -1, 1, 1);
+        }
+    }
+    int width = 0, height = 0;
+    for (DialogItem* item : _items) {
+        int w = 0, h = 0;
+        if (!item->_text.empty() && item->_font != nullptr) {
+            const Dimension d = item->_font->TextDim(item->_text);
+            w = d.w + (item->_image != nullptr ? 17 : 0);
+            h = d.h;
+        } else if (item->_type == DIALOGITEM_TEXTINPUT || item->_type == DIALOGITEM_LISTBOX) {
+            w = item->_boxSize.w;
+            h = item->_boxSize.h;
+        } else if (item->_type == DIALOGITEM_BUTTON && !_hasButtonRow) {
+            height += item->_frameHeight + 17;
+            _hasButtonRow = true;
+        } else if (item->_type != DIALOGITEM_TEXT) {
+            w = item->_frameWidth;
+            h = item->_frameHeight;
+        }
+        width = std::max(width, item->_x + w);
+        height = std::max(height, item->_y + h);
+    }
+    width = std::min(width, 800);
+    height = std::min(height, 600);
+    width += 20;
+    if (_hasButtonRow) {
+        DialogItem* previous = nullptr;
+        for (DialogItem* item : _items) {
+            if (item->_type != DIALOGITEM_BUTTON) continue;
+            const int fw = item->_frameWidth, fh = item->_frameHeight;
+            width = std::max(width, fw + 14);
+            width = std::max(width, 2 * fw + 21);
+            if (previous == nullptr) {
+                item->_x = width - fw - 15;
+                item->_y = height - fh;
+            } else {
+                item->_x = previous->_x - fw - 7;
+                item->_y = previous->_y;
+            }
+            previous = item;
+        }
+    }
+    SetDimensions(width, height);
+    if (_canvas == nullptr) _canvas = CreateCanvas(width, height);
+    InitCanvas();
+    if (!AttachDialog(stacked)) {
+        _showFinished = true;
+        _constructing = false;
+        return;
+    }
+    if (stacked) _priority = -1;
+    FinishShow(x, y, x == -1 && y == -1);
+}
+
+void CastMemberDialog::FinishShow(int x, int y, bool centre) {
+    if (_animationManager != nullptr && _animationManager->GetCast() != _cast) SetCast(_animationManager->GetCast());
+    if (centre)
+        Center();
+    else
+        Move(x, y, true);
+    _shown = true;
+    if (_fadeInTime > 0) {
+        SetAlpha(0);
+        FadeIn(_fadeInAlpha, static_cast<unsigned int>(_fadeInTime), nullptr);
+    } else {
+        SetAlpha(255);
+    }
+    CastMember::Show();
+    _visible = true;
+    _showFinished = true;
+    _constructing = false;
+}
+
+bool CastMemberDialog::AttachDialog(bool stacked) {
+    if (_cast == nullptr) return false;
+    _detached = false;
+    return _cast->AttachDialog(this, _modeless, stacked);
+}
+
+void CastMemberDialog::Detach() {
+    const int id = GetID();
+    DialogDetached(id);
+    if (_listener != nullptr) _listener->DialogDetached(id);
+    _listener = nullptr;
+}
+
+// Only the dialog on top of its cast's levels is released: a first-level dialog closing
+// under a stacked one must not take the stacked one down (nor make it forget its
+// listener). It stays on its level until it leaves the cast or is deleted.
+void CastMemberDialog::DetachDialog() {
+    AllowInput(false);
+    _wasModeless = _modeless;
+    _detached = true;
+    for (DialogItem* item : _items)
+        if (item->_tooltipCfg != nullptr && item->_tooltip != nullptr) item->_tooltip->Show(false);
+    Repaint();
+    if (_fadeOutTime < 1) {
+        if (_cast != nullptr && _cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
+    } else {
+        FadeOut(0, static_cast<unsigned int>(_fadeOutTime), this);
+        _fadesBlocked = true;
+    }
+}
+
+void CastMemberDialog::Cue(CastMember*, int kind, int) {
+    if (kind != CUE_FADE_DONE || GetAlpha() != 0) return;
+    _fadeOutTime = 0;
+    if (_cast != nullptr && _cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
+    _shown = false;
+    SetCast(nullptr);
+}
+
+// ---- Canvas and painting ---------------------------------------------------------------
+
+Canvas* CastMemberDialog::CreateCanvas(int w, int h) {
+    delete _canvas;
+    _canvas = nullptr;
+    if (_scaledSurface != nullptr) {
+        SDL_FreeSurface(_scaledSurface);
+        _scaledSurface = nullptr;
+        RefactorDropShadow();
+    }
+    if ((w == 0 || h == 0) && _backImage != nullptr) {
+        w = _backImage->GetW();
+        h = _backImage->GetH();
+    }
+    SDL_PixelFormat* f = GetSWPixelFormat();
+    SDL_Surface* s = f != nullptr ? SDL_CreateRGBSurface(SDL_SWSURFACE, std::max(1, w), std::max(1, h),
+                                                         f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask)
+                                  : SDL_CreateRGBSurface(SDL_SWSURFACE, std::max(1, w), std::max(1, h), 32,
+                                                         Canvas::kRMask32, Canvas::kGMask32, Canvas::kBMask32, 0);
+    Canvas* canvas = new Canvas(s);
+    canvas->SetName("CastMemberDialog Canvas");
+    _rotation = 0.0f;
+    _rotating = false;
+    _scaling = false;
+    SetUnscaled();
+    _scaledRect = Rectangle(0, 0, canvas->GetW(), canvas->GetH());
+    return canvas;
+}
+
+void CastMemberDialog::InitCanvas() {
+    if (_canvas == nullptr) return;
+    UpdateBackground();
+    if (_transparentBackground) {
+        if (_transparentColor != nullptr)
+            _canvas->UseTransparency(*_transparentColor, false);
+        else
+            _canvas->UseTransparency(true, false);
+    }
+    if (_transparentColor != nullptr) _canvas->Clear(*_transparentColor);
+    SetMembersDirty();
+}
+
+void CastMemberDialog::UpdateBackground() {
+    if (_canvas == nullptr) return;
+    const int W = _canvas->GetW(), H = _canvas->GetH();
+    if (_backImage != nullptr && _backImage->GetW() > 0 && _backImage->GetH() > 0) {
+        for (int x = 0; x < W; x += _backImage->GetW())
+            for (int y = 0; y < H; y += _backImage->GetH()) _backImage->Blit(_canvas, x, y);
+    }
+    if (_overlayImage != nullptr) _overlayImage->Blit(_canvas, _overlayPos.x, _overlayPos.y);
+    Rectangle* r = new Rectangle(0, 0, W, H);
+    if (!_canvas->AddDirtyRect(r)) delete r;
+    _canvas->UpdateRects();
+    for (int i = 0; i < _borderWidth; ++i)
+        _canvas->DrawRect(Rectangle(i, i, W - 2 * i, H - 2 * i), _borderColorLight);
+    const int b = _borderWidth;
+    _canvas->DrawRect(Rectangle(b, b, W - 2 * b, H - 2 * b), _borderColorDark);
+}
+
+void CastMemberDialog::UpdateAll() {
+    _backgroundDirty = false;
+    UpdateBackground();
+    SetMembersDirty();
+}
+
+void CastMemberDialog::SetMembersDirty() {
+    for (DialogItem* item : _items) item->SetDirty();
+    Repaint();
+}
+
+void CastMemberDialog::RepaintAll(Rectangle* r) {
+    _backgroundDirty = true;
+    if (r == nullptr) {
+        Repaint();
+        return;
+    }
+    if (_cast == nullptr) return;
+    Rectangle* moved = new Rectangle(*r);
+    moved->Offset(GetX(), GetY());
+    if (!_cast->AddDirtyRect(moved)) delete moved;
+}
+
+// The shadow's opacity is the member's shadow alpha scaled by the member's alpha, at most
+// fully opaque (a shadow at full alpha must not wrap round to invisible).
+void CastMemberDialog::CheckDropShadow() {
+    if (_canvas == nullptr || !ShowDropShadow() || !Application::DialogDropShadowsAllowed()) return;
+    if (_canvas->GetDropShadow() != nullptr) return;
+    const int a = std::clamp(_shadowAlpha * _alpha / 255, 0, 255);
+    Color c = _shadowColor;
+    _canvas->CreateDropShadow(c, a);
+}
+
+void CastMemberDialog::RefactorDropShadow() {
+    if (_canvas == nullptr) return;
+    _canvas->DeleteDropShadow();
+    _canvas->SetDropShadowSourceSurface(_scaledSurface);
+}
+
+void CastMemberDialog::Paint(Canvas* screen, Rectangle* clip) {
+    if (_backgroundDirty) UpdateAll();
+    if (!_shown || _canvas == nullptr || screen == nullptr) return;
+    const Rectangle savedClip = screen->GetClipRect();
+    if (clip != nullptr) screen->SetClipRect(*clip);
+    CheckDropShadow();
+    Rectangle& scaled = GetScaledRect();
+    if (ShowDropShadow() && _canvas->GetDropShadow() != nullptr) {
+        SDL_Surface* shadow = _canvas->GetDropShadow();
+        SDL_Rect dst;
+        dst.x = static_cast<Sint16>(scaled.x + static_cast<int>(_shadowX * _scaleX));
+        dst.y = static_cast<Sint16>(scaled.y + static_cast<int>(_shadowY * _scaleY));
+        dst.w = static_cast<Uint16>(shadow->w);
+        dst.h = static_cast<Uint16>(shadow->h);
+        SDL_VideoWrapper::SDL_BlitSurfaceWrapper(shadow, nullptr, screen->GetSurface(), &dst);
+    }
+    bool repaint = _overlayShown;
+    const bool current = _cast != nullptr && _cast->GetDialog() == this;
+    _canvas->Lock();
+    for (DialogItem* item : _items) {
+        if (item->Paint(_canvas, 0, 0, current)) {
+            Rectangle* r = new Rectangle(item->GetPaintRect());
+            if (!_canvas->AddDirtyRect(r)) delete r;
+            repaint = true;
+        }
+    }
+    _canvas->Unlock();
+    _canvas->UpdateRects();
+    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize()) SetScale(_scaleX, 0.0f);
+    if (_scaledSurface == nullptr || ScaleIsFullSize()) {
+        screen->Blit(Rectangle(GetX(), GetY(), _canvas->GetW(), _canvas->GetH()), _canvas->GetSurface(),
+                     Rectangle(0, 0, _canvas->GetW(), _canvas->GetH()));
+    } else {
+        screen->Blit(Rectangle(GetScaledX(), GetScaledY(), _scaledSurface->w, _scaledSurface->h), _scaledSurface,
+                     Rectangle(0, 0, _scaledSurface->w, _scaledSurface->h));
+    }
+    screen->SetClipRect(savedClip);
+}
+
+// ---- Frame work ------------------------------------------------------------------------
+
+void CastMemberDialog::Animate(unsigned int ms) {
+    _curTime = ms;
+    if (_cast == nullptr) return;
+    if (_showFinished) {
+        _showFinished = false;
+        if (_moveToOnShow.x != 0 || (_moveToOnShow.y != 0 && _moveToOnShowTime >= 1))
+            MoveTo(GetX() + _moveToOnShow.x, GetY() + _moveToOnShow.y, static_cast<unsigned int>(_moveToOnShowTime),
+                   false, 10.0f);
+    }
+    const bool busy = (_cast->GetDragObj() != nullptr && _cast->GetDragObj() != this) ||
+                      (_cast->GetTrackObj() != nullptr && _cast->GetTrackObj() != this) ||
+                      _animationManager == nullptr;
+    if (!busy) {
+        if (_pressedItem == nullptr && !RefuseMouse() && !(Fading() && GetAlpha() < 231)) {
+            const int mx = _animationManager->GetLastMouseX(), my = _animationManager->GetLastMouseY();
+            for (DialogItem* item : _items) {
+                const bool inside = item->Contains(mx, my);
+                if (item->_type == DIALOGITEM_BUTTON || item->_type == DIALOGITEM_CUSTOMBUTTON)
+                    item->SwapImages(inside, false);
+                // The tooltip sprite class is not part of the stage yet: an item's tooltip
+                // sprite, once one exists, is hidden here; none is created.
+                if (item->_tooltipCfg != nullptr && item->_tooltip != nullptr && (!inside || _detached))
+                    item->_tooltip->Show(false);
+            }
+        }
+        if (RefuseMouse()) {
+            if (_pressedItem != nullptr) {
+                _pressedItem->_state = false;
+                _pressedItem->SetDirty();
+                RepaintAll(nullptr);
+            } else {
+                bool changed = false;
+                for (DialogItem* button : _buttons) changed = button->SwapImages(false, false) || changed;
+                if (changed) RepaintAll(nullptr);
+            }
+        }
+    }
+    if (_focusedInput != nullptr) {
+        Repaint();
+        if (ms > _caretTime + 500) {
+            DrawCarets(_caretVisible);
+            _caretVisible = !_caretVisible;
+            _caretTime = ms;
+        }
+    }
+    CastMember::Animate(ms);
+}
+
+void CastMemberDialog::DrawCarets(bool on) {
+    for (DialogItem* input : _textInputs)
+        if (input != _focusedInput) input->SetCaret(false);
+    if (_focusedInput != nullptr) _focusedInput->SetCaret(on);
+}
+
+void CastMemberDialog::Center() {
+    int W = 0, H = 0;
+    if (_animationManager != nullptr) {
+        W = _animationManager->GetW();
+        H = _animationManager->GetH();
+    }
+    const int w = GetW(), h = GetH();
+    int x = (W - w) / 2 + _centerOffsetX;
+    if (x < 0) x = 0;
+    if (x + w >= W) x = W - w;
+    int y = (H - h) / 2 + _centerOffsetY;
+    if (y < 0) y = 0;
+    if (y + h >= H) y = H - h;
+    if (SDL_VideoWrapper::IsWideScreen()) {
+        x -= SDL_VideoWrapper::GetOffsetX();
+        y -= SDL_VideoWrapper::GetOffsetY();
+    }
+    Move(x, y, true);
+}
+
+void CastMemberDialog::PinAdjust(int left, int right, int top, int bottom, int extraTop, int extraBottom) {
+    for (DialogItem* item : _items) item->PinAdjust(left, right, top, bottom, extraTop, extraBottom);
+}
+
+void CastMemberDialog::PinAdjust(int margin, int extraTop, int extraBottom) {
+    PinAdjust(margin, margin, margin, margin, extraTop, extraBottom);
+}
+
+// Re-sorted in place: taking the dialog out of its cast and adding it again would drop it
+// from the cast's dialog level and from the press it may be holding.
+void CastMemberDialog::SetPriority(int priority, bool) {
+    SetPrevPri(_priority);
+    _priority = std::max(priority, -1);
+    if (_visible && _cast != nullptr) _cast->Resort(this);
+    Repaint();
+}
+
+void CastMemberDialog::SetAlpha(int alpha) {
+    CastMember::SetAlpha(alpha);
+    if (_canvas != nullptr) _canvas->SetAlpha(_alpha);
+    RefactorDropShadow();
+    Repaint();
+}
+
+void CastMemberDialog::SetFadeInTime(int ms) {
+    _fadeInTime = ms > 5000 ? 5000 : ms;
+    if (ms == 0) _firstFadeIn = false;
+}
+
+void CastMemberDialog::SetFadeOutTime(int ms) {
+    _fadeOutTime = _savedFadeOutTime = std::min(ms, 5000);
+}
+
+// The member's clock is current whenever the dialog is in a cast (it is animated every
+// frame from its construction on), so the first fade-in starts now like any other.
+void CastMemberDialog::FadeIn(int alpha, unsigned int ms, CueListener* listener) {
+    if (_fadesBlocked) return;
+    CastMember::FadeIn(alpha, ms, listener);
+    _firstFadeIn = false;
+    _constructedAt = 0;
+}
+
+void CastMemberDialog::FadeOut(int alpha, unsigned int ms, CueListener* listener) {
+    if (_fadesBlocked) return;
+    CastMember::FadeOut(alpha, ms, listener);
+}
+
+void CastMemberDialog::FadeShow(int alpha, unsigned int ms, CueListener* listener) {
+    if (_fadesBlocked) return;
+    CastMember::FadeShow(alpha, ms, listener);
+}
+
+void CastMemberDialog::FadeHide(unsigned int ms, CueListener* listener) {
+    if (_fadesBlocked) return;
+    CastMember::FadeHide(ms, listener);
+}
+
+// ---- Scaling and hit testing -----------------------------------------------------------
+
+int CastMemberDialog::GetScaledWidth() {
+    if (_scaledSurface != nullptr) return _scaledSurface->w;
+    return _canvas != nullptr ? _canvas->GetW() : 0;
+}
+
+int CastMemberDialog::GetScaledHeight() {
+    if (_scaledSurface != nullptr) return _scaledSurface->h;
+    return _canvas != nullptr ? _canvas->GetH() : 0;
+}
+
+int CastMemberDialog::GetScaledX() {
+    const int cw = _canvas != nullptr ? _canvas->GetW() : 0;
+    return GetX() + (cw - GetScaledWidth()) / 2;
+}
+
+int CastMemberDialog::GetScaledY() {
+    const int ch = _canvas != nullptr ? _canvas->GetH() : 0;
+    return GetY() + (ch - GetScaledHeight()) / 2;
+}
+
+Rectangle& CastMemberDialog::GetScaledRect() {
+    if (_canvas == nullptr || ScaleIsFullSize() || !_scalable) return _rect;
+    _scaledRect.Set(GetScaledX(), GetScaledY(), GetScaledWidth(), GetScaledHeight());
+    return _scaledRect;
+}
+
+SDL_Surface* CastMemberDialog::CreateScaledSurface(float angle, float sx, float sy, bool smooth) {
+    return _canvas != nullptr ? _canvas->SuperZoomSurface(angle, sx, sy, smooth) : nullptr;
+}
+
+bool CastMemberDialog::OnPixel(int x, int y) {
+    if (_canvas == nullptr) return false;
+    SDL_Surface* s = _canvas->GetSurface();
+    int px, py, w, h;
+    if (_scaledSurface != nullptr) {
+        s = _scaledSurface;
+        px = x - GetScaledX();
+        py = y - GetScaledY();
+        w = _scaledSurface->w;
+        h = _scaledSurface->h;
+    } else {
+        px = x - GetX();
+        py = y - GetY();
+        w = GetW();
+        h = GetH();
+    }
+    if (px < 0 || py < 0 || px >= w || py >= h || s == nullptr) return false;
+    if (!_perPixelAccuracy) return true;
+    const Color c = Canvas::GetPixel(s, px, py);
+    if (s->format->Amask != 0) return SDL_MapRGBA(s->format, 0, 0, 0, c.GetA()) != 0;
+    if (s->flags & SDL_SRCCOLORKEY) {
+        const Color key = _canvas->GetColorKey();
+        return SDL_MapRGB(s->format, c.GetR(), c.GetG(), c.GetB()) !=
+               SDL_MapRGB(s->format, key.GetR(), key.GetG(), key.GetB());
+    }
+    return true;
+}
+
+// ---- Keys ------------------------------------------------------------------------------
+
+bool CastMemberDialog::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphaNumeric) {
+    if ((mod & KMOD_NUM) && key >= SDLK_KP0 && key <= SDLK_KP9) {
+        key = static_cast<SDLKey>(key - 208);
+        character = static_cast<unsigned short>(key);
+        alphaNumeric = true;
+    }
+    if (_cast == nullptr || _cast->GetDialog() != this) return false;
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            EnterKeyPressed();
+            return true;
+        case SDLK_ESCAPE:
+            EscKeyPressed();
+            return true;
+        case SDLK_DELETE:
+        case SDLK_KP_PERIOD:
+            DelKeyPressed();
+            return true;
+        case SDLK_UP:
+        case SDLK_DOWN:
+        case SDLK_RIGHT:
+        case SDLK_LEFT:
+            ArrowKeyPressed(key);
+            return true;
+        default:
+            break;
+    }
+    if (_focusedInput == nullptr) return false;
+    if (key == SDLK_TAB && _textInputs.size() > 1) {
+        auto it = std::find(_textInputs.begin(), _textInputs.end(), _focusedInput);
+        if (it == _textInputs.end() || ++it == _textInputs.end()) it = _textInputs.begin();
+        _focusedInput = *it;
+        DrawCarets(true);
+        return true;
+    }
+    if (key == SDLK_BACKSPACE) {
+        std::string text = _focusedInput->GetText();
+        if (!text.empty()) {
+            text.pop_back();
+            _focusedInput->SetText(text);
+        }
+        return true;
+    }
+    if (_focusedInput->AlphaNumericOnly() && !alphaNumeric) return false;
+    if (character == 0 || character > 127) return true;
+    if (static_cast<int>(_focusedInput->GetText().size()) >= _focusedInput->GetMaxChars()) return true;
+    char c = static_cast<char>(character);
+    if (_focusedInput->GetUppercaseOnly()) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    _focusedInput->SetText(_focusedInput->GetText() + c);
+    Sound::Play("AU_TYPECLICK", nullptr, -1, 1);
+    return true;
+}
+
+bool CastMemberDialog::KeyUp(SDLKey, SDLMod, unsigned short, bool) { return false; }
+
+bool CastMemberDialog::EnterKeyPressed() {
+    DialogItem* item = _enterKeyItem;
+    if (item == nullptr || GetRotation() != 0.0f || !ScaleIsFullSize()) return false;
+    if (item->_type != DIALOGITEM_BUTTON && item->_type != DIALOGITEM_CUSTOMBUTTON) return false;
+    const int id = GetID(), itemId = item->_id;
+    if (item->_exitCode != 0) {
+        if (!ProcessDialogClosing(item, 0)) return false;
+        DialogListener* listener = _listener;
+        DetachDialog();
+        DialogButtonClicked(id, itemId, 0);
+        if (listener != nullptr) listener->DialogButtonClicked(id, itemId, 1);
+        _pressedItem = nullptr;
+        return true;
+    }
+    DialogButtonClicked(id, itemId, 0);
+    if (_listener != nullptr) _listener->DialogButtonClicked(id, itemId, 1);
+    return false;
+}
+
+bool CastMemberDialog::EscKeyPressed() {
+    DialogItem* item = _escKeyItem;
+    if (item == nullptr || GetRotation() != 0.0f || !ScaleIsFullSize()) return false;
+    if (item->_type != DIALOGITEM_BUTTON && item->_type != DIALOGITEM_CUSTOMBUTTON) return false;
+    const int id = GetID(), itemId = item->_id;
+    ProcessDialogClosing(item, 0);
+    DialogListener* listener = _listener;
+    DetachDialog();
+    DialogButtonClicked(id, itemId, 0);
+    if (listener != nullptr) listener->DialogButtonClicked(id, itemId, 1);
+    _pressedItem = nullptr;
+    return true;
+}
+
+bool CastMemberDialog::DelKeyPressed() { return false; }
+bool CastMemberDialog::ArrowKeyPressed(int) { return false; }
+
+// ---- Closing ---------------------------------------------------------------------------
+
+bool CastMemberDialog::ValidateCloseDialog(int) { return true; }
+
+void CastMemberDialog::ReportItemSet(DialogItem* item) {
+    const int id = GetID();
+    DialogItemSet(id, item->_id, item->_subId, item->_state);
+    if (_listener != nullptr) _listener->DialogItemSet(id, item->_id, item->_subId, item->_state);
+}
+
+bool CastMemberDialog::ProcessDialogClosing(DialogItem* item, int) {
+    if (item == nullptr) return true;
+    const int id = GetID();
+    if (item->_id == 1) {
+        if (!ValidateCloseDialog(1)) return false;
+        for (DialogItem* i : std::vector<DialogItem*>(_items)) {
+            if (i->_type == DIALOGITEM_CHECKBOX || i->_type == DIALOGITEM_RADIO) {
+                i->_committedState = i->_state;
+                ReportItemSet(i);
+            } else if (i->_type == DIALOGITEM_TEXTINPUT) {
+                const std::string text = StringUtils::Trim(i->GetText());
+                DialogItemSet(id, i->_id, i->_subId, text);
+                if (_listener != nullptr) _listener->DialogItemSet(id, i->_id, i->_subId, text);
+            }
+        }
+        return true;
+    }
+    if (item->_id == 2) {
+        for (DialogItem* i : _items) {
+            i->ReleaseIme();
+            if (i->_type == DIALOGITEM_CHECKBOX || i->_type == DIALOGITEM_RADIO) {
+                if (i->_state != i->_committedState) i->SetDirty();
+                i->_state = i->_committedState;
+            }
+        }
+        RepaintAll(nullptr);
+    }
+    return true;
+}
+
+void CastMemberDialog::ImmediateAction(DialogItem* item) {
+    if (item != nullptr) ReportItemSet(item);
+}
+
+void CastMemberDialog::SliderSet(int itemId, int value) {
+    const int id = GetID();
+    DialogItemSet(id, itemId, value, false);
+    if (_listener != nullptr) _listener->DialogItemSet(id, itemId, value, false);
+}
+
+void CastMemberDialog::DialogTimesUp(int) {}
+void CastMemberDialog::DialogButtonClicked(int, int, int) {}
+void CastMemberDialog::DialogItemSet(int, int, int, bool) {}
+void CastMemberDialog::DialogItemSet(int, int, int, std::string) {}
+void CastMemberDialog::DialogDetached(int) {}
+
+// ---- The dialog's script: time-out and attention flash ---------------------------------
+
+void CastMemberDialog::DoState(int state) {
+    DialogItem* enter = _enterKeyItem;
+    auto flashOn = [this, enter]() {
+        if (enter->_type == DIALOGITEM_BUTTON)
+            enter->SwapImages(true, true);
+        else
+            enter->SetVisible(false);
+        RepaintAll(nullptr);
+    };
+    auto flashOff = [this, enter]() {
+        if (enter->_type == DIALOGITEM_BUTTON)
+            enter->SwapImages(false, true);
+        else
+            enter->SetVisible(true);
+        RepaintAll(nullptr);
+    };
+    switch (state) {
+        case 0:
+            ChangeState(1, 1000);
+            break;
+        case 1:
+            if (_timeOut > 1000)
+                ChangeState(2, _timeOut - 1000);
+            else if (_timeOut > 0)
+                ChangeState(2);
+            else
+                ChangeState(1, 125);
+            break;
+        case 2: {
+            const int id = GetID();
+            DialogListener* listener = _listener;
+            DialogTimesUp(id);
+            if (listener != nullptr) listener->DialogTimesUp(id);
+            DetachDialog();
+            break;
+        }
+        case 11:
+            if (enter != nullptr) {
+                if (enter->_type == DIALOGITEM_BUTTON) enter->SetSpecialMode(true);
+                flashOn();
+                ChangeState(12, 130);
+            } else {
+                FadeOut(_flashAlpha, 100, nullptr);
+                ChangeState(12, 100);
+            }
+            break;
+        case 12:
+            if (enter != nullptr) {
+                flashOff();
+                ChangeState(13, 130);
+            } else {
+                FadeIn(_savedAlpha, 100, nullptr);
+                ChangeState(17, 100);
+            }
+            break;
+        case 13:
+        case 15:
+            if (enter != nullptr) flashOn();
+            ChangeState(state + 1, 130);
+            break;
+        case 14:
+            if (enter != nullptr) flashOff();
+            ChangeState(15, 130);
+            break;
+        case 16:
+            if (enter != nullptr) {
+                flashOff();
+                enter->SetSpecialMode(false);
+            }
+            ChangeState(17);
+            break;
+        case 17:
+            ChangeState(1);
+            break;
+        default:
+            break;
+    }
+}
+
+void CastMemberDialog::MouseDownOutsideOfDialog() {
+    if (_disposeOnMouseDownOutside || _exitOnAnyClick) {
+        EscKeyPressed();
+        return;
+    }
+    if (GetState() > 1 || _modeless || Fading()) return;
+    _savedAlpha = GetAlpha();
+    _flashAlpha = std::max(1, _savedAlpha - 64);
+    SetState(11);
+    ChangeState(11);
+}
+
+void CastMemberDialog::CheckArrows() {
+    if (_listBoxItem == nullptr) return;
+    const int p = _listBoxItem->GetListBoxScrollPos();
+    const int range = static_cast<int>(_listBoxEntries.size()) - _listBoxItem->GetListBoxNumLines();
+    _upArrowActive = p >= 1;
+    _downArrowActive = p < range;
+    if (_upArrowActive || _downArrowActive) {
+        _upArrowActive = _downArrowActive = _sliderActive = true;
+        if (_sliderItem != nullptr && range >= 1) {
+            const int thumb = p * 100 / range;
+            _sliderItem->SetSliderValue(100 - thumb);
+            DebugVar2(DEBUG_INFO, "Range: %d   pos: %d   thumbPos: %d", range, p, thumb);
+        }
+    } else {
+        _sliderActive = false;
+    }
+    RepaintAll(nullptr);
+}
+
+// ---- Mouse -----------------------------------------------------------------------------
+
+bool CastMemberDialog::RefuseMouse() { return GetRotation() != 0.0f && !ScaleIsFullSize(); }
+
+bool CastMemberDialog::MouseDown(int x, int y, int button) {
+    if (GetRotation() != 0.0f || !ScaleIsFullSize() || Fading()) return false;
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        DialogItem* item = *it;
+        if (item == _upArrowItem && !_upArrowActive) continue;
+        if (item == _downArrowItem && !_downArrowActive) continue;
+        if (item == _sliderItem && !_sliderActive) continue;
+        if (!item->_visible || item->_inactive || !item->Contains(x, y)) continue;
+        switch (item->_type) {
+            case DIALOGITEM_BUTTON:
+            case DIALOGITEM_CUSTOMBUTTON:
+            case DIALOGITEM_CLICKABLETEXT:
+                _pressedItem = item;
+                item->SwapImages(false, false);
+                item->_state = true;
+                item->SetDirty();
+                break;
+            case DIALOGITEM_SLIDER:
+                _pressedItem = item;
+                item->SetSlider(x, y);
+                SliderStart();
+                break;
+            case DIALOGITEM_TEXTINPUT:
+                _focusedInput = item;
+                DrawCarets(true);
+                Repaint();
+                break;
+            default:
+                if (!item->Set(_items, item->_state, x, y)) {
+                    Repaint();
+                    return CastMember::MouseDown(x, y, button);
+                }
+                break;
+        }
+        // The release and the drags of an item press come back to the dialog, modeless
+        // or not.
+        if (_pressedItem != nullptr && _cast != nullptr && _cast->GetTrackObj() == nullptr &&
+            _cast->GetDragObj() == nullptr)
+            _cast->Tracking(this);
+        if (item->_tooltip != nullptr) item->_tooltip->Show(false);
+        RepaintAll(nullptr);
+        return true;
+    }
+    if (_exitOnAnyClick) {
+        EscKeyPressed();
+        return false;
+    }
+    return CastMember::MouseDown(x, y, button);
+}
+
+bool CastMemberDialog::MouseDrag(int x, int y) {
+    DialogItem* item = _pressedItem;
+    if (item == nullptr) return CastMember::MouseDrag(x, y);
+    if (GetRotation() == 0.0f && ScaleIsFullSize()) {
+        if (item->_type == DIALOGITEM_SLIDER)
+            item->SetSlider(x, y);
+        else
+            item->_state = item->Contains(x, y);
+    } else {
+        item->_state = false;
+    }
+    item->SetDirty();
+    if (item->_type == DIALOGITEM_BUTTON || item->_type == DIALOGITEM_CUSTOMBUTTON) {
+        Rectangle r(item->_x, item->_y, item->_frameWidth, item->_frameHeight);
+        RepaintAll(&r);
+    } else {
+        RepaintAll(nullptr);
+    }
+    return true;
+}
+
+bool CastMemberDialog::MouseMove(int x, int y, bool inside) {
+    if (RefuseMouse()) return false;
+    return CastMember::MouseMove(x, y, inside);
+}
+
+// A release that ends an item press belongs to the item alone; the member's own release
+// handling (a drag of the whole dialog) runs only for a press the member itself took.
+bool CastMemberDialog::MouseUp(int x, int y, int button) {
+    if (RefuseMouse()) return false;
+    DialogItem* item = _pressedItem;
+    if (item != nullptr) {
+        if (item->_type == DIALOGITEM_SLIDER) {
+            SliderStop();
+        } else if (item->Contains(x, y)) {
+            const int id = GetID(), itemId = item->_id;
+            if (item->_type != DIALOGITEM_CLICKABLETEXT && ProcessDialogClosing(item, button)) {
+                item->_state = false;
+                item->SetDirty();
+                DialogListener* listener = _listener;
+                DetachDialog();
+                DialogButtonClicked(id, itemId, 0);
+                if (listener != nullptr) listener->DialogButtonClicked(id, itemId, 0);
+                _pressedItem = nullptr;
+                return true;
+            }
+            DialogButtonClicked(id, itemId, button);
+            if (_listener != nullptr) _listener->DialogButtonClicked(id, itemId, button);
+        }
+        item->_state = false;
+        item->SetDirty();
+        _pressedItem = nullptr;
+        RepaintAll(nullptr);
+        return true;
+    }
+    _pressedItem = nullptr;
+    Repaint();
+    if (!_dragging && !_tracking) return false;
+    const bool r = CastMember::MouseUp(x, y, button);
+    if (!IsMoving() && _raisePriorityOnDrag) SetPriority(GetPrevPri(), false);
+    return r;
+}
+
+bool CastMemberDialog::Dragged(Receiver* receiver) {
+    CastMember::Dragged(receiver);
+    const bool moved = ForceOnScreen(true);
+    Repaint();
+    if (moved || (receiver == nullptr && _moveBackOnNoReceiver)) return false;
+    return true;
+}
+
+void CastMemberDialog::MoveEnded() {
+    ForceOnScreen(true);
+    CastMember::MoveEnded();
+}
