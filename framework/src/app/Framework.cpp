@@ -19,6 +19,7 @@
 #include "media/Music.h"
 #include "media/SDL_VideoWrapper.h"
 #include "media/Sound.h"
+#include "shell/AppScript.h"
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
@@ -117,8 +118,15 @@ void ManagerGoTempWindowed(AnimationManager* m) {
 }
 bool CastModalDialogUp(Cast* cast) { return cast != nullptr && cast->IsModalDialogUp(); }
 // The shell script's menu and game casts for the dump, and its loading threads at exit.
-void DumpScriptCasts(Script*) {}
-void WaitOnScriptThreads(Script*) {}
+void DumpScriptCasts(Script* s) {
+    auto* shell = dynamic_cast<AppScript*>(s);
+    if (shell == nullptr) return;
+    shell->GetMenuCast()->Dump();
+    if (shell->GetGameCast() != nullptr) shell->GetGameCast()->Dump();
+}
+void WaitOnScriptThreads(Script* s) {
+    if (auto* shell = dynamic_cast<AppScript*>(s)) shell->WaitOnThreads();
+}
 // The software cursor sprite (made by CreateCursors).
 void CursorSpriteMove(CastMemberCursor* c, int x, int y) { c->Move(x, y, false); }
 void CursorSpriteShow(CastMemberCursor* c) { c->Show(); }

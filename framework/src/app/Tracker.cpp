@@ -2,6 +2,8 @@
 
 #include "app/Framework.h"
 #include "app/WebUpdater.h"
+#include "shell/AppScript.h"
+#include "shell/ConfigFilePlayers.h"
 
 #include <SDL.h>
 
@@ -9,9 +11,12 @@
 
 namespace {
 
-// The current player's id as the shell script's player list holds it. The shell script
-// is not part of the library yet, so there is no list to read and no player.
-int ScriptPlayerId(AppScript*) { return 0; }
+// The current player's id as the shell script's player list holds it; 0 before the list
+// is read.
+int ScriptPlayerId(AppScript* script) {
+    if (script == nullptr || script->_playersConfig == nullptr) return 0;
+    return script->_playersConfig->_curPlayerId;
+}
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include "foundation/Timer.h"
 #include "media/Channel.h"
 #include "media/SDL_VideoWrapper.h"
+#include "app/Tracker.h"
+#include "shell/AppScript.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberAnimationManager.h"
@@ -747,14 +749,23 @@ void AnimationManager::PauseMode(bool pause, bool byButton) {
         if (_currentCast != nullptr) _currentCast->OnResume();
         const unsigned int elapsed = _now - _pausedAt;
         if (_script != nullptr) _script->AdjustPauseTime(elapsed);
+        PauseNotice(true);
         if (_currentCast != nullptr) _currentCast->AdjustPauseTimes(elapsed);
         _pauseButtonPressed = false;
     } else {
         if (_currentCast != nullptr) _currentCast->OnPause();
+        PauseNotice(false);
         _pausedAt = _now;
         _pauseButtonPressed = byButton;
     }
     _pauseMode = pause;
+}
+
+void AnimationManager::PauseNotice(bool resumed) {
+    if (!_primary) return;
+    auto* shell = dynamic_cast<AppScript*>(_script);
+    Tracker* tracker = shell != nullptr ? shell->GetTracker() : nullptr;
+    if (tracker != nullptr) tracker->TrackerLevelPaused(resumed);
 }
 
 // ---- Screen mode -----------------------------------------------------------------------

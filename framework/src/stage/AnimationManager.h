@@ -208,6 +208,9 @@ protected:
     // and AppHasInputFocus (null restores SDL's own).
     static void SetTickSource(uint32_t (*source)());
     static void SetAppStateSource(Uint8 (*source)());
+    // The primary screen tells the shell script's tracker, when it has one, that a pause
+    // began (false) or ended (true).
+    void PauseNotice(bool resumed);
 
 private:
     void Construct(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary, GameTime* clock);

@@ -6,6 +6,7 @@
 #include "media/Image.h"
 #include "media/ImageResources.h"
 #include "media/SDL_VideoWrapper.h"
+#include "shell/AppScript.h"
 #include "stage/AnimationManager.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberText.h"
@@ -177,7 +178,7 @@ void Cast::EndAnimationCycle() {
     }
 }
 
-void Cast::DestroyCastMembers(AppScript*) {
+void Cast::DestroyCastMembers(AppScript* script) {
     _receivers.clear();
     _restrictedReceivers.clear();
     _dragMember = _trackMember = _mouseOverMember = _hoverMember = _joystickOverMember = nullptr;
@@ -185,6 +186,7 @@ void Cast::DestroyCastMembers(AppScript*) {
         std::vector<CastMember*> doomed;
         doomed.swap(_members);
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+            if (script != nullptr) script->OptionsRulesCheck(*it);
             try {
                 delete *it;
             } catch (...) {

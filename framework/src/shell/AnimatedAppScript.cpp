@@ -1,0 +1,490 @@
+#include "shell/AnimatedAppScript.h"
+
+#include "app/ConfigFileSplash.h"
+#include "app/Framework.h"
+#include "foundation/StringUtils.h"
+#include "media/Canvas.h"
+#include "media/Channel.h"
+#include "media/Image.h"
+#include "media/ImageResource.h"
+#include "media/Music.h"
+#include "media/Sound.h"
+#include "shell/AnimData.h"
+#include "shell/KeyframeChange.h"
+#include "shell/SpriteRunnerConfigFile.h"
+#include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+#include "stage/CastMemberImage.h"
+#include "stage/CastMemberText.h"
+#include "stage/ScreenTransitionCrossFade.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+bool _playingSplash = false;
+
+namespace {
+
+std::vector<std::string> Fields(const std::string& argument) {
+    std::vector<std::string> fields;
+    StringUtils::SplitString(argument, ",", fields, false);
+    return fields;
+}
+
+// A missing field, or one that is no number, reads as 0.
+int Number(const std::vector<std::string>& fields, size_t i) {
+    return i < fields.size() ? static_cast<int>(strtol(fields[i].c_str(), nullptr, 10)) : 0;
+}
+
+float Decimal(const std::vector<std::string>& fields, size_t i) {
+    return i < fields.size() ? static_cast<float>(atof(fields[i].c_str())) : 0.0f;
+}
+
+}  // namespace
+
+AnimatedAppScript::AnimatedAppScript(Framework* framework, GameTime* time) : AppScript(framework, time) {
+    SetName("AnimatedAppScript");
+    if (Verbose()) DebugVar2(1, "AnimatedAppScript Constructor called");
+}
+
+AnimatedAppScript::~AnimatedAppScript() {
+    CleanUpAnimation(1);
+    for (ScreenTransition* t : _crossFades) delete t;
+    _crossFades.clear();
+}
+
+Cast* AnimatedAppScript::SplashCast() { return GetCast() != nullptr ? GetCast() : _currentCast; }
+
+// ---- States and keys -------------------------------------------------------------------
+
+void AnimatedAppScript::DoState(int state) {
+    AppScript::DoState(state);
+    switch (state) {
+        case 2:
+            if (animationLoaded)
+                ChangeState(3);
+            else
+                ChangeState(4, 50);
+            break;
+        case 3: {
+            ++currentFrame;
+            // A tick of 0 ms or less, or above a second, gives no frames: the first tick ends.
+            const int total = splashConfig != nullptr ? splashConfig->FrameCount() : 0;
+            if (currentFrame < total) {
+                ChangeState(3, splashConfig->framemillis);
+                ShowStuffAtFrame();
+            } else {
+                currentFrame = total;
+                ChangeState(4, 500);
+            }
+            break;
+        }
+        case 4:
+            if (_playingSplash) {
+                _playingSplash = false;
+                ChangeState(6);
+            }
+            break;
+        case 5:
+            ChangeState(4);
+            break;
+        default:
+            break;
+    }
+}
+
+bool AnimatedAppScript::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
+    if (Script::KeyUp(key, mod, character, alphanumeric)) return true;
+    if ((key == SDLK_RETURN || key == SDLK_SPACE || key == SDLK_ESCAPE) && GetState() == 3) {
+        ChangeState(5, 10);
+        return true;
+    }
+    return false;
+}
+
+void AnimatedAppScript::CreateSplashObjects() {
+    _playingSplash = true;
+    BeginAnimation("cfg/splashanim.cfg", false);
+    SetupSprites();
+    ChangeState(2, _splashConfig != nullptr ? _splashConfig->fadeTime : 1);
+}
+
+void AnimatedAppScript::DeleteSplashObjects() {
+    CleanUpAnimation(1);
+    delete splashMusic;
+    splashMusic = nullptr;
+}
+
+// ---- Loading ---------------------------------------------------------------------------
+
+void AnimatedAppScript::BeginAnimation(std::string file, bool yieldWhileLoading) {
+    currentFrame = 0;
+    splashConfig = new SpriteRunnerConfigFile(file);
+    if (splashConfig->background == "0") {
+        animationLoaded = false;
+        return;
+    }
+    animationLoaded = true;
+    const std::vector<std::string> listed = splashConfig->GetSectionsThatStartWith("frame");
+    const std::set<std::string> sections(listed.begin(), listed.end());
+    for (const std::string& section : sections) {
+        const std::string numbers = section.substr(5);
+        const size_t dash = numbers.find('-');
+        const int frame = static_cast<int>(strtol(numbers.substr(0, dash).c_str(), nullptr, 10));
+        const int sprite =
+            dash == std::string::npos ? 0 : static_cast<int>(strtol(numbers.substr(dash + 1).c_str(), nullptr, 10));
+        for (const std::string& key : splashConfig->GetKeysInSection(section)) {
+            const int code = ConfigFile::TruncateToInt(static_cast<double>(splashConfig->Value(section, key, 0.0)));
+            AddKeyframeChange(frame, code, key, sprite);
+            if (yieldWhileLoading) SDL_Delay(5);
+        }
+    }
+    for (AnimData* entry : splashConfig->animData) {
+        auto* sheet = new ImageResource(resourcePrefix + entry->img, std::max(1, entry->frames), 1,
+                                        entry->transparency == 2 ? PerPixelFormat : nullptr, true, false);
+        splashImages.push_back(new Image(sheet, 0, 0, true, false));
+        if (yieldWhileLoading) SDL_Delay(5);
+    }
+}
+
+void AnimatedAppScript::AddKeyframeChange(int frame, int code, std::string argument, int sprite) {
+    auto found = keyframes.find(frame);
+    if (found != keyframes.end()) {
+        std::vector<KeyframeChange*>& changes = found->second;
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            KeyframeChange* old = *it;
+            if (old == nullptr || old->code != code || old->sprite != sprite) continue;
+            if (old->argument == argument) return;
+            if (Verbose()) DebugVar2(1, "DELETING DUPLICATE FRAME!! %d", code);
+            const std::string oldArgument = old->argument;
+            changes.erase(it);
+            delete old;
+            // The table is never written back, so the superseded line stays in the file.
+            if (splashConfig != nullptr) {
+                char section[40];
+                snprintf(section, sizeof section, "frame%05d-%05d", frame, sprite);
+                splashConfig->DeleteKey(section, oldArgument);
+            }
+            break;
+        }
+    }
+    auto* change = new KeyframeChange;
+    change->sprite = sprite;
+    change->code = code;
+    change->argument = argument;
+    keyframes[frame].push_back(change);
+}
+
+void AnimatedAppScript::DeleteKeyFrame(int frame) {
+    auto found = keyframes.find(frame);
+    if (found == keyframes.end()) return;
+    for (KeyframeChange* change : found->second) delete change;
+    keyframes.erase(found);
+}
+
+// ---- Sprites ---------------------------------------------------------------------------
+
+void AnimatedAppScript::SetupSprites() {
+    Cast* cast = SplashCast();
+    if (splashConfig != nullptr) {
+        for (size_t i = 0; i < splashImages.size() && i < splashConfig->animData.size(); ++i) {
+            AnimData* entry = splashConfig->animData[i];
+            auto* sprite = new CastMemberImage(cast, splashImages[i], entry->pos.x, entry->pos.y, entry->pri, false);
+            GetDefaultStuff(static_cast<int>(i), sprite, entry);
+            sprite->DeleteOnRemovedFromCast(true);
+            sprite->AllowInput(false);
+            sprite->AllowDragging(false);
+            sprite->AllowClicks(false);
+            splashSprites.push_back(sprite);
+        }
+    }
+    ResetGlobalAnimationDefaults();
+}
+
+void AnimatedAppScript::GetDefaultStuff(int index, CastMemberImage* sprite, AnimData* entry) {
+    if (sprite == nullptr || entry == nullptr) return;
+    sprite->SetID(index + 100);
+    sprite->SetName(entry->img);
+    if (entry->img == "0") return;
+    sprite->Move(entry->pos.x, entry->pos.y, true);
+    sprite->SetAlpha(entry->alpha);
+    if (entry->transparency == 1) sprite->UseTransparency(true);
+    if (entry->loops != 0)
+        sprite->Loop(entry->speed, entry->loops < 0 ? -1 : entry->loops, entry->begindelay, entry->loopdelay);
+    else
+        sprite->StopLooping(0);
+    sprite->Show(entry->visible);
+    sprite->UseSmoothing(entry->smooth);
+    if (entry->rotmillis >= 1)
+        sprite->Rotate(entry->rotation, entry->rotmillis);
+    else if (entry->rotation != 0.0f || sprite->GetRotation() != 0.0f)
+        sprite->RotateTo(entry->rotation, 0, nullptr);
+    if (!(entry->scale == 1.0f && sprite->GetScaleX() == 1.0f && sprite->GetScaleY() == 1.0f))
+        sprite->ScaleTo(entry->scale, 0, nullptr, 0.0f);
+    if (entry->mirror == "h")
+        sprite->MirrorHorizontal(true);
+    else if (entry->mirror == "v")
+        sprite->MirrorVertical(true);
+    else {
+        sprite->MirrorHorizontal(false);
+        sprite->MirrorVertical(false);
+    }
+    if (!entry->sequence.empty()) ProcessSpriteCommand(sprite, SPRITE_FRAME_SEQUENCE, entry->sequence);
+}
+
+void AnimatedAppScript::ResetGlobalAnimationDefaults() {
+    Cast* cast = SplashCast();
+    if (cast != nullptr) cast->ZoomBackground(1.0f, 0, 0);
+    if (Music::IsPlaying()) Music::Stop();
+    Channel::StopAll();
+    if (subtitleSprite != nullptr) subtitleSprite->SetText("");
+    // Without an animation there is no background picture to load.
+    if (!animationLoaded || splashConfig == nullptr || cast == nullptr) return;
+    if (cast->GetBackground() == splashBackground) cast->SetBackground(static_cast<Image*>(nullptr));
+    delete splashBackground;
+    splashBackground = new Image(resourcePrefix + splashConfig->background, nullptr);
+    Color strip = splashConfig->bgcolor;
+    cast->SetBackgroundOffset(splashConfig->bgoffset, strip);
+    cast->SetBackground(splashBackground);
+}
+
+// ---- Frames and commands ---------------------------------------------------------------
+
+void AnimatedAppScript::ShowStuffAtFrame() {
+    auto found = keyframes.find(currentFrame);
+    if (found == keyframes.end()) return;
+    // A command may enter or remove changes: run over a copy of this frame's list.
+    const std::vector<KeyframeChange*> changes = found->second;
+    for (KeyframeChange* change : changes) {
+        if (change == nullptr) continue;
+        CastMemberImage* sprite = nullptr;
+        if (change->sprite >= 0 && static_cast<size_t>(change->sprite) < splashSprites.size())
+            sprite = splashSprites[change->sprite];
+        ProcessSpriteCommand(sprite, change->code, change->argument);
+    }
+}
+
+void AnimatedAppScript::CommandFrameSequence(CastMemberImage* sprite, const std::string& argument) {
+    if (argument.find(',') == std::string::npos) {
+        const int frame = static_cast<int>(strtol(argument.c_str(), nullptr, 10));
+        if (frame == -1)
+            sprite->NewFrameSequence(static_cast<int*>(nullptr), 0, false);
+        else
+            sprite->StopLooping(frame);
+        return;
+    }
+    const std::vector<std::string> fields = Fields(argument);
+    const int last = std::max(0, sprite->GetNumFrames() - 1);
+    std::vector<int> frames;
+    for (size_t i = 0; i < fields.size(); ++i) frames.push_back(std::clamp(Number(fields, i), 0, last));
+    if (!sprite->GetLooping()) sprite->Loop(100, -1, 0, 0);
+    sprite->NewFrameSequence(frames.data(), static_cast<int>(frames.size()), true);
+}
+
+void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, std::string argument) {
+    if (code >= SPRITE_VISIBILITY && code <= SPRITE_SMOOTHING && sprite == nullptr) {
+        // A frame section naming a sprite the splash file does not list.
+        DebugVar2(1, "Splash command %d for a sprite that does not exist: %s", code, argument.c_str());
+        return;
+    }
+    const std::vector<std::string> f = Fields(argument);
+    Cast* cast = SplashCast();
+    try {
+        switch (code) {
+            case SPRITE_VISIBILITY: {
+                std::string word = argument;
+                int ms = 1000;
+                int level = -1;
+                if (f.size() > 1) {
+                    word = f[0];
+                    ms = Number(f, 1);
+                    level = f.size() > 2 ? Number(f, 2) : -1;
+                }
+                if (word == "show") {
+                    sprite->Show();
+                } else if (word == "hide") {
+                    sprite->Hide();
+                } else if (word == "fadein") {
+                    if (level == -1) {
+                        sprite->SetAlpha(0);
+                        sprite->Show();
+                        level = 255;
+                    }
+                    sprite->FadeIn(level, static_cast<unsigned int>(std::max(ms, 0)), nullptr);
+                } else if (word == "fadeout") {
+                    if (level == -1) {
+                        sprite->SetAlpha(255);
+                        sprite->Show();
+                    }
+                    sprite->FadeOut(0, static_cast<unsigned int>(std::max(ms, 0)), nullptr);
+                }
+                break;
+            }
+            case SPRITE_ALPHA:
+                sprite->SetAlpha(Number(f, 0));
+                break;
+            case SPRITE_PRIORITY:
+                sprite->SetPriority(Number(f, 0), false);
+                break;
+            case SPRITE_MOVE:
+                sprite->MoveTo(Number(f, 0), Number(f, 1), static_cast<unsigned int>(std::max(Number(f, 2), 0)), false,
+                               1.0f);
+                break;
+            case SPRITE_SCALE:
+                sprite->ScaleTo(Decimal(f, 0), Number(f, 1), nullptr, 0.0f);
+                break;
+            case SPRITE_ROTATE:
+                if (Number(f, 0) == 0 && Number(f, 1) == 0)
+                    sprite->StopRotating(false);
+                else
+                    sprite->Rotate(static_cast<float>(Number(f, 0)), Number(f, 1));
+                break;
+            case SPRITE_ROTATE_TO:
+                sprite->RotateTo(static_cast<float>(Number(f, 0)), Number(f, 1), nullptr);
+                break;
+            case SPRITE_LOOP:
+                sprite->Loop(Number(f, 0), Number(f, 1), 0, 0);
+                break;
+            case SPRITE_FRAME_SEQUENCE:
+                CommandFrameSequence(sprite, argument);
+                break;
+            case SPRITE_MIRROR:
+                if (argument == "v") {
+                    sprite->MirrorVertical(true);
+                } else if (argument == "h") {
+                    sprite->MirrorHorizontal(true);
+                } else if (argument == "off") {
+                    sprite->MirrorHorizontal(false);
+                    sprite->MirrorVertical(false);
+                }
+                break;
+            case SPRITE_SMOOTHING:
+                sprite->UseSmoothing(argument != "off");
+                break;
+            case SPLASH_CROSS_FADE: {
+                if (splashConfig == nullptr || _framework == nullptr) break;
+                const std::string file = argument.empty() ? splashConfig->background : argument;
+                splashBackground = new Image(resourcePrefix + file, nullptr);
+                auto* fade = new ScreenTransitionCrossFade(_framework->primaryManager, splashBackground, 1000, nullptr);
+                fade->DeletePrevBackgroundImage();
+                fade->Start();
+                _crossFades.push_back(fade);
+                break;
+            }
+            case SPLASH_MUSIC: {
+                std::string file = argument;
+                int ms = 0;
+                int count = -1;
+                double position = 0.0;
+                if (f.size() > 1) {
+                    file = f[0];
+                    ms = Number(f, 1);
+                    count = f.size() > 2 ? Number(f, 2) : -1;
+                    position = f.size() > 3 ? atof(f[3].c_str()) : 0.0;
+                }
+                if (file == "fadeout") {
+                    Music::FadeOut(ms);
+                    break;
+                }
+                delete splashMusic;
+                splashMusic = Music::LoadMusic(resourcePrefix + file);
+                if (ms > 0)
+                    Music::FadeIn(splashMusic, ms, count, position);
+                else
+                    Music::Play(splashMusic, count);
+                break;
+            }
+            case SPLASH_BACKGROUND: {
+                if (splashConfig == nullptr || cast == nullptr) break;
+                if (cast->GetBackground() == splashBackground) cast->SetBackground(static_cast<Image*>(nullptr));
+                delete splashBackground;
+                splashBackground =
+                    new Image(resourcePrefix + (argument.empty() ? splashConfig->background : argument), nullptr);
+                cast->SetBackground(splashBackground);
+                break;
+            }
+            case SPLASH_SUBTITLE:
+                if (subtitleSprite != nullptr) {
+                    subtitleSprite->SetText(argument);
+                } else if (splashConfig != nullptr && splashConfig->subtitleFont != nullptr && cast != nullptr) {
+                    subtitleSprite = new CastMemberText(cast, argument, splashConfig->subtitleFont,
+                                                        splashConfig->subtitleCol, splashConfig->subtitleCol,
+                                                        splashConfig->subtitleShadowCol, splashConfig->subtitleWidth,
+                                                        splashConfig->subtitlePos.x, splashConfig->subtitlePos.y, 0);
+                    subtitleSprite->DeleteOnRemovedFromCast(true);
+                    subtitleSprite->SetDropShadow(splashConfig->subtitleShadow.x, splashConfig->subtitleShadow.y,
+                                                  splashConfig->subtitleShadowCol, 64);
+                    subtitleSprite->Justify(splashConfig->subtitleJustify, true);
+                    subtitleSprite->SetName("Subtitle");
+                    subtitleSprite->Show();
+                }
+                break;
+            case SPLASH_BACKGROUND_ZOOM:
+                if (cast != nullptr) cast->ZoomBackground(Decimal(f, 0), Number(f, 1), Number(f, 2));
+                break;
+            case SPLASH_SOUND: {
+                std::string name = argument;
+                int loops = 0;
+                if (f.size() > 1) {
+                    name = f[0];
+                    loops = Number(f, 1);
+                }
+                Sound*& sound = splashSounds[name];
+                if (sound == nullptr) sound = Sound::LoadSound(resourcePrefix + name, false);
+                if (sound != nullptr) sound->Play(loops, nullptr);
+                break;
+            }
+            default:
+                break;
+        }
+    } catch (...) {
+        // A command that fails has no further effect; the animation goes on.
+    }
+}
+
+// ---- Clean-up --------------------------------------------------------------------------
+
+void AnimatedAppScript::CleanUpAnimation(int fade) {
+    if (fade != 0) {
+        Channel::FadeAll(500);
+        if (Music::IsPlaying()) {
+            Music::FadeOut(1000);
+            SDL_Delay(500);
+        }
+        SDL_Delay(500);
+    }
+    if (splashConfig != nullptr) {
+        for (CastMemberImage* sprite : splashSprites) {
+            Cast* owner = sprite->GetCast();
+            if (owner != nullptr && owner->Contains(sprite)) owner->Remove(sprite, false);
+        }
+        for (auto& entry : splashSounds) delete entry.second;
+        for (Image* image : splashImages) delete image;
+        while (!keyframes.empty()) DeleteKeyFrame(keyframes.begin()->first);
+        delete splashConfig;
+        splashConfig = nullptr;
+    }
+    splashSprites.clear();
+    splashImages.clear();
+    splashSounds.clear();
+    keyframes.clear();
+    delete splashMusic;
+    splashMusic = nullptr;
+    if (subtitleSprite != nullptr) {
+        subtitleSprite->Hide();
+        Cast* owner = subtitleSprite->GetCast();
+        if (owner != nullptr)
+            owner->SafeDelete(subtitleSprite);
+        else
+            delete subtitleSprite;
+        subtitleSprite = nullptr;
+    }
+    // A cast still showing the picture must not paint it after it is gone.
+    for (Cast* cast : {static_cast<Cast*>(&_menuCast), _gameCast})
+        if (cast != nullptr && splashBackground != nullptr && cast->GetBackground() == splashBackground)
+            cast->SetBackground(static_cast<Image*>(nullptr));
+    delete splashBackground;
+    splashBackground = nullptr;
+}

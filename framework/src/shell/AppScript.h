@@ -1,0 +1,239 @@
+// The screen script every game's shell derives from: a Script that also listens to the
+// buttons, cues and dialogs the shell shows. It drives the application through the shell
+// states (ShellState): start-up and splash, the menu loading thread, the main menu, the
+// hand-over to the game's own states (100 and up), the way back to the menu and the quit.
+// The game constructs its subclass, attaches it to the primary screen as that screen's
+// script and overrides the empty hooks; a subclass handling its own states must still
+// pass the shell states on to AppScript::DoState.
+//
+// The data members are public: the game's subclass and the shell's dialogs (play-as,
+// options) read and fill them.
+#pragma once
+
+#include "stage/ButtonListener.h"
+#include "stage/Cast.h"
+#include "stage/CueListener.h"
+#include "stage/DialogListener.h"
+#include "stage/Script.h"
+
+#include <list>
+#include <string>
+
+class CastMember;
+class CastMemberButton;
+class CastMemberImage;
+class CastMemberText;
+class CastMemberTextImage;
+class ConfigFile;
+class ConfigFileEnterNameDialog;
+class ConfigFileMenu;
+class ConfigFilePlayers;
+class ConfigFileSplash;
+class Font;
+class Framework;
+class GameTime;
+class LoadingThread;
+class Music;
+class Sound;
+class Tracker;
+
+// The states of the shell; the game's own states start at SHELL_GAME_FIRST.
+enum ShellState {
+    SHELL_STARTUP = 0,
+    SHELL_SPLASH_FADE_IN = 1,
+    SHELL_MENU_LOADING_THREAD = 2,
+    SHELL_SPLASH_FADE_OUT = 6,
+    SHELL_CONNECTION = 7,
+    SHELL_MENU_BUILD = 8,
+    SHELL_GAME_LOADING_THREAD = 9,
+    SHELL_UPDATER_RESULT = 10,
+    SHELL_NEWS_AND_SAVED_GAME = 11,
+    SHELL_GAME_START = 13,
+    SHELL_MENU_FADE_OUT = 14,
+    SHELL_GAME_CAST = 15,
+    SHELL_GAME_INIT = 16,
+    SHELL_RESTART = 17,
+    SHELL_BACK_TO_MENU = 18,
+    SHELL_MENU_CAST = 19,
+    SHELL_GAME_DESTROY = 20,
+    SHELL_QUIT_REQUEST = 21,
+    SHELL_QUIT_FADE = 22,
+    SHELL_QUIT = 23,
+    SHELL_GAME_FIRST = 100,
+};
+
+class AppScript : public Script, public ButtonListener, public CueListener, public DialogListener {
+public:
+    // Makes the menu cast ("MenuCast") over the primary screen's fade canvas and shows it;
+    // the cast the primary screen showed until then becomes the game cast.
+    AppScript(Framework* framework, GameTime* time);
+    // Releases the shell's sprites, configurations, music and tracker.
+    ~AppScript() override;
+
+    using CueListener::Cue;
+    using DialogListener::DialogItemSet;
+
+    void DoState(int state) override;
+    // The script's frame, then the loading threads that have finished are logged and
+    // deleted.
+    void DoScript(unsigned int now) override;
+    // Builds the menu configuration files (usually on the menu loading thread); the flag
+    // that state 8 waits for is set last. True in every case.
+    bool LoadMenuResources(bool yield) override;
+
+    // Blocks until each loading thread has ended (polled every 20 ms), then deletes it.
+    virtual void WaitOnThreads();
+    // Game hooks: entering the game (state 16) and leaving it (state 20). Empty here.
+    virtual void InitGame();
+    virtual void DestroyGame();
+    virtual void SetFullScreen(bool on);
+    virtual void SetOption(int bits);
+    virtual bool HandleOptionalStartButtonBehavior();
+    virtual int DetermineModeToEnterOnSaveGame(std::string mode);
+    // A start button (1..10) with a player selected starts that variant (state 13); the
+    // quit button quits (state 21). The other menu buttons open dialogs through hooks.
+    void ButtonClicked(int id, int button) override;
+    // Only the screen fades' cues act: 7 (fade-in done) and 8 (fade-out done).
+    void Cue(CastMember* member, int kind, int value) override;
+    void DialogTimesUp(int dialogId) override;
+    void DialogButtonClicked(int dialogId, int itemId, int value) override;
+    void DialogItemSet(int dialogId, int itemId, int subId, bool value) override;
+    void DialogDetached(int dialogId) override;
+    // Splash hooks: made in state 1, deleted when the menu is built. Empty here.
+    virtual void CreateSplashObjects();
+    virtual void DeleteSplashObjects();
+    virtual void CreateMenuObjects();
+    virtual void CreateMenuAnimations(int state);
+    virtual void ShowURL(std::string url);
+    virtual void SetPlayAsNames();
+    virtual bool SetPlayAsNamesFromSave(std::string path);
+    virtual void ShowHighScoresDialog();
+    virtual void UpdatePlayerRating(int rating);
+    virtual void ShowOptions();
+    virtual void ShowPlayAsDialog(int variant);
+    virtual void ShowReplayAnyBoard(bool on);
+    virtual void ShowRules();
+    virtual void PlayAsDialogClosed(bool chosen, std::string name);
+    virtual void DeletedPlayer(const std::string& name);
+    // The primary screen's current cast.
+    virtual Cast* GetCast();
+    virtual Cast* GetGameCast();
+    virtual Cast* GetMenuCast();
+    virtual int GetGameVariant();
+    virtual void SetGameVariant(int variant);
+    virtual void UnsetGameVariant();
+    // The shell's tracker, made on first use; null while the "betatracker" setting is off.
+    virtual Tracker* GetTracker();
+    virtual void StartMenuMusic();
+    virtual void SetEarlyUpdate(bool on);
+    // Forgets the shell's pointer to a dialog that a cast is destroying.
+    virtual void OptionsRulesCheck(CastMember* member);
+    // Whether a player is current.
+    virtual bool PlayerIsSelected(int variant);
+    virtual bool MultiplayerGame();
+    virtual void ShowUpdaterDialog(std::string answer);
+    virtual bool HandleUpdate(bool required, std::string message, std::string address);
+    // The loading text of "cfg/loading.cfg" on the current cast, and its end (the text's
+    // script goes to its state 100).
+    virtual void ShowLoadingText();
+    virtual void EndLoadingText();
+
+    // The multi-line settings of the menu configuration, for dialog text boxes.
+    static int GetMultilineSplit();
+    static std::string GetMultilineEnd();
+
+    Framework* _framework;
+    bool _menuResourcesLoaded = false;
+    LoadingThread* _menuLoadingThread = nullptr;
+    LoadingThread* _gameLoadingThread = nullptr;
+    bool _connected = false;
+    ConfigFileSplash* _splashConfig = nullptr;
+    ConfigFileMenu* _menuConfig = nullptr;
+    ConfigFilePlayers* _playersConfig = nullptr;
+    Music* _splashMusic = nullptr;
+    Music* _menuMusic = nullptr;
+    Sound* _menuSound = nullptr;
+    ConfigFile* _optionsConfig = nullptr;
+    ConfigFileEnterNameDialog* _enterNameConfig = nullptr;
+    bool _menuObjectsBuilt = false;
+    bool _returningToMenu = false;
+    std::list<CastMemberImage*> _menuAnimations;
+    CastMemberButton* _startButtons[10] = {};
+    CastMemberButton* _rulesButton = nullptr;
+    CastMemberButton* _optionsButton = nullptr;
+    CastMemberButton* _quitButton = nullptr;
+    CastMemberButton* _updateButton = nullptr;
+    CastMemberButton* _playerButton = nullptr;
+    CastMemberText* _playerNameText = nullptr;
+    bool _showPlayerLocation = false;
+    CastMemberText* _playerRatingText = nullptr;
+    std::string _ratingTitle;
+    bool _showPlayerRating = false;
+    bool _ratingVisible = true;
+    bool _locationInName = true;
+    Cast* _gameCast = nullptr;
+    Cast _menuCast;
+    CastMember* _playAsDialog = nullptr;
+    CastMember* _rulesDialog = nullptr;
+    CastMember* _optionsDialog = nullptr;
+    CastMember* _updaterDialog = nullptr;
+    CastMember* _connectDialog = nullptr;
+    CastMember* _connectProblemDialog = nullptr;
+    CastMember* _enterNameDialog = nullptr;
+    CastMember* _deleteNameDialog = nullptr;
+    CastMember* _highDetailDialog = nullptr;
+    CastMember* _tellAFriendDialog = nullptr;
+    std::string _welcomeText;
+    CastMemberTextImage* _menuLoadingText = nullptr;
+    CastMemberTextImage* _gameLoadingText = nullptr;
+    ConfigFile* _loadingConfig = nullptr;
+    bool _loadingConfigFailed = false;
+    std::string _updateURL;
+    std::string _updaterResponse;
+    bool _updateRequired = false;
+    Font* _updateFonts[2] = {};
+    std::list<CastMember*> _extraButtons;
+    Cast* _currentCast = nullptr;
+    int _gameVariant = -1;
+    bool _restarting = false;
+    bool _loadingTextShown = false;
+    Tracker* _tracker = nullptr;
+    bool _earlyUpdate = false;
+    int _options = 1;
+    // The news lines of the menu; replaced, not added to, each time the menu shows them.
+    std::list<CastMember*> _newsTexts;
+
+    static int _multilineSplit;
+    static std::string _multilineEnd;
+
+    AppScript(const AppScript&) = delete;
+    AppScript& operator=(const AppScript&) = delete;
+
+protected:
+    // The dialogs of the connection states of a network game (7): the "connectdialog"
+    // (id 62) while the updater runs, and the "connectproblemdialog" (id 63) after a
+    // failed connection. No configuration-built dialog is available to the shell yet, so
+    // these hooks show nothing; a network game overrides them.
+    virtual void ShowConnectDialog();
+    virtual void ShowConnectProblemDialog();
+    // Whether the finished updater reached the services. The library's updater reports no
+    // connection state of its own; every finished exchange counts as connected.
+    virtual bool UpdaterConnected();
+    // Builds the layouts of the shell's dialogs with the menu resources (yield as for the
+    // menu configuration). The enter-name layout and the options file are built here;
+    // the other layouts belong to dialogs the shell does not have yet.
+    virtual void LoadDialogConfigs(bool yield);
+
+private:
+    // Fades the primary screen in or out over ms with this script as the listener.
+    void FadeScreen(bool in, int ms);
+    // The menu configuration's fade time, 0 without one.
+    int MenuFadeTime();
+    int SplashFadeTime();
+    bool NoMenu();
+    // Takes the answer of a finished updater (states 7 and 10); false while none finished.
+    bool CollectUpdater();
+    void ExamineUpdaterResponse();
+    void ShowNewsLines();
+    void ReapThread(LoadingThread*& thread, const char* failed, const char* loaded);
+};
