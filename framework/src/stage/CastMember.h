@@ -380,7 +380,8 @@ public:
     // screen transitions. The two rattle tables hold the same values.
     static double startEndSlow[101];
     static double slowStartRattleEnd1[101];
-    static double slowStartRattleEnd2[101];
+    // The same values as slowStartRattleEnd1 (codes 4 and 5 differ only in their knee).
+    static double (&slowStartRattleEnd2)[101];
     static double slowStartRattleEnd3[101];
     static double overshoot[101];
     static int systemGravity;
