@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 #include "dialogs/ButtonInfo.h"
+#include "dialogs/Control.h"
+#include "dialogs/ControlButton.h"
 #include "dialogs/DialogAttributes.h"
 #include "dialogs/DialogItem.h"
 #include "foundation/ConfigFile.h"
@@ -306,17 +308,49 @@ DialogItem* CastMemberDialog::AddCheckBox(std::string text, int x, int y, int id
     return AddCheckBox(std::move(text), x, y, id, on, indent, _foreColor, _textFont, immediate, image, 0);
 }
 
-// Controls (configuration sections that add their item) are built by the control
-// classes; until those exist no layout can be read, so nothing is added.
+// Each key of the section names a control section. A control the dialog refused an item
+// (a missing picture, font or text) is dropped with a log line: keeping it would leave
+// layout and key handling with a control that shows nothing. Returns the number of keys.
 int CastMemberDialog::AddControlsFromConfig(ConfigFile* cfg, std::string section) {
-    (void)cfg;
-    DebugVar2(DEBUG_INFO, "AddControlsFromConfig: controls are not available; section [%s] not read",
-              section.c_str());
-    return 0;
+    if (cfg == nullptr) return 0;
+    std::vector<std::string> keys = cfg->GetKeysInSection(section);
+    if (_sortControls) std::sort(keys.begin(), keys.end());
+    if (keys.empty()) {
+        DebugVar2(DEBUG_INFO, "AddControlsFromConfig: the controls section [%s] lists no controls", section.c_str());
+        return 0;
+    }
+    bool hasBackground = false;
+    for (const std::string& key : keys) {
+        const std::string name = cfg->Value(section, key, std::string("_end_")).Text();
+        Control* control = Control::CreateControlFromConfig(cfg, name);
+        if (control == nullptr) {
+            DebugVar2(DEBUG_INFO, "AddControlsFromConfig: [%s] names no control kind; skipped", name.c_str());
+            continue;
+        }
+        control->Load(cfg, name);
+        control->AddTo(this);
+        const bool background = control->GetKind() == CONTROL_BACKGROUND;
+        if (!background && control->GetItem() == nullptr) {
+            DebugVar2(DEBUG_INFO, "AddControlsFromConfig: control [%s] added nothing; dropped", name.c_str());
+            delete control;
+            continue;
+        }
+        _controls.push_back(control);
+        if (background) hasBackground = true;
+    }
+    if (!hasBackground)
+        DebugVar2(DEBUG_INFO, "AddControlsFromConfig: the controls of [%s] have no background", section.c_str());
+    SetKeyEquivalentsFromConfig();
+    return static_cast<int>(keys.size());
 }
 
 void CastMemberDialog::SetKeyEquivalentsFromConfig() {
-    // Button controls with their "enter" and "esc" keys come with the control classes.
+    for (Control* control : _controls) {
+        if (control->GetKind() != CONTROL_BUTTON) continue;
+        auto* button = static_cast<ControlButton*>(control);
+        if (button->esc) SetEscKeyItem(button->GetItem());
+        if (button->enter) SetEnterKeyItem(button->GetItem());
+    }
 }
 
 DialogItem* CastMemberDialog::AddRadioButton(std::string text, int x, int y, int id, int subId, bool selected,
@@ -643,10 +677,11 @@ void CastMemberDialog::ChangeToOKButton() {
     Repaint();
 }
 
-// Controls are owned here once the control classes add them; none can be added yet.
+// The controls go with their items: the items show the controls' pictures.
 void CastMemberDialog::Clear() {
     _buttons.clear();
     _textInputs.clear();
+    for (Control* control : _controls) delete control;
     _controls.clear();
     for (ButtonInfo* info : _buttonInfos) delete info;
     _buttonInfos.clear();

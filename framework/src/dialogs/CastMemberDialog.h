@@ -239,6 +239,7 @@ public:
     bool UpArrowActive() const { return _upArrowActive; }
     bool DownArrowActive() const { return _downArrowActive; }
     bool SliderActive() const { return _sliderActive; }
+    const std::vector<Control*>& GetControls() const { return _controls; }
 
 protected:
     // The construction-time reset of the display and input state.

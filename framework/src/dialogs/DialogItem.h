@@ -216,6 +216,13 @@ public:
     void DeleteTextBoxSurfaces();
     size_t GetTextBoxLineCount() const { return _lineSurfaces.size(); }
 
+    // The text's shadow: 0 none, 1 one copy, 2 or more two copies; and its colour. Both
+    // take effect with the next SetText.
+    void SetShadowDepth(int depth) { _shadowDepth = depth; }
+    int GetShadowDepth() const { return _shadowDepth; }
+    void SetShadowColor(const Color& colour) { _shadowColor = colour; }
+    Color GetShadowColor() const { return _shadowColor; }
+
 protected:
     void DialogItemInit(CastMemberDialog* dialog, int type, int x, int y, int id, int alignment, int width,
                         bool immediate);

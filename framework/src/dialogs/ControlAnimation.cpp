@@ -1,0 +1,78 @@
+#include "dialogs/ControlAnimation.h"
+
+#include "dialogs/CastMemberDialog.h"
+#include "dialogs/DialogItem.h"
+#include "foundation/ConfigFile.h"
+#include "media/Image.h"
+#include "media/Sound.h"
+
+ControlAnimation::ControlAnimation() : Control(CONTROL_ANIMATION) {}
+
+ControlAnimation::~ControlAnimation() { delete image; }
+
+bool ControlAnimation::Load(ConfigFile* cfg, const std::string& section) {
+    Control::Load(cfg, section);
+    const bool perpixel = ReadFlag(cfg, section, "perpixel", false);
+    // The file first; a file that does not load falls back to the shared resource too.
+    Image* fresh = NewImage(cfg, nullptr, section, "img", perpixel, 1, 1);
+    if (fresh == nullptr) fresh = cfg->SmartNewImage(section, "imgname", "", perpixel, 1, 1);
+    image = Replace(image, fresh);
+    frames = ReadInt(cfg, section, "frames", frames);
+    // A strip of no frames would never finish a pass: it counts as one frame.
+    if (frames < 1) frames = 1;
+    rows = ReadInt(cfg, section, "rows", rows);
+    frame = ReadInt(cfg, section, "frame", frame);
+    row = ReadInt(cfg, section, "row", row);
+    speed = ReadInt(cfg, section, "speed", speed);
+    sound = cfg->Value(section, "sound", sound).Text();
+    loops = ReadInt(cfg, section, "loops", loops);
+    repeatstart = ReadInt(cfg, section, "repeatstart", 1);
+    repeatend = ReadInt(cfg, section, "repeatend", 1);
+    combine = image != nullptr && ReadFlag(cfg, section, "combine", false);
+    if (image == nullptr) Report(DEBUG_INFO, "no image from \"img\" or \"imgname\"");
+    playing = image != nullptr && loops > 0;
+    return image != nullptr;
+}
+
+void ControlAnimation::AddTo(CastMemberDialog* dialog) {
+    if (dialog == nullptr) return;
+    if (image == nullptr) {
+        Report(DEBUG_INFO, "an animation without image is not added");
+        return;
+    }
+    if (!Added(dialog->AddImage(image, pos.x, pos.y, frames, frame, true, id, rows, row))) return;
+    playing = loops > 0;
+    _loopCount = 0;
+    _currentFrame = 0;
+    _nextTime = dialog->GetCurTime();
+}
+
+// The image shows one cell of its sheet: the whole file, or a shared resource's first cell.
+int ControlAnimation::GetH() { return image != nullptr ? image->GetH() : 0; }
+
+int ControlAnimation::GetW() { return image != nullptr ? image->GetW() : 0; }
+
+void ControlAnimation::Animate(unsigned int now) {
+    if (item == nullptr || !playing || _nextTime > now) return;
+    if (_currentFrame == 1 && sound != "none") Sound::Play(sound, nullptr, -1, 1);
+    if (++_currentFrame >= frames) {
+        _currentFrame = 0;
+        if (++_loopCount >= loops) {
+            _loopCount = 0;
+            playing = false;
+        }
+    }
+    item->SetFrame(_currentFrame, 0);
+    if (_currentFrame == 0)
+        _nextTime = now + static_cast<unsigned int>(speed * repeatstart);
+    else if (_currentFrame == frames - 1)
+        _nextTime = now + static_cast<unsigned int>(speed * repeatend);
+    else
+        _nextTime = now + static_cast<unsigned int>(speed);
+}
+
+void ControlAnimation::Reset(unsigned int ms) {
+    playing = image != nullptr && loops > 0;
+    _loopCount = 0;
+    _nextTime = ms;
+}

@@ -1,0 +1,30 @@
+#include "dialogs/ControlLine.h"
+
+#include "dialogs/CastMemberDialog.h"
+#include "foundation/ConfigFile.h"
+
+ControlLine::ControlLine() : Control(CONTROL_LINE) {}
+
+bool ControlLine::Load(ConfigFile* cfg, const std::string& section) {
+    Control::Load(cfg, section);
+    const FrPoint upperLeft = cfg->ValueAsPoint(section, "upperleft", FrPoint(0, 0));
+    const FrPoint lowerRight = cfg->ValueAsPoint(section, "lowerright", FrPoint(0, 0));
+    _valid = lowerRight.x >= upperLeft.x && lowerRight.y >= upperLeft.y;
+    if (_valid) {
+        rect = Rectangle(upperLeft.x, upperLeft.y, lowerRight.x - upperLeft.x + 1, lowerRight.y - upperLeft.y + 1);
+    } else {
+        Report(DEBUG_INFO, "\"lowerright\" lies left of or above \"upperleft\"; the line is not added");
+        rect = Rectangle(0, 0, 0, 0);
+    }
+    col = cfg->ValueAsColor(section, "col", col);
+    return _valid;
+}
+
+void ControlLine::AddTo(CastMemberDialog* dialog) {
+    if (dialog == nullptr || !_valid) return;
+    Added(dialog->AddLine(rect.x, rect.y, rect.w, rect.h, col, 1));
+}
+
+int ControlLine::GetH() { return rect.h; }
+
+int ControlLine::GetW() { return rect.w; }

@@ -1,0 +1,25 @@
+#include "dialogs/ControlRadio.h"
+
+#include "dialogs/CastMemberDialog.h"
+#include "dialogs/DialogItem.h"
+#include "foundation/ConfigFile.h"
+
+ControlRadio::ControlRadio() : ControlRadio(CONTROL_RADIO) {}
+
+ControlRadio::ControlRadio(int kind) : ControlCheckBox(kind) {}
+
+bool ControlRadio::Load(ConfigFile* cfg, const std::string& section) {
+    subid = ReadInt(cfg, section, "subid", subid);
+    return ControlCheckBox::Load(cfg, section);
+}
+
+void ControlRadio::AddTo(CastMemberDialog* dialog) { AddTo(dialog, id, subid, state, immediate); }
+
+void ControlRadio::AddTo(CastMemberDialog* dialog, int newId, int newSubid, bool newState, bool newImmediate) {
+    if (dialog == nullptr) return;
+    id = newId;
+    subid = newSubid;
+    if (!Added(dialog->AddRadioButton(str, pos.x, pos.y, id, subid, newState, col, font, newImmediate, image))) return;
+    item->SetShadowDepth(shadowdepth);
+    item->SetText(str);
+}
