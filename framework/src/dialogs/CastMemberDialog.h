@@ -330,4 +330,6 @@ protected:
     std::vector<DialogItem*> _unplacedItems;  // owned
     // Forget every reference to item (it is being deleted).
     void ForgetItem(DialogItem* item);
+    // Shows, moves or hides the item's tooltip sprite for the pointer at (x, y).
+    void ShowItemTooltip(DialogItem* item, bool inside, int x, int y);
 };

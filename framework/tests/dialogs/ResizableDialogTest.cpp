@@ -394,3 +394,58 @@ TEST_F(ResizableTest, MalformedLayoutsAreLoggedAndNotBuilt) {
     auto* plain = new CastMemberDialog(cast, 1, nullptr, nullptr);
     EXPECT_EQ(plain->GetBackgroundControl(), nullptr);
 }
+
+// Animation controls step with the dialog's frames, stop after their passes, and start
+// again when the user presses outside the dialog.
+TEST_F(ResizableTest, AnimationControlsRunWithTheDialog) {
+    Sheet("strip.bmp", 10, 4, 1, {kNormal, kPressed, kHover, kInactive});
+    Resizable* d = Build(std::string("[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\nb=anim\n") + kBackground32 +
+                         "[anim]\ntype=animation\nimg=strip.bmp\nframes=4\nspeed=100\nloops=1\nsound=none\n"
+                         "id=40\npos=10,10\n");
+    ASSERT_TRUE(d->IsBuilt());
+    DialogItem* item = d->GetItemByID(40);
+    ASSERT_NE(item, nullptr);
+    const unsigned int t0 = d->GetCurTime();
+    std::vector<int> shown;
+    for (unsigned int t = t0; t <= t0 + 500; t += 100) {
+        d->Animate(t);
+        shown.push_back(item->GetFrame());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 0, 0, 0})) << "one pass, then it rests";
+    clock->now = t0 + 1000;
+    d->MouseDownOutsideOfDialog();
+    d->Animate(t0 + 1000);
+    EXPECT_EQ(item->GetFrame(), 1) << "a press outside starts it again";
+    cast->SafeDelete(d);
+}
+
+// A control's tooltip configuration gives its item a tooltip sprite while the pointer
+// rests on the item; it hides when the pointer leaves and comes back with it.
+TEST_F(ResizableTest, ItemTooltipsFollowThePointer) {
+    tyvo::test::WriteFile("tip.cfg", std::string("[background]\nbackcolor=240,240,200\nborderscolor=0,200,0\n"
+                                                 "[font]\nfont=") + kFontFile + "\nfontsize=16\nfontcolor=230,0,0\n"
+                                                 "[appearance]\nfadein=1\n[bodytext]\na=Help\n");
+    Resizable* d = Build(std::string("[dialog]\ncontrols=ctl\ntext=0\npos=100,100\nminsize=200,100\n[ctl]\na=bg\nb=ok\n") +
+                         kBackground32 + "[ok]\ntype=button\nimg=btn.bmp\nid=3\npos=40,40\ntooltip=tip.cfg\n");
+    ASSERT_TRUE(d->IsBuilt());
+    d->Show(0, 0, -1, -1, false, 0);
+    DialogItem* item = d->GetItemByID(3);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetTooltipCfg(), nullptr);
+    auto moveTo = [&](int x, int y, uint32_t t) {
+        mgr->MouseMove(x, y);
+        At(t);
+    };
+    At(5000);  // the fade-in is over
+    moveTo(150, 150, 5050);
+    ASSERT_NE(item->GetTooltip(), nullptr);
+    EXPECT_EQ(item->GetTooltip()->GetClassMemberType(), CMT_TOOLTIP);
+    EXPECT_TRUE(item->GetTooltip()->IsVisible());
+    moveTo(110, 110, 5100);
+    EXPECT_FALSE(item->GetTooltip()->IsVisible()) << "outside the item";
+    CastMember* first = item->GetTooltip();
+    moveTo(145, 145, 5200);
+    EXPECT_EQ(item->GetTooltip(), first) << "the same sprite comes back";
+    EXPECT_TRUE(item->GetTooltip()->IsVisible());
+    cast->SafeDelete(d);
+}
