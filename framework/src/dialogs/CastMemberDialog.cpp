@@ -15,6 +15,7 @@
 #include "media/Sound.h"
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
+#include "stage/CastMemberTooltip.h"
 
 #include <algorithm>
 #include <cassert>
@@ -996,10 +997,7 @@ void CastMemberDialog::Animate(unsigned int ms) {
                 const bool inside = item->Contains(mx, my);
                 if (item->_type == DIALOGITEM_BUTTON || item->_type == DIALOGITEM_CUSTOMBUTTON)
                     item->SwapImages(inside, false);
-                // The tooltip sprite class is not part of the stage yet: an item's tooltip
-                // sprite, once one exists, is hidden here; none is created.
-                if (item->_tooltipCfg != nullptr && item->_tooltip != nullptr && (!inside || _detached))
-                    item->_tooltip->Show(false);
+                if (item->_tooltipCfg != nullptr) ShowItemTooltip(item, inside && !_detached, mx, my);
             }
         }
         if (RefuseMouse()) {
@@ -1023,6 +1021,26 @@ void CastMemberDialog::Animate(unsigned int ms) {
         }
     }
     CastMember::Animate(ms);
+}
+
+// The tooltip follows the pointer while it is over the item. It fades in when it appears,
+// not on every frame, or a fade restarted each frame would never reach full strength.
+void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
+    auto* tip = dynamic_cast<CastMemberTooltip*>(item->_tooltip);
+    if (!inside) {
+        if (item->_tooltip != nullptr) item->_tooltip->Show(false);
+        return;
+    }
+    if (tip == nullptr) {
+        if (item->_tooltip == nullptr && _cast != nullptr)
+            item->_tooltip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
+        return;
+    }
+    tip->MoveWithOffsets(x, y);
+    if (tip->IsVisible()) return;
+    tip->SetPriority(1, false);
+    tip->Show();
+    tip->FadeIn(tip->GetFadeAlphaMax(), static_cast<unsigned int>(tip->GetFadeInSpeed()), nullptr);
 }
 
 void CastMemberDialog::DrawCarets(bool on) {

@@ -31,6 +31,7 @@ class ButtonInfo;
 class Canvas;
 class ConfigFile;
 class Control;
+class ControlBackground;
 class DialogAttributes;
 class DialogItem;
 class Font;
@@ -119,6 +120,8 @@ public:
                                    Dimension size, int verticalAlignment, int id);
     virtual void SetCheckBox(int id, bool state);
     virtual bool GetCheckBox(int id);
+    // The first background control of the controls list, or null.
+    virtual ControlBackground* GetBackgroundControl();
     virtual DialogItem* GetListboxItem();
     virtual int GetRadioSetting(int unused);
     virtual DialogItem* DoAddButton(DialogItem* item, Image* image, int exitCode, int frames);
@@ -327,4 +330,6 @@ protected:
     std::vector<DialogItem*> _unplacedItems;  // owned
     // Forget every reference to item (it is being deleted).
     void ForgetItem(DialogItem* item);
+    // Shows, moves or hides the item's tooltip sprite for the pointer at (x, y).
+    void ShowItemTooltip(DialogItem* item, bool inside, int x, int y);
 };
