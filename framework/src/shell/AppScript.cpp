@@ -1,12 +1,15 @@
 #include "shell/AppScript.h"
 
 #include "app/Application.h"
+#include "app/AutoUpdater.h"
 #include "app/ConfigFileGame.h"
 #include "app/ConfigFileSplash.h"
 #include "app/Framework.h"
 #include "app/LoadingThread.h"
 #include "app/Tracker.h"
 #include "app/WebUpdater.h"
+#include "dialogs/Control.h"
+#include "dialogs/ControlButton.h"
 #include "foundation/Color.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Platform.h"
@@ -16,6 +19,7 @@
 #include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayers.h"
+#include "shell/MenuScreenButton.h"
 #include "stage/AnimationManager.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberButton.h"
@@ -25,6 +29,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <vector>
 
 int AppScript::_multilineSplit = 0;
@@ -68,6 +75,10 @@ AppScript::~AppScript() {
     if (_menuObjectsBuilt) {
         for (CastMemberImage* anim : _menuAnimations) _menuCast.SafeDelete(anim);
         _menuAnimations.clear();
+    }
+    while (!_extraControls.empty()) {
+        delete _extraControls.front();
+        _extraControls.pop_front();
     }
     delete _loadingConfig;
     delete _splashConfig;
@@ -573,7 +584,46 @@ void AppScript::ButtonClicked(int id, int button) {
 
 void AppScript::DialogTimesUp(int) {}
 
-void AppScript::DialogButtonClicked(int, int, int) {}
+void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
+    Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1);
+    const bool accepted = itemId == 1 || itemId == 5;
+    switch (dialogId) {
+        case 60:  // update notice
+            if (accepted) {
+                std::string version = Debug::GetProductVersion();
+                version.erase(std::remove(version.begin(), version.end(), '.'), version.end());
+                const std::string description = _updateURL + "updater" + version + ".ini";
+                if (Debug::FileExists("WebUpdater.exe")) {
+                    Application::Quit(0);
+                    if (!AutoUpdater::HandleUpdateNew(description)) ShowURL(_updateURL);
+                } else {
+                    ShowURL(_updateURL);
+                }
+            } else if (!_updateRequired) {
+                // Declined for now: the button lets the player fetch it later.
+                if (_updateButton != nullptr) _updateButton->Show();
+            } else {
+                ChangeState(SHELL_QUIT_REQUEST);
+            }
+            break;
+        case 61:  // news or promotion notice
+            if (accepted) ShowURL(_updateURL);
+            break;
+        case 62:  // connecting
+            ChangeState(SHELL_QUIT_REQUEST);
+            break;
+        case 63:  // connection problem
+            if (itemId == 1) {
+                if (_framework != nullptr) _framework->CreateNewWebUpdater(0, "", "");
+                ChangeState(SHELL_CONNECTION, 100);
+            } else {
+                ChangeState(SHELL_QUIT_REQUEST);
+            }
+            break;
+        default:
+            break;
+    }
+}
 
 void AppScript::DialogItemSet(int, int, int, bool) {}
 
@@ -621,19 +671,198 @@ void AppScript::CreateSplashObjects() {}
 
 void AppScript::DeleteSplashObjects() {}
 
-void AppScript::CreateMenuObjects() {}
+void AppScript::CreateMenuObjects() {
+    if (_quitButton != nullptr || _menuConfig == nullptr) return;
+    ConfigFileMenu* menu = _menuConfig;
+    const int starts = std::min(menu->numStartButtons, static_cast<int>(menu->startButtons.size()));
+    for (int i = 0; i < starts && i < 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "startButton %d", i);
+        _startButtons[i] = MakeMenuButton(menu->startButtons[static_cast<size_t>(i)], i + 1, name);
+    }
+    _rulesButton = MakeMenuButton(menu->rulesButton, 13, "RulesButton");
+    _optionsButton = MakeMenuButton(menu->optionsButton, 12, "OptionsButton");
+    _quitButton = MakeMenuButton(menu->quitButton, 11, "QuitButton");
+    _updateButton = MakeMenuButton(menu->updateButton, 16, "UpdateButton");
+    _updateButton->Hide();
+    _playerButton = MakeMenuButton(menu->playerButton, 15, "PlayerButton");
 
-void AppScript::CreateMenuAnimations(int) {}
+    // A current player who is no longer listed (or none at all) leaves no trace in the file.
+    if (_playersConfig != nullptr) {
+        const std::string name = _playersConfig->_curPlayer;
+        if (_playersConfig->Value("players", name, std::string()).Text().empty()) {
+            _playersConfig->_curPlayer.clear();
+            _playersConfig->_curPlayerId = 0;
+            _playersConfig->_curPlayerLoc.clear();
+            _playersConfig->_curPlayerRating.clear();
+            for (const char* key : {"curplayer", "curplayerid", "curplayerloc", "curplayerrating"})
+                _playersConfig->DeleteKey("info", key);
+            _playersConfig->Flush();
+        }
+    }
+    const std::string player = _playersConfig != nullptr ? _playersConfig->_curPlayer : std::string();
 
-void AppScript::ShowURL(std::string) {}
+    if (menu->welcomeFont != nullptr) {
+        const std::string text = player.empty() ? _welcomeText : WelcomeWithName(player);
+        _playerNameText = new CastMemberText(_currentCast, text, menu->welcomeFont, menu->welcomeColor,
+                                             menu->welcomeColor, menu->welcomeShadowColor, menu->welcomeWidth,
+                                             menu->welcomePos.x, menu->welcomePos.y, menu->welcomePri);
+        _playerNameText->Justify(menu->welcomeJustify, true);
+        _playerNameText->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
+        _playerNameText->SetName("PlayerNameCastMember");
+        if (_showPlayerLocation) {
+            const std::string loc = PlayerInfo("curplayerloc");
+            if (!loc.empty()) {
+                if (_framework != nullptr) _framework->SetPlayerLocation(loc);
+                if (_locationInName)
+                    _playerNameText->SetText(_playerNameText->GetText() + " " + FromText() + " " + loc);
+            }
+        }
+    }
 
-void AppScript::SetPlayAsNames() {}
+    if (_showPlayerRating) {
+        const int rating = StoredPlayerRating();
+        if (_framework != nullptr) _framework->SetPlayerRating(rating);
+        _ratingTitle = ConfigFile::GetString("PlayerRating");
+        const FrPoint pos = menu->ValueAsPoint("rating", "pos", FrPoint(0, 0));
+        const int pri = ConfigFile::TruncateToInt(menu->Value("rating", "pri", std::string("NoDefault")));
+        // The rating line is drawn in the welcome line's style; without its font there is
+        // nothing to draw it with.
+        if (menu->welcomeFont != nullptr) {
+            const std::string text = rating == -1 ? std::string() : RatingLine(rating);
+            _playerRatingText = new CastMemberText(GetCast(), text, menu->welcomeFont, menu->welcomeColor,
+                                                   menu->welcomeColor, menu->welcomeShadowColor, menu->welcomeWidth,
+                                                   pos.x, pos.y, pri);
+            _playerRatingText->Justify(menu->welcomeJustify, true);
+            _playerRatingText->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
+            _playerRatingText->SetName("PlayerRatingCastMember");
+            if (!_ratingVisible) _playerRatingText->Hide();
+        }
+    }
 
-bool AppScript::SetPlayAsNamesFromSave(std::string) { return false; }
+    CreateMenuAnimations(0);
+    CreateExtraControls();
+    _menuObjectsBuilt = true;
+}
+
+void AppScript::CreateMenuAnimations(int state) {
+    if (_menuConfig == nullptr) return;
+    const std::vector<Anim*>& anims = _menuConfig->anims;
+    for (int i = 0; i < _menuConfig->numAnims && i < static_cast<int>(anims.size()); ++i) {
+        Anim* a = anims[static_cast<size_t>(i)];
+        if (a == nullptr) continue;
+        CastMemberImage* sprite = nullptr;
+        if (!a->config.empty()) {
+            sprite = new CastMemberImage(a->config, nullptr, nullptr, nullptr);
+            sprite->StartAnimation(state, false);
+            if (a->pos.x != 0 || a->pos.y != 0) sprite->Move(a->pos.x, a->pos.y, true);
+        } else {
+            sprite = new CastMemberImage(_currentCast, a->img, a->pos.x, a->pos.y, a->pri, false);
+            sprite->SetDropShadow(a->shadow.x, a->shadow.y, Color(0, 0, 0, 255), 64);
+            if (a->transparency) sprite->UseTransparency(true);
+            sprite->Loop(a->speed, a->loops < 1 ? -1 : a->loops, a->beginDelay, a->loopDelay);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "anAnimation %d", i);
+        sprite->SetName(name);
+        _menuAnimations.push_back(sprite);
+    }
+}
+
+void AppScript::ShowURL(std::string url) {
+    // The browser opens on the desktop, which full screen would hide.
+    SetFullScreen(false);
+    // The address may come from the updater's answer: only web and mail addresses are
+    // handed to the desktop, never a local file or program.
+    std::string scheme = url.substr(0, url.find(':'));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (url.find(':') == std::string::npos || (scheme != "http" && scheme != "https" && scheme != "mailto")) {
+        DebugVar2(DEBUG_INFO, "ShowURL opens only http, https and mailto addresses, not '%s'",
+                  url.empty() ? "" : scheme.c_str());
+        return;
+    }
+    OpenCFURLRef(url);
+}
+
+void AppScript::SetPlayAsNames() {
+    if (_playerNameText == nullptr || _framework == nullptr) return;
+    const std::string line = _playerNameText->GetText();
+    const std::string player = _playersConfig != nullptr ? _playersConfig->_curPlayer : std::string();
+    std::string name;
+    if (line.compare(0, _welcomeText.size(), _welcomeText) == 0) {
+        // Welcome text first: the rest of the line is the name (and the location).
+        name = line.substr(_welcomeText.size());
+    } else if (!player.empty() && line.compare(0, player.size(), player) == 0) {
+        // The name first: what follows it, less the welcome text, is the location part,
+        // so the result reads as it does with the welcome text first.
+        std::string rest = line.substr(player.size());
+        const std::string welcome = " " + _welcomeText;
+        if (!_welcomeText.empty() && rest.compare(0, welcome.size(), welcome) == 0) rest.erase(0, welcome.size());
+        name = " " + player + rest;
+    } else if (line.size() > _welcomeText.size()) {
+        name = line.substr(_welcomeText.size());
+    }
+    _framework->playerName = name;
+    _framework->playerFileName = player + ".plr";
+    _framework->playerNameOnly = player;
+}
+
+bool AppScript::SetPlayAsNamesFromSave(std::string path) {
+    if (path.empty()) return false;
+    // Only the file name counts: folders may hold brackets and dots of their own, and are
+    // separated by either slash.
+    const size_t slash = path.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name;
+    std::string mode;
+    const size_t open = file.rfind('(');
+    if (open != std::string::npos && open > 0) {
+        name = file.substr(0, open - 1);
+        const size_t close = file.rfind(')');
+        if (close != std::string::npos && close > open) {
+            mode = file.substr(open + 1, close - open - 1);
+        } else {
+            const size_t dot = file.find('.', open);
+            mode = file.substr(open + 1, dot == std::string::npos ? std::string::npos : dot - open - 1);
+        }
+    } else {
+        name = file.substr(0, file.find('.'));
+    }
+    if (_playersConfig == nullptr) {
+        SetPlayAsNames();
+        return false;
+    }
+    _playersConfig->_saveGameMode = mode;
+    const std::string found = _playersConfig->ContainsPlayer(name);
+    if (found.empty()) {
+        SetPlayAsNames();
+        return false;
+    }
+    _playersConfig->_curPlayer = found;
+    SetPlayAsNames();
+    _playersConfig->SetCurrentPlayer(found);
+    if (_playerNameText == nullptr) return true;
+    const std::string loc = PlayerInfo("curplayerloc");
+    if (_showPlayerLocation && _locationInName && !loc.empty()) {
+        if (_framework != nullptr) _framework->SetPlayerLocation(loc);
+        _playerNameText->SetText(found + " " + FromText() + " " + loc);
+    } else {
+        _playerNameText->SetText(WelcomeWithName(found));
+    }
+    return true;
+}
 
 void AppScript::ShowHighScoresDialog() {}
 
-void AppScript::UpdatePlayerRating(int) {}
+void AppScript::UpdatePlayerRating(int rating) {
+    if (!_showPlayerRating) return;
+    if (_framework != nullptr) _framework->SetPlayerRating(rating);
+    if (_playerRatingText != nullptr) _playerRatingText->SetText(RatingLine(rating));
+    // Stored under the player's key in the list: the name the application shows may carry
+    // a leading blank and the location, and would file the rating under no player.
+    const std::string player = _playersConfig != nullptr ? _playersConfig->_curPlayer : std::string();
+    if (!player.empty()) _playersConfig->AddRating(player, rating);
+}
 
 void AppScript::ShowOptions() {}
 
@@ -643,7 +872,27 @@ void AppScript::ShowReplayAnyBoard(bool) {}
 
 void AppScript::ShowRules() {}
 
-void AppScript::PlayAsDialogClosed(bool, std::string) {}
+void AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
+    if (_playerNameText == nullptr || !chosen) return;
+    _playerNameText->SetText(WelcomeWithName(name));
+    if (_playersConfig != nullptr) _playersConfig->SetCurrentPlayer(name);
+    if (_showPlayerLocation) {
+        const std::string loc = PlayerInfo("curplayerloc");
+        if (!loc.empty()) {
+            if (_framework != nullptr) _framework->SetPlayerLocation(loc);
+            if (_locationInName) _playerNameText->SetText(_playerNameText->GetText() + " " + FromText() + " " + loc);
+        }
+    }
+    if (_showPlayerRating) {
+        const int rating = StoredPlayerRating();
+        if (rating == -1) return;
+        if (_framework != nullptr) _framework->SetPlayerRating(rating);
+        if (_playerRatingText != nullptr) {
+            _playerRatingText->SetText("");
+            if (_ratingVisible) _playerRatingText->SetText(RatingLine(rating));
+        }
+    }
+}
 
 void AppScript::DeletedPlayer(const std::string&) {}
 
@@ -688,3 +937,64 @@ bool AppScript::UpdaterConnected() { return true; }
 int AppScript::GetMultilineSplit() { return _multilineSplit; }
 
 std::string AppScript::GetMultilineEnd() { return _multilineEnd; }
+
+// ---- Menu construction helpers ---------------------------------------------------------
+
+CastMemberButton* AppScript::MakeMenuButton(MenuScreenButton* record, int id, const std::string& name) {
+    // A configuration always gives every record; an empty one still makes a (blank) button.
+    MenuScreenButton blank;
+    const MenuScreenButton& r = record != nullptr ? *record : blank;
+    auto* button = new CastMemberButton(_currentCast, r.img, id, r.pos.x, r.pos.y, r.pri);
+    button->SetDropShadow(r.shadow.x, r.shadow.y, Color(0, 0, 0, 255), 64);
+    button->SetButtonListener(this);
+    button->SetAlpha(r.alpha);
+    button->UseTransparency(true);
+    button->UsePerPixelAccuracy(r.perPixelAccuracy);
+    button->SetName(name);
+    return button;
+}
+
+std::string AppScript::WelcomeWithName(const std::string& name) {
+    return _playAsPlacement != 0 ? _welcomeText + " " + name : name + " " + _welcomeText;
+}
+
+std::string AppScript::FromText() {
+    const std::string from = ConfigFile::GetString("From");
+    return from.empty() ? std::string("From") : from;
+}
+
+std::string AppScript::PlayerInfo(const std::string& key) {
+    return _playersConfig != nullptr ? _playersConfig->Value("info", key, std::string()).Text() : std::string();
+}
+
+int AppScript::StoredPlayerRating() {
+    if (_playersConfig == nullptr) return -1;
+    return ConfigFile::TruncateToInt(_playersConfig->Value("info", "curplayerrating", -1.0));
+}
+
+std::string AppScript::RatingLine(int rating) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", rating);
+    return _ratingTitle + " " + number;
+}
+
+void AppScript::CreateExtraControls() {
+    std::vector<std::string> keys = _menuConfig->GetKeysInSection("extras");
+    std::sort(keys.begin(), keys.end());
+    const int pri = _menuConfig->rulesButton != nullptr ? _menuConfig->rulesButton->pri : 0;
+    for (const std::string& key : keys) {
+        const std::string section = _menuConfig->Value("extras", key, std::string("_end_")).Text();
+        Control* control = Control::CreateControlFromConfig(_menuConfig, section);
+        if (control == nullptr) continue;
+        control->Load(_menuConfig, section);
+        if (control->GetKind() == CONTROL_BUTTON) {
+            auto* button = new CastMemberButton(_currentCast, static_cast<ControlButton*>(control)->image,
+                                                control->id, control->pos.x, control->pos.y, pri);
+            button->SetButtonListener(this);
+            button->UseTransparency(true);
+            button->SetName("menu extra button");
+            _extraButtons.push_back(button);
+        }
+        _extraControls.push_back(control);
+    }
+}

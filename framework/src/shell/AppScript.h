@@ -29,10 +29,12 @@ class ConfigFileEnterNameDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
 class ConfigFileSplash;
+class Control;
 class Font;
 class Framework;
 class GameTime;
 class LoadingThread;
+class MenuScreenButton;
 class Music;
 class Sound;
 class Tracker;
@@ -202,6 +204,12 @@ public:
     int _options = 1;
     // The news lines of the menu; replaced, not added to, each time the menu shows them.
     std::list<CastMember*> _newsTexts;
+    // The controls of the menu configuration's [extras] section, owned; those of kind
+    // button are shown through the sprites of _extraButtons.
+    std::list<Control*> _extraControls;
+    // The play-as layout's [text] "placement": non-zero puts the welcome text before the
+    // player's name on the welcome line, 0 after it. 1 until a play-as layout sets it.
+    int _playAsPlacement = 1;
 
     static int _multilineSplit;
     static std::string _multilineEnd;
@@ -236,4 +244,17 @@ private:
     void ExamineUpdaterResponse();
     void ShowNewsLines();
     void ReapThread(LoadingThread*& thread, const char* failed, const char* loaded);
+    // A menu button in the current cast from its record, reporting to this script.
+    CastMemberButton* MakeMenuButton(MenuScreenButton* record, int id, const std::string& name);
+    // The welcome line for a player: the welcome text and the name in the play-as
+    // layout's order.
+    std::string WelcomeWithName(const std::string& name);
+    // The string table's "From", or the word itself when the table has none.
+    static std::string FromText();
+    // A key of the player list's [info] section (empty without a player list).
+    std::string PlayerInfo(const std::string& key);
+    // The rating stored for the current player; -1 when none.
+    int StoredPlayerRating();
+    std::string RatingLine(int rating);
+    void CreateExtraControls();
 };
