@@ -101,6 +101,7 @@ AppScript::~AppScript() {
     // A screen still showing the menu cast must not keep it after it is gone.
     AnimationManager* manager = PrimaryOf(_framework);
     if (manager != nullptr && manager->GetCast() == &_menuCast && _gameCast != nullptr) manager->SetCast(_gameCast);
+    if (manager != nullptr) manager->ForgetCast(&_menuCast);
     if (manager != nullptr && manager->GetScript() == this) manager->SetScript(nullptr);
 }
 

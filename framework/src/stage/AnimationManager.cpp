@@ -217,6 +217,16 @@ bool AnimationManager::AllowedToRun() {
 
 void AnimationManager::SetCast(Cast* cast) { _pendingCast = cast; }
 
+void AnimationManager::ForgetCast(Cast* cast) {
+    if (cast == nullptr) return;
+    if (_currentCast == cast) {
+        _currentCast = nullptr;
+        _hovering = false;
+        DeleteEvents();
+    }
+    if (_pendingCast == cast) _pendingCast = nullptr;
+}
+
 void AnimationManager::DoIt() {
     if (!AllowedToRun()) return;
     ++_frameCounter;

@@ -55,6 +55,9 @@ public:
 
     // The cast to show from the next DoIt on (null and the current cast change nothing).
     void SetCast(Cast* cast);
+    // A cast about to be destroyed (one its owner keeps, not the screen's own): the screen
+    // stops showing it at once, and a pending swap to it is dropped.
+    void ForgetCast(Cast* cast);
     Cast* GetCast() { return _currentCast; }
     void SetScript(Script* script) { _script = script; }
     Script* GetScript() { return _script; }

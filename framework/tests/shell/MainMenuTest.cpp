@@ -89,10 +89,9 @@ protected:
     // switches set by setup first), the menu cast on screen.
     MenuShell* Build(const std::function<void(MenuShell*)>& setup = nullptr) {
         if (script != nullptr) {
-            // The screen leaves the old menu cast before that cast goes.
-            app->primaryManager->SetCast(script->GetGameCast());
-            app->Frame();
+            // The screen lets go of the old menu cast when its shell goes, at once.
             script.reset();
+            app->Frame();
         }
         auto* shell = new MenuShell(app.get(), app->clock);
         script.reset(shell);
