@@ -26,6 +26,7 @@ class CastMemberText;
 class CastMemberTextImage;
 class ConfigFile;
 class ConfigFileEnterNameDialog;
+class ConfigFileLoginDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
 class ConfigFileSplash;
@@ -202,6 +203,9 @@ public:
     int _options = 1;
     // The news lines of the menu; replaced, not added to, each time the menu shows them.
     std::list<CastMember*> _newsTexts;
+    // The login form's layout ("cfg/dlogin.cfg"), loaded with the menu resources of a
+    // multiplayer game only; kept for the game's login form.
+    ConfigFileLoginDialog* _loginConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;
