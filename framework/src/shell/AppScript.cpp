@@ -16,6 +16,7 @@
 #include "foundation/StringUtils.h"
 #include "media/Music.h"
 #include "media/Sound.h"
+#include "options/ConfigFileLoginDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayers.h"
@@ -92,6 +93,8 @@ AppScript::~AppScript() {
     _playersConfig = nullptr;
     _enterNameConfig = nullptr;
     _optionsConfig = nullptr;
+    delete _loginConfig;
+    _loginConfig = nullptr;
     delete _splashMusic;
     _splashMusic = nullptr;
     delete _menuMusic;
@@ -505,6 +508,8 @@ void AppScript::LoadDialogConfigs(bool yield) {
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
     if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
+    if (MultiplayerGame() && _loginConfig == nullptr)
+        _loginConfig = new ConfigFileLoginDialog("cfg/dlogin.cfg", theme, yield);
 }
 
 // ---- Loading text ----------------------------------------------------------------------

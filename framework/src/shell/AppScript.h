@@ -26,6 +26,7 @@ class CastMemberText;
 class CastMemberTextImage;
 class ConfigFile;
 class ConfigFileEnterNameDialog;
+class ConfigFileLoginDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
 class ConfigFileSplash;
@@ -210,6 +211,9 @@ public:
     // The play-as layout's [text] "placement": non-zero puts the welcome text before the
     // player's name on the welcome line, 0 after it. 1 until a play-as layout sets it.
     int _playAsPlacement = 1;
+    // The login form's layout ("cfg/dlogin.cfg"), loaded with the menu resources of a
+    // multiplayer game only; kept for the game's login form.
+    ConfigFileLoginDialog* _loginConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;

@@ -1,0 +1,81 @@
+#include "options/ConfigFileLoginDialog.h"
+
+#include "media/Font.h"
+#include "media/Image.h"
+
+namespace {
+
+const char kRequired[] = "NoDefault";
+
+}  // namespace
+
+ConfigFileLoginDialog::ConfigFileLoginDialog(const std::string& name, ConfigFile* parent, bool yieldWhileLoading)
+    : ConfigFile(name, parent, yieldWhileLoading, /*plainOnly=*/false, /*requireEncrypted=*/false, /*quiet=*/false) {
+    _typeName = "ConfigFileLoginDialog";
+
+    bodyPos = ValueAsPoint("bodytext", "pos", FrPoint(0, 0));
+    bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
+    bodyJustify = ReadRequiredInt("bodytext", "justify");
+    bodyFont = GetFont("bodytext");
+    bodyColor = ValueAsColor("bodytext", "col", Color(0, 0, 0, 255));
+    bodyShadowDepth = ReadRequiredInt("bodytext", "shadowdepth");
+    bodyShadowColor = ValueAsColor("bodytext", "shadowcol", Color(0, 0, 0, 255));
+
+    okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
+    okPos = ValueAsPoint("okbutton", "pos", FrPoint(0, 0));
+    cancelImage = SmartNewImage("cancelbutton", "imgname", "img", COLOR_KEY, 1, 1);
+    cancelPos = ValueAsPoint("cancelbutton", "pos", FrPoint(0, 0));
+
+    nameInputPos = ValueAsPoint("textinput", "pos", FrPoint(0, 0));
+    nameInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
+    nameLimit = ReadRequiredInt("textinput", "limit");
+    nameInputFont = GetFont("textinput");
+    nameInputColor = ValueAsColor("textinput", "col", Color(0, 0, 0, 255));
+    nameInputBackColor = ValueAsColor("textinput", "backcol", Color(0, 0, 0, 255));
+
+    passwordInputPos = ValueAsPoint("textinput2", "pos", FrPoint(0, 0));
+    passwordInputDim = ValueAsDimension("textinput2", "dim", Dimension(0, 0));
+    passwordLimit = ReadRequiredInt("textinput2", "limit");
+    passwordInputFont = GetFont("textinput2");
+    passwordInputColor = ValueAsColor("textinput2", "col", Color(0, 0, 0, 255));
+    passwordInputBackColor = ValueAsColor("textinput2", "backcol", Color(0, 0, 0, 255));
+
+    infoPos = ValueAsPoint("info", "pos", FrPoint(0, 0));
+    infoWidth = ReadRequiredInt("info", "width");
+    infoFont = GetFont("info");
+    infoColor = ValueAsColor("info", "col", Color(0, 0, 0, 255));
+    infoShadowColor = ValueAsColor("info", "shadowcol", Color(0, 0, 0, 255));
+
+    info2Pos = ValueAsPoint("info2", "pos", FrPoint(0, 0));
+    info2Width = ReadRequiredInt("info2", "width");
+    info2Font = GetFont("info2");
+    info2Color = ValueAsColor("info2", "col", Color(0, 0, 0, 255));
+    info2ShadowColor = ValueAsColor("info2", "shadowcol", Color(0, 0, 0, 255));
+
+    info3Pos = ValueAsPoint("info3", "pos", FrPoint(0, 0));
+    info3Width = ReadRequiredInt("info3", "width");
+    info3Font = GetFont("info3");
+    info3Color = ValueAsColor("info3", "col", Color(0, 0, 0, 255));
+    info3ShadowColor = ValueAsColor("info3", "shadowcol", Color(0, 0, 0, 255));
+
+    titleText = Value("text", "title", kRequired).Text();
+    notValidText = Value("text", "notvalid", kRequired).Text();
+    userNameText = Value("text", "username", kRequired).Text();
+    passwordText = Value("text", "password", kRequired).Text();
+}
+
+ConfigFileLoginDialog::~ConfigFileLoginDialog() {
+    delete okImage;
+    okImage = nullptr;
+    delete cancelImage;
+    cancelImage = nullptr;
+    // Registered fonts belong to the registry and stay alive.
+    for (Font** font : {&nameInputFont, &passwordInputFont, &infoFont, &info2Font, &info3Font, &bodyFont}) {
+        ConfigFile::SafeFontDelete(*font);
+        *font = nullptr;
+    }
+}
+
+int ConfigFileLoginDialog::ReadRequiredInt(const std::string& section, const std::string& key) {
+    return ConfigFile::TruncateToInt(Value(section, key, std::string(kRequired)));
+}
