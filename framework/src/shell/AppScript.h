@@ -28,7 +28,9 @@ class ConfigFile;
 class ConfigFileEnterNameDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
+class ConfigFileRulesDialog;
 class ConfigFileSplash;
+class ConfigFileTellAFriendDialog;
 class Font;
 class Framework;
 class GameTime;
@@ -202,6 +204,10 @@ public:
     int _options = 1;
     // The news lines of the menu; replaced, not added to, each time the menu shows them.
     std::list<CastMember*> _newsTexts;
+    // The layouts of the rules dialog and of the tell-a-friend form, built with the menu
+    // resources; each outlives every dialog built from it.
+    ConfigFileRulesDialog* _rulesConfig = nullptr;
+    ConfigFileTellAFriendDialog* _tellAFriendConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;
