@@ -17,6 +17,9 @@
 #include "media/Music.h"
 #include "media/Sound.h"
 #include "options/ConfigFileLoginDialog.h"
+#include "options/ConfigFileRulesDialog.h"
+#include "options/ConfigFileTellAFriendDialog.h"
+#include "options/RulesDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayers.h"
@@ -87,6 +90,14 @@ AppScript::~AppScript() {
     delete _playersConfig;
     delete _enterNameConfig;
     delete _optionsConfig;
+    // The rules dialog borrows its layout's pictures and fonts: it goes first. Deleting it
+    // also takes it out of a cast that still holds it.
+    delete _rulesDialog;
+    _rulesDialog = nullptr;
+    delete _rulesConfig;
+    _rulesConfig = nullptr;
+    delete _tellAFriendConfig;
+    _tellAFriendConfig = nullptr;
     _loadingConfig = nullptr;
     _splashConfig = nullptr;
     _menuConfig = nullptr;
@@ -507,9 +518,12 @@ void AppScript::LoadDialogConfigs(bool yield) {
     ConfigFile* theme = _framework != nullptr ? _framework->GetThemeConfig() : nullptr;
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
+    if (_rulesConfig == nullptr) _rulesConfig = new ConfigFileRulesDialog("cfg/drules.cfg", theme, yield);
     if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
     if (MultiplayerGame() && _loginConfig == nullptr)
         _loginConfig = new ConfigFileLoginDialog("cfg/dlogin.cfg", theme, yield);
+    if (_tellAFriendConfig == nullptr)
+        _tellAFriendConfig = new ConfigFileTellAFriendDialog("cfg/dtellfriend.cfg", theme, yield);
 }
 
 // ---- Loading text ----------------------------------------------------------------------
@@ -876,7 +890,18 @@ void AppScript::ShowPlayAsDialog(int) {}
 
 void AppScript::ShowReplayAnyBoard(bool) {}
 
-void AppScript::ShowRules() {}
+void AppScript::ShowRules() {
+    // A member's destructor takes it out of the cast that may still hold it, so the dialog
+    // shown before goes with a plain delete whether it is up, fading or closed.
+    delete _rulesDialog;
+    _rulesDialog = nullptr;
+    // Before the menu resources have loaded there is no layout to build from.
+    if (_rulesConfig == nullptr) return;
+    auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
+    dialog->Init(_rulesConfig, "dialog");
+    dialog->Show(0, 0, -1, -1, false, 200);
+    _rulesDialog = dialog;
+}
 
 void AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     if (_playerNameText == nullptr || !chosen) return;

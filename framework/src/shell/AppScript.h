@@ -29,8 +29,10 @@ class ConfigFileEnterNameDialog;
 class ConfigFileLoginDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
+class ConfigFileRulesDialog;
 class ConfigFileSplash;
 class Control;
+class ConfigFileTellAFriendDialog;
 class Font;
 class Framework;
 class GameTime;
@@ -214,6 +216,10 @@ public:
     // The login form's layout ("cfg/dlogin.cfg"), loaded with the menu resources of a
     // multiplayer game only; kept for the game's login form.
     ConfigFileLoginDialog* _loginConfig = nullptr;
+    // The layouts of the rules dialog and of the tell-a-friend form, built with the menu
+    // resources; each outlives every dialog built from it.
+    ConfigFileRulesDialog* _rulesConfig = nullptr;
+    ConfigFileTellAFriendDialog* _tellAFriendConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;

@@ -1,0 +1,77 @@
+#include "options/ConfigFileTellAFriendDialog.h"
+
+#include "media/Font.h"
+#include "media/Image.h"
+
+namespace {
+
+const char kRequired[] = "NoDefault";
+const Color kBlack(0, 0, 0, 255);
+
+}  // namespace
+
+ConfigFileTellAFriendDialog::ConfigFileTellAFriendDialog(const std::string& name, ConfigFile* parent,
+                                                         bool yieldWhileLoading)
+    : ConfigFile(name, parent, yieldWhileLoading, /*plainOnly=*/false, /*requireEncrypted=*/false, /*quiet=*/true) {
+    _typeName = "ConfigFileTellAFriendDialog";
+
+    bodyPos = ValueAsPoint("bodytext", "pos", FrPoint(0, 0));
+    bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
+    bodyJustify = ReadRequiredInt("bodytext", "justify");
+    bodyFont = GetFont("bodytext");
+    bodyColor = ValueAsColor("bodytext", "col", kBlack);
+    bodyShadowDepth = ReadRequiredInt("bodytext", "shadowdepth");
+    bodyShadowColor = ValueAsColor("bodytext", "shadowcol", kBlack);
+
+    okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
+    okPos = ValueAsPoint("okbutton", "pos", FrPoint(0, 0));
+    cancelImage = SmartNewImage("cancelbutton", "imgname", "img", COLOR_KEY, 1, 1);
+    cancelPos = ValueAsPoint("cancelbutton", "pos", FrPoint(0, 0));
+
+    fromInputPos = ValueAsPoint("textinput", "pos", FrPoint(0, 0));
+    fromInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
+    fromInputLimit = ReadRequiredInt("textinput", "limit");
+    fromInputFont = GetFont("textinput");
+    fromInputColor = ValueAsColor("textinput", "col", kBlack);
+    fromInputBackColor = ValueAsColor("textinput", "backcol", kBlack);
+
+    toInputPos = ValueAsPoint("textinput2", "pos", FrPoint(0, 0));
+    toInputDim = ValueAsDimension("textinput2", "dim", Dimension(0, 0));
+    toInputLimit = ReadRequiredInt("textinput2", "limit");
+    toInputFont = GetFont("textinput2");
+    toInputColor = ValueAsColor("textinput2", "col", kBlack);
+    toInputBackColor = ValueAsColor("textinput2", "backcol", kBlack);
+
+    fromLabelPos = ValueAsPoint("info", "pos", FrPoint(0, 0));
+    fromLabelWidth = ReadRequiredInt("info", "width");
+    fromLabelFont = GetFont("info");
+    fromLabelColor = ValueAsColor("info", "col", kBlack);
+    fromLabelShadowColor = ValueAsColor("info", "shadowcol", kBlack);
+
+    toLabelPos = ValueAsPoint("info2", "pos", FrPoint(0, 0));
+    toLabelWidth = ReadRequiredInt("info2", "width");
+    toLabelFont = GetFont("info2");
+    toLabelColor = ValueAsColor("info2", "col", kBlack);
+    toLabelShadowColor = ValueAsColor("info2", "shadowcol", kBlack);
+
+    titleText = Value("text", "title", kRequired).Text();
+    notValidText = Value("text", "notvalid", kRequired).Text();
+    toText = Value("text", "to", kRequired).Text();
+    fromText = Value("text", "from", kRequired).Text();
+}
+
+ConfigFileTellAFriendDialog::~ConfigFileTellAFriendDialog() {
+    delete okImage;
+    okImage = nullptr;
+    delete cancelImage;
+    cancelImage = nullptr;
+    // Registered fonts belong to the registry and stay alive.
+    for (Font** font : {&fromInputFont, &toInputFont, &fromLabelFont, &toLabelFont, &bodyFont}) {
+        ConfigFile::SafeFontDelete(*font);
+        *font = nullptr;
+    }
+}
+
+int ConfigFileTellAFriendDialog::ReadRequiredInt(const std::string& section, const std::string& key) {
+    return TruncateToInt(Value(section, key, std::string(kRequired)));
+}
