@@ -14,6 +14,8 @@
 #include "media/Music.h"
 #include "media/Sound.h"
 #include "shell/ConfigFileEnterNameDialog.h"
+#include "shell/ConfigFilePlayAsDialog.h"
+#include "shell/PlayAsDialog.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayers.h"
 #include "stage/AnimationManager.h"
@@ -69,6 +71,9 @@ AppScript::~AppScript() {
         for (CastMemberImage* anim : _menuAnimations) _menuCast.SafeDelete(anim);
         _menuAnimations.clear();
     }
+    DeleteNameDialogs();
+    delete _playAsConfig;
+    _playAsConfig = nullptr;
     delete _loadingConfig;
     delete _splashConfig;
     delete _menuConfig;
@@ -493,6 +498,20 @@ void AppScript::LoadDialogConfigs(bool yield) {
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
     if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
+    if (_playAsConfig == nullptr) {
+        _playAsConfig = new ConfigFilePlayAsDialog("cfg/dplayas.cfg", theme, yield);
+        _welcomeText = _playAsConfig->welcomeText;
+    }
+}
+
+void AppScript::DeleteNameDialogs() {
+    // Deleted directly: a member leaves its cast's lists when it is deleted, and the casts
+    // are gone only after the layouts.
+    for (CastMember** slot : {&_playAsDialog, &_enterNameDialog, &_deleteNameDialog}) {
+        CastMember* dialog = *slot;
+        *slot = nullptr;
+        delete dialog;
+    }
 }
 
 // ---- Loading text ----------------------------------------------------------------------
@@ -637,7 +656,24 @@ void AppScript::UpdatePlayerRating(int) {}
 
 void AppScript::ShowOptions() {}
 
-void AppScript::ShowPlayAsDialog(int) {}
+void AppScript::ShowPlayAsDialog(int) {
+    if (_playAsDialog != nullptr) {
+        // The cast may still hold the old dialog (fading out) or have let it go; either
+        // way it is deleted once, at the end of the frame if the cast still holds it.
+        CastMember* old = _playAsDialog;
+        _playAsDialog = nullptr;
+        Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
+        owner->SafeDelete(old);
+    }
+    if (_playAsConfig == nullptr || _playersConfig == nullptr) {
+        DebugVar2(DEBUG_INFO, "The play-as dialog needs the menu resources and the player list; not shown");
+        return;
+    }
+    auto* dialog = new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _framework, nullptr);
+    _playAsDialog = dialog;
+    dialog->Init(_playAsConfig, "dialog");
+    dialog->Show(0, 0, -1, -1, false, 200);
+}
 
 void AppScript::ShowReplayAnyBoard(bool) {}
 

@@ -28,6 +28,7 @@ class ConfigFile;
 class ConfigFileEnterNameDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
+class ConfigFilePlayAsDialog;
 class ConfigFileSplash;
 class Font;
 class Framework;
@@ -202,6 +203,8 @@ public:
     int _options = 1;
     // The news lines of the menu; replaced, not added to, each time the menu shows them.
     std::list<CastMember*> _newsTexts;
+    // The play-as layout ("cfg/dplayas.cfg"), built with the menu resources.
+    ConfigFilePlayAsDialog* _playAsConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;
@@ -223,6 +226,9 @@ protected:
     // menu configuration). The enter-name layout and the options file are built here;
     // the other layouts belong to dialogs the shell does not have yet.
     virtual void LoadDialogConfigs(bool yield);
+    // Deletes the play-as dialog and the enter-name and delete-name dialogs it opened;
+    // they borrow the layouts, so they go first.
+    void DeleteNameDialogs();
 
 private:
     // Fades the primary screen in or out over ms with this script as the listener.
