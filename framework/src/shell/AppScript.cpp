@@ -14,6 +14,7 @@
 #include "media/Music.h"
 #include "media/Sound.h"
 #include "shell/ConfigFileEnterNameDialog.h"
+#include "shell/ConfigFileDeleteNameDialog.h"
 #include "shell/ConfigFilePlayAsDialog.h"
 #include "shell/PlayAsDialog.h"
 #include "shell/ConfigFileMenu.h"
@@ -74,6 +75,8 @@ AppScript::~AppScript() {
     DeleteNameDialogs();
     delete _playAsConfig;
     _playAsConfig = nullptr;
+    delete _deleteNameConfig;
+    _deleteNameConfig = nullptr;
     delete _loadingConfig;
     delete _splashConfig;
     delete _menuConfig;
@@ -497,6 +500,8 @@ void AppScript::LoadDialogConfigs(bool yield) {
     ConfigFile* theme = _framework != nullptr ? _framework->GetThemeConfig() : nullptr;
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
+    if (_deleteNameConfig == nullptr)
+        _deleteNameConfig = new ConfigFileDeleteNameDialog("cfg/ddelname.cfg", theme, yield);
     if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
     if (_playAsConfig == nullptr) {
         _playAsConfig = new ConfigFilePlayAsDialog("cfg/dplayas.cfg", theme, yield);

@@ -29,6 +29,7 @@ class ConfigFileEnterNameDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
 class ConfigFilePlayAsDialog;
+class ConfigFileDeleteNameDialog;
 class ConfigFileSplash;
 class Font;
 class Framework;
@@ -205,6 +206,8 @@ public:
     std::list<CastMember*> _newsTexts;
     // The play-as layout ("cfg/dplayas.cfg"), built with the menu resources.
     ConfigFilePlayAsDialog* _playAsConfig = nullptr;
+    // The delete-name layout ("cfg/ddelname.cfg"), built with the menu resources.
+    ConfigFileDeleteNameDialog* _deleteNameConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;

@@ -6,7 +6,9 @@
 #include "media/Image.h"
 #include "media/Sound.h"
 #include "shell/AppScript.h"
+#include "shell/ConfigFileDeleteNameDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
+#include "shell/DeleteNameDialog.h"
 #include "shell/ConfigFilePlayAsDialog.h"
 #include "shell/ConfigFilePlayers.h"
 #include "shell/EnterNameDialog.h"
@@ -340,7 +342,17 @@ void PlayAsDialog::OpenDeleteName() {
     if (NoPlayerRow(selected) || _shell == nullptr) return;
     _pendingDeleteRow = selected;
     ReleaseSlot(_shell->_deleteNameDialog);
-    DebugVar2(DEBUG_INFO, "PlayAsDialog: no delete-name dialog; the player is kept");
+    ConfigFileDeleteNameDialog* cfg = _shell->_deleteNameConfig;
+    if (cfg == nullptr) {
+        DebugVar2(DEBUG_INFO, "PlayAsDialog: no delete-name layout; the player is kept");
+        return;
+    }
+    auto* d = new DeleteNameDialog(cfg, _homeCast, kDeleteNameId, nullptr, RowName(selected), this);
+    _shell->_deleteNameDialog = d;
+    d->SetListener(this);
+    d->Init(cfg, "dialog");
+    ControlBackground* bg = d->GetBackgroundControl();
+    d->Show(0, 0, bg != nullptr ? bg->pos.x : -1, bg != nullptr ? bg->pos.y : -1, true, 200);
 }
 
 void PlayAsDialog::DeleteConfirmed() {

@@ -5,7 +5,11 @@
 
 #include "dialogs/DialogItem.h"
 #include "foundation/StringUtils.h"
+#include "shell/ConfigFileDeleteNameDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
+#include "shell/DeleteNameDialog.h"
+#include "stage/CastMemberText.h"
+#include "media/Font.h"
 #include "shell/ConfigFilePlayAsDialog.h"
 #include "shell/ConfigFilePlayers.h"
 #include "shell/EnterNameDialog.h"
@@ -63,6 +67,15 @@ std::string PlayAsLayout(const std::string& extra = "") {
            "[text]\nwelcome=Welcome\nclickhere=Click here\n" + extra;
 }
 
+// The question without [deletetext2]; the buttons' own ids and exit codes play no part.
+std::string DeleteNameLayout(bool labelFont = true) {
+    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\n" + Background("200,200") +
+           "[bodytext]\ntype=textbox\nstr=Really?\nfont=" + kFont + "\npos=20,10\ndim=200,40\n"
+           "[deletetext]\ntype=label\npos=20,60\ndim=200,20\n" + (labelFont ? "font=" + kFont + "\n" : "") +
+           "[yesbutton]\ntype=button\nimg=btn.bmp\npos=20,100\nid=7\nexitcode=0\nenter=1\n"
+           "[nobutton]\ntype=button\nimg=btn.bmp\npos=80,100\nid=8\nexitcode=0\nesc=1\n";
+}
+
 // Records what the play-as dialog hands the shell instead of acting on it.
 class NameShell : public RecordingShell<> {
 public:
@@ -92,7 +105,8 @@ protected:
     // The application and a shell whose menu resources are the layouts given; the shell
     // is not attached as the screen's script, so only the dialogs run.
     NameShell* Make(const std::string& players, const std::string& playAs = PlayAsLayout(),
-                    const std::string& enterName = EnterNameLayout()) {
+                    const std::string& enterName = EnterNameLayout(),
+                    const std::string& deleteName = DeleteNameLayout()) {
         WriteGameSettings();
         app = std::make_unique<ShellGame>();
         EXPECT_TRUE(app->OnInit(0, nullptr));
@@ -102,14 +116,17 @@ protected:
         WriteFile(SupportFolder() + "players.cfg", players);
         WriteFile("cfg/dplayas.cfg", playAs);
         WriteFile("cfg/dentername.cfg", enterName);
+        WriteFile("cfg/ddelname.cfg", deleteName);
         shell->_playersConfig = new ConfigFilePlayers(SupportFolder() + "players.cfg");
         ConfigFile* theme = app->GetThemeConfig();
         shell->_enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, false);
         shell->_playAsConfig = new ConfigFilePlayAsDialog("cfg/dplayas.cfg", theme, false);
+        shell->_deleteNameConfig = new ConfigFileDeleteNameDialog("cfg/ddelname.cfg", theme, false);
         app->Frame();  // the menu cast the shell made becomes the screen's
         return shell;
     }
     PlayAsDialog* PlayAs(NameShell* shell) { return dynamic_cast<PlayAsDialog*>(shell->_playAsDialog); }
+    DeleteNameDialog* DeleteName(NameShell* shell) { return dynamic_cast<DeleteNameDialog*>(shell->_deleteNameDialog); }
     EnterNameDialog* EnterName(NameShell* shell) { return dynamic_cast<EnterNameDialog*>(shell->_enterNameDialog); }
     Cast* MenuCast() { return app->primaryManager->GetCast(); }
     void Frames(int n) {
@@ -402,4 +419,91 @@ TEST_F(NameDialogsTest, HostileListedNameIsNotStored) {
     Key(SDLK_RETURN, 13);
     EXPECT_EQ(Players().find("[playerrating]"), std::string::npos);
     EXPECT_NE(DebugLog().find("AddRating"), std::string::npos);
+}
+
+// The question is the name between the layout's texts, untouched; Yes reports item 1 and
+// No item 2 whatever the layout's sections say. A label without font gives no question.
+TEST_F(NameDialogsTest, DeleteNameQuestionAndButtons) {
+    NameShell* shell = Make("");
+    for (const auto& [name, key, item] : {std::tuple<std::string, SDLKey, int>{"Ann", SDLK_RETURN, 1},
+                                          {" ann x ", SDLK_ESCAPE, 2}}) {
+        SCOPED_TRACE(name);
+        struct Listener : DialogListener {
+            void DialogButtonClicked(int d, int i, int) override { got.push_back(d * 10 + i); }
+            std::vector<int> got;
+        } listener;
+        auto* d = new DeleteNameDialog(shell->_deleteNameConfig, MenuCast(), 3, nullptr, name, &listener);
+        ASSERT_NE(d->GetQuestionItem(), nullptr);
+        EXPECT_EQ(d->GetQuestionItem()->GetText(), "Delete " + name + "?");
+        d->Init(shell->_deleteNameConfig, "dialog");
+        d->Show(0, 0, 200, 200, false, 200);
+        Frames(2);
+        MenuCast()->KeyDown(key, KMOD_NONE, key == SDLK_RETURN ? 13 : 27, false);
+        EXPECT_EQ(listener.got, std::vector<int>{30 + item});
+        Frames(10);
+        MenuCast()->SafeDelete(d);
+        Frames(1);
+    }
+    script.reset();
+    app.reset();
+    shell = Make("", PlayAsLayout(), EnterNameLayout(), DeleteNameLayout(false));
+    auto* d = new DeleteNameDialog(shell->_deleteNameConfig, MenuCast(), 3, nullptr, "Ann", nullptr);
+    EXPECT_EQ(d->GetQuestionItem(), nullptr);
+    d->Init(shell->_deleteNameConfig, "dialog");
+    MenuCast()->SafeDelete(d);
+}
+
+// Deleting through the play-as dialog: the confirmed player leaves the list and the file;
+// the last row's deletion selects the new last row; deleting the only player puts the
+// greeting back on the menu, forgets the framework's player name and never reopens the
+// form by itself. The Delete key is the Delete button.
+TEST_F(NameDialogsTest, DeletingPlayers) {
+    NameShell* shell = Make("[info]\nn=4\ncurplayer=C\n[players]\nA=1\nB=2\nC=3\n");
+    Font font(kFont, 16);
+    Color white(255, 255, 255, 255);
+    auto* nameText = new CastMemberText(MenuCast(), "Welcome C", &font, white, white, white, 200, 0, 0, 5);
+    shell->_playerNameText = nameText;
+    app->playerName = " C";
+    shell->ShowPlayAsDialog(0);
+    PlayAsDialog* d = PlayAs(shell);
+    Frames(3);
+    DialogItem* list = d->GetItemByID(PlayAsDialog::kList);
+    for (int i = 0; i < 3; ++i) Key(SDLK_DOWN, 0);
+    ASSERT_EQ(list->GetListBoxIndex(), 3);
+    Key(SDLK_DELETE, 127);
+    ASSERT_NE(DeleteName(shell), nullptr);
+    EXPECT_EQ(DeleteName(shell)->GetQuestionItem()->GetText(), "Delete C?");
+    Key(SDLK_RETURN, 13);
+    Frames(10);
+    EXPECT_EQ(d->GetNameList(), (std::vector<std::string>{"Click here", "A", "B"}));
+    EXPECT_EQ(list->GetListBoxIndex(), 2) << "the new last row";
+    EXPECT_EQ(Players().find("C=3"), std::string::npos);
+    EXPECT_EQ(nameText->GetText(), "Welcome") << "the current player was deleted";
+    EXPECT_EQ(shell->hooks, std::vector<std::string>{"deleted C"});
+
+    // No on the question keeps the player.
+    d->DialogButtonClicked(1, PlayAsDialog::kDelete, 1);
+    Key(SDLK_ESCAPE, 27);
+    Frames(10);
+    EXPECT_EQ(d->GetNameList().size(), 3u);
+
+    for (int i = 0; i < 2; ++i) {
+        list->SetListBoxIndex(1);
+        d->DialogButtonClicked(1, PlayAsDialog::kDelete, 1);
+        Key(SDLK_RETURN, 13);
+        Frames(10);
+    }
+    EXPECT_EQ(d->GetNameList(), std::vector<std::string>{"Click here"});
+    EXPECT_TRUE(d->GetDeleteItem()->GetInactive());
+    EXPECT_EQ(app->playerName, "");
+    EXPECT_EQ(nameText->GetText(), "Welcome");
+    Frames(10);
+    EXPECT_EQ(MenuCast()->GetDialog(), d) << "the form does not open by itself after a deletion";
+    // Delete on the click-here row does nothing.
+    CastMember* before = shell->_deleteNameDialog;
+    Key(SDLK_DELETE, 127);
+    EXPECT_EQ(shell->_deleteNameDialog, before);
+    shell->_playerNameText = nullptr;
+    MenuCast()->SafeDelete(nameText);
+    Frames(1);
 }
