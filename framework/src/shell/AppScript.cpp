@@ -21,6 +21,9 @@
 #include "options/ConfigFileTellAFriendDialog.h"
 #include "options/RulesDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
+#include "shell/ConfigFileDeleteNameDialog.h"
+#include "shell/ConfigFilePlayAsDialog.h"
+#include "shell/PlayAsDialog.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayers.h"
 #include "shell/MenuScreenButton.h"
@@ -84,6 +87,11 @@ AppScript::~AppScript() {
         delete _extraControls.front();
         _extraControls.pop_front();
     }
+    DeleteNameDialogs();
+    delete _playAsConfig;
+    _playAsConfig = nullptr;
+    delete _deleteNameConfig;
+    _deleteNameConfig = nullptr;
     delete _loadingConfig;
     delete _splashConfig;
     delete _menuConfig;
@@ -524,6 +532,23 @@ void AppScript::LoadDialogConfigs(bool yield) {
         _loginConfig = new ConfigFileLoginDialog("cfg/dlogin.cfg", theme, yield);
     if (_tellAFriendConfig == nullptr)
         _tellAFriendConfig = new ConfigFileTellAFriendDialog("cfg/dtellfriend.cfg", theme, yield);
+    if (_deleteNameConfig == nullptr)
+        _deleteNameConfig = new ConfigFileDeleteNameDialog("cfg/ddelname.cfg", theme, yield);
+    if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
+    if (_playAsConfig == nullptr) {
+        _playAsConfig = new ConfigFilePlayAsDialog("cfg/dplayas.cfg", theme, yield);
+        _welcomeText = _playAsConfig->welcomeText;
+    }
+}
+
+void AppScript::DeleteNameDialogs() {
+    // Deleted directly: a member leaves its cast's lists when it is deleted, and the casts
+    // are gone only after the layouts.
+    for (CastMember** slot : {&_playAsDialog, &_enterNameDialog, &_deleteNameDialog}) {
+        CastMember* dialog = *slot;
+        *slot = nullptr;
+        delete dialog;
+    }
 }
 
 // ---- Loading text ----------------------------------------------------------------------
@@ -886,7 +911,24 @@ void AppScript::UpdatePlayerRating(int rating) {
 
 void AppScript::ShowOptions() {}
 
-void AppScript::ShowPlayAsDialog(int) {}
+void AppScript::ShowPlayAsDialog(int) {
+    if (_playAsDialog != nullptr) {
+        // The cast may still hold the old dialog (fading out) or have let it go; either
+        // way it is deleted once, at the end of the frame if the cast still holds it.
+        CastMember* old = _playAsDialog;
+        _playAsDialog = nullptr;
+        Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
+        owner->SafeDelete(old);
+    }
+    if (_playAsConfig == nullptr || _playersConfig == nullptr) {
+        DebugVar2(DEBUG_INFO, "The play-as dialog needs the menu resources and the player list; not shown");
+        return;
+    }
+    auto* dialog = new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _framework, nullptr);
+    _playAsDialog = dialog;
+    dialog->Init(_playAsConfig, "dialog");
+    dialog->Show(0, 0, -1, -1, false, 200);
+}
 
 void AppScript::ShowReplayAnyBoard(bool) {}
 

@@ -30,6 +30,8 @@ class ConfigFileLoginDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
 class ConfigFileRulesDialog;
+class ConfigFilePlayAsDialog;
+class ConfigFileDeleteNameDialog;
 class ConfigFileSplash;
 class Control;
 class ConfigFileTellAFriendDialog;
@@ -220,6 +222,10 @@ public:
     // resources; each outlives every dialog built from it.
     ConfigFileRulesDialog* _rulesConfig = nullptr;
     ConfigFileTellAFriendDialog* _tellAFriendConfig = nullptr;
+    // The play-as layout ("cfg/dplayas.cfg"), built with the menu resources.
+    ConfigFilePlayAsDialog* _playAsConfig = nullptr;
+    // The delete-name layout ("cfg/ddelname.cfg"), built with the menu resources.
+    ConfigFileDeleteNameDialog* _deleteNameConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;
@@ -241,6 +247,9 @@ protected:
     // menu configuration). The enter-name layout and the options file are built here;
     // the other layouts belong to dialogs the shell does not have yet.
     virtual void LoadDialogConfigs(bool yield);
+    // Deletes the play-as dialog and the enter-name and delete-name dialogs it opened;
+    // they borrow the layouts, so they go first.
+    void DeleteNameDialogs();
 
 private:
     // Fades the primary screen in or out over ms with this script as the listener.

@@ -83,7 +83,7 @@ public:
     std::string emptyNameText;
     std::string nameInUseText;
 
-    // [sound] "playclick": offered to games; the library itself does not read it.
+    // [sound] "playclick": the enter-name dialog clicks at every key when set.
     bool playClick = false;
 
 private:

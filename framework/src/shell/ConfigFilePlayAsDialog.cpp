@@ -1,0 +1,79 @@
+#include "shell/ConfigFilePlayAsDialog.h"
+
+#include "media/Font.h"
+#include "media/Image.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const char kRequired[] = "NoDefault";
+
+// Out-of-range or NaN text must not reach the int conversion (undefined behaviour).
+int Truncate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& name, ConfigFile* parent, bool yieldWhileLoading)
+    : ConfigFile(name, parent, yieldWhileLoading, /*plainOnly=*/false, /*requireEncrypted=*/false, /*quiet=*/false) {
+    _typeName = "ConfigFilePlayAsDialog";
+
+    openAnimSound = Value("openanim", "sound", std::string("none")).Text();
+
+    okImage = ButtonImage("okbutton", PerPixel("okbutton"));
+    okPos = ValueAsPoint("okbutton", "pos", FrPoint(0, 0));
+    cancelImage = ButtonImage("cancelbutton", PerPixel("cancelbutton"));
+    cancelPos = ValueAsPoint("cancelbutton", "pos", FrPoint(0, 0));
+    deleteImage = ButtonImage("deletebutton", PerPixel("deletebutton"));
+    deletePos = ValueAsPoint("deletebutton", "pos", FrPoint(0, 0));
+
+    // Only a file that names a picture for it has an Add button.
+    addImage = nullptr;
+    std::string present = Value("addbutton", "imgname", std::string()).Text();
+    if (present.empty()) present = Value("addbutton", "img", std::string()).Text();
+    if (!present.empty()) {
+        addImage = ButtonImage("addbutton", PerPixel("addbutton"));
+        addPos = ValueAsPoint("addbutton", "pos", FrPoint(0, 0));
+    }
+
+    upImage = ButtonImage("upbutton", COLOR_KEY);
+    upPos = ValueAsPoint("upbutton", "pos", FrPoint(0, 0));
+    downImage = ButtonImage("downbutton", COLOR_KEY);
+    downPos = ValueAsPoint("downbutton", "pos", FrPoint(0, 0));
+
+    listPos = ValueAsPoint("playerlist", "pos", FrPoint(0, 0));
+    listDim = ValueAsDimension("playerlist", "dim", Dimension(0, 0));
+    listTextColor = ValueAsColor("playerlist", "textcol", Color(0, 0, 0, 255));
+    listHilightColor = ValueAsColor("playerlist", "hilightcol", Color(0, 0, 0, 255));
+    listBackColor = ValueAsColor("playerlist", "backcol", Color(0, 0, 0, 255));
+    listFont = GetFont("playerlist");
+
+    welcomeText = Value("text", "welcome", kRequired).Text();
+    placement = Truncate(Value("text", "placement", 1.0));
+    clickHereText = Value("text", "clickhere", kRequired).Text();
+
+    listBackground = listBackColor.GetA() != 0;
+}
+
+ConfigFilePlayAsDialog::~ConfigFilePlayAsDialog() {
+    ConfigFile::SafeFontDelete(listFont);
+    listFont = nullptr;
+    for (Image** image : {&okImage, &cancelImage, &deleteImage, &upImage, &downImage, &addImage}) {
+        delete *image;
+        *image = nullptr;
+    }
+}
+
+bool ConfigFilePlayAsDialog::PerPixel(const std::string& section) {
+    return static_cast<double>(Value(section, "perpixel", 0.0)) != 0.0;
+}
+
+Image* ConfigFilePlayAsDialog::ButtonImage(const std::string& section, bool perPixel) {
+    return SmartNewImage(section, "imgname", "img", perPixel, 1, 1);
+}

@@ -1,0 +1,399 @@
+#include "shell/PlayAsDialog.h"
+
+#include "app/Framework.h"
+#include "dialogs/ControlBackground.h"
+#include "dialogs/DialogItem.h"
+#include "media/Image.h"
+#include "media/Sound.h"
+#include "shell/AppScript.h"
+#include "shell/ConfigFileDeleteNameDialog.h"
+#include "shell/ConfigFileEnterNameDialog.h"
+#include "shell/DeleteNameDialog.h"
+#include "shell/ConfigFilePlayAsDialog.h"
+#include "shell/ConfigFilePlayers.h"
+#include "shell/EnterNameDialog.h"
+#include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+#include "stage/CastMemberText.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const int kStartingRating = 1500;
+
+int Truncate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+PlayAsDialog::PlayAsDialog(ConfigFilePlayers* players, ConfigFilePlayAsDialog* layout, AppScript* shell, Cast* cast,
+                           int id, DialogAttributes* attributes, Framework* framework, DialogListener* listener)
+    : CastMemberDialogResizable(layout, cast, id, attributes, listener),
+      _shell(shell),
+      _players(players),
+      _framework(framework),
+      _layout(layout),
+      _homeCast(cast) {
+    SetName("PlayAsDialog");
+    if (layout == nullptr) {
+        DebugVar2(DEBUG_INFO, "PlayAsDialog: no layout; the dialog stays empty");
+        return;
+    }
+    ConfigFilePlayAsDialog* l = layout;
+    DialogItem* ok = l->okImage != nullptr ? AddButton(l->okImage, l->okPos.x, l->okPos.y, kOK, DIALOG_EXIT_OK) : nullptr;
+    SetEnterKeyItem(ok);
+    DialogItem* cancel = l->cancelImage != nullptr
+                             ? AddButton(l->cancelImage, l->cancelPos.x, l->cancelPos.y, kCancel, DIALOG_EXIT_CANCEL)
+                             : nullptr;
+    SetEscKeyItem(cancel);
+    if (l->addImage != nullptr) {
+        _addItem = AddButton(l->addImage, l->addPos.x, l->addPos.y, kAdd, DIALOG_EXIT_NONE);
+        _hasAddButton = true;
+    }
+    if (l->deleteImage != nullptr)
+        _deleteItem = AddButton(l->deleteImage, l->deletePos.x, l->deletePos.y, kDelete, DIALOG_EXIT_NONE);
+    if (ok == nullptr || cancel == nullptr || _deleteItem == nullptr)
+        DebugVar2(DEBUG_INFO, "PlayAsDialog: the layout lacks the picture of OK, Cancel or Delete; that button is missing");
+
+    _listBoxEntries.clear();
+    if (!_hasAddButton) _listBoxEntries.push_back(l->clickHereText);
+    if (_players != nullptr)
+        for (const std::string& name : *_players->GetSortedPlayers()) _listBoxEntries.push_back(name);
+    if (_listBoxEntries.empty()) SetDeleteInactive(true);
+
+    const int buttonWidth = Truncate(l->Value("playerlist", "buttonwidth", 16.0));
+    if (l->listFont == nullptr) DebugVar2(DEBUG_INFO, "PlayAsDialog: [playerlist] names no font; the list is not shown");
+    AddListBox(_listBoxEntries, 0, l->listPos.x, l->listPos.y, l->listDim.w, l->listDim.h, kList, l->listFont,
+               l->listTextColor, l->listBackColor, l->listHilightColor, buttonWidth);
+
+    if (l->upImage != nullptr) {
+        SetUpArrowItem(AddButton(l->upImage, l->upPos.x, l->upPos.y, kUp, DIALOG_EXIT_NONE));
+        l->upImage->UseTransparency(false, false);
+    }
+    if (l->downImage != nullptr) {
+        SetDownArrowItem(AddButton(l->downImage, l->downPos.x, l->downPos.y, kDown, DIALOG_EXIT_NONE));
+        l->downImage->UseTransparency(false, false);
+    }
+
+    if (!l->Value("slider", "knobimage", std::string()).Text().empty() && _slider.Load(l, "slider")) {
+        _slider.AddTo(this, kSlider, 100);
+        SetSliderItem(_slider.GetItem());
+    }
+}
+
+PlayAsDialog::~PlayAsDialog() {
+    if (_shell == nullptr) return;
+    // The sub-dialogs outlive this dialog in the shell's slots; they must not report to
+    // it afterwards.
+    for (CastMember* sub : {_shell->_enterNameDialog, _shell->_deleteNameDialog}) {
+        CastMemberDialog* d = sub != nullptr ? sub->AsDialog() : nullptr;
+        if (d != nullptr && d->GetListener() == this) d->SetListener(nullptr);
+    }
+    if (_shell->_playAsDialog == this) _shell->_playAsDialog = nullptr;
+}
+
+// ---- Rows ------------------------------------------------------------------------------
+
+bool PlayAsDialog::NoPlayerRow(int row) {
+    return row < 0 || row >= Rows() || (row == 0 && !_hasAddButton);
+}
+
+std::string PlayAsDialog::RowName(int row) {
+    if (NoPlayerRow(row)) return std::string();
+    return _listBoxEntries[static_cast<size_t>(row)];
+}
+
+std::vector<std::string> PlayAsDialog::GetNameList() { return _listBoxEntries; }
+
+void PlayAsDialog::SetDeleteInactive(bool inactive) {
+    if (_deleteItem != nullptr) _deleteItem->SetInactive(inactive);
+}
+
+bool PlayAsDialog::PlayerIsSelected() { return true; }
+
+void PlayAsDialog::SetUppercaseOnly(bool on) { _uppercaseOnly = on; }
+
+void PlayAsDialog::ReleaseSlot(CastMember*& slot) {
+    CastMember* old = slot;
+    slot = nullptr;
+    if (old == nullptr) return;
+    Cast* owner = old->GetCast() != nullptr ? old->GetCast() : _homeCast;
+    if (owner != nullptr)
+        owner->SafeDelete(old);
+    else
+        delete old;
+}
+
+// ---- Input -----------------------------------------------------------------------------
+
+void PlayAsDialog::DialogItemSet(int dialogId, int itemId, int value, bool) {
+    if (dialogId != kPlayAsId) return;
+    DialogItem* list = _listBoxItem;
+    if (itemId == kList) {
+        if (NoPlayerRow(value)) {
+            SetDeleteInactive(true);
+            OpenEnterName();
+            return;
+        }
+        SetDeleteInactive(false);
+        const Uint32 now = AnimationManager::Ticks();
+        if (value == _lastClickedRow && now < _lastClickTime + kDoubleClickMs) {
+            KeyDown(SDLK_RETURN, KMOD_NONE, 13, true);
+            return;
+        }
+        _lastClickedRow = value;
+        _lastClickTime = now;
+    } else if (itemId == kSlider && list != nullptr) {
+        const int range = Rows() - list->GetListBoxNumLines();
+        const int pos = Truncate((100 - value) * static_cast<double>(range) / 100.0);
+        list->SetListBoxScrollPos(std::max(0, std::min(pos, range)));
+        CheckArrows();
+        RepaintAll(nullptr);
+    }
+}
+
+bool PlayAsDialog::ArrowKeyPressed(int key) {
+    DialogItem* list = _listBoxItem;
+    if (list == nullptr) return true;
+    const int selected = list->GetListBoxIndex();
+    if (key == SDLK_UP) {
+        const int row = selected < 1 ? selected : selected - 1;
+        _lastClickedRow = row;
+        list->SetListBoxIndex(row);
+        if (row >= 0 && row < Rows() - list->GetListBoxNumLines()) list->ListBoxScrollUp();
+    } else if (key == SDLK_DOWN) {
+        if (Rows() == 0) return true;
+        const int row = std::min(selected + 1, Rows() - 1);
+        _lastClickedRow = row;
+        list->SetListBoxIndex(row);
+        if (row >= list->GetListBoxNumLines()) list->ListBoxScrollDown();
+    }
+    return true;
+}
+
+bool PlayAsDialog::DelKeyPressed() {
+    DialogButtonClicked(kPlayAsId, kDelete, 1);
+    return true;
+}
+
+void PlayAsDialog::Animate(unsigned int ms) {
+    CastMemberDialogResizable::Animate(ms);
+    const int players = Rows() - (_hasAddButton ? 0 : 1);
+    if (_noAutoOpen || Fading() || players > 0 || _cast == nullptr || _cast->GetDialog() != this) return;
+    _noAutoOpen = true;
+    DialogButtonClicked(kPlayAsId, kOK, 1);
+}
+
+// ---- Reports ---------------------------------------------------------------------------
+
+void PlayAsDialog::DialogButtonClicked(int dialogId, int itemId, int button) {
+    Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1);
+    if (dialogId == kEnterNameId) {
+        EnterNameResult(itemId);
+        return;
+    }
+    if (dialogId == kDeleteNameId) {
+        if (itemId == 1) DeleteConfirmed();
+        return;
+    }
+    if (dialogId != kPlayAsId) return;
+    DialogItem* list = _listBoxItem;
+    switch (itemId) {
+        case kOK: {
+            const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
+            if (NoPlayerRow(selected)) {
+                SetDeleteInactive(true);
+                OpenEnterName();
+                break;
+            }
+            if (_shell == nullptr) break;
+            const std::string name = RowName(selected);
+            _shell->PlayAsDialogClosed(true, name);
+            const int variant = _shell->GetGameVariant();
+            if (variant != -1) _shell->ButtonClicked(variant, button);
+            break;
+        }
+        case kCancel:
+            if (_shell != nullptr) _shell->UnsetGameVariant();
+            break;
+        case kUp:
+            if (list != nullptr) list->ListBoxScrollUp();
+            break;
+        case kDown:
+            if (list != nullptr) list->ListBoxScrollDown();
+            break;
+        case kAdd:
+            SetDeleteInactive(true);
+            OpenEnterName();
+            break;
+        case kDelete:
+            OpenDeleteName();
+            break;
+        default:
+            break;
+    }
+}
+
+bool PlayAsDialog::ValidateCloseDialog(int) {
+    DialogItem* list = _listBoxItem;
+    const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
+    if (NoPlayerRow(selected)) {
+        DialogButtonClicked(kPlayAsId, kOK, 1);
+        return false;
+    }
+    std::string name = RowName(selected);
+    if (_players != nullptr) {
+        const std::vector<std::string>& sorted = *_players->GetSortedPlayers();
+        const int index = _hasAddButton ? selected : selected - 1;
+        if (index >= 0 && index < static_cast<int>(sorted.size())) name = sorted[static_cast<size_t>(index)];
+    }
+    if (_shell == nullptr || _players == nullptr) return true;
+    std::string location;
+    int rating = kStartingRating;
+    if (!_addedName.empty() && name == _addedName) {
+        if (_shell->_showPlayerLocation) location = _addedLocation;
+    } else {
+        if (_shell->_showPlayerRating) rating = Truncate(_players->Value("playerrating", name, std::string("1500")));
+        if (_shell->_showPlayerLocation) location = _players->Value("playerloc", name, std::string("????")).Text();
+    }
+    if (_shell->_showPlayerLocation) _players->AddLocation(name, location);
+    if (_shell->_showPlayerRating) _players->AddRating(name, rating);
+    return true;
+}
+
+// ---- Enter-name dialog -----------------------------------------------------------------
+
+void PlayAsDialog::OpenEnterName() {
+    if (_shell == nullptr) return;
+    ReleaseSlot(_shell->_enterNameDialog);
+    ConfigFileEnterNameDialog* cfg = _shell->_enterNameConfig;
+    if (cfg == nullptr) {
+        DebugVar2(DEBUG_INFO, "PlayAsDialog: no enter-name layout; no player can be added");
+        return;
+    }
+    EnterNameDialog* d = _shell->_showPlayerLocation
+                             ? new EnterNameDialog(cfg, _homeCast, kEnterNameId, "", GetNameList(), "", this)
+                             : new EnterNameDialog(cfg, _homeCast, kEnterNameId, "", GetNameList(), this);
+    _shell->_enterNameDialog = d;
+    d->SetUppercaseOnly(_uppercaseOnly);
+    d->Init(cfg, "dialog");
+    // Without a background control the dialog keeps the place its layout gives it.
+    ControlBackground* bg = d->GetBackgroundControl();
+    d->Show(0, 0, bg != nullptr ? bg->pos.x : -1, bg != nullptr ? bg->pos.y : -1, true, 200);
+}
+
+void PlayAsDialog::EnterNameResult(int itemId) {
+    auto* d = _shell != nullptr ? dynamic_cast<EnterNameDialog*>(_shell->_enterNameDialog) : nullptr;
+    if (d == nullptr) return;
+    if (itemId == 2) {
+        d->ResetName();
+        if (Rows() > 0) SetDeleteInactive(false);
+        return;
+    }
+    if (itemId != 1 || !d->ValidateCloseDialog(1)) return;
+    const std::string name = d->GetTextInputString();
+    // The enter-name dialog admits only storable names; one set from outside must not
+    // reach the list either.
+    if (!ConfigFilePlayers::IsStorableName(name)) {
+        DebugVar2(DEBUG_INFO, "PlayAsDialog: a name the player list cannot hold is not added");
+        return;
+    }
+    DialogItem* list = _listBoxItem;
+    _listBoxEntries.push_back(name);
+    if (list != nullptr) {
+        list->SetListBoxIndex(Rows() - 1);
+        list->SetListBoxScrollPos(std::max(0, Rows() - list->GetListBoxNumLines()));
+    }
+    SetDeleteInactive(false);
+    CheckArrows();
+    RepaintAll(nullptr);
+    _addedName = name;
+    _addedLocation.clear();
+    if (_players != nullptr) {
+        _players->AddPlayer(name);
+        if (_shell->_showPlayerLocation) {
+            _addedLocation = d->GetLocationInputString();
+            _players->AddLocation(name, _addedLocation);
+        }
+    }
+    if (_shell->GetGameVariant() == -1) return;
+    // A start button led here: the new player is the choice, as if OK had been pressed.
+    if (!ValidateCloseDialog(kOK)) return;
+    DialogListener* listener = _listener;
+    DetachDialog();
+    DialogButtonClicked(kPlayAsId, kOK, 1);
+    if (listener != nullptr) listener->DialogButtonClicked(kPlayAsId, kOK, 1);
+    if (_homeCast != nullptr) _homeCast->ForceDialogsDispose(false);
+    _pressedItem = nullptr;
+}
+
+// ---- Delete-name dialog ----------------------------------------------------------------
+
+void PlayAsDialog::OpenDeleteName() {
+    DialogItem* list = _listBoxItem;
+    const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
+    if (NoPlayerRow(selected) || _shell == nullptr) return;
+    _pendingDeleteRow = selected;
+    ReleaseSlot(_shell->_deleteNameDialog);
+    ConfigFileDeleteNameDialog* cfg = _shell->_deleteNameConfig;
+    if (cfg == nullptr) {
+        DebugVar2(DEBUG_INFO, "PlayAsDialog: no delete-name layout; the player is kept");
+        return;
+    }
+    auto* d = new DeleteNameDialog(cfg, _homeCast, kDeleteNameId, nullptr, RowName(selected), this);
+    _shell->_deleteNameDialog = d;
+    d->SetListener(this);
+    d->Init(cfg, "dialog");
+    ControlBackground* bg = d->GetBackgroundControl();
+    d->Show(0, 0, bg != nullptr ? bg->pos.x : -1, bg != nullptr ? bg->pos.y : -1, true, 200);
+}
+
+void PlayAsDialog::DeleteConfirmed() {
+    const int row = _pendingDeleteRow;
+    _pendingDeleteRow = -1;
+    if (NoPlayerRow(row)) return;
+    const std::string name = _listBoxEntries[static_cast<size_t>(row)];
+    _listBoxEntries.erase(_listBoxEntries.begin() + row);
+    DialogItem* list = _listBoxItem;
+    if (list != nullptr && Rows() > 0) {
+        if (row == Rows()) list->SetListBoxIndex(Rows() - 1);
+        list->SetListBoxScrollPos(std::max(0, Rows() - list->GetListBoxNumLines()));
+    }
+    const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
+    CastMemberText* nameText = _shell != nullptr ? _shell->_playerNameText : nullptr;
+    if (NoPlayerRow(selected)) {
+        if (nameText != nullptr && _layout != nullptr) nameText->SetText(_layout->welcomeText);
+        SetDeleteInactive(true);
+        if (_framework != nullptr) _framework->playerName.clear();
+    }
+    CheckArrows();
+    RepaintAll(nullptr);
+    _noAutoOpen = true;
+    if (name == _addedName) _addedName.clear();
+    if (_players != nullptr) _players->DeletePlayer(name);
+    if (_shell != nullptr) _shell->DeletedPlayer(name);
+    DeletedPlayer(name);
+    if (nameText != nullptr && !nameText->GetText().empty() && _players != nullptr && name == _players->_curPlayer &&
+        _layout != nullptr)
+        nameText->SetText(_layout->welcomeText);
+}
+
+void PlayAsDialog::DeletedPlayer(const std::string& name) {
+    if (_shell == nullptr) return;
+    CastMemberText* nameText = _shell->_playerNameText;
+    const bool named = nameText != nullptr && !nameText->GetText().empty();
+    if (!named && Rows() != 1) return;
+    if (_players != nullptr && name == _players->_curPlayer && _shell->_showPlayerRating &&
+        _shell->_playerRatingText != nullptr)
+        _shell->_playerRatingText->SetText("");
+    ScriptDeletedPlayer(name);
+}
+
+void PlayAsDialog::ScriptDeletedPlayer(std::string) {}
