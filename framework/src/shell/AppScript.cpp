@@ -534,10 +534,10 @@ void AppScript::LoadDialogConfigs(bool yield) {
         _tellAFriendConfig = new ConfigFileTellAFriendDialog("cfg/dtellfriend.cfg", theme, yield);
     if (_deleteNameConfig == nullptr)
         _deleteNameConfig = new ConfigFileDeleteNameDialog("cfg/ddelname.cfg", theme, yield);
-    if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
     if (_playAsConfig == nullptr) {
         _playAsConfig = new ConfigFilePlayAsDialog("cfg/dplayas.cfg", theme, yield);
         _welcomeText = _playAsConfig->welcomeText;
+        _playAsPlacement = _playAsConfig->placement;
     }
 }
 

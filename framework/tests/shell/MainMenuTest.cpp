@@ -76,6 +76,7 @@ protected:
         WriteFile("cfg/sparkle.cfg", "[Init]\nImageFile=img/anim.png\nImageFrames=3\nMove=50,60\nPriority=9\n");
         WriteFile("cfg/strings.cfg", "[text]\nPlayerRating=Rating\n");
         WriteFile("cfg/menu.cfg", MenuFile(3));
+        WriteFile("cfg/dplayas.cfg", "[text]\nwelcome=Welcome\n");
         WriteFile(SupportFolder() + "players.cfg", kPlayers);
     }
 
@@ -86,7 +87,8 @@ protected:
     }
 
     // A fresh shell on the running application with its menu built directly (the game's
-    // switches set by setup first), the menu cast on screen.
+    // switches set by setup after the menu resources, before the menu), the menu cast on
+    // screen. The welcome text comes from the play-as layout.
     MenuShell* Build(const std::function<void(MenuShell*)>& setup = nullptr) {
         if (script != nullptr) {
             // The screen lets go of the old menu cast when its shell goes, at once.
@@ -96,9 +98,8 @@ protected:
         auto* shell = new MenuShell(app.get(), app->clock);
         script.reset(shell);
         app->Frame();  // the menu cast comes on screen
-        shell->_welcomeText = "Welcome";
-        if (setup) setup(shell);
         shell->LoadMenuResources(false);
+        if (setup) setup(shell);
         shell->_playersConfig = new ConfigFilePlayers(SupportFolder() + "players.cfg");
         shell->CreateMenuObjects();
         return shell;
