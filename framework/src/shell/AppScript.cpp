@@ -13,6 +13,8 @@
 #include "foundation/StringUtils.h"
 #include "media/Music.h"
 #include "media/Sound.h"
+#include "options/ConfigFileHighDetailDialog.h"
+#include "options/OptionsDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayers.h"
@@ -69,6 +71,14 @@ AppScript::~AppScript() {
         for (CastMemberImage* anim : _menuAnimations) _menuCast.SafeDelete(anim);
         _menuAnimations.clear();
     }
+    // The options dialog and the dialogs it opened are deleted here when no cast holds
+    // them; the menu cast deletes those it still holds.
+    for (CastMember** slot : {&_optionsDialog, &_highDetailDialog, &_tellAFriendDialog}) {
+        if (*slot != nullptr && (*slot)->GetCast() == nullptr) delete *slot;
+        *slot = nullptr;
+    }
+    delete _highDetailConfig;
+    _highDetailConfig = nullptr;
     delete _loadingConfig;
     delete _splashConfig;
     delete _menuConfig;
@@ -493,6 +503,8 @@ void AppScript::LoadDialogConfigs(bool yield) {
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
     if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
+    if (_highDetailConfig == nullptr)
+        _highDetailConfig = new ConfigFileHighDetailDialog("cfg/dhighdetail.cfg", theme, yield);
 }
 
 // ---- Loading text ----------------------------------------------------------------------
@@ -635,7 +647,27 @@ void AppScript::ShowHighScoresDialog() {}
 
 void AppScript::UpdatePlayerRating(int) {}
 
-void AppScript::ShowOptions() {}
+void AppScript::ShowOptions() {
+    if (_optionsConfig == nullptr || _framework == nullptr) {
+        DebugVar2(DEBUG_INFO, "Options requested before the menu resources loaded: no options dialog");
+        return;
+    }
+    // A dialog still in its cast is deleted by the cast at the end of the frame.
+    if (_optionsDialog != nullptr) {
+        Cast* cast = _optionsDialog->GetCast();
+        if (cast != nullptr)
+            cast->SafeDelete(_optionsDialog);
+        else
+            delete _optionsDialog;
+        _optionsDialog = nullptr;
+    }
+    // The tell-a-friend layout joins with the form's own class; until then none is given.
+    auto* options = new OptionsDialog(_framework, this, _framework->gameConfig, _optionsConfig, _highDetailConfig,
+                                      nullptr, GetCast(), 4, nullptr, nullptr);
+    _optionsDialog = options;
+    options->Init(_optionsConfig, "dialog");
+    options->Show(0, 0, -1, -1, false, 200);
+}
 
 void AppScript::ShowPlayAsDialog(int) {}
 

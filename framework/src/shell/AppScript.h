@@ -26,6 +26,7 @@ class CastMemberText;
 class CastMemberTextImage;
 class ConfigFile;
 class ConfigFileEnterNameDialog;
+class ConfigFileHighDetailDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
 class ConfigFileSplash;
@@ -202,6 +203,8 @@ public:
     int _options = 1;
     // The news lines of the menu; replaced, not added to, each time the menu shows them.
     std::list<CastMember*> _newsTexts;
+    // The high-detail notice's layout ("cfg/dhighdetail.cfg"), built with the menu resources.
+    ConfigFileHighDetailDialog* _highDetailConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;
