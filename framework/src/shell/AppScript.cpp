@@ -20,6 +20,8 @@
 #include "options/ConfigFileRulesDialog.h"
 #include "options/ConfigFileTellAFriendDialog.h"
 #include "options/RulesDialog.h"
+#include "options/ConfigFileHighDetailDialog.h"
+#include "options/OptionsDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFileDeleteNameDialog.h"
 #include "shell/ConfigFilePlayAsDialog.h"
@@ -92,6 +94,14 @@ AppScript::~AppScript() {
     _playAsConfig = nullptr;
     delete _deleteNameConfig;
     _deleteNameConfig = nullptr;
+    // The options dialog and the dialogs it opened are deleted here when no cast holds
+    // them; the menu cast deletes those it still holds.
+    for (CastMember** slot : {&_optionsDialog, &_highDetailDialog, &_tellAFriendDialog}) {
+        if (*slot != nullptr && (*slot)->GetCast() == nullptr) delete *slot;
+        *slot = nullptr;
+    }
+    delete _highDetailConfig;
+    _highDetailConfig = nullptr;
     delete _loadingConfig;
     delete _splashConfig;
     delete _menuConfig;
@@ -539,6 +549,8 @@ void AppScript::LoadDialogConfigs(bool yield) {
         _welcomeText = _playAsConfig->welcomeText;
         _playAsPlacement = _playAsConfig->placement;
     }
+    if (_highDetailConfig == nullptr)
+        _highDetailConfig = new ConfigFileHighDetailDialog("cfg/dhighdetail.cfg", theme, yield);
 }
 
 void AppScript::DeleteNameDialogs() {
@@ -909,7 +921,26 @@ void AppScript::UpdatePlayerRating(int rating) {
     if (!player.empty()) _playersConfig->AddRating(player, rating);
 }
 
-void AppScript::ShowOptions() {}
+void AppScript::ShowOptions() {
+    if (_optionsConfig == nullptr || _framework == nullptr) {
+        DebugVar2(DEBUG_INFO, "Options requested before the menu resources loaded: no options dialog");
+        return;
+    }
+    // A dialog still in its cast is deleted by the cast at the end of the frame.
+    if (_optionsDialog != nullptr) {
+        Cast* cast = _optionsDialog->GetCast();
+        if (cast != nullptr)
+            cast->SafeDelete(_optionsDialog);
+        else
+            delete _optionsDialog;
+        _optionsDialog = nullptr;
+    }
+    auto* options = new OptionsDialog(_framework, this, _framework->gameConfig, _optionsConfig, _highDetailConfig,
+                                      _tellAFriendConfig, GetCast(), 4, nullptr, nullptr);
+    _optionsDialog = options;
+    options->Init(_optionsConfig, "dialog");
+    options->Show(0, 0, -1, -1, false, 200);
+}
 
 void AppScript::ShowPlayAsDialog(int) {
     if (_playAsDialog != nullptr) {

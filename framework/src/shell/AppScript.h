@@ -27,6 +27,7 @@ class CastMemberTextImage;
 class ConfigFile;
 class ConfigFileEnterNameDialog;
 class ConfigFileLoginDialog;
+class ConfigFileHighDetailDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
 class ConfigFileRulesDialog;
@@ -226,6 +227,8 @@ public:
     ConfigFilePlayAsDialog* _playAsConfig = nullptr;
     // The delete-name layout ("cfg/ddelname.cfg"), built with the menu resources.
     ConfigFileDeleteNameDialog* _deleteNameConfig = nullptr;
+    // The high-detail notice's layout ("cfg/dhighdetail.cfg"), built with the menu resources.
+    ConfigFileHighDetailDialog* _highDetailConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;

@@ -1,0 +1,289 @@
+// The options dialog opened from the shell: what it builds from its layout, volume, detail
+// and screen-mode changes with what reaches the settings file, Escape, the previews and
+// the high-detail notice.
+#include "OptionsFixtures.h"
+
+#include "foundation/Debug.h"
+#include "media/AudioTestSupport.h"
+#include "media/Channel.h"
+#include "media/Sound.h"
+#include "options/ConfigFileHighDetailDialog.h"
+#include "options/HighDetailDialog.h"
+
+using namespace optionstest;
+
+namespace {
+
+std::string Key(const std::string& settings, const std::string& key) {
+    const size_t at = settings.find("\n" + key + "=");
+    if (at == std::string::npos) return "<none>";
+    const size_t from = at + key.size() + 2;
+    std::string v = settings.substr(from, settings.find('\n', from) - from);
+    if (!v.empty() && v.back() == '\r') v.pop_back();
+    return v;
+}
+
+}  // namespace
+
+TEST(OptionsVolume, ConversionsTruncateInSinglePrecision) {
+    const struct {
+        int volume, percent;
+    } shown[] = {{127, 99}, {64, 50}, {1, 0}, {0, 0}};
+    for (const auto& c : shown) EXPECT_EQ(OptionsDialog::VolumeToPercent(c.volume), c.percent) << c.volume;
+    const struct {
+        int percent, volume;
+    } set[] = {{100, 128}, {99, 126}, {50, 64}, {1, 1}, {0, 0}};
+    for (const auto& c : set) EXPECT_EQ(OptionsDialog::PercentToVolume(c.percent), c.volume) << c.percent;
+}
+
+// Which items the layout's switches give, the boxes' start states and the version text.
+TEST_F(OptionsTest, LayoutSwitchesChooseTheItems) {
+    const struct {
+        const char* extra;
+        const char* settings;
+        bool sounds, detail, moreInfo, tellAFriend, fullScreenOn;
+    } cases[] = {
+        {"", "", true, true, true, false, false},
+        {"[tellafriend]\nuse=0.5\n", "", true, true, true, false, false},
+        {"[tellafriend]\nuse=-1\n", "", true, true, true, true, false},
+        {"[highdetail]\nuse=0\n", "", true, false, false, false, false},
+        {"[moreinfo]\nimg=\n", "", true, true, false, false, false},
+        {"[soundsslider]\nleftimage=\n", "", false, true, true, false, false},
+        // The box shows the screen as it is (windowed) unless told to show the setting.
+        {"", "fullscreen=1\n", true, true, true, false, false},
+        {"[fullscreen]\nreflectreality=0\n", "fullscreen=1\n", true, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        Start(OptionsLayout(c.extra), c.settings);
+        OptionsDialog* d = Open();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(MenuCast()->GetDialog(), d);
+        EXPECT_EQ(d->GetX(), 100);
+        EXPECT_EQ(d->GetY(), 50);
+        EXPECT_EQ(d->GetItemByID(50) != nullptr, c.sounds);
+        ASSERT_NE(d->GetItemByID(51), nullptr);
+        EXPECT_EQ(d->GetItemByID(51)->GetSliderValue(), 99) << "music volume 127";
+        if (c.sounds) {
+            EXPECT_EQ(d->GetItemByID(50)->GetSliderValue(), 50) << "sound volume 64";
+        }
+        EXPECT_EQ(d->GetItemByID(52) != nullptr, c.detail);
+        EXPECT_EQ(d->GetItemByID(54) != nullptr, c.moreInfo);
+        EXPECT_EQ(d->GetItemByID(55) != nullptr, c.tellAFriend);
+        ASSERT_NE(d->GetItemByID(53), nullptr);
+        EXPECT_EQ(d->GetItemByID(53)->GetState(), c.fullScreenOn);
+        ASSERT_NE(d->GetItemByID(20), nullptr);
+        EXPECT_EQ(d->GetItemByID(20)->GetText(), "ver Unknown");
+        EXPECT_FALSE(d->IsChanged()) << "start values are no change";
+        script.reset();
+        app.reset();
+    }
+}
+
+// OK after no change writes nothing; a volume goes to the game at once, into the settings
+// in memory, and into the file with OK, which also applies the unchanged screen mode.
+TEST_F(OptionsTest, OkWritesTheSettingsOnlyAfterAChange) {
+    Start();
+    const std::string before = Settings();
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    ClickItem(d, 1);
+    EXPECT_EQ(MenuCast()->GetDialog(), nullptr) << "OK closes";
+    EXPECT_EQ(Settings(), before);
+    EXPECT_TRUE(shell->fullScreens.empty());
+
+    d = Open();  // replaces the closed one
+    ASSERT_NE(d, nullptr);
+    SlideTo(d, 50, 100);
+    EXPECT_TRUE(Called("sounds 128"));
+    EXPECT_EQ(app->gameConfig->soundsvol, 127) << "the store clamps";
+    EXPECT_TRUE(d->IsChanged());
+    EXPECT_EQ(Settings(), before) << "nothing written before OK";
+    SlideTo(d, 51, 50);
+    EXPECT_TRUE(Called("music 64"));
+    ClickItem(d, 1);
+    EXPECT_EQ(Key(Settings(), "soundsvol"), "127");
+    EXPECT_EQ(Key(Settings(), "musicvol"), "64");
+    EXPECT_EQ(shell->fullScreens, std::vector<bool>{false});
+}
+
+TEST_F(OptionsTest, SoundSliderCanSetTheMusicToo) {
+    for (const char* value : {"1", "2"}) {
+        Start(OptionsLayout(std::string("[soundsslider]\nsoundcontrolsmusic=") + value + "\n"));
+        OptionsDialog* d = Open();
+        ASSERT_NE(d, nullptr);
+        app->calls.clear();
+        SlideTo(d, 50, 30);
+        EXPECT_TRUE(Called("sounds 38"));
+        std::string calls;
+        for (const std::string& c : app->calls) calls += c + "; ";
+        EXPECT_EQ(Called("music 38"), std::string(value) == "1") << value << ": " << calls;
+        EXPECT_EQ(app->gameConfig->musicvol, std::string(value) == "1" ? 38 : 127);
+        script.reset();
+        app.reset();
+    }
+}
+
+// A full-screen box that is not immediate reaches the settings only at OK, and then always.
+TEST_F(OptionsTest, DeferredFullScreenBoxIsWrittenAtOk) {
+    Start(OptionsLayout("[fullscreen]\nimmediateaction=0\n"));
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    ClickItem(d, 53);
+    EXPECT_TRUE(d->GetItemByID(53)->GetState());
+    EXPECT_FALSE(app->gameConfig->fullscreen);
+    EXPECT_FALSE(d->IsChanged());
+    ClickItem(d, 1);
+    EXPECT_EQ(Key(Settings(), "fullscreen"), "1");
+    EXPECT_EQ(shell->fullScreens, std::vector<bool>{true});
+}
+
+TEST_F(OptionsTest, ImmediateFullScreenBoxChangesTheSettingInMemory) {
+    Start();
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    ClickItem(d, 53);
+    EXPECT_TRUE(app->gameConfig->fullscreen);
+    EXPECT_EQ(d->GetSavedFullScreen(), 0);
+    EXPECT_EQ(Key(Settings(), "fullscreen"), "0");
+    EXPECT_TRUE(shell->fullScreens.empty()) << "the screen mode waits for OK";
+}
+
+// Escape puts full screen and detail back as they were before the first change; the
+// volumes stay. Without an Escape item the dialog stays open and OK then writes nothing.
+TEST_F(OptionsTest, EscapeRestoresDetailAndFullScreen) {
+    Start();
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    const std::string before = Settings();
+    ClickItem(d, 52);
+    ClickItem(d, 52);
+    ClickItem(d, 53);
+    SlideTo(d, 50, 100);
+    EXPECT_EQ(d->GetSavedHighDetail(), 1);
+    app->calls.clear();
+    EXPECT_TRUE(Screen()->KeyDown(SDLK_ESCAPE, KMOD_NONE, 27));
+    Frames(2);
+    EXPECT_EQ(app->calls, std::vector<std::string>{"detail 1"});
+    EXPECT_TRUE(app->gameConfig->highdetail);
+    EXPECT_FALSE(app->gameConfig->fullscreen);
+    EXPECT_EQ(app->gameConfig->soundsvol, 127) << "volumes are not restored";
+    EXPECT_EQ(d->GetSavedHighDetail(), -1);
+    EXPECT_FALSE(d->IsChanged());
+    EXPECT_EQ(MenuCast()->GetDialog(), d) << "no Escape item: still open";
+    ClickItem(d, 1);
+    EXPECT_EQ(Settings(), before);
+    EXPECT_TRUE(shell->fullScreens.empty());
+}
+
+TEST_F(OptionsTest, EscapeOnTheOkButtonClosesWithoutWriting) {
+    Start(OptionsLayout("[okbutton]\nesc=1\n"));
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    const std::string before = Settings();
+    ClickItem(d, 52);
+    EXPECT_TRUE(Screen()->KeyDown(SDLK_ESCAPE, KMOD_NONE, 27));
+    Frames(10);
+    EXPECT_EQ(MenuCast()->GetDialog(), nullptr);
+    EXPECT_TRUE(app->gameConfig->highdetail) << "restored";
+    EXPECT_EQ(Settings(), before);
+    EXPECT_EQ(Key(Settings(), "checkcpu"), "0");
+}
+
+// The notice opens stacked at its background's position with the options dialog as its
+// listener; its OK is item 1 with exit code 1 whatever its section says. Opening it again
+// replaces it with the same text and button.
+TEST_F(OptionsTest, MoreInformationOpensTheHighDetailNotice) {
+    Start();
+    ASSERT_NE(shell->_highDetailConfig, nullptr);
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        ClickItem(d, 54);
+        auto* notice = dynamic_cast<HighDetailDialog*>(shell->_highDetailDialog);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->GetID(), 6);
+        EXPECT_EQ(MenuCast()->GetDialog(), notice) << "stacked above the options";
+        EXPECT_EQ(notice->GetX(), 150);
+        EXPECT_EQ(notice->GetY(), 120);
+        EXPECT_EQ(notice->GetListener(), static_cast<DialogListener*>(d));
+        DialogItem* ok = notice->GetItemByID(1);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_EQ(notice->GetItems().size() >= 2, true);
+        bool text = false;
+        for (DialogItem* item : notice->GetItems())
+            text = text || item->GetText() == "More detail needs a faster machine";
+        EXPECT_TRUE(text);
+        ClickItem(notice, 1);
+        EXPECT_EQ(MenuCast()->GetDialog(), d) << "the notice closed";
+    }
+    // A third opening while the second notice is closed but held, then the shell's end.
+    ClickItem(d, 54);
+}
+
+TEST_F(OptionsTest, NoticeLayoutWithoutFileUsesDefaults) {
+    Start(OptionsLayout(), "", "");
+    ConfigFileHighDetailDialog* layout = shell->_highDetailConfig;
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->bodyText.str, " ");
+    EXPECT_EQ(layout->okButton.image, nullptr);
+    EXPECT_EQ(layout->okButton.exitcode, 1);
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    ClickItem(d, 54);  // an unbuilt notice is not shown
+    EXPECT_EQ(MenuCast()->GetDialog(), d);
+}
+
+// The sound slider repeats the menu sound on a free channel while held; without a menu
+// sound or with every channel busy there is nothing to hear, and no other sound stops.
+TEST_F(OptionsTest, SoundPreviewWhileTheSliderIsHeld) {
+    tyvo::test::WriteFile("click.wav", tyvo::test::MakeWav(22050));
+    Start();
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    DialogItem* slider = d->GetItemByID(50);
+    ASSERT_NE(slider, nullptr);
+    const int x = slider->GetScreenX() + 30, y = slider->GetScreenY() + 5;
+    Press(x, y);
+    EXPECT_EQ(d->GetPreviewChannel(), nullptr) << "no menu sound";
+    Release(x, y);
+
+    shell->_menuSound = Sound::LoadSound("click.wav", false);
+    ASSERT_NE(shell->_menuSound, nullptr);
+    Press(x, y);
+    Channel* channel = d->GetPreviewChannel();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_GE(channel->GetChannelNum(), 0);
+    Release(x, y);
+    EXPECT_EQ(d->GetPreviewChannel(), nullptr);
+    Press(x, y);
+    EXPECT_NE(d->GetPreviewChannel(), nullptr);
+    ClickItem(d, 54);  // a button report ends it too
+    EXPECT_EQ(d->GetPreviewChannel(), nullptr);
+}
+
+TEST_F(OptionsTest, MusicPreviewNeedsTheMenuMusic) {
+    Start();
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    DialogItem* slider = d->GetItemByID(51);
+    ASSERT_NE(slider, nullptr);
+    const int x = slider->GetScreenX() + 30, y = slider->GetScreenY() + 5;
+    Press(x, y);
+    EXPECT_FALSE(d->MusicPreviewOn()) << "no menu music: nothing to fade in";
+    Release(x, y);
+    EXPECT_TRUE(Called("music 32")) << "the slider still works";
+}
+
+// Built without a usable layout the dialog is not shown, and the shell asked before its
+// menu resources exist shows nothing.
+TEST_F(OptionsTest, UnusableLayoutsAreSafe) {
+    Start("[dialog]\ntext=Options\n[tellafriend]\nuse=0\n[highdetail]\nuse=0\n");
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->IsBuilt());
+    EXPECT_EQ(MenuCast()->GetDialog(), nullptr);
+    OptionsShell early(app.get(), app->clock);
+    early.ButtonClicked(12, 1);
+    EXPECT_EQ(early._optionsDialog, nullptr);
+}

@@ -1,0 +1,84 @@
+// The options dialog's tell-a-friend steps with a stand-in form plugged into its hooks:
+// the form stacked over the options, a refused and an accepted request, and the
+// confirmation 800 ms later, closed and deleted by its cast.
+#include "OptionsFixtures.h"
+
+#include "foundation/StringUtils.h"
+
+using namespace optionstest;
+
+namespace {
+
+class FormOptions : public OptionsDialog {
+public:
+    using OptionsDialog::OptionsDialog;
+    ConfigFile* TellAFriendLayout() override { return layout; }
+    CastMemberDialogResizable* NewTellAFriendForm(Cast* cast) override {
+        return new CastMemberDialogResizable(layout, cast, kTellAFriendId, nullptr, this);
+    }
+    bool TellAFriendAccepted(CastMemberDialog*, std::string& from, std::string& to) override {
+        from = "me@x.org";
+        to = "you & me@y.org";
+        return accept;
+    }
+    ConfigFile* layout = nullptr;
+    bool accept = false;
+};
+
+const char kFormLayout[] =
+    "[dialog]\ncontrols=ctl\ntext=Tell a friend\n[ctl]\na=bg\nb=send\n"
+    "[bg]\ntype=background\nimg=tile.bmp\ntilecols=3\ntilerows=3\nheaderheight=0\npos=200,100\n"
+    "[send]\ntype=button\nimg=btn.bmp\nid=1\nexitcode=0\npos=20,60\n"
+    "[confirmation]\ncontrols=conf\ntext=Sent\n[conf]\na=cbg\nb=ok\n"
+    "[cbg]\ntype=background\nimg=tile.bmp\ntilecols=3\ntilerows=3\nheaderheight=0\npos=250,150\n"
+    "[ok]\ntype=button\nimg=btn.bmp\nid=1\nexitcode=1\npos=20,60\n";
+
+}  // namespace
+
+TEST_F(OptionsTest, TellAFriendRequestAndConfirmation) {
+    Start(OptionsLayout("[tellafriend]\nuse=1\n"));
+    tyvo::test::WriteFile("cfg/dtellfriend.cfg", kFormLayout);
+    auto layout = std::make_unique<ConfigFile>("cfg/dtellfriend.cfg", app->GetThemeConfig(), false, false, false, true);
+    auto* d = new FormOptions(app.get(), shell, app->gameConfig, shell->_optionsConfig, shell->_highDetailConfig,
+                              nullptr, MenuCast(), 4, nullptr, nullptr);
+    d->layout = layout.get();
+    shell->_optionsDialog = d;
+    d->Init(shell->_optionsConfig, "dialog");
+    d->Show(0, 0, -1, -1, false, 200);
+    Frames(10);
+
+    ClickItem(d, 55);
+    auto* form = dynamic_cast<CastMemberDialogResizable*>(shell->_tellAFriendDialog);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetID(), 7);
+    EXPECT_EQ(MenuCast()->GetDialog(), form);
+    EXPECT_EQ(form->GetX(), 200);
+    EXPECT_EQ(form->GetY(), 100);
+
+    ClickItem(form, 1);  // refused: nothing sent, the form stays
+    EXPECT_TRUE(std::none_of(app->calls.begin(), app->calls.end(),
+                             [](const std::string& c) { return c.rfind("updater", 0) == 0; }));
+    EXPECT_EQ(MenuCast()->GetDialog(), form);
+
+    d->accept = true;
+    ClickItem(form, 1);
+    EXPECT_TRUE(Called("updater 1 " + StringUtils::URLEncode("me@x.org") + " " +
+                       StringUtils::URLEncode("you & me@y.org")));
+    EXPECT_EQ(d->GetConfirmation(), nullptr) << "not before 800 ms";
+    Frames(12);
+    CastMemberDialogResizable* confirmation = d->GetConfirmation();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->GetID(), 8);
+    EXPECT_EQ(MenuCast()->GetDialog(), confirmation) << "stacked over the options";
+    EXPECT_EQ(confirmation->GetX(), 250);
+
+    ClickItem(confirmation, 1);
+    EXPECT_EQ(d->GetConfirmation(), nullptr) << "closed: the cast deletes it";
+    EXPECT_EQ(MenuCast()->GetDialog(), d);
+
+    // A second form replaces the first (which has left its cast).
+    ClickItem(d, 55);
+    EXPECT_NE(shell->_tellAFriendDialog, nullptr);
+    EXPECT_EQ(MenuCast()->GetDialog(), shell->_tellAFriendDialog);
+    script.reset();  // the dialogs go before their layout
+}
