@@ -8,6 +8,7 @@
 #include "app/LoadingThread.h"
 #include "app/Tracker.h"
 #include "app/WebUpdater.h"
+#include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/Control.h"
 #include "dialogs/ControlButton.h"
 #include "foundation/Color.h"
@@ -16,6 +17,7 @@
 #include "foundation/StringUtils.h"
 #include "media/Music.h"
 #include "media/Sound.h"
+#include "shell/ConfigFileDeleteNameDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayers.h"
@@ -65,13 +67,27 @@ AppScript::~AppScript() {
     delete _tracker;
     _tracker = nullptr;
     if (_framework != nullptr && _framework->GetScript() == this) _framework->SetScript(nullptr);
-    // Loading texts and news lines still in a cast are the cast's; SafeDelete deletes a
-    // member that left its cast at once.
-    if (_menuLoadingText != nullptr) _menuCast.SafeDelete(_menuLoadingText);
+
+    // The dialogs. SafeDelete deletes a member that left its cast at once and lets a cast
+    // that still holds it delete it when its frame ends.
+    _menuCast.SafeDelete(_playAsDialog);
+    _playAsDialog = nullptr;
+    ReleaseDialog(_rulesDialog);
+    ReleaseDialog(_optionsDialog);
+    for (CastMember** slot : {&_enterNameDialog, &_deleteNameDialog, &_connectProblemDialog, &_connectDialog}) {
+        _menuCast.SafeDelete(*slot);
+        *slot = nullptr;
+    }
+    _menuCast.SafeDelete(_menuLoadingText);
+    _menuLoadingText = nullptr;
     if (_gameCast != nullptr && _gameLoadingText != nullptr && _gameCast->Contains(_gameLoadingText))
         _gameCast->SafeDelete(_gameLoadingText);
+    _gameLoadingText = nullptr;
+    ReleaseDialog(_highDetailDialog);
+    ReleaseDialog(_tellAFriendDialog);
     for (CastMember* line : _newsTexts) _menuCast.SafeDelete(line);
     _newsTexts.clear();
+
     if (_menuObjectsBuilt) {
         for (CastMemberImage* anim : _menuAnimations) _menuCast.SafeDelete(anim);
         _menuAnimations.clear();
@@ -80,17 +96,32 @@ AppScript::~AppScript() {
         delete _extraControls.front();
         _extraControls.pop_front();
     }
+
+    _menuCast.SafeDelete(_updaterDialog);
+    _updaterDialog = nullptr;
+    // What was handed to the menu cast above draws with the fonts and pictures of the
+    // layouts released below: it goes now, not when the cast itself ends.
+    _menuCast.EndAnimationCycle();
+    for (Font*& font : _updateFonts) {
+        ConfigFile::SafeFontDelete(font);
+        font = nullptr;
+    }
+
     delete _loadingConfig;
-    delete _splashConfig;
-    delete _menuConfig;
-    delete _playersConfig;
-    delete _enterNameConfig;
-    delete _optionsConfig;
     _loadingConfig = nullptr;
+    delete _splashConfig;
     _splashConfig = nullptr;
+    delete _menuConfig;
     _menuConfig = nullptr;
+    delete _playersConfig;
     _playersConfig = nullptr;
+    delete _enterNameConfig;
     _enterNameConfig = nullptr;
+    delete _deleteNameConfig;
+    _deleteNameConfig = nullptr;
+    // The high-detail, tell-a-friend, login and play-as layouts go here, before the
+    // options file; the rules layout after it.
+    delete _optionsConfig;
     _optionsConfig = nullptr;
     delete _splashMusic;
     _splashMusic = nullptr;
@@ -103,6 +134,20 @@ AppScript::~AppScript() {
     if (manager != nullptr && manager->GetCast() == &_menuCast && _gameCast != nullptr) manager->SetCast(_gameCast);
     if (manager != nullptr) manager->ForgetCast(&_menuCast);
     if (manager != nullptr && manager->GetScript() == this) manager->SetScript(nullptr);
+}
+
+void AppScript::ReleaseDialog(CastMember*& dialog) {
+    CastMember* doomed = dialog;
+    dialog = nullptr;
+    if (doomed == nullptr) return;
+    if (_menuCast.Contains(doomed)) {
+        _menuCast.SafeDelete(doomed);
+        return;
+    }
+    if (_gameCast != nullptr && _gameCast->Contains(doomed)) return;
+    // In no cast (closed, or never shown): nobody else would delete it. Also when there
+    // is no game cast at all.
+    delete doomed;
 }
 
 // ---- Helpers ---------------------------------------------------------------------------
@@ -369,6 +414,7 @@ void AppScript::DoState(int state) {
                 break;
             }
             EndLoadingText();
+            PublishMenuSettings();
             if (!_returningToMenu) DeleteSplashObjects();
             if (!NoMenu()) {
                 if (_playersConfig == nullptr) {
@@ -492,8 +538,9 @@ bool AppScript::LoadMenuResources(bool yield) {
     }
     ConfigFile* theme = _framework != nullptr ? _framework->GetThemeConfig() : nullptr;
     if (_menuConfig == nullptr) _menuConfig = new ConfigFileMenu("cfg/menu.cfg", theme, y);
-    _multilineSplit = _menuConfig->multilineSplit;
-    _multilineEnd = _menuConfig->multilineEnd;
+    // The dialogs of the main thread read the statics while the loading thread runs: on
+    // that thread they are left to the menu's build (state 8).
+    if (!yield) PublishMenuSettings();
     LoadDialogConfigs(y);
     // Set last: the main thread reads the objects above once it sees the flag.
     _menuResourcesLoaded = true;
@@ -504,7 +551,30 @@ void AppScript::LoadDialogConfigs(bool yield) {
     ConfigFile* theme = _framework != nullptr ? _framework->GetThemeConfig() : nullptr;
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
+    if (_deleteNameConfig == nullptr)
+        _deleteNameConfig = new ConfigFileDeleteNameDialog("cfg/ddelname.cfg", theme, yield);
+    LoadRulesLayout(yield);
     if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
+    LoadPlayAsLayout(yield);
+    LoadHighDetailLayout(yield);
+    LoadTellAFriendLayout(yield);
+    if (MultiplayerGame()) LoadLoginLayout(yield);
+}
+
+void AppScript::LoadRulesLayout(bool) {}
+
+void AppScript::LoadPlayAsLayout(bool) {}
+
+void AppScript::LoadHighDetailLayout(bool) {}
+
+void AppScript::LoadTellAFriendLayout(bool) {}
+
+void AppScript::LoadLoginLayout(bool) {}
+
+void AppScript::PublishMenuSettings() {
+    if (_menuConfig == nullptr) return;
+    _multilineSplit = _menuConfig->multilineSplit;
+    _multilineEnd = _menuConfig->multilineEnd;
 }
 
 // ---- Loading text ----------------------------------------------------------------------
@@ -925,7 +995,67 @@ void AppScript::SetEarlyUpdate(bool on) { _earlyUpdate = on; }
 
 bool AppScript::MultiplayerGame() { return false; }
 
-void AppScript::ShowUpdaterDialog(std::string) {}
+void AppScript::ShowUpdaterDialog(std::string answer) {
+    const size_t npos = std::string::npos;
+    _updateRequired = false;
+    std::string message;
+    // Fields are counted by the stars of the whole answer, the marker's own included. A
+    // missing opening star starts the field at the beginning, a missing closing one runs
+    // it to the end: an answer without stars is its own message and address.
+    const size_t s1 = answer.find('*');
+    const size_t s2 = s1 == npos ? npos : answer.find('*', s1 + 1);
+    const size_t s3 = s2 == npos ? npos : answer.find('*', s2 + 1);
+    auto field = [&answer, npos](size_t from, size_t to) {
+        const size_t start = from == npos ? 0 : from + 1;
+        return answer.substr(start, to == npos ? npos : to - start);
+    };
+    if (answer.find("oof*") != npos) _updateRequired = true;
+    int id = 61;
+    if (_updateRequired || answer.find("ood*") != npos) {
+        id = 60;
+        _updateURL = field(s1, s2);
+        if (s3 != npos) message = field(s2, s3);
+        if (HandleUpdate(_updateRequired, message, _updateURL)) return;
+        if (message.size() <= 4 && _menuConfig != nullptr)
+            message = _updateRequired ? _menuConfig->newerVersionRequiredText : _menuConfig->newerVersionText;
+    } else {
+        message = field(s1, s2);
+        _updateURL = field(s2, s3);
+    }
+    Cast* cast = GetCast();
+    if (_menuConfig == nullptr || cast == nullptr) {
+        DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: no menu configuration or screen yet; notice %d not shown", id);
+        return;
+    }
+    if (_currentCast != nullptr) _currentCast->ForceDialogsDispose(false);
+
+    // The notice before this one may still be in a cast, closing or closed: it is deleted
+    // once, by the cast at the end of its frame when it still holds it. Nothing draws it
+    // any longer, so its fonts can go with it.
+    if (_updaterDialog != nullptr) {
+        CastMember* old = _updaterDialog;
+        _updaterDialog = nullptr;
+        (old->GetCast() != nullptr ? old->GetCast() : &_menuCast)->SafeDelete(old);
+    }
+    for (Font*& font : _updateFonts) {
+        ConfigFile::SafeFontDelete(font);
+        font = nullptr;
+    }
+
+    auto* dialog = new CastMemberDialogResizable(_menuConfig, cast, id, nullptr, this);
+    _updaterDialog = dialog;
+    dialog->SetName("updateDialog");
+    dialog->Init(_menuConfig, _updateRequired ? "updaterequireddialog" : "updatedialog");
+    _updateFonts[0] = _menuConfig->GetFont("update");
+    _updateFonts[1] = _menuConfig->GetFont("update");
+    if (_updateFonts[0] == nullptr)
+        DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: [update] of %s gives no font; the notice uses the dialog's font",
+                  "cfg/menu.cfg");
+    const Color colour = _menuConfig->ValueAsColor("update", "textcolor", Color(0, 0, 0, 255));
+    const FrPoint shadow = _menuConfig->ValueAsPoint("update", "textshadow", FrPoint(0, 0));
+    dialog->SetHTMLText(message, "", colour, shadow, _updateFonts[0], _updateFonts[1]);
+    dialog->Show(0, 0, -1, -1, false, 200);
+}
 
 bool AppScript::HandleUpdate(bool, std::string, std::string) { return false; }
 

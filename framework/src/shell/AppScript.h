@@ -16,6 +16,7 @@
 #include "stage/DialogListener.h"
 #include "stage/Script.h"
 
+#include <atomic>
 #include <list>
 #include <string>
 
@@ -25,6 +26,7 @@ class CastMemberImage;
 class CastMemberText;
 class CastMemberTextImage;
 class ConfigFile;
+class ConfigFileDeleteNameDialog;
 class ConfigFileEnterNameDialog;
 class ConfigFileMenu;
 class ConfigFilePlayers;
@@ -69,7 +71,9 @@ public:
     // Makes the menu cast ("MenuCast") over the primary screen's fade canvas and shows it;
     // the cast the primary screen showed until then becomes the game cast.
     AppScript(Framework* framework, GameTime* time);
-    // Releases the shell's sprites, configurations, music and tracker.
+    // Tears the shell down: the loading threads end first, then the tracker, the dialogs
+    // and sprites of the shell, the notice's fonts, the layouts and configurations, the
+    // music; the menu cast deletes the sprites it still holds last.
     ~AppScript() override;
 
     using CueListener::Cue;
@@ -145,7 +149,9 @@ public:
     static std::string GetMultilineEnd();
 
     Framework* _framework;
-    bool _menuResourcesLoaded = false;
+    // Set by the menu loading thread when everything it builds is complete; the main
+    // thread reads those objects only after it sees the flag.
+    std::atomic<bool> _menuResourcesLoaded{false};
     LoadingThread* _menuLoadingThread = nullptr;
     LoadingThread* _gameLoadingThread = nullptr;
     bool _connected = false;
@@ -210,6 +216,8 @@ public:
     // The play-as layout's [text] "placement": non-zero puts the welcome text before the
     // player's name on the welcome line, 0 after it. 1 until a play-as layout sets it.
     int _playAsPlacement = 1;
+    // The delete-name dialog's layout ("cfg/ddelname.cfg"), built with the menu resources.
+    ConfigFileDeleteNameDialog* _deleteNameConfig = nullptr;
 
     static int _multilineSplit;
     static std::string _multilineEnd;
@@ -228,9 +236,18 @@ protected:
     // connection state of its own; every finished exchange counts as connected.
     virtual bool UpdaterConnected();
     // Builds the layouts of the shell's dialogs with the menu resources (yield as for the
-    // menu configuration). The enter-name layout and the options file are built here;
-    // the other layouts belong to dialogs the shell does not have yet.
+    // menu configuration), in this order: enter-name, delete-name, rules, options (a plain
+    // file), play-as, high-detail, tell-a-friend and, for a multiplayer game, login. The
+    // layouts whose classes live with their dialogs are built by the hooks below.
     virtual void LoadDialogConfigs(bool yield);
+    // One hook per layout built with its dialog's class: "cfg/drules.cfg",
+    // "cfg/dplayas.cfg" (it also gives _welcomeText), "cfg/dhighdetail.cfg",
+    // "cfg/dtellfriend.cfg", "cfg/dlogin.cfg" (multiplayer games only). Empty here.
+    virtual void LoadRulesLayout(bool yield);
+    virtual void LoadPlayAsLayout(bool yield);
+    virtual void LoadHighDetailLayout(bool yield);
+    virtual void LoadTellAFriendLayout(bool yield);
+    virtual void LoadLoginLayout(bool yield);
 
 private:
     // Fades the primary screen in or out over ms with this script as the listener.
@@ -257,4 +274,10 @@ private:
     int StoredPlayerRating();
     std::string RatingLine(int rating);
     void CreateExtraControls();
+    // Copies the menu configuration's multi-line settings into the statics the dialogs'
+    // text drawing reads; done on the main thread only.
+    void PublishMenuSettings();
+    // Deletes a dialog of the shell no cast will delete: one in the menu cast is handed
+    // to it, one in the game cast is left to that cast, one in none is deleted here.
+    void ReleaseDialog(CastMember*& dialog);
 };
