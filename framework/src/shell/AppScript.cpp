@@ -8,6 +8,7 @@
 #include "app/LoadingThread.h"
 #include "app/Tracker.h"
 #include "app/WebUpdater.h"
+#include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/Control.h"
 #include "dialogs/ControlButton.h"
 #include "foundation/Color.h"
@@ -22,8 +23,8 @@
 #include "options/RulesDialog.h"
 #include "options/ConfigFileHighDetailDialog.h"
 #include "options/OptionsDialog.h"
-#include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFileDeleteNameDialog.h"
+#include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFilePlayAsDialog.h"
 #include "shell/PlayAsDialog.h"
 #include "shell/ConfigFileMenu.h"
@@ -74,13 +75,27 @@ AppScript::~AppScript() {
     delete _tracker;
     _tracker = nullptr;
     if (_framework != nullptr && _framework->GetScript() == this) _framework->SetScript(nullptr);
-    // Loading texts and news lines still in a cast are the cast's; SafeDelete deletes a
-    // member that left its cast at once.
-    if (_menuLoadingText != nullptr) _menuCast.SafeDelete(_menuLoadingText);
+
+    // The dialogs. SafeDelete deletes a member that left its cast at once and lets a cast
+    // that still holds it delete it when its frame ends.
+    _menuCast.SafeDelete(_playAsDialog);
+    _playAsDialog = nullptr;
+    ReleaseDialog(_rulesDialog);
+    ReleaseDialog(_optionsDialog);
+    for (CastMember** slot : {&_enterNameDialog, &_deleteNameDialog, &_connectProblemDialog, &_connectDialog}) {
+        _menuCast.SafeDelete(*slot);
+        *slot = nullptr;
+    }
+    _menuCast.SafeDelete(_menuLoadingText);
+    _menuLoadingText = nullptr;
     if (_gameCast != nullptr && _gameLoadingText != nullptr && _gameCast->Contains(_gameLoadingText))
         _gameCast->SafeDelete(_gameLoadingText);
+    _gameLoadingText = nullptr;
+    ReleaseDialog(_highDetailDialog);
+    ReleaseDialog(_tellAFriendDialog);
     for (CastMember* line : _newsTexts) _menuCast.SafeDelete(line);
     _newsTexts.clear();
+
     if (_menuObjectsBuilt) {
         for (CastMemberImage* anim : _menuAnimations) _menuCast.SafeDelete(anim);
         _menuAnimations.clear();
@@ -89,38 +104,40 @@ AppScript::~AppScript() {
         delete _extraControls.front();
         _extraControls.pop_front();
     }
-    DeleteNameDialogs();
+
+    _menuCast.SafeDelete(_updaterDialog);
+    _updaterDialog = nullptr;
+    // What was handed to the menu cast above draws with the fonts and pictures of the
+    // layouts released below: it goes now, not when the cast itself ends.
+    _menuCast.EndAnimationCycle();
+    for (Font*& font : _updateFonts) {
+        ConfigFile::SafeFontDelete(font);
+        font = nullptr;
+    }
+
     delete _playAsConfig;
     _playAsConfig = nullptr;
-    delete _deleteNameConfig;
-    _deleteNameConfig = nullptr;
-    // The options dialog and the dialogs it opened are deleted here when no cast holds
-    // them; the menu cast deletes those it still holds.
-    for (CastMember** slot : {&_optionsDialog, &_highDetailDialog, &_tellAFriendDialog}) {
-        if (*slot != nullptr && (*slot)->GetCast() == nullptr) delete *slot;
-        *slot = nullptr;
-    }
     delete _highDetailConfig;
     _highDetailConfig = nullptr;
-    delete _loadingConfig;
-    delete _splashConfig;
-    delete _menuConfig;
-    delete _playersConfig;
-    delete _enterNameConfig;
-    delete _optionsConfig;
-    // The rules dialog borrows its layout's pictures and fonts: it goes first. Deleting it
-    // also takes it out of a cast that still holds it.
-    delete _rulesDialog;
-    _rulesDialog = nullptr;
-    delete _rulesConfig;
-    _rulesConfig = nullptr;
     delete _tellAFriendConfig;
     _tellAFriendConfig = nullptr;
+    delete _rulesConfig;
+    _rulesConfig = nullptr;
+    delete _loadingConfig;
     _loadingConfig = nullptr;
+    delete _splashConfig;
     _splashConfig = nullptr;
+    delete _menuConfig;
     _menuConfig = nullptr;
+    delete _playersConfig;
     _playersConfig = nullptr;
+    delete _enterNameConfig;
     _enterNameConfig = nullptr;
+    delete _deleteNameConfig;
+    _deleteNameConfig = nullptr;
+    // The high-detail, tell-a-friend, login and play-as layouts go here, before the
+    // options file; the rules layout after it.
+    delete _optionsConfig;
     _optionsConfig = nullptr;
     delete _loginConfig;
     _loginConfig = nullptr;
@@ -135,6 +152,20 @@ AppScript::~AppScript() {
     if (manager != nullptr && manager->GetCast() == &_menuCast && _gameCast != nullptr) manager->SetCast(_gameCast);
     if (manager != nullptr) manager->ForgetCast(&_menuCast);
     if (manager != nullptr && manager->GetScript() == this) manager->SetScript(nullptr);
+}
+
+void AppScript::ReleaseDialog(CastMember*& dialog) {
+    CastMember* doomed = dialog;
+    dialog = nullptr;
+    if (doomed == nullptr) return;
+    if (_menuCast.Contains(doomed)) {
+        _menuCast.SafeDelete(doomed);
+        return;
+    }
+    if (_gameCast != nullptr && _gameCast->Contains(doomed)) return;
+    // In no cast (closed, or never shown): nobody else would delete it. Also when there
+    // is no game cast at all.
+    delete doomed;
 }
 
 // ---- Helpers ---------------------------------------------------------------------------
@@ -401,6 +432,7 @@ void AppScript::DoState(int state) {
                 break;
             }
             EndLoadingText();
+            PublishMenuSettings();
             if (!_returningToMenu) DeleteSplashObjects();
             if (!NoMenu()) {
                 if (_playersConfig == nullptr) {
@@ -524,8 +556,9 @@ bool AppScript::LoadMenuResources(bool yield) {
     }
     ConfigFile* theme = _framework != nullptr ? _framework->GetThemeConfig() : nullptr;
     if (_menuConfig == nullptr) _menuConfig = new ConfigFileMenu("cfg/menu.cfg", theme, y);
-    _multilineSplit = _menuConfig->multilineSplit;
-    _multilineEnd = _menuConfig->multilineEnd;
+    // The dialogs of the main thread read the statics while the loading thread runs: on
+    // that thread they are left to the menu's build (state 8).
+    if (!yield) PublishMenuSettings();
     LoadDialogConfigs(y);
     // Set last: the main thread reads the objects above once it sees the flag.
     _menuResourcesLoaded = true;
@@ -536,31 +569,47 @@ void AppScript::LoadDialogConfigs(bool yield) {
     ConfigFile* theme = _framework != nullptr ? _framework->GetThemeConfig() : nullptr;
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
-    if (_rulesConfig == nullptr) _rulesConfig = new ConfigFileRulesDialog("cfg/drules.cfg", theme, yield);
-    if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
-    if (MultiplayerGame() && _loginConfig == nullptr)
-        _loginConfig = new ConfigFileLoginDialog("cfg/dlogin.cfg", theme, yield);
-    if (_tellAFriendConfig == nullptr)
-        _tellAFriendConfig = new ConfigFileTellAFriendDialog("cfg/dtellfriend.cfg", theme, yield);
     if (_deleteNameConfig == nullptr)
         _deleteNameConfig = new ConfigFileDeleteNameDialog("cfg/ddelname.cfg", theme, yield);
-    if (_playAsConfig == nullptr) {
-        _playAsConfig = new ConfigFilePlayAsDialog("cfg/dplayas.cfg", theme, yield);
-        _welcomeText = _playAsConfig->welcomeText;
-        _playAsPlacement = _playAsConfig->placement;
-    }
-    if (_highDetailConfig == nullptr)
-        _highDetailConfig = new ConfigFileHighDetailDialog("cfg/dhighdetail.cfg", theme, yield);
+    LoadRulesLayout(yield);
+    if (_optionsConfig == nullptr) _optionsConfig = new ConfigFile("cfg/doptions.cfg", theme, yield, false, false, false);
+    LoadPlayAsLayout(yield);
+    LoadHighDetailLayout(yield);
+    LoadTellAFriendLayout(yield);
+    if (MultiplayerGame()) LoadLoginLayout(yield);
 }
 
-void AppScript::DeleteNameDialogs() {
-    // Deleted directly: a member leaves its cast's lists when it is deleted, and the casts
-    // are gone only after the layouts.
-    for (CastMember** slot : {&_playAsDialog, &_enterNameDialog, &_deleteNameDialog}) {
-        CastMember* dialog = *slot;
-        *slot = nullptr;
-        delete dialog;
-    }
+ConfigFile* AppScript::LayoutTheme() { return _framework != nullptr ? _framework->GetThemeConfig() : nullptr; }
+
+void AppScript::LoadRulesLayout(bool yield) {
+    if (_rulesConfig == nullptr) _rulesConfig = new ConfigFileRulesDialog("cfg/drules.cfg", LayoutTheme(), yield);
+}
+
+void AppScript::LoadPlayAsLayout(bool yield) {
+    if (_playAsConfig != nullptr) return;
+    _playAsConfig = new ConfigFilePlayAsDialog("cfg/dplayas.cfg", LayoutTheme(), yield);
+    _welcomeText = _playAsConfig->welcomeText;
+    _playAsPlacement = _playAsConfig->placement;
+}
+
+void AppScript::LoadHighDetailLayout(bool yield) {
+    if (_highDetailConfig == nullptr)
+        _highDetailConfig = new ConfigFileHighDetailDialog("cfg/dhighdetail.cfg", LayoutTheme(), yield);
+}
+
+void AppScript::LoadTellAFriendLayout(bool yield) {
+    if (_tellAFriendConfig == nullptr)
+        _tellAFriendConfig = new ConfigFileTellAFriendDialog("cfg/dtellfriend.cfg", LayoutTheme(), yield);
+}
+
+void AppScript::LoadLoginLayout(bool yield) {
+    if (_loginConfig == nullptr) _loginConfig = new ConfigFileLoginDialog("cfg/dlogin.cfg", LayoutTheme(), yield);
+}
+
+void AppScript::PublishMenuSettings() {
+    if (_menuConfig == nullptr) return;
+    _multilineSplit = _menuConfig->multilineSplit;
+    _multilineEnd = _menuConfig->multilineEnd;
 }
 
 // ---- Loading text ----------------------------------------------------------------------
@@ -1028,13 +1077,97 @@ void AppScript::SetEarlyUpdate(bool on) { _earlyUpdate = on; }
 
 bool AppScript::MultiplayerGame() { return false; }
 
-void AppScript::ShowUpdaterDialog(std::string) {}
+void AppScript::ShowUpdaterDialog(std::string answer) {
+    const size_t npos = std::string::npos;
+    _updateRequired = false;
+    std::string message;
+    // Fields are counted by the stars of the whole answer, the marker's own included. A
+    // missing opening star starts the field at the beginning, a missing closing one runs
+    // it to the end: an answer without stars is its own message and address.
+    const size_t s1 = answer.find('*');
+    const size_t s2 = s1 == npos ? npos : answer.find('*', s1 + 1);
+    const size_t s3 = s2 == npos ? npos : answer.find('*', s2 + 1);
+    auto field = [&answer, npos](size_t from, size_t to) {
+        const size_t start = from == npos ? 0 : from + 1;
+        return answer.substr(start, to == npos ? npos : to - start);
+    };
+    if (answer.find("oof*") != npos) _updateRequired = true;
+    int id = 61;
+    if (_updateRequired || answer.find("ood*") != npos) {
+        id = 60;
+        _updateURL = field(s1, s2);
+        if (s3 != npos) message = field(s2, s3);
+        if (HandleUpdate(_updateRequired, message, _updateURL)) return;
+        if (message.size() <= 4 && _menuConfig != nullptr)
+            message = _updateRequired ? _menuConfig->newerVersionRequiredText : _menuConfig->newerVersionText;
+    } else {
+        message = field(s1, s2);
+        _updateURL = field(s2, s3);
+    }
+    Cast* cast = GetCast();
+    if (_menuConfig == nullptr || cast == nullptr) {
+        DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: no menu configuration or screen yet; notice %d not shown", id);
+        return;
+    }
+    if (_currentCast != nullptr) _currentCast->ForceDialogsDispose(false);
+
+    // The notice before this one may still be in a cast, closing or closed: it is deleted
+    // once, by the cast at the end of its frame when it still holds it. Nothing draws it
+    // any longer, so its fonts can go with it.
+    if (_updaterDialog != nullptr) {
+        CastMember* old = _updaterDialog;
+        _updaterDialog = nullptr;
+        (old->GetCast() != nullptr ? old->GetCast() : &_menuCast)->SafeDelete(old);
+    }
+    for (Font*& font : _updateFonts) {
+        ConfigFile::SafeFontDelete(font);
+        font = nullptr;
+    }
+
+    auto* dialog = new CastMemberDialogResizable(_menuConfig, cast, id, nullptr, this);
+    _updaterDialog = dialog;
+    dialog->SetName("updateDialog");
+    dialog->Init(_menuConfig, _updateRequired ? "updaterequireddialog" : "updatedialog");
+    _updateFonts[0] = _menuConfig->GetFont("update");
+    _updateFonts[1] = _menuConfig->GetFont("update");
+    if (_updateFonts[0] == nullptr)
+        DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: [update] of %s gives no font; the notice uses the dialog's font",
+                  "cfg/menu.cfg");
+    const Color colour = _menuConfig->ValueAsColor("update", "textcolor", Color(0, 0, 0, 255));
+    const FrPoint shadow = _menuConfig->ValueAsPoint("update", "textshadow", FrPoint(0, 0));
+    dialog->SetHTMLText(message, "", colour, shadow, _updateFonts[0], _updateFonts[1]);
+    dialog->Show(0, 0, -1, -1, false, 200);
+}
 
 bool AppScript::HandleUpdate(bool, std::string, std::string) { return false; }
 
-void AppScript::ShowConnectDialog() {}
+void AppScript::ShowConnectDialog() {
+    if (_connectDialog == nullptr) {
+        if (_menuConfig == nullptr) {
+            DebugVar2(DEBUG_INFO, "ShowConnectDialog: no menu configuration");
+            return;
+        }
+        auto* dialog = new CastMemberDialogResizable(_menuConfig, GetCast(), 62, nullptr, this);
+        _connectDialog = dialog;
+        dialog->Init(_menuConfig, "connectdialog");
+        dialog->SetName("connectDialog");
+        dialog->AllowDragging(false);
+    }
+    static_cast<CastMemberDialogResizable*>(_connectDialog)->Show(0, 0, -1, -1, false, 200);
+}
 
-void AppScript::ShowConnectProblemDialog() {}
+void AppScript::ShowConnectProblemDialog() {
+    if (_menuConfig == nullptr) {
+        DebugVar2(DEBUG_INFO, "ShowConnectProblemDialog: no menu configuration");
+        return;
+    }
+    auto* dialog = new CastMemberDialogResizable(_menuConfig, GetCast(), 63, nullptr, this);
+    _connectProblemDialog = dialog;
+    dialog->AllowDragging(false);
+    dialog->Init(_menuConfig, "connectproblemdialog");
+    dialog->SetName("connectProblemDialog");
+    dialog->Show(0, 0, -1, -1, false, 200);
+}
 
 bool AppScript::UpdaterConnected() { return true; }
 

@@ -16,6 +16,7 @@
 #include "stage/DialogListener.h"
 #include "stage/Script.h"
 
+#include <atomic>
 #include <list>
 #include <string>
 
@@ -25,6 +26,7 @@ class CastMemberImage;
 class CastMemberText;
 class CastMemberTextImage;
 class ConfigFile;
+class ConfigFileDeleteNameDialog;
 class ConfigFileEnterNameDialog;
 class ConfigFileLoginDialog;
 class ConfigFileHighDetailDialog;
@@ -75,7 +77,9 @@ public:
     // Makes the menu cast ("MenuCast") over the primary screen's fade canvas and shows it;
     // the cast the primary screen showed until then becomes the game cast.
     AppScript(Framework* framework, GameTime* time);
-    // Releases the shell's sprites, configurations, music and tracker.
+    // Tears the shell down: the loading threads end first, then the tracker, the dialogs
+    // and sprites of the shell, the notice's fonts, the layouts and configurations, the
+    // music; the menu cast deletes the sprites it still holds last.
     ~AppScript() override;
 
     using CueListener::Cue;
@@ -151,7 +155,9 @@ public:
     static std::string GetMultilineEnd();
 
     Framework* _framework;
-    bool _menuResourcesLoaded = false;
+    // Set by the menu loading thread when everything it builds is complete; the main
+    // thread reads those objects only after it sees the flag.
+    std::atomic<bool> _menuResourcesLoaded{false};
     LoadingThread* _menuLoadingThread = nullptr;
     LoadingThread* _gameLoadingThread = nullptr;
     bool _connected = false;
@@ -239,20 +245,28 @@ public:
 protected:
     // The dialogs of the connection states of a network game (7): the "connectdialog"
     // (id 62) while the updater runs, and the "connectproblemdialog" (id 63) after a
-    // failed connection. No configuration-built dialog is available to the shell yet, so
-    // these hooks show nothing; a network game overrides them.
+    // failed connection, both built from the menu configuration.
     virtual void ShowConnectDialog();
     virtual void ShowConnectProblemDialog();
     // Whether the finished updater reached the services. The library's updater reports no
     // connection state of its own; every finished exchange counts as connected.
     virtual bool UpdaterConnected();
     // Builds the layouts of the shell's dialogs with the menu resources (yield as for the
-    // menu configuration). The enter-name layout and the options file are built here;
-    // the other layouts belong to dialogs the shell does not have yet.
+    // menu configuration), in this order: enter-name, delete-name, rules, options (a plain
+    // file), play-as, high-detail, tell-a-friend and, for a multiplayer game, login. The
+    // layouts whose classes live with their dialogs are built by the hooks below.
     virtual void LoadDialogConfigs(bool yield);
-    // Deletes the play-as dialog and the enter-name and delete-name dialogs it opened;
-    // they borrow the layouts, so they go first.
-    void DeleteNameDialogs();
+    // One hook per layout built with its dialog's class: "cfg/drules.cfg",
+    // "cfg/dplayas.cfg" (it also gives _welcomeText and the placement),
+    // "cfg/dhighdetail.cfg", "cfg/dtellfriend.cfg", "cfg/dlogin.cfg" (multiplayer games
+    // only). A game may override one to build its own layout class.
+    virtual void LoadRulesLayout(bool yield);
+    virtual void LoadPlayAsLayout(bool yield);
+    virtual void LoadHighDetailLayout(bool yield);
+    virtual void LoadTellAFriendLayout(bool yield);
+    virtual void LoadLoginLayout(bool yield);
+    // The theme configuration the layouts take missing keys from.
+    ConfigFile* LayoutTheme();
 
 private:
     // Fades the primary screen in or out over ms with this script as the listener.
@@ -279,4 +293,10 @@ private:
     int StoredPlayerRating();
     std::string RatingLine(int rating);
     void CreateExtraControls();
+    // Copies the menu configuration's multi-line settings into the statics the dialogs'
+    // text drawing reads; done on the main thread only.
+    void PublishMenuSettings();
+    // Deletes a dialog of the shell no cast will delete: one in the menu cast is handed
+    // to it, one in the game cast is left to that cast, one in none is deleted here.
+    void ReleaseDialog(CastMember*& dialog);
 };
