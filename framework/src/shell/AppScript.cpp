@@ -636,6 +636,9 @@ void AppScript::ShowLoadingText() {
         text = _gameLoadingText;
     }
     if (text == nullptr) return;
+    // The shell keeps the text and deletes it itself: a script that ends with
+    // "DeleteOnDone" may take it out of its cast, never delete it under the shell.
+    text->DeleteOnRemovedFromCast(false);
     text->StartAnimation(0, false);
     _loadingTextShown = true;
 }
@@ -860,6 +863,7 @@ void AppScript::CreateMenuAnimations(int state) {
         CastMemberImage* sprite = nullptr;
         if (!a->config.empty()) {
             sprite = new CastMemberImage(a->config, nullptr, nullptr, nullptr);
+            sprite->DeleteOnRemovedFromCast(false);  // the shell deletes its animations
             sprite->StartAnimation(state, false);
             if (a->pos.x != 0 || a->pos.y != 0) sprite->Move(a->pos.x, a->pos.y, true);
         } else {

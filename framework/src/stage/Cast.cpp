@@ -61,7 +61,10 @@ Cast::~Cast() {
     // pointer to it for its own deletion.
     if (_cursor != nullptr && _cursor->GetCast() == this) _cursor->SetCast(nullptr);
     _fadeCanvas = nullptr;
-    DestroyCastMembers(nullptr);
+    // The shell keeps pointers to the dialogs it showed; a cast going away with one of
+    // them tells the shell first, so none is left pointing at freed memory.
+    Framework* app = Framework::GetApp();
+    DestroyCastMembers(app != nullptr ? dynamic_cast<AppScript*>(app->GetScript()) : nullptr);
     // A background built from a key is the cast's: unlock and delete it.
     DeleteBackground();
     DeleteZoomedBackground();
