@@ -1,7 +1,5 @@
 #include "options/OptionsDialog.h"
 
-#include "options/TellAFriendDialog.h"
-
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
 #include "app/WebUpdater.h"

@@ -77,9 +77,8 @@ protected:
     // The tell-a-friend form's own steps, kept apart because the form is a class of its
     // own: the form's layout as a plain configuration (also the confirmation's layout), a
     // new form in the cast (dialog id 7, this dialog listening), and whether the shown form
-    // accepts its recipient, with its trimmed sender and recipient. Until the form is wired
-    // in they give no layout and no form and accept nothing, so the tell-a-friend button
-    // opens nothing.
+    // accepts its recipient, with its trimmed sender and recipient. A game may override
+    // them to use a form of its own.
     virtual ConfigFile* TellAFriendLayout();
     virtual CastMemberDialogResizable* NewTellAFriendForm(Cast* cast);
     virtual bool TellAFriendAccepted(CastMemberDialog* form, std::string& from, std::string& to);
