@@ -93,8 +93,7 @@ uint32_t StartSeed() {
 
 // ---- What the stage and the shell provide to the framework ----------------------------
 // Each of these is the single call the framework makes into a service of the stage, the
-// sprites or the shell script. Where that service is not there yet (the shell script), the
-// helper does nothing and the rest of the routing around it stands.
+// sprites or the shell script; the shell script is reached only when the game runs one.
 
 void ManagerSetMasterInput(AnimationManager* m, bool on) { m->SetMasterInput(on); }
 void ManagerKeyDown(AnimationManager* m, SDLKey k, SDLMod mod, unsigned short u) { m->KeyDown(k, mod, u); }

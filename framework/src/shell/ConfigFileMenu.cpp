@@ -1,5 +1,7 @@
 #include "shell/ConfigFileMenu.h"
 
+#include "app/Framework.h"
+
 #include "media/Font.h"
 #include "media/Image.h"
 
@@ -230,5 +232,10 @@ void ConfigFileMenu::ReadRatingTitles() {
         if (range.x == -1 || range.y == -1) continue;
         ratingTitles.push_back(title);
         ratingTitleRanges.push_back(range);
+    }
+    // The application's title lists take every title read, added to what they hold.
+    if (Framework* app = Framework::GetApp()) {
+        app->playerTitles.insert(app->playerTitles.end(), ratingTitles.begin(), ratingTitles.end());
+        app->playerTitleRanges.insert(app->playerTitleRanges.end(), ratingTitleRanges.begin(), ratingTitleRanges.end());
     }
 }

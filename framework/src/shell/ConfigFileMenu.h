@@ -111,9 +111,8 @@ public:
 
     // [ratingTitles]: the player titles and their rating ranges (x the lowest rating of
     // the title, y the first rating above it), in index order, without the titles whose
-    // range is missing or unusable. They belong in the application object's title lists,
-    // which are not kept by the application object yet; until they are, the menu shell
-    // reads them here.
+    // range is missing or unusable. The constructor also appends them to the application
+    // object's title lists.
     std::vector<std::string> ratingTitles;
     std::vector<FrPoint> ratingTitleRanges;
 

@@ -448,3 +448,15 @@ TEST_F(MainMenu, ClicksOnStartAndQuitButtons) {
     ASSERT_TRUE(RunUntil(shell, 23));
     EXPECT_EQ(Folded(shell->trace), "21,22,23");
 }
+
+// The menu's rating titles join the application's title lists, after what they held.
+TEST_F(MainMenu, RatingTitlesJoinTheApplicationsLists) {
+    StartApp();
+    app->playerTitles = {"Game's own"};
+    app->playerTitleRanges = {FrPoint(5000, 6000)};
+    WriteFile("cfg/menu.cfg", MenuFile(3) + "[ratingTitles]\ntitle0=Novice\ntitlerange0=0,1000\n");
+    Build();
+    EXPECT_EQ(app->playerTitles, (std::vector<std::string>{"Game's own", "Novice"}));
+    ASSERT_EQ(app->playerTitleRanges.size(), 2u);
+    EXPECT_EQ(app->GetPlayerTitle(500, 0), "Novice");
+}
