@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/Framework.h"
+#include "app/WebUpdater.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/GameTime.h"
 #include "shell/AppScript.h"
@@ -164,7 +165,10 @@ protected:
             app->Frame();
             for (size_t k = from; k < shell->trace.size(); ++k)
                 if (shell->trace[k] == state) return true;
-            if (shell->_menuLoadingThread != nullptr || shell->_gameLoadingThread != nullptr) SDL_Delay(1);
+            // Frames are cheap: give a loading thread or the web updater's thread time to run.
+            if (shell->_menuLoadingThread != nullptr || shell->_gameLoadingThread != nullptr ||
+                (app->webUpdater != nullptr && app->webUpdater->IsRunning()))
+                SDL_Delay(1);
         }
         return false;
     }
