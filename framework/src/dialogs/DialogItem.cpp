@@ -7,6 +7,7 @@
 #include "media/Font.h"
 #include "media/Image.h"
 #include "media/TextSurface.h"
+#include "shell/AppScript.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 
@@ -831,18 +832,59 @@ bool DialogItem::CreateTextBoxSurface(const std::string& line) {
     return true;
 }
 
+namespace {
+
+// The byte length of the UTF-8 character starting at `at`. A byte that does not begin a
+// well-formed sequence, or a sequence cut short, counts as far as it goes, so any text
+// is walked to its end.
+size_t Utf8CharacterLength(const std::string& s, size_t at) {
+    const unsigned char c = static_cast<unsigned char>(s[at]);
+    const size_t wanted = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    size_t length = 1;
+    while (length < wanted && at + length < s.size() &&
+           (static_cast<unsigned char>(s[at + length]) & 0xC0) == 0x80)
+        ++length;
+    return length;
+}
+
+// A text cut into single characters for the multi-line split mode, which serves scripts
+// written without blanks: any character may end a line there. The cut is made between
+// whole UTF-8 characters, never inside one, so no glyph is ever torn in two.
+// (StringUtils::SplitString does not do this: an empty delimiter occurs nowhere for it.)
+std::vector<std::string> SplitCharacters(const std::string& s) {
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < s.size();) {
+        const size_t length = Utf8CharacterLength(s, at);
+        pieces.push_back(s.substr(at, length));
+        at += length;
+    }
+    return pieces;
+}
+
+}  // namespace
+
 // Words are laid out by the sum of their own widths (each with its leading blank); a
 // word that would pass the box width starts a new line without that blank, unless the
 // line is still empty, so an over-long first word stands alone and whole. "@" starts a
-// new paragraph. The multi-line split mode of the menu configuration (for scripts
-// without blanks) is not read here yet: every text is laid out by words.
+// new paragraph.
+// With the menu configuration's multi-line split set, a paragraph is laid out character
+// by character instead (scripts without blanks), its last `split` characters left out,
+// and a character of the end marker (closing punctuation) never starts a line: it stays
+// on the line it closes even past the box width.
 void DialogItem::CheckTextBoxSurfaces() {
     DeleteTextBoxSurfaces();
     if (_font == nullptr) return;
+    const int split = AppScript::GetMultilineSplit();
+    const std::vector<std::string> endPieces = split != 0 ? SplitCharacters(AppScript::GetMultilineEnd())
+                                                          : std::vector<std::string>();
     std::vector<std::string> paragraphs;
     StringUtils::SplitString(_text, "@", paragraphs, false);
     for (std::string& paragraph : paragraphs) {
         if (paragraph.empty()) paragraph = " ";
+        if (split != 0) {
+            if (!LayOutTextBoxCharacters(paragraph, split, endPieces)) return;
+            continue;
+        }
         std::vector<std::string> pieces;
         StringUtils::SplitString(paragraph, " ", pieces, true);
         std::string line;
@@ -859,4 +901,41 @@ void DialogItem::CheckTextBoxSurfaces() {
         }
         if (!line.empty() && !CreateTextBoxSurface(line)) return;
     }
+}
+
+// On a break the new line starts with the previous piece less its first character and
+// the piece that broke is taken again; with single-character pieces that start is empty,
+// so the breaking character opens the new line. A piece taken again never breaks a
+// second time: whatever the new line holds, the walk moves on, and a character wider
+// than the box on its own simply stands alone on its line.
+bool DialogItem::LayOutTextBoxCharacters(const std::string& paragraph, int split,
+                                         const std::vector<std::string>& endPieces) {
+    const std::vector<std::string> pieces = SplitCharacters(paragraph);
+    const size_t count = pieces.size();
+    // A negative split (a bad setting) leaves nothing out rather than reach past the end.
+    const size_t laidOut = split < 0 ? count : static_cast<size_t>(split) >= count ? 0 : count - split;
+    std::string line;
+    int width = 0;
+    bool takenAgain = false;
+    for (size_t i = 0; i < laidOut;) {
+        const std::string& piece = pieces[i];
+        width += _font->TextDim(piece).w;
+        const bool closing = std::find(endPieces.begin(), endPieces.end(), piece) != endPieces.end();
+        if (width > _alignWidth && !closing && !line.empty() && !takenAgain) {
+            if (!CreateTextBoxSurface(line)) return false;
+            line.clear();
+            if (i > 0) {
+                const std::string& previous = pieces[i - 1];
+                line = previous.substr(Utf8CharacterLength(previous, 0));
+            }
+            width = _font->TextDim(line).w;
+            takenAgain = true;
+            continue;
+        }
+        line += piece;
+        takenAgain = false;
+        ++i;
+    }
+    if (!line.empty() && !CreateTextBoxSurface(line)) return false;
+    return true;
 }

@@ -296,4 +296,8 @@ private:
     int MaxScrollPos();
     // Keeps the scroll position within 0..MaxScrollPos().
     void ClampScrollPos();
+    // Lays one text-box paragraph out character by character (the multi-line split mode),
+    // leaving out its last `split` characters; a character among `endPieces` never starts
+    // a line. False when a line surface could not be made (all are then deleted).
+    bool LayOutTextBoxCharacters(const std::string& paragraph, int split, const std::vector<std::string>& endPieces);
 };
