@@ -31,6 +31,19 @@ bool Holds(const std::vector<T*>& v, const T* p) {
     return p != nullptr && std::find(v.begin(), v.end(), p) != v.end();
 }
 
+// Offers a press at (x, y) to the visible members taking input under it, front to back,
+// until one takes it. The walk goes over a copy: a member's hook may re-sort or shrink
+// the list, and a member already gone is passed over.
+template <typename Offer>
+bool FirstTaker(const std::vector<CastMember*>& members, int x, int y, Offer offer) {
+    const std::vector<CastMember*> walk(members);
+    for (CastMember* m : walk) {
+        if (!Holds(members, m)) continue;
+        if (m->IsVisible() && m->AllowInput() && m->Contains(x, y) && offer(m)) return true;
+    }
+    return false;
+}
+
 template <typename T>
 void EraseFirst(std::vector<T*>& v, const T* p) {
     auto it = std::find(v.begin(), v.end(), p);
@@ -640,13 +653,9 @@ bool Cast::MouseDown(int x, int y, int button) {
         }
         return true;
     }
-    const std::vector<CastMember*> walk(_members);
-    for (CastMember* m : walk) {
-        if (!Holds(_members, m)) continue;
-        if (m->IsVisible() && m->AllowInput() && m->Contains(x, y) && m->MouseDown(x, y, button)) {
-            if (_inputCatcher != nullptr) _inputCatcher->MouseDown(x, y, button, true);
-            return true;
-        }
+    if (FirstTaker(_members, x, y, [&](CastMember* m) { return m->MouseDown(x, y, button); })) {
+        if (_inputCatcher != nullptr) _inputCatcher->MouseDown(x, y, button, true);
+        return true;
     }
     _pressTaken = false;
     if (_inputCatcher != nullptr) _inputCatcher->MouseDown(x, y, button, false);
@@ -789,13 +798,9 @@ bool Cast::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanum
 
 bool Cast::JoystickButtonDown(int x, int y, int button) {
     _joyDownTaken = true;
-    const std::vector<CastMember*> walk(_members);
-    for (CastMember* m : walk) {
-        if (!Holds(_members, m)) continue;
-        if (m->IsVisible() && m->AllowInput() && m->Contains(x, y) && m->JoystickButtonDown(x, y, button)) {
-            if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonDown(x, y, button, true);
-            return true;
-        }
+    if (FirstTaker(_members, x, y, [&](CastMember* m) { return m->JoystickButtonDown(x, y, button); })) {
+        if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonDown(x, y, button, true);
+        return true;
     }
     _joyDownTaken = false;
     if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonDown(x, y, button, false);
@@ -804,13 +809,9 @@ bool Cast::JoystickButtonDown(int x, int y, int button) {
 
 bool Cast::JoystickButtonUp(int x, int y, int button) {
     _joyUpTaken = true;
-    const std::vector<CastMember*> walk(_members);
-    for (CastMember* m : walk) {
-        if (!Holds(_members, m)) continue;
-        if (m->IsVisible() && m->AllowInput() && m->Contains(x, y) && m->JoystickButtonUp(x, y, button)) {
-            if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonUp(x, y, button, true);
-            return true;
-        }
+    if (FirstTaker(_members, x, y, [&](CastMember* m) { return m->JoystickButtonUp(x, y, button); })) {
+        if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonUp(x, y, button, true);
+        return true;
     }
     _joyUpTaken = false;
     if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonUp(x, y, button, false);
