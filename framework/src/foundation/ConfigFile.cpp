@@ -817,13 +817,13 @@ ImageResource* ConfigFile::NewImageResource(const std::string& section, const st
     std::string trimmed = StringUtils::Trim(path);
     if (trimmed.empty()) fault = "names no file";
     else if (columns < 1 || rows < 1) fault = "has fewer than 1 column or row";
-    // Checked here so that a missing file is not reported as an error by the loader.
-    else if (!File::Exists(trimmed + "e") && !File::Exists(trimmed)) fault = "names a file that does not exist";
     if (fault == nullptr) {
         auto* sheet = new ImageResource(path, columns, rows, perPixel ? PerPixelFormat : nullptr, transparency, rle);
         if (sheet->IsValid()) return sheet;
         delete sheet;
-        fault = "names a file that does not load";
+        // Told apart only on failure: a load that works opens the file once.
+        fault = !File::Exists(trimmed + "e") && !File::Exists(trimmed) ? "names a file that does not exist"
+                                                                       : "names a file that does not load";
     }
     DebugVar2(DEBUG_INFO, "Image entry [%s]%s=%s %s", section.c_str(), key.c_str(), entry.c_str(), fault);
     return nullptr;
