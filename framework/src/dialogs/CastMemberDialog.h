@@ -41,6 +41,8 @@ class CastMemberDialog : public CastMember, public CueListener, public DialogLis
     friend class DialogItem;
 
 public:
+    // The sprite's own Show() and Show(bool) stay callable beside the dialog's forms.
+    using CastMember::Show;
     CastMemberDialog(Cast* cast, int id, DialogAttributes* attributes, DialogListener* listener);
     ~CastMemberDialog() override;
 

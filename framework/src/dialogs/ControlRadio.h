@@ -6,6 +6,7 @@
 
 class ControlRadio : public ControlCheckBox {
 public:
+    using ControlCheckBox::AddTo;
     ControlRadio();
     explicit ControlRadio(int kind);
 

@@ -1091,7 +1091,7 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
     const size_t s1 = answer.find('*');
     const size_t s2 = s1 == npos ? npos : answer.find('*', s1 + 1);
     const size_t s3 = s2 == npos ? npos : answer.find('*', s2 + 1);
-    auto field = [&answer, npos](size_t from, size_t to) {
+    auto field = [&answer](size_t from, size_t to) {
         const size_t start = from == npos ? 0 : from + 1;
         return answer.substr(start, to == npos ? npos : to - start);
     };

@@ -31,6 +31,7 @@ class Image;
 
 class CastMemberAnimationManager : public CastMemberImage {
 public:
+    using CastMemberImage::Init;
     // A blank screen of size, cleared to GetBackgroundColor() (keyed out where the nested
     // cast paints nothing).
     CastMemberAnimationManager(Framework* app, Cast* cast, Dimension size, int x, int y, int priority, bool start);

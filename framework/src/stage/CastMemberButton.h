@@ -13,6 +13,7 @@ class ImageResource;
 
 class CastMemberButton : public CastMemberImage {
 public:
+    using CastMemberImage::Init;
     // No image; id 0.
     CastMemberButton();
     // A private copy of image.

@@ -22,6 +22,7 @@ class KeyListener;
 
 class CastMemberTextInput : public CastMemberText {
 public:
+    using CastMemberText::Init;
     // Registers the input and gives it the focus.
     CastMemberTextInput();
     // Leaves the registry; the most recently focused remaining input takes the focus.

@@ -24,6 +24,7 @@ class ImageResource;
 
 class CastMemberTooltip : public CastMemberImage {
 public:
+    using CastMemberImage::Init;
     CastMemberTooltip();
     // At the pointer (x, y) in cast. A non-empty file is read as the configuration (and
     // dropped afterwards); otherwise config is read and stays the caller's.
