@@ -28,27 +28,12 @@ const char kFull[] =
     "[info3]\npos=13,14\nwidth=270\nRegisteredFont=ui\ncol=37,38,39\nshadowcol=40,41,42\n"
     "[text]\ntitle=Sign in\nnotvalid=Not valid!\nusername=Name:\npassword=Password:\n";
 
-class LoginConfigTest : public ShellConfigTest {
+class LoginConfigTest : public LayoutTest<ConfigFileLoginDialog> {
 protected:
     std::unique_ptr<ConfigFileLoginDialog> Load(const std::string& text, const std::string& skin = "") {
-        WriteFile(kFile, text);
-        WriteFile(kSkin, skin);
-        skinCfg = std::make_unique<ConfigFile>(kSkin);
-        return std::make_unique<ConfigFileLoginDialog>(kFile, skinCfg.get(), false);
+        return LoadLayout(kFile, text, skin);
     }
-    void TearDown() override {
-        skinCfg.reset();
-        ShellConfigTest::TearDown();
-    }
-    std::unique_ptr<ConfigFile> skinCfg;
 };
-
-std::string Text(const Color& c) {
-    return std::to_string(c.GetR()) + "," + std::to_string(c.GetG()) + "," + std::to_string(c.GetB()) + "," +
-           std::to_string(c.GetA());
-}
-std::string Text(const FrPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-std::string Text(const Dimension& d) { return std::to_string(d.w) + "," + std::to_string(d.h); }
 
 }  // namespace
 

@@ -27,27 +27,12 @@ const char kFull[] =
     "[page1]\ntitle=One\nrule=First\n[page2]\ntitle=Two\nrule=Second\n[page3]\ntitle=\nrule=Third\n"
     "[page4]\ntitle=Four\nrule=Fourth\n";
 
-class RulesLayoutTest : public ShellConfigTest {
+class RulesLayoutTest : public LayoutTest<ConfigFileRulesDialog> {
 protected:
     std::unique_ptr<ConfigFileRulesDialog> Load(const std::string& text, const std::string& skin = "") {
-        WriteFile(kFile, text);
-        WriteFile("cfg/skin.cfg", skin);
-        skinCfg = std::make_unique<ConfigFile>("cfg/skin.cfg");
-        return std::make_unique<ConfigFileRulesDialog>(kFile, skinCfg.get(), false);
+        return LoadLayout(kFile, text, skin);
     }
-    void TearDown() override {
-        skinCfg.reset();
-        ShellConfigTest::TearDown();
-    }
-    std::unique_ptr<ConfigFile> skinCfg;
 };
-
-std::string Text(const Color& c) {
-    return std::to_string(c.GetR()) + "," + std::to_string(c.GetG()) + "," + std::to_string(c.GetB()) + "," +
-           std::to_string(c.GetA());
-}
-std::string Text(const FrPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-std::string Text(const Dimension& d) { return std::to_string(d.w) + "," + std::to_string(d.h); }
 
 }  // namespace
 

@@ -25,27 +25,13 @@ const char kFull[] =
     "[info2]\npos=11,12\nwidth=251\nRegisteredFont=ui\ncol=31,32,33\nshadowcol=34,35,36\n"
     "[text]\ntitle=Tell a friend\nnotvalid=Not an address\nto=Friend:\nfrom=You:\n";
 
-class TellAFriendLayoutTest : public ShellConfigTest {
+class TellAFriendLayoutTest : public LayoutTest<ConfigFileTellAFriendDialog> {
 protected:
+    // Null reads the file as it stands.
     std::unique_ptr<ConfigFileTellAFriendDialog> Load(const std::string* text) {
-        if (text != nullptr) WriteFile(kFile, *text);
-        WriteFile("cfg/skin.cfg", "");
-        skinCfg = std::make_unique<ConfigFile>("cfg/skin.cfg");
-        return std::make_unique<ConfigFileTellAFriendDialog>(kFile, skinCfg.get(), false);
+        return text != nullptr ? LoadLayout(kFile, *text) : OpenLayout(kFile);
     }
-    void TearDown() override {
-        skinCfg.reset();
-        ShellConfigTest::TearDown();
-    }
-    std::unique_ptr<ConfigFile> skinCfg;
 };
-
-std::string Text(const Color& c) {
-    return std::to_string(c.GetR()) + "," + std::to_string(c.GetG()) + "," + std::to_string(c.GetB()) + "," +
-           std::to_string(c.GetA());
-}
-std::string Text(const FrPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-std::string Text(const Dimension& d) { return std::to_string(d.w) + "," + std::to_string(d.h); }
 
 }  // namespace
 

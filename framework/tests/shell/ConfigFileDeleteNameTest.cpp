@@ -29,35 +29,19 @@ const char kFull[] =
     "[nobutton]\nimgname=shared\npos=70,80\nid=2\nexitcode=4\nesc=1\n"
     "[deletetext2]\nbeforename=Remove \naftername= for good?\n";
 
-class DeleteNameConfigTest : public ShellConfigTest {
+class DeleteNameConfigTest : public LayoutTest<ConfigFileDeleteNameDialog> {
 protected:
     void SetUp() override {
-        ShellConfigTest::SetUp();
+        LayoutTest::SetUp();
         ASSERT_TRUE(SaveBmp("img/yes.bmp", 32, 12, 24, 0, 200, 0));
     }
     std::unique_ptr<ConfigFileDeleteNameDialog> Load(const std::string& text, const std::string& skin = "") {
-        WriteFile(kFile, text);
-        WriteFile(kSkin, skin);
-        skinCfg = std::make_unique<ConfigFile>(kSkin);
-        return std::make_unique<ConfigFileDeleteNameDialog>(kFile, skinCfg.get(), false);
-    }
-    void TearDown() override {
-        skinCfg.reset();
-        ShellConfigTest::TearDown();
+        return LoadLayout(kFile, text, skin);
     }
     static std::string Question(ConfigFileDeleteNameDialog& d, const std::string& player) {
         return d.beforeName + player + d.afterName;
     }
-    std::unique_ptr<ConfigFile> skinCfg;
 };
-
-// "r,g,b,a" of a colour, "x,y" of a point or size: one comparison per value.
-std::string Text(const Color& c) {
-    return std::to_string(c.GetR()) + "," + std::to_string(c.GetG()) + "," + std::to_string(c.GetB()) + "," +
-           std::to_string(c.GetA());
-}
-std::string Text(const FrPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-std::string Text(const Dimension& d) { return std::to_string(d.w) + "," + std::to_string(d.h); }
 
 }  // namespace
 

@@ -14,7 +14,6 @@ using namespace tyvo::test;
 namespace {
 
 const char kFile[] = "cfg/dentername.cfg";
-const char kSkin[] = "cfg/skin.cfg";
 
 const char kFull[] =
     "[bodytext]\nstr=Enter your name\npos=1,2\ndim=300,40\njustify=2\nfont=fonts/sans.ttf\nfontsize=12\n"
@@ -29,28 +28,12 @@ const char kFull[] =
     "[text]\nenter1=Up to\nenter2=letters\ncannotbeempty=Empty!\nalreadyinuse=Taken!\n"
     "[sound]\nplayclick=1\n";
 
-class EnterNameConfigTest : public ShellConfigTest {
+class EnterNameConfigTest : public LayoutTest<ConfigFileEnterNameDialog> {
 protected:
     std::unique_ptr<ConfigFileEnterNameDialog> Load(const std::string& text, const std::string& skin = "") {
-        WriteFile(kFile, text);
-        WriteFile(kSkin, skin);
-        skinCfg = std::make_unique<ConfigFile>(kSkin);
-        return std::make_unique<ConfigFileEnterNameDialog>(kFile, skinCfg.get(), false);
+        return LoadLayout(kFile, text, skin);
     }
-    void TearDown() override {
-        skinCfg.reset();
-        ShellConfigTest::TearDown();
-    }
-    std::unique_ptr<ConfigFile> skinCfg;
 };
-
-// "r,g,b,a" of a colour, "x,y" of a point or size: one comparison per value.
-std::string Text(const Color& c) {
-    return std::to_string(c.GetR()) + "," + std::to_string(c.GetG()) + "," + std::to_string(c.GetB()) + "," +
-           std::to_string(c.GetA());
-}
-std::string Text(const FrPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-std::string Text(const Dimension& d) { return std::to_string(d.w) + "," + std::to_string(d.h); }
 
 }  // namespace
 

@@ -130,20 +130,12 @@ const char kRequiredOnly[] =
     "[rulesbutton]\npri=1\nalpha=1\n[quitbutton]\npri=1\nalpha=1\n"
     "[animations]\nnum=0\n";
 
-class MenuConfigTest : public ShellConfigTest {
+class MenuConfigTest : public LayoutTest<ConfigFileMenu> {
 protected:
     // The menu file, with the theme configuration as parent.
     std::unique_ptr<ConfigFileMenu> Load(const std::string& menu, const std::string& skin = "") {
-        WriteFile(kMenu, menu);
-        WriteFile(kSkin, skin);
-        skinCfg = std::make_unique<ConfigFile>(kSkin);
-        return std::make_unique<ConfigFileMenu>(kMenu, skinCfg.get(), false);
+        return LoadLayout(kMenu, menu, skin);
     }
-    void TearDown() override {
-        skinCfg.reset();
-        ShellConfigTest::TearDown();
-    }
-    std::unique_ptr<ConfigFile> skinCfg;
 };
 
 void ExpectColor(const Color& c, int r, int g, int b, int a, const char* what) {

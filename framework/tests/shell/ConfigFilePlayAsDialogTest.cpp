@@ -15,26 +15,10 @@ namespace {
 
 const char kFile[] = "cfg/dplayas.cfg";
 
-class PlayAsConfigTest : public ShellConfigTest {
+class PlayAsConfigTest : public LayoutTest<ConfigFilePlayAsDialog> {
 protected:
-    std::unique_ptr<ConfigFilePlayAsDialog> Load(const std::string& text) {
-        WriteFile(kFile, text);
-        WriteFile("cfg/skin.cfg", "");
-        skinCfg = std::make_unique<ConfigFile>("cfg/skin.cfg");
-        return std::make_unique<ConfigFilePlayAsDialog>(kFile, skinCfg.get(), false);
-    }
-    void TearDown() override {
-        skinCfg.reset();
-        ShellConfigTest::TearDown();
-    }
-    std::unique_ptr<ConfigFile> skinCfg;
+    std::unique_ptr<ConfigFilePlayAsDialog> Load(const std::string& text) { return LoadLayout(kFile, text); }
 };
-
-std::string Text(const Color& c) {
-    return std::to_string(c.GetR()) + "," + std::to_string(c.GetG()) + "," + std::to_string(c.GetB()) + "," +
-           std::to_string(c.GetA());
-}
-std::string Text(const FrPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
 }  // namespace
 

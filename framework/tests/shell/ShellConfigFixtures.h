@@ -5,7 +5,10 @@
 
 #include "media/SheetFixtures.h"
 
+#include "foundation/Color.h"
 #include "foundation/ConfigFile.h"
+#include "foundation/Dimension.h"
+#include "foundation/FrPoint.h"
 #include "media/Font.h"
 #include "media/Image.h"
 #include "media/ImageResource.h"
@@ -65,6 +68,37 @@ protected:
     }
 
     std::unique_ptr<ImageResources> store;
+};
+
+// "r,g,b,a" of a colour, "x,y" of a point or size: one comparison per value.
+inline std::string Text(const Color& c) {
+    return std::to_string(c.GetR()) + "," + std::to_string(c.GetG()) + "," + std::to_string(c.GetB()) + "," +
+           std::to_string(c.GetA());
+}
+inline std::string Text(const FrPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+inline std::string Text(const Dimension& d) { return std::to_string(d.w) + "," + std::to_string(d.h); }
+
+// A dialog layout of class Layout read from its file, with the theme "cfg/skin.cfg" (written
+// anew each time) as the parent its missing keys come from.
+template <typename Layout>
+class LayoutTest : public ShellConfigTest {
+protected:
+    // Writes the layout's file, then reads it.
+    std::unique_ptr<Layout> LoadLayout(const char* file, const std::string& text, const std::string& skin = "") {
+        WriteFile(file, text);
+        return OpenLayout(file, skin);
+    }
+    // Reads the layout's file as it stands (missing or not).
+    std::unique_ptr<Layout> OpenLayout(const char* file, const std::string& skin = "") {
+        WriteFile("cfg/skin.cfg", skin);
+        skinCfg = std::make_unique<ConfigFile>("cfg/skin.cfg");
+        return std::make_unique<Layout>(file, skinCfg.get(), false);
+    }
+    void TearDown() override {
+        skinCfg.reset();
+        ShellConfigTest::TearDown();
+    }
+    std::unique_ptr<ConfigFile> skinCfg;
 };
 
 }  // namespace tyvo::test
