@@ -51,19 +51,6 @@ void CastMemberDialogImage::Show(int, int timeOut, int x, int y, bool stacked, i
     _constructing = false;
 }
 
-void CastMemberDialogImage::InitCanvas() {
-    if (_canvas == nullptr) return;
-    UpdateBackground();
-    if (_transparentBackground) {
-        if (_transparentColor != nullptr)
-            _canvas->UseTransparency(*_transparentColor, false);
-        else
-            _canvas->UseTransparency(true, false);
-    }
-    if (_transparentColor != nullptr) _canvas->Clear(*_transparentColor);
-    SetMembersDirty();
-}
-
 void CastMemberDialogImage::UpdateBackground() {
     if (_backImage == nullptr || _canvas == nullptr) return;
     _canvas->Lock();

@@ -21,7 +21,7 @@ public:
     virtual void Show(int buttonsMode, int timeOut, int x, int y, bool stacked, int extra);
     bool MouseUp(int x, int y, int button) override;
     bool ProcessDialogClosing(DialogItem* item, int button) override;
-    void InitCanvas() override;
+    // The background is the dialog's picture, drawn once at the top-left (not tiled).
     void UpdateBackground() override;
 
 private:

@@ -3,20 +3,10 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
-#include <climits>
-#include <cmath>
 
 namespace {
 
 const char kRequired[] = "NoDefault";
-
-// Out-of-range or NaN text must not reach the int conversion (undefined behaviour).
-int Truncate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -94,9 +84,9 @@ ConfigFileEnterNameDialog::~ConfigFileEnterNameDialog() {
 }
 
 int ConfigFileEnterNameDialog::ReadInt(const std::string& section, const std::string& key, double defaultValue) {
-    return Truncate(Value(section, key, defaultValue));
+    return ConfigFile::TruncateToInt(Value(section, key, defaultValue));
 }
 
 int ConfigFileEnterNameDialog::ReadRequiredInt(const std::string& section, const std::string& key) {
-    return Truncate(Value(section, key, std::string(kRequired)));
+    return ConfigFile::TruncateToInt(Value(section, key, std::string(kRequired)));
 }

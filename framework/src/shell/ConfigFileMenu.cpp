@@ -6,7 +6,6 @@
 #include "media/Image.h"
 
 #include <climits>
-#include <cmath>
 #include <mutex>
 
 namespace {
@@ -24,14 +23,6 @@ NumSeparator& numSeparator() {
 }
 
 const char kRequired[] = "NoDefault";
-
-// Out-of-range or NaN text must not reach the int conversion (undefined behaviour).
-int Truncate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
-}
 
 template <typename T>
 void DeleteRecords(std::vector<T*>& records) {
@@ -169,11 +160,11 @@ void ConfigFileMenu::SetNews(std::string text) { news = std::move(text); }
 void ConfigFileMenu::SetPromo(std::string text) { promo = std::move(text); }
 
 int ConfigFileMenu::ReadInt(const std::string& section, const std::string& key, double defaultValue) {
-    return Truncate(Value(section, key, defaultValue));
+    return ConfigFile::TruncateToInt(Value(section, key, defaultValue));
 }
 
 int ConfigFileMenu::ReadRequiredInt(const std::string& section, const std::string& key) {
-    return Truncate(Value(section, key, std::string(kRequired)));
+    return ConfigFile::TruncateToInt(Value(section, key, std::string(kRequired)));
 }
 
 std::string ConfigFileMenu::ReadText(const std::string& section, const std::string& key,

@@ -3,20 +3,10 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
-#include <climits>
-#include <cmath>
 
 namespace {
 
 const char kRequired[] = "NoDefault";
-
-// Out-of-range or NaN text must not reach the int conversion (undefined behaviour).
-int Truncate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -55,7 +45,7 @@ ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& name, ConfigFi
     listFont = GetFont("playerlist");
 
     welcomeText = Value("text", "welcome", kRequired).Text();
-    placement = Truncate(Value("text", "placement", 1.0));
+    placement = ConfigFile::TruncateToInt(Value("text", "placement", 1.0));
     clickHereText = Value("text", "clickhere", kRequired).Text();
 
     listBackground = listBackColor.GetA() != 0;

@@ -17,19 +17,10 @@
 #include "stage/CastMemberText.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 namespace {
 
 const int kStartingRating = 1500;
-
-int Truncate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -68,7 +59,7 @@ PlayAsDialog::PlayAsDialog(ConfigFilePlayers* players, ConfigFilePlayAsDialog* l
         for (const std::string& name : *_players->GetSortedPlayers()) _listBoxEntries.push_back(name);
     if (_listBoxEntries.empty()) SetDeleteInactive(true);
 
-    const int buttonWidth = Truncate(l->Value("playerlist", "buttonwidth", 16.0));
+    const int buttonWidth = ConfigFile::TruncateToInt(l->Value("playerlist", "buttonwidth", 16.0));
     if (l->listFont == nullptr) DebugVar2(DEBUG_INFO, "PlayAsDialog: [playerlist] names no font; the list is not shown");
     AddListBox(_listBoxEntries, 0, l->listPos.x, l->listPos.y, l->listDim.w, l->listDim.h, kList, l->listFont,
                l->listTextColor, l->listBackColor, l->listHilightColor, buttonWidth);
@@ -152,7 +143,7 @@ void PlayAsDialog::DialogItemSet(int dialogId, int itemId, int value, bool) {
         _lastClickTime = now;
     } else if (itemId == kSlider && list != nullptr) {
         const int range = Rows() - list->GetListBoxNumLines();
-        const int pos = Truncate((100 - value) * static_cast<double>(range) / 100.0);
+        const int pos = ConfigFile::TruncateToInt((100 - value) * static_cast<double>(range) / 100.0);
         list->SetListBoxScrollPos(std::max(0, std::min(pos, range)));
         CheckArrows();
         RepaintAll(nullptr);
@@ -260,7 +251,7 @@ bool PlayAsDialog::ValidateCloseDialog(int) {
     if (!_addedName.empty() && name == _addedName) {
         if (_shell->_showPlayerLocation) location = _addedLocation;
     } else {
-        if (_shell->_showPlayerRating) rating = Truncate(_players->Value("playerrating", name, std::string("1500")));
+        if (_shell->_showPlayerRating) rating = ConfigFile::TruncateToInt(_players->Value("playerrating", name, std::string("1500")));
         if (_shell->_showPlayerLocation) location = _players->Value("playerloc", name, std::string("????")).Text();
     }
     if (_shell->_showPlayerLocation) _players->AddLocation(name, location);
