@@ -98,21 +98,6 @@ bool CastMemberButton::Clicked(Receiver*, int button) {
     return false;
 }
 
-void CastMemberButton::Blink() {
-    _blinkTimes = 1;
-    ChangeBlinkState(1);
-}
-
-void CastMemberButton::Blink(int times) {
-    _blinkTimes = times;
-    ChangeBlinkState(1);
-}
-
-void CastMemberButton::Blink(int times, int onTime) {
-    _timeOn = onTime;
-    Blink(times);
-}
-
 void CastMemberButton::DoBlinkState(int state) {
     switch (state) {
         case 1:

@@ -38,9 +38,6 @@ public:
     void OnMouseUp(int x, int y, int button) override;
     void OnMouseOver(int x, int y, bool over) override;
     bool Clicked(Receiver* receiver, int button) override;
-    void Blink() override;
-    void Blink(int times) override;
-    void Blink(int times, int onTime) override;
     void SetButtonListener(ButtonListener* listener) override;
 
     virtual bool GetEnabled();
