@@ -91,24 +91,8 @@ uint32_t StartSeed() {
     return static_cast<uint32_t>(x ^ (x >> 31));
 }
 
-// ---- What the stage and the shell provide to the framework ----------------------------
-// Each of these is the single call the framework makes into a service of the stage, the
-// sprites or the shell script; the shell script is reached only when the game runs one.
+// ---- Small steps the framework takes on its screens, cursor and shell script ----------
 
-void ManagerSetMasterInput(AnimationManager* m, bool on) { m->SetMasterInput(on); }
-void ManagerKeyDown(AnimationManager* m, SDLKey k, SDLMod mod, unsigned short u) { m->KeyDown(k, mod, u); }
-void ManagerKeyUp(AnimationManager* m, SDLKey k, SDLMod mod, unsigned short u) { m->KeyUp(k, mod, u); }
-void ManagerMouseDown(AnimationManager* m, int x, int y, int b) { m->MouseDown(x, y, b); }
-void ManagerMouseUp(AnimationManager* m, int x, int y, int b) { m->MouseUp(x, y, b); }
-void ManagerMouseMove(AnimationManager* m, int x, int y) { m->MouseMove(x, y); }
-void ManagerMouseDrag(AnimationManager* m, int x, int y) { m->MouseDrag(x, y); }
-void ManagerMouseWarped(AnimationManager* m, int x, int y) { m->MouseWarped(x, y); }
-void ManagerJoystickTriggerMove(AnimationManager* m, int a, int b, int c, int d) { m->JoystickTriggerMove(a, b, c, d); }
-void ManagerJoystickButtonDown(AnimationManager* m, int a, int b) { m->JoystickButtonDown(a, b); }
-void ManagerJoystickButtonUp(AnimationManager* m, int a, int b) { m->JoystickButtonUp(a, b); }
-void ManagerJoystickMove(AnimationManager* m, int a, int b, int c, int d, int e) { m->JoystickMove(a, b, c, d, e); }
-void ManagerPauseMode(AnimationManager* m, bool pause, bool byButton) { m->PauseMode(pause, byButton); }
-void ManagerResetScreenMode(AnimationManager* m) { m->ResetScreenMode(); }
 // Leaves full screen at once and marks the screen as temporarily windowed.
 void ManagerGoTempWindowed(AnimationManager* m) {
     m->SetScreenMode(false);
@@ -127,9 +111,6 @@ void WaitOnScriptThreads(Script* s) {
     if (auto* shell = dynamic_cast<AppScript*>(s)) shell->WaitOnThreads();
 }
 // The software cursor sprite (made by CreateCursors).
-void CursorSpriteMove(CastMemberCursor* c, int x, int y) { c->Move(x, y, false); }
-void CursorSpriteShow(CastMemberCursor* c) { c->Show(); }
-void CursorSpriteHide(CastMemberCursor* c) { c->Hide(); }
 // The sprite's corner (a click at (0, 0) cuts it to 16 bits where it is used).
 bool CursorSpritePosition(CastMemberCursor* c, int& x, int& y) {
     x = c->GetX();
@@ -138,7 +119,6 @@ bool CursorSpritePosition(CastMemberCursor* c, int& x, int& y) {
 }
 // A cast keeps its cursor in a slot of its own, not among its members.
 bool CursorSpriteInCast(CastMemberCursor* c, Cast* cast) { return c->GetCast() == cast && cast->GetCursor() == c; }
-void CursorSpriteIntoCast(CastMemberCursor* c, Cast* cast) { c->SetCast(cast); }
 void CursorSpriteConfine(CastMemberCursor* c, int w, int h) {
     SDL_Rect area = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
     c->SetCursorRect(&area);
@@ -369,7 +349,7 @@ bool Framework::OnInit(int argc, char** argv) {
         DebugVar2(DEBUG_INFO, "No primary screen: start-up ends");
         return false;
     }
-    ManagerSetMasterInput(primaryManager, false);
+    primaryManager->SetMasterInput(false);
     Canvas::SetDefaultPixelFormat(GetSWPixelFormat());
     if (!Audio::Open(GetAudioBufferSize(), 22050, 0x8010, 2)) {
         if (Verbose()) LogMachineError("Failed to Open Audio");
@@ -597,13 +577,13 @@ void Framework::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
         Application::Quit(0);
         return;
     }
-    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerKeyDown(m, key, mod, unicode); });
-    if (primaryManager != nullptr) ManagerKeyDown(primaryManager, key, mod, unicode);
+    ForEachAllowedSecondary([&](AnimationManager* m) { m->KeyDown(key, mod, unicode); });
+    if (primaryManager != nullptr) primaryManager->KeyDown(key, mod, unicode);
 }
 
 void Framework::OnKeyUp(SDLKey key, SDLMod mod, unsigned short unicode) {
-    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerKeyUp(m, key, mod, unicode); });
-    if (primaryManager != nullptr) ManagerKeyUp(primaryManager, key, mod, unicode);
+    ForEachAllowedSecondary([&](AnimationManager* m) { m->KeyUp(key, mod, unicode); });
+    if (primaryManager != nullptr) primaryManager->KeyUp(key, mod, unicode);
 }
 
 void Framework::MouseButton(unsigned short x, unsigned short y, int button, bool down) {
@@ -614,10 +594,10 @@ void Framework::MouseButton(unsigned short x, unsigned short y, int button, bool
     }
     if (down) {
         SecondaryAnimsMouseDown(x, y, button);
-        if (primaryManager != nullptr) ManagerMouseDown(primaryManager, x, y, button);
+        if (primaryManager != nullptr) primaryManager->MouseDown(x, y, button);
     } else {
         SecondaryAnimsMouseUp(x, y, button);
-        if (primaryManager != nullptr) ManagerMouseUp(primaryManager, x, y, button);
+        if (primaryManager != nullptr) primaryManager->MouseUp(x, y, button);
     }
 }
 
@@ -630,45 +610,45 @@ void Framework::OnRButtonUp(unsigned short x, unsigned short y) { MouseButton(x,
 
 void Framework::SecondaryAnimsMouseDown(unsigned short x, unsigned short y, int button) {
     if (primaryManager != nullptr && CastModalDialogUp(primaryManager->GetCast())) return;
-    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerMouseDown(m, x, y, button); });
+    ForEachAllowedSecondary([&](AnimationManager* m) { m->MouseDown(x, y, button); });
 }
 
 void Framework::SecondaryAnimsMouseUp(unsigned short x, unsigned short y, int button) {
     if (primaryManager != nullptr && CastModalDialogUp(primaryManager->GetCast())) return;
-    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerMouseUp(m, x, y, button); });
+    ForEachAllowedSecondary([&](AnimationManager* m) { m->MouseUp(x, y, button); });
 }
 
 void Framework::OnMouseMove(unsigned short x, unsigned short y, short, short, bool left, bool right, bool middle,
                             bool) {
-    if (cursor != nullptr) CursorSpriteMove(cursor, x, y);
+    if (cursor != nullptr) cursor->Move(x, y, false);
     const bool drag = left || right || middle;
     ForEachAllowedSecondary([&](AnimationManager* m) {
         if (drag)
-            ManagerMouseDrag(m, x, y);
+            m->MouseDrag(x, y);
         else
-            ManagerMouseMove(m, x, y);
+            m->MouseMove(x, y);
     });
     if (primaryManager == nullptr) return;
     if (drag)
-        ManagerMouseDrag(primaryManager, x, y);
+        primaryManager->MouseDrag(x, y);
     else
-        ManagerMouseMove(primaryManager, x, y);
+        primaryManager->MouseMove(x, y);
 }
 
 void Framework::OnJoystickTrigger(unsigned char a, unsigned char b, short c, short d) {
-    if (primaryManager != nullptr) ManagerJoystickTriggerMove(primaryManager, a, b, c, d);
+    if (primaryManager != nullptr) primaryManager->JoystickTriggerMove(a, b, c, d);
 }
 
 void Framework::OnJoystickButtonDown(unsigned char a, unsigned char b) {
-    if (primaryManager != nullptr) ManagerJoystickButtonDown(primaryManager, a, b);
+    if (primaryManager != nullptr) primaryManager->JoystickButtonDown(a, b);
 }
 
 void Framework::OnJoystickButtonUp(unsigned char a, unsigned char b) {
-    if (primaryManager != nullptr) ManagerJoystickButtonUp(primaryManager, a, b);
+    if (primaryManager != nullptr) primaryManager->JoystickButtonUp(a, b);
 }
 
 void Framework::OnJoystickMove(unsigned char a, unsigned char b, unsigned char c, short d, short e) {
-    if (primaryManager != nullptr) ManagerJoystickMove(primaryManager, a, b, c, d, e);
+    if (primaryManager != nullptr) primaryManager->JoystickMove(a, b, c, d, e);
 }
 
 int Framework::JoystickXToMouseX(int value) {
@@ -685,12 +665,12 @@ int Framework::JoystickYToMouseY(int value) {
 
 void Framework::ForceMousePosition(int x, int y) {
     SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
-    for (size_t i = 0; i < secondaryManagers.size(); ++i) ManagerMouseWarped(secondaryManagers[i], x, y);
-    if (primaryManager != nullptr) ManagerMouseWarped(primaryManager, x, y);
+    for (size_t i = 0; i < secondaryManagers.size(); ++i) secondaryManagers[i]->MouseWarped(x, y);
+    if (primaryManager != nullptr) primaryManager->MouseWarped(x, y);
 }
 
 void Framework::OnMouseFocus() {
-    if (CursorVisible() && cursor != nullptr) CursorSpriteShow(cursor);
+    if (CursorVisible() && cursor != nullptr) cursor->Show();
     if (primaryManager != nullptr) {
         SecondaryAnimsRepaintAll();
         primaryManager->RepaintAll(false);
@@ -698,7 +678,7 @@ void Framework::OnMouseFocus() {
 }
 
 void Framework::OnMouseBlur() {
-    if (cursor != nullptr) CursorSpriteHide(cursor);
+    if (cursor != nullptr) cursor->Hide();
 }
 
 void Framework::OnInputFocus() {
@@ -744,7 +724,7 @@ void Framework::OnRestore() {
 }
 
 void Framework::ResetScreenMode() {
-    if (primaryManager != nullptr) ManagerResetScreenMode(primaryManager);
+    if (primaryManager != nullptr) primaryManager->ResetScreenMode();
 }
 
 void Framework::OnExpose() {
@@ -777,14 +757,14 @@ void Framework::AudioFocus(bool gained) {
 }
 
 void Framework::PauseGame(bool pauseAudio, bool byPauseButton) {
-    ForEachAllowedSecondary([&](AnimationManager* m) { ManagerPauseMode(m, true, byPauseButton); });
-    if (primaryManager != nullptr) ManagerPauseMode(primaryManager, true, byPauseButton);
+    ForEachAllowedSecondary([&](AnimationManager* m) { m->PauseMode(true, byPauseButton); });
+    if (primaryManager != nullptr) primaryManager->PauseMode(true, byPauseButton);
     if (pauseAudio) AudioFocus(false);
 }
 
 void Framework::UnPauseGame(bool resumeAudio) {
-    ForEachAllowedSecondary([](AnimationManager* m) { ManagerPauseMode(m, false, false); });
-    if (primaryManager != nullptr) ManagerPauseMode(primaryManager, false, false);
+    ForEachAllowedSecondary([](AnimationManager* m) { m->PauseMode(false, false); });
+    if (primaryManager != nullptr) primaryManager->PauseMode(false, false);
     if (resumeAudio) AudioFocus(true);
 }
 
@@ -923,13 +903,13 @@ void Framework::ShowCursor() {
     cursorVisible = true;
     if (cursor == nullptr) return;
     Cast* current = primaryManager != nullptr ? primaryManager->GetCast() : nullptr;
-    if (current != nullptr && !CursorSpriteInCast(cursor, current)) CursorSpriteIntoCast(cursor, current);
-    CursorSpriteShow(cursor);
+    if (current != nullptr && !CursorSpriteInCast(cursor, current)) cursor->SetCast(current);
+    cursor->Show();
 }
 
 void Framework::HideCursor() {
     cursorVisible = false;
-    if (cursor != nullptr) CursorSpriteHide(cursor);
+    if (cursor != nullptr) cursor->Hide();
 }
 
 bool Framework::CursorVisible() { return cursorVisible; }
