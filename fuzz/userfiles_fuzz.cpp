@@ -43,10 +43,11 @@ constexpr int kRating = 1640;
 constexpr int kSoundsVolume = 37;
 constexpr int kLevel = 7;
 
-// A small window without a pause after each frame: hostile settings replace these.
+// A small window without a pause after each frame, and a short audio buffer: closing the
+// audio device waits for the buffer being played. Hostile settings replace these.
 const char kGameSettings[] =
     "[game]\nfullscreen=0\ncheckcpu=0\nallowwebupdater=0\nbetatracker=0\nallowloadingthread=0\n"
-    "appwidth=320\nappheight=240\nwindowsdelay=0\n";
+    "appwidth=320\nappheight=240\nwindowsdelay=0\naudiobuffersize=256\n";
 const char kPlayers[] =
     "[info]\nn=3\ncurplayer=Ann\ncurplayerid=77\ncurplayerrating=1500\n"
     "[players]\nAnn=1\nBob=2\n[playerid]\nAnn=77\nBob=5\n[playerrating]\nAnn=1500\nBob=1720\n";
