@@ -135,9 +135,12 @@ TEST_F(FrameworkInput, KeysThatReachNoScreen) {
         {"Delete again", SDLK_DELETE, KMOD_NONE, false},
         {"focus", SDLK_UNKNOWN, 0, false},
         {"Delete after focus came back", SDLK_DELETE, KMOD_NONE, false},
-        {"Alt+F4 while Delete is swallowed", SDLK_F4, KMOD_LALT, false},
         {"A clears the swallowing", SDLK_a, KMOD_NONE, true},
         {"Delete now", SDLK_DELETE, KMOD_NONE, true},
+        {"blur", SDLK_UNKNOWN, 0, false},
+        {"Delete after the second loss", SDLK_DELETE, KMOD_NONE, false},
+        {"Alt+F4 while Delete is swallowed", SDLK_F4, KMOD_LALT, false},
+        {"Delete after Alt+F4 cleared the swallowing", SDLK_DELETE, KMOD_NONE, true},
         {"left Alt+F4", SDLK_F4, KMOD_LALT, false},
         {"right Alt+F4", SDLK_F4, KMOD_RALT, false},
         {"F4 alone", SDLK_F4, KMOD_NONE, true},
@@ -189,8 +192,7 @@ TEST_F(FrameworkInput, CommandQQuitsAndCommandHHides) {
 
 // In full screen Command+H leaves a window behind, marked as temporary, and hides (twice:
 // once on the way to the window, once for the key); the next activation asks for full
-// screen again, and the frame after it is full screen. Switching to the next application
-// hides once, and does nothing in a window.
+// screen again, and the frame after it is full screen.
 TEST_F(FrameworkInput, CommandHInFullScreenComesBackOnActivation) {
     primary->SetScreenMode(true);
     app->DoIt();
@@ -209,15 +211,17 @@ TEST_F(FrameworkInput, CommandHInFullScreenComesBackOnActivation) {
     EXPECT_TRUE(primary->IsFullScreen());
     EXPECT_NE(SDL_GetVideoSurface()->flags & SDL_FULLSCREEN, 0u);
 
-    // Hiding for the next application: once from full screen, not at all from a window.
+    // Making way for the next application: from full screen the window comes (the screen,
+    // once asked to restore full screen, iconifies as it leaves it) and is hidden; a window
+    // stays as it is.
     const int before = app->iconified;
     NextApplication();
     EXPECT_FALSE(primary->IsFullScreen());
     EXPECT_TRUE(primary->IsTemporaryWindowed());
-    const int fromFullScreen = app->iconified - before;
+    EXPECT_EQ(app->iconified - before, 2);
     NextApplication();
-    EXPECT_EQ(app->iconified - before, fromFullScreen) << "a window stays as it is";
-    EXPECT_GE(fromFullScreen, 1);
+    EXPECT_EQ(app->iconified - before, 2);
+    EXPECT_FALSE(primary->IsFullScreen());
 }
 
 // Presses and releases reach the nested screens only while no modal dialog is up on the
