@@ -41,13 +41,15 @@ public:
     std::vector<std::string> events;
 };
 
-// A whole-screen member attached to the primary cast as its modal dialog.
+// A whole-screen member attached to the primary cast as its dialog, modal unless asked.
 class ModalDialog : public CastMember {
 public:
-    ModalDialog(Cast* cast, std::vector<std::string>* log) : CastMember(cast, 0, 0, 1), log(log) {
+    ModalDialog(Cast* cast, std::vector<std::string>* log, bool modeless = false)
+        : CastMember(cast, 0, 0, 1), log(log), modeless(modeless) {
         SetDimensions(800, 600);
         AllowInput(true);
     }
+    bool IsModeless() override { return modeless; }
     bool MouseDown(int x, int y, int) override {
         log->push_back(At("dialog down", x, y));
         return true;
@@ -61,6 +63,7 @@ public:
         return true;
     }
     std::vector<std::string>* log;
+    bool modeless;
 };
 
 class TrackingGame : public TestGame {
@@ -225,7 +228,8 @@ TEST_F(FrameworkInput, CommandHInFullScreenComesBackOnActivation) {
 }
 
 // Presses and releases reach the nested screens only while no modal dialog is up on the
-// primary screen; moves and drags reach them either way. The primary screen always gets
+// primary screen (a modeless one keeps nothing from them); moves and drags reach them
+// either way. The primary screen always gets
 // everything, through the dialog when one is up. Nested screens see their own coordinates.
 TEST_F(FrameworkInput, ModalDialogKeepsClicksButNotMovesFromNestedScreens) {
     ModalDialog* dialog = nullptr;
@@ -242,14 +246,17 @@ TEST_F(FrameworkInput, ModalDialogKeepsClicksButNotMovesFromNestedScreens) {
         {"dialog gone", {}},
         {"click", {{"down 110,60", "up 110,60"}, {"down 10,10", "up 10,10"}, {}, {}}},
         {"drag", {{"drag 140,75"}, {"drag 40,25"}, {}, {}}},
+        {"modeless dialog up", {}},
+        {"click", {{"dialog down 110,60", "down 110,60", "up 110,60"}, {"down 10,10", "up 10,10"}, {}, {}}},
+        {"dialog gone", {}},
     };
     for (const Step& s : steps) {
         const std::string what = s.what;
         SCOPED_TRACE(what);
-        if (what == "dialog up") {
-            dialog = new ModalDialog(primary->GetCast(), &catchers[0].events);
+        if (what == "dialog up" || what == "modeless dialog up") {
+            dialog = new ModalDialog(primary->GetCast(), &catchers[0].events, what != "dialog up");
             ASSERT_TRUE(primary->GetCast()->AttachDialog(dialog, true, false));
-            ASSERT_TRUE(primary->GetCast()->IsModalDialogUp());
+            ASSERT_EQ(primary->GetCast()->IsModalDialogUp(), what == "dialog up");
             SDL_Delay(360);  // a dialog that just appeared ignores presses for 350 ms
             continue;
         }

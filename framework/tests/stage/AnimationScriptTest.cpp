@@ -685,6 +685,10 @@ TEST_F(AnimationScript, ImageKeysTheStoreLoadsAreShownAndLocked) {
         EXPECT_EQ(ImageResources::ReferenceCount("three"), k.threeLocks);
         EXPECT_EQ(ImageResources::ReferenceCount("four"), k.fourLocks);
     }
+    // A restart on the same key keeps one lock.
+    s->StartAnimation(0, false);
+    EXPECT_EQ(ImageResources::ReferenceCount("three"), 1);
+    EXPECT_EQ(s->GetFrame(), 1);
     ConfigFile file(Script(Pic() + "Move=100,100\n"));
     s->StartNewAnimation(&file, nullptr, 0);
     EXPECT_EQ(ImageResources::ReferenceCount("three"), 0);
