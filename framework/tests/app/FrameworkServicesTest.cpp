@@ -1,10 +1,14 @@
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
+#include "foundation/FrPoint.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace tyvo::test;
 
@@ -63,4 +67,68 @@ TEST(Framework, MovingAverageNeedsTwentySamples) {
     app.SetFPS(60);  // 2..19, 21, 60: sum 270
     EXPECT_EQ(app.GetMovingAverageFPS(), 13);
     EXPECT_EQ(app.GetSWPixelFormat(), nullptr);
+}
+
+// Titles by rating over the ranges [0,1000), [1000,1500), [1500,2000): the index of the
+// range holding the rating, moved by the offset and kept inside the list; a rating outside
+// every range counts as lying just below the first.
+TEST(Framework, PlayerTitlesByRating) {
+    Framework app;
+    app.playerTitles = {"Novice", "Player", "Master"};
+    app.playerTitleRanges = {FrPoint(0, 1000), FrPoint(1000, 1500), FrPoint(1500, 2000)};
+    struct Case {
+        int rating, offset, index;
+        const char* title;
+    } cases[] = {
+        {1200, 0, 1, "Player"}, {1200, 1, 2, "Master"}, {1200, 2, -1, ""},     {1200, -1, 0, "Novice"},
+        {2500, 0, -1, ""},      {2500, 1, 0, "Novice"}, {-5, 1, 0, "Novice"},  {0, 0, 0, "Novice"},
+        {999, 0, 0, "Novice"},  {1000, 0, 1, "Player"}, {1999, 0, 2, "Master"}, {2000, 0, -1, ""},
+        {0, -1, -1, ""},        {1500, -2, 0, "Novice"}, {1200, 2147483647, -1, ""}, {1200, -2147483647 - 1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rating) + " " + std::to_string(c.offset));
+        EXPECT_EQ(app.GetTitleIndexWithRating(c.rating, c.offset), c.index);
+        EXPECT_EQ(app.GetPlayerTitle(c.rating, c.offset), c.title);
+        const FrPoint range = c.index >= 0 ? app.playerTitleRanges[static_cast<size_t>(c.index)] : FrPoint(-1, -1);
+        EXPECT_EQ(app.GetPlayerTitleRange(c.rating, c.offset), range);
+    }
+}
+
+// The setters: a title is named by a rating inside its range, a range by its index; a
+// rating or index that names none changes nothing. Ranges may overlap; the first wins.
+TEST(Framework, PlayerTitleSetters) {
+    Framework app;
+    app.playerTitles = {"Novice", "Player", "Master"};
+    app.playerTitleRanges = {FrPoint(0, 1000), FrPoint(1000, 1500), FrPoint(1500, 2000)};
+    struct Step {
+        std::function<void()> set;
+        std::vector<std::string> titles;
+        std::vector<FrPoint> ranges;
+    } steps[] = {
+        {[&] { app.SetPlayerTitle(1200, "Expert"); }, {"Novice", "Expert", "Master"}, app.playerTitleRanges},
+        {[&] { app.SetPlayerTitle(2500, "Legend"); }, {"Novice", "Expert", "Master"}, app.playerTitleRanges},
+        {[&] { app.SetPlayerTitle(-1, "Legend"); }, {"Novice", "Expert", "Master"}, app.playerTitleRanges},
+        {[&] { app.SetPlayerTitleRange(3, FrPoint(2000, 3000)); }, {"Novice", "Expert", "Master"},
+         app.playerTitleRanges},
+        {[&] { app.SetPlayerTitleRange(-1, FrPoint(2000, 3000)); }, {"Novice", "Expert", "Master"},
+         app.playerTitleRanges},
+        {[&] { app.SetPlayerTitleRange(2, FrPoint(2000, 3000)); }, {"Novice", "Expert", "Master"},
+         {FrPoint(0, 1000), FrPoint(1000, 1500), FrPoint(2000, 3000)}},
+        {[&] { app.SetPlayerTitle(2500, "Legend"); }, {"Novice", "Expert", "Legend"},
+         {FrPoint(0, 1000), FrPoint(1000, 1500), FrPoint(2000, 3000)}},
+        {[&] { app.SetPlayerTitleRange(0, FrPoint(0, 1300)); }, {"Novice", "Expert", "Legend"},
+         {FrPoint(0, 1300), FrPoint(1000, 1500), FrPoint(2000, 3000)}},
+        {[&] { app.SetPlayerTitle(1200, "Rookie"); }, {"Rookie", "Expert", "Legend"},
+         {FrPoint(0, 1300), FrPoint(1000, 1500), FrPoint(2000, 3000)}},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        s.set();
+        EXPECT_EQ(app.playerTitles, s.titles) << i;
+        EXPECT_EQ(app.playerTitleRanges, s.ranges) << i;
+        ++i;
+    }
+    // A gap between ranges now: 1700 lies in none.
+    EXPECT_EQ(app.GetTitleIndexWithRating(1700, 0), -1);
+    EXPECT_EQ(app.GetPlayerTitle(2999, -1), "Expert");
 }

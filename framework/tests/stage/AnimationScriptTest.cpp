@@ -4,6 +4,8 @@
 #include "SpriteFixtures.h"
 
 #include "foundation/ConfigFile.h"
+#include "media/AudioTestSupport.h"
+#include "media/ImageFixtures.h"
 #include "media/ImageResources.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +13,10 @@
 
 #include <climits>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace stagetest;
 using tyvo::test::DebugLog;
@@ -497,4 +503,377 @@ TEST_F(AnimationScript, CyclesOfStatesRunOneStatePerFrame) {
     s->ContinueAnimation(&cfg, nullptr, -3, 5);
     for (uint32_t t = 401; t <= 420; ++t) Frame(t);
     EXPECT_EQ(s->GetAlpha(), 33);
+}
+
+namespace {
+
+std::string Rgb(const Color& c) {
+    return std::to_string(c.GetR()) + "," + std::to_string(c.GetG()) + "," + std::to_string(c.GetB());
+}
+
+// Blue over the whole screen, behind every sprite.
+Probe* Backdrop(Cast* cast) { return new Probe(cast, 0, 0, 800, 600, 1000, Color(0, 0, 255, 255), "backdrop"); }
+
+// A BMP of `columns` cells of 8 x 8, cell i filled with colours[i] and its top-left pixel
+// magenta.
+void WriteCells(const char* file, const std::vector<Color>& colours) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 8 * static_cast<int>(colours.size()), 8, 32, 0xFF0000,
+                                          0xFF00, 0xFF, 0);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        SDL_Rect r = {static_cast<Sint16>(i * 8), 0, 8, 8};
+        SDL_FillRect(s, &r, SDL_MapRGB(s->format, colours[i].GetR(), colours[i].GetG(), colours[i].GetB()));
+        SDL_Rect corner = {static_cast<Sint16>(i * 8), 0, 1, 1};
+        SDL_FillRect(s, &corner, SDL_MapRGB(s->format, 255, 0, 255));
+    }
+    ASSERT_EQ(SDL_SaveBMP(s, file), 0);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+// A picture named by file is loaded as the two keys ask: exactly 1 keeps its alpha channel
+// (and then no colour key applies), exactly 1 colour-keys it, any other value does not.
+// The picture: an opaque magenta corner pixel (the key) and half-transparent red elsewhere,
+// painted at (100, 100) over blue. Converted to the screen's format, the red has been
+// blended onto black once, at load time.
+TEST_F(AnimationScript, ImageFileKeepsAlphaOrColourKeyAsAsked) {
+    tyvo::test::WriteFile("alpha.png", [] {
+        std::vector<uint32_t> argb(64, 0x80FF0000u);
+        argb[0] = 0xFFFF00FFu;
+        return tyvo::test::MakePng(8, 8, argb, true);
+    }());
+    Backdrop(cast);
+    // As after the application's first video mode: pictures default to the screen's format.
+    Canvas::SetDefaultPixelFormat(SDL_GetVideoSurface()->format);
+    const Color blue(0, 0, 255, 255), magenta(255, 0, 255, 255), red(128, 0, 0, 255), blend(128, 0, 127, 255);
+    struct Case {
+        const char* keys;
+        Color corner, body;
+    } cases[] = {
+        {"", blue, red},
+        {"ImagePerPixel=1\n", magenta, blend},
+        {"ImagePerPixel=1\nImageTransparency=1\n", magenta, blend},
+        {"ImagePerPixel=1\nImageTransparency=0\n", magenta, blend},
+        {"ImagePerPixel=2\n", blue, red},
+        {"ImagePerPixel=0\nImageTransparency=1\n", blue, red},
+        {"ImageTransparency=2\n", magenta, red},
+        {"ImageTransparency=0\n", magenta, red},
+        {"ImagePerPixel=2\nImageTransparency=2\n", magenta, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ScriptSprite* s = Start(std::string("[Init]\nImageFile=alpha.png\nMove=100,100\n") + c.keys);
+        mgr->RepaintAll();
+        RunTo(last + 10);
+        EXPECT_TRUE(SameRGB(Pixel(100, 100), c.corner, 2)) << Rgb(Pixel(100, 100));
+        EXPECT_TRUE(SameRGB(Pixel(104, 104), c.body, 2)) << Rgb(Pixel(104, 104));
+        delete s;
+    }
+    Canvas::SetDefaultPixelFormat(nullptr);
+}
+
+// Smoothing is set before the scale of [Init] is applied, and stays for the scaling of the
+// states: a picture of a red and a green half, scaled 8 times, shows blended colours at the
+// seam only when smoothed.
+TEST_F(AnimationScript, UseSmoothingDecidesHowScaledPicturesAreDrawn) {
+    WriteCells("halves.bmp", {Color(255, 0, 0, 255), Color(0, 255, 0, 255)});
+    Backdrop(cast);
+    struct Case {
+        const char* script;
+        bool smooth;
+    } cases[] = {
+        {"Scale=8\n", true},
+        {"Scale=8\nUseSmoothing=1\n", true},
+        {"Scale=8\nUseSmoothing=0\n", false},
+        {"Scale=8\nUseSmoothing=-3\n", true},
+        {"Scale=8\nUseSmoothing=0.9\n", false},
+        {"UseSmoothing=0\n[State0]\nScale=8\n", false},
+        {"[State0]\nScale=8\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScriptSprite* s = Start(std::string("[Init]\nImageFile=halves.bmp\nImageTransparency=0\nMove=100,100\n") +
+                                c.script);
+        mgr->RepaintAll();
+        RunTo(last + 10);
+        ASSERT_FLOAT_EQ(s->GetScaleX(), 8.0f);
+        int blended = 0, pure = 0;
+        for (int y = 100; y < 100 + 64; ++y)
+            for (int x = 100; x < 100 + 128; ++x) {
+                const Color p = Pixel(x, y);
+                if (p.GetR() > 30 && p.GetG() > 30) ++blended;
+                if ((p.GetR() == 255 && p.GetG() == 0) || (p.GetG() == 255 && p.GetR() == 0)) ++pure;
+            }
+        EXPECT_GT(pure, 1000);
+        if (c.smooth)
+            EXPECT_GT(blended, 0);
+        else
+            EXPECT_EQ(blended, 0);
+        delete s;
+    }
+}
+
+// While the screen is paused, only a sprite whose [Init] made it unpauseable runs its
+// script; a new start reads the key afresh.
+TEST_F(AnimationScript, PauseableDecidesWhetherTheScriptRunsDuringAPause) {
+    struct Case {
+        const char* keys;
+        bool runs;
+    } cases[] = {{"", false},
+                 {"Pauseable=1\n", false},
+                 {"Pauseable=0\n", true},
+                 {"Pauseable=-1\n", false},
+                 {"Pauseable=0.5\n", true}};
+    const std::string states = "[State0]\nMoveTo=100,0\nMoveToTime=100\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ScriptSprite* s = Start(Pic() + "Move=0,0\n" + c.keys + states);
+        EXPECT_EQ(s->Pauseable(), !c.runs);
+        mgr->PauseMode(true, false);
+        RunTo(last + 200);
+        EXPECT_EQ(s->ran.empty(), !c.runs);
+        EXPECT_EQ(s->GetX(), c.runs ? 100 : 0);
+        mgr->PauseMode(false, false);
+        delete s;
+    }
+    ScriptSprite* s = Start(Pic() + "Pauseable=0\n");
+    ConfigFile again(Script(Pic()));
+    s->StartNewAnimation(&again, nullptr, 0);
+    EXPECT_TRUE(s->Pauseable());
+    delete s;
+}
+
+// An image-store key in [Init] or in a state shows that sheet from the store, column 0 of
+// row 0 unless Frame says otherwise, and holds one lock on it; a new key lets go of the
+// old one, and a file picture lets go of any key.
+TEST_F(AnimationScript, ImageKeysTheStoreLoadsAreShownAndLocked) {
+    const std::vector<Color> a = {Color(200, 10, 10, 255), Color(10, 200, 10, 255), Color(10, 10, 200, 255)};
+    const std::vector<Color> b = {Color(90, 90, 0, 255), Color(0, 90, 90, 255), Color(90, 0, 90, 255),
+                                  Color(160, 160, 160, 255)};
+    WriteCells("three.bmp", a);
+    WriteCells("four.bmp", b);
+    WriteFile("cfg/images.cfg", "[images]\nthree=three.bmp,3\nfour=four.bmp,4\n");
+    ImageResources store("cfg/images.cfg", "images", true);
+    Backdrop(cast);
+    ScriptSprite* s = Start("[Init]\nImage=three\nFrame=1\nMove=100,100\n"
+                            "[State0]\nChangeNextState=10\n"
+                            "[State1]\nImage=four\nChangeNextState=10\n"
+                            "[State2]\nImage=four\nFrame=2\nChangeNextState=10\n"
+                            "[State3]\nImage=three\n");
+    struct Step {
+        uint32_t at;
+        const char* key;
+        int frames, frame;
+        Color shown;
+        int threeLocks, fourLocks;
+    } steps[] = {
+        {0, "three", 3, 1, a[1], 1, 0},
+        {15, "four", 4, 0, b[0], 0, 1},
+        {25, "four", 4, 2, b[2], 0, 1},
+        {35, "three", 3, 0, a[0], 1, 0},
+    };
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.at);
+        mgr->RepaintAll();
+        RunTo(last + 10 > k.at ? last + 10 : k.at, 5);
+        EXPECT_EQ(s->GetImageResourceKey(), k.key);
+        EXPECT_EQ(s->GetNumFrames(), k.frames);
+        EXPECT_EQ(s->GetFrame(), k.frame);
+        EXPECT_EQ(s->GetRow(), 0);
+        EXPECT_EQ(Pixel(104, 104), k.shown);
+        EXPECT_EQ(Pixel(100, 100), Color(0, 0, 255, 255)) << "keyed as the store's sheets are";
+        EXPECT_EQ(ImageResources::ReferenceCount("three"), k.threeLocks);
+        EXPECT_EQ(ImageResources::ReferenceCount("four"), k.fourLocks);
+    }
+    // A restart on the same key keeps one lock.
+    s->StartAnimation(0, false);
+    EXPECT_EQ(ImageResources::ReferenceCount("three"), 1);
+    EXPECT_EQ(s->GetFrame(), 1);
+    ConfigFile file(Script(Pic() + "Move=100,100\n"));
+    s->StartNewAnimation(&file, nullptr, 0);
+    EXPECT_EQ(ImageResources::ReferenceCount("three"), 0);
+    EXPECT_EQ(s->GetNumFrames(), 4);
+    delete s;
+}
+
+namespace {
+
+// Scripts with a mixer on SDL's dummy audio device, which plays in real time: endless
+// music, and sounds registered under names and as the group "grp" (grp1, grp2).
+class AnimationScriptAudio : public AnimationScript {
+protected:
+    void SetUp() override {
+        AnimationScript::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_TRUE(Audio::Open(512, 22050, 0x8010, 2)) << Mix_GetError();
+        ASSERT_TRUE(Channel::Allocate(4));
+        WriteFile("tune.wav", tyvo::test::MakeWav(22050));
+        music = std::make_unique<Music>("tune.wav");
+        ASSERT_TRUE(music->IsValid()) << Mix_GetError();
+    }
+    void TearDown() override {
+        Channel::StopAll();
+        Music::Stop();
+        AnimationScript::TearDown();
+        Sound::UnRegisterSounds(sounds);
+        for (auto& entry : sounds) delete entry.second;
+        music.reset();
+        Channel::Allocate(0);
+        Audio::Close();
+        Sound::DeleteGlobals();
+        Channel::DeleteGlobals();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    // Registers name -> a sound of frames frames (loaded now unless deferred), in place of
+    // an earlier sound of that name.
+    Sound* Register(const std::string& name, int frames, bool defer = false) {
+        const std::string file = name + ".wav";
+        WriteFile(file, tyvo::test::MakeWav(frames));
+        Sound::UnRegisterSounds(sounds);
+        delete sounds[name];
+        sounds[name] = new Sound(file.c_str(), defer);
+        Sound::RegisterSounds(sounds);
+        return sounds[name];
+    }
+    // The mixer channels playing now.
+    static std::vector<int> Playing() {
+        std::vector<int> on;
+        for (int i = 0; i < Mix_AllocateChannels(-1); ++i)
+            if (Mix_Playing(i)) on.push_back(i);
+        return on;
+    }
+    // Frames 10 ms apart in screen time and a millisecond apart in real time, until done
+    // holds or five real seconds passed.
+    bool FramesUntil(const std::function<bool()>& done) {
+        const Uint32 start = SDL_GetTicks();
+        while (!done()) {
+            if (SDL_GetTicks() - start > 5000) return false;
+            SDL_Delay(1);
+            RunTo(last + 10);
+        }
+        return true;
+    }
+    std::unique_ptr<Music> music;
+    std::map<std::string, Sound*> sounds;
+};
+
+}  // namespace
+
+// The music commands act on the music that plays: MusicStop ends it at once, MusicFadeOut
+// starts a fade-out over MusicFadeTime; a value of 0 does neither.
+TEST_F(AnimationScriptAudio, MusicStopAndFadeOut) {
+    struct Case {
+        const char* state;
+        bool playing, fading;
+    } cases[] = {
+        {"MusicStop=1\n", false, false},
+        {"MusicStop=0\n", true, false},
+        {"MusicFadeOut=1\nMusicFadeTime=30000\n", true, true},
+        {"MusicFadeOut=1\n", true, true},
+        {"MusicFadeOut=0\nMusicFadeTime=100\n", true, false},
+        {"MusicStop=1\nMusicFadeOut=1\n", false, false},
+        {"Alpha=3\n", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ASSERT_TRUE(Music::Play(music.get(), -1));
+        ScriptSprite* s = Start(Pic() + "[State0]\n" + c.state);
+        RunTo(last + 10);
+        ASSERT_EQ(s->States(), std::vector<int>{0});
+        EXPECT_EQ(Music::IsPlaying(), c.playing);
+        EXPECT_EQ(Music::IsFadingOut(), c.fading);
+        Music::Stop();
+        delete s;
+    }
+
+    // The fade takes the time the script gives: a short one ends, a long one is still
+    // fading well after the default second would have ended it.
+    ASSERT_TRUE(Music::Play(music.get(), -1));
+    Start(Pic() + "[State0]\nMusicFadeOut=1\nMusicFadeTime=100\n");
+    RunTo(last + 10);
+    EXPECT_TRUE(FramesUntil([] { return !Music::IsPlaying(); }));
+    ASSERT_TRUE(Music::Play(music.get(), -1));
+    Start(Pic() + "[State0]\nMusicFadeOut=1\nMusicFadeTime=60000\n");
+    RunTo(last + 10);
+    SDL_Delay(1500);
+    EXPECT_TRUE(Music::IsPlaying());
+    EXPECT_TRUE(Music::IsFadingOut());
+}
+
+// SoundInit loads a registered sound and plays nothing; a name of one character is no name.
+TEST_F(AnimationScriptAudio, SoundInitLoadsWithoutPlaying) {
+    struct Case {
+        const char* state;
+        bool loaded;
+    } cases[] = {{"SoundInit=boom\n", true}, {"SoundInit=b\n", false}, {"SoundInit=0\n", false},
+                 {"SoundInit=other\n", false}, {"Alpha=2\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Sound* boom = Register("boom", 2205, true);
+        Register("b", 2205, true);
+        ASSERT_FALSE(boom->IsValid());
+        ScriptSprite* s = Start(Pic() + "[State0]\n" + c.state);
+        RunTo(last + 10);
+        ASSERT_EQ(s->States(), std::vector<int>{0});
+        EXPECT_EQ(boom->IsValid(), c.loaded);
+        EXPECT_FALSE(sounds["b"]->IsValid());
+        EXPECT_TRUE(Playing().empty());
+        delete s;
+    }
+}
+
+// SoundPlayOneOf plays one member of the group on a free channel at the system volume,
+// never the same member twice in a row.
+TEST_F(AnimationScriptAudio, SoundPlayOneOfPlaysAGroupMemberWithoutRepeating) {
+    Sound* one = Register("grp1", 22050);
+    Sound* two = Register("grp2", 22050);
+    Sound::SetSystemVolume(40);
+    ScriptSprite* s = Start(Pic() + "[State0]\nLoopState=1,10\nLoopCounter=8\nLoopTime=20\n"
+                                    "[State1]\nSoundPlayOneOf=grp\n");
+    Mix_Chunk* previous = nullptr;
+    for (int run = 1; run <= 8; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(FramesUntil([&] { return static_cast<int>(s->ran.size()) == run + 1; }));
+        const std::vector<int> on = Playing();
+        ASSERT_EQ(on.size(), 1u);
+        Mix_Chunk* chunk = Mix_GetChunk(on[0]);
+        EXPECT_TRUE(chunk == one->GetChunk() || chunk == two->GetChunk());
+        EXPECT_NE(chunk, previous);
+        EXPECT_EQ(Mix_Volume(on[0], -1), 40);
+        previous = chunk;
+        Channel::StopChannel(on[0]);
+    }
+}
+
+// The end of a group member's sound moves the script on when asked: to the next state with
+// SoundCue, to SoundCueState otherwise; without either, or when nothing could play, the
+// script waits.
+TEST_F(AnimationScriptAudio, SoundPlayOneOfEndsIntoTheScript) {
+    Register("grp1", 2205);
+    Register("grp2", 2205);
+    struct Case {
+        const char* state;
+        bool plays;
+        std::vector<int> states;
+    } cases[] = {
+        {"SoundPlayOneOf=grp\nSoundCue=1\n", true, {0, 1}},
+        {"SoundPlayOneOf=grp\nSoundCueState=7\nSoundCue=1\n", true, {0, 7}},
+        {"SoundPlayOneOf=grp\nSoundLoops=3\nSoundCueState=7\n", true, {0, 7}},
+        {"SoundPlayOneOf=grp\n", true, {0}},
+        {"SoundPlayOneOf=g\nSoundCue=1\n", false, {0}},
+        {"SoundPlayOneOf=nothing\nSoundCue=1\n", false, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ScriptSprite* s = Start(Pic() + "[State0]\n" + c.state + "[State1]\nAlpha=1\n[State7]\nAlpha=7\n");
+        RunTo(last + 10);
+        EXPECT_EQ(Channel::AllStopped(), !c.plays);
+        if (c.states.size() > 1)
+            EXPECT_TRUE(FramesUntil([&] { return s->ran.size() == c.states.size(); }));
+        else
+            EXPECT_TRUE(FramesUntil([] { return Channel::AllStopped(); }));
+        RunTo(last + 50);
+        EXPECT_EQ(s->States(), c.states);
+        delete s;
+    }
 }

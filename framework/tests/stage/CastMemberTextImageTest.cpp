@@ -8,6 +8,9 @@
 #include "stage/CastMemberTextImage.h"
 #include "support/TestSupport.h"
 
+#include <set>
+#include <string>
+
 using namespace stagetest;
 using tyvo::test::DebugLog;
 using tyvo::test::WriteFile;
@@ -225,4 +228,129 @@ TEST_F(TextImage, TextScriptWithoutFontIsRefused) {
     EXPECT_FALSE(t->IsVisible());
     EXPECT_NE(t->GetText(), "Again");
     EXPECT_NE(DebugLog().find("without Font"), std::string::npos);
+}
+
+namespace {
+
+// Text scripts written by the test: "[Init]" and the given lines, any further sections
+// after them.
+class TextScript : public TextImage {
+protected:
+    CastMemberTextImage* Start(const std::string& text, int init = 0) {
+        const std::string name = "text" + std::to_string(files++) + ".cfg";
+        WriteFile(name, text);
+        auto* t = new CastMemberTextImage(name, nullptr, nullptr, nullptr);
+        t->SetCast(cast);
+        t->StartAnimation(init, false);
+        return t;
+    }
+    static std::string FontKeys(int size) {
+        return std::string("Font=") + kFontFile + "\nFontSize=" + std::to_string(size) + "\n";
+    }
+    int files = 0;
+};
+
+}  // namespace
+
+// A registered font named in the set-up (or, for a numbered set-up, in [Init] when the
+// variant names none it knows) renders the text; Font keys are used only when no
+// registered font is found. The registry keeps its fonts.
+TEST_F(TextScript, RegisteredFontRendersTheText) {
+    Font* big = new Font(kFontFile, 40);
+    Font* small = new Font(kFontFile, 12);
+    ConfigFile::RegisterFont(big, "Big");
+    ConfigFile::RegisterFont(small, "Small");
+    const std::string sized12 = FontKeys(12), sized30 = FontKeys(30);
+    Font thirty(kFontFile, 30);
+    struct Case {
+        std::string script;
+        int init;
+        Font* used;  // null: refused
+    } cases[] = {
+        {"[Init]\nText=Hi\nRegisteredFont=Big\n", 0, big},
+        {"[Init]\nText=Hi\nRegisteredFont=Big\n" + sized30, 0, big},
+        {"[Init]\nText=Hi\nRegisteredFont=Nobody\n" + sized30, 0, &thirty},
+        {"[Init]\nText=Hi\nRegisteredFont=Big\n[Init2]\nJustify=1\n", 2, big},
+        {"[Init]\nText=Hi\nRegisteredFont=Big\n[Init2]\nRegisteredFont=Small\n", 2, small},
+        {"[Init]\nText=Hi\nRegisteredFont=Big\n[Init2]\nRegisteredFont=Nobody\n", 2, big},
+        {"[Init]\nText=Hi\n" + sized30 + "[Init2]\nRegisteredFont=Small\n", 2, small},
+        {"[Init]\nText=Hi\nRegisteredFont=Nobody\n", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        CastMemberTextImage* t = Start(c.script + "FontCol=255,0,0\nMove=0,100\n", c.init);
+        if (c.used == nullptr) {
+            EXPECT_FALSE(t->IsVisible());
+            EXPECT_NE(DebugLog().find("without Font or RegisteredFont"), std::string::npos);
+        } else {
+            EXPECT_EQ(t->GetH(), c.used->TextDim("Hi").h);
+            EXPECT_EQ(t->GetTextW(), c.used->TextDim("Hi").w);
+            Redraw();
+            const Box b = Find(Rectangle(0, 100, 800, 100), [](const Color& p) { return p.GetR() > 100; });
+            ASSERT_FALSE(b.Empty());
+            EXPECT_LE(b.y1 - b.y0 + 1, c.used->TextDim("Hi").h);
+            EXPECT_GT(b.y1 - b.y0 + 1, c.used->TextDim("Hi").h / 2);
+        }
+        delete t;
+    }
+    // A sprite that made its own font lets it go when a registered one takes over, and the
+    // registered one stays with the registry (the sanitizer checks both).
+    CastMemberTextImage* t = Start("[Init]\nText=Hi\n" + sized12 + "[Init1]\nRegisteredFont=Big\n");
+    t->StartAnimation(1, false);
+    EXPECT_EQ(t->GetH(), big->TextDim("Hi").h);
+    delete t;
+    EXPECT_EQ(ConfigFile::GetRegisteredFont("Big"), big);
+    ConfigFile::DestroyRegisteredFonts();
+}
+
+// Set-up keys every script reads, in a text script: Pauseable lets the script run through a
+// pause, UseSmoothing decides how the scaled text is drawn. Unsmoothed scaling only repeats
+// pixels of the text, so it shows no colour that the unscaled text lacks.
+TEST_F(TextScript, PauseableAndUseSmoothing) {
+    const std::string text = "[Init]\nText=Hi\n" + FontKeys(24) + "FontCol=255,0,0\nMove=0,100\n";
+    struct Pause {
+        const char* keys;
+        bool runs;
+    } pauses[] = {{"", false}, {"Pauseable=0\n", true}, {"Pauseable=3\n", false}};
+    uint32_t now = 0;
+    for (const Pause& c : pauses) {
+        SCOPED_TRACE(c.keys);
+        CastMemberTextImage* t = Start(text + c.keys + "[State0]\nMoveTo=100,100\nMoveToTime=50\n");
+        mgr->PauseMode(true, false);
+        for (int i = 0; i < 10; ++i) Frame(now += 10);
+        EXPECT_EQ(t->GetX(), c.runs ? 100 : 0);
+        mgr->PauseMode(false, false);
+        delete t;
+    }
+
+    auto colours = [&] {
+        std::set<uint32_t> seen;
+        for (int y = 100; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Color p = Pixel(x, y);
+                seen.insert(static_cast<uint32_t>(p.GetR()) << 16 | p.GetG() << 8 | p.GetB());
+            }
+        return seen;
+    };
+    CastMemberTextImage* plain = Start(text);
+    Redraw(now += 10);
+    const std::set<uint32_t> unscaled = colours();
+    ASSERT_GT(unscaled.size(), 3u) << "the text is drawn anti-aliased";
+    delete plain;
+    struct Smooth {
+        const char* keys;
+        bool smooth;
+    } smooths[] = {{"Scale=4\nUseSmoothing=0\n", false}, {"Scale=4\n", true}, {"Scale=4\nUseSmoothing=1\n", true}};
+    for (const Smooth& c : smooths) {
+        SCOPED_TRACE(c.keys);
+        CastMemberTextImage* t = Start(text + c.keys);
+        Redraw(now += 10);
+        int added = 0;
+        for (uint32_t colour : colours()) added += unscaled.count(colour) == 0;
+        if (c.smooth)
+            EXPECT_GT(added, 0);
+        else
+            EXPECT_EQ(added, 0);
+        delete t;
+    }
 }

@@ -1,0 +1,166 @@
+// Game pause and audio focus: which screens a pause reaches, what the pause button flag
+// records, what happens to the music and to a sound's channel, and that pause and focus
+// leave each other alone.
+#include "AppTestGame.h"
+#include "foundation/Dimension.h"
+#include "foundation/GameTime.h"
+#include "media/AudioTestSupport.h"
+#include "stage/Cast.h"
+#include "stage/CastMember.h"
+#include "stage/CastMemberAnimationManager.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace apptest;
+
+namespace {
+
+// Counts the frames in which its cast animated it.
+class Counter : public CastMember {
+public:
+    explicit Counter(Cast* cast) : CastMember(cast, 0, 0, 5) { SetDimensions(4, 4); }
+    void Animate(unsigned int now) override {
+        CastMember::Animate(now);
+        ++frames;
+    }
+    int frames = 0;
+};
+
+// The started application (its audio on SDL's dummy device) playing endless music and an
+// endless sound, with three nested screens: "shown" in the primary screen's cast and
+// allowed to run, "hidden" there but not shown, "elsewhere" in a cast not on screen.
+class FrameworkPause : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFontsConfig();
+        app = std::make_unique<TestGame>();
+        ASSERT_TRUE(app->OnInit(0, nullptr));
+        primary = app->primaryManager;
+        otherCast = new Cast(primary, primary->GetFadeCanvas());
+        shown = Nested(primary->GetCast(), true);
+        hidden = Nested(primary->GetCast(), false);
+        elsewhere = Nested(otherCast, true);
+        primaryCounter = new Counter(primary->GetCast());
+        nestedCounter = new Counter(shown->GetCast());
+        for (int i = 0; i < 4; ++i) app->DoIt();
+
+        tyvo::test::WriteFile("tune.wav", tyvo::test::MakeWav(22050));
+        tyvo::test::WriteFile("hum.wav", tyvo::test::MakeWav(22050));
+        music = std::make_unique<Music>("tune.wav");
+        ASSERT_TRUE(music->IsValid()) << Mix_GetError();
+        ASSERT_TRUE(Music::Play(music.get(), -1));
+        hum = std::make_unique<Sound>("hum.wav", false);
+        sounds["hum"] = hum.get();
+        Sound::RegisterSounds(sounds);
+        channel = Sound::Play("hum", -1, nullptr, -1, 1);
+        ASSERT_GE(channel, 0);
+    }
+    void TearDown() override {
+        Channel::StopAll();
+        Music::Stop();
+        Sound::UnRegisterSounds(sounds);
+        music.reset();
+        hum.reset();
+        delete otherCast;
+        app.reset();
+    }
+    AnimationManager* Nested(Cast* cast, bool show) {
+        auto* host = new CastMemberAnimationManager(app.get(), cast, Dimension(40, 40), 0, 0, 5, true);
+        if (show) host->Show();
+        return host->GetSecondaryAnim();
+    }
+    std::unique_ptr<TestGame> app;
+    AnimationManager* primary = nullptr;
+    AnimationManager *shown = nullptr, *hidden = nullptr, *elsewhere = nullptr;
+    Cast* otherCast = nullptr;
+    Counter *primaryCounter = nullptr, *nestedCounter = nullptr;
+    std::unique_ptr<Music> music;
+    std::unique_ptr<Sound> hum;
+    std::map<std::string, Sound*> sounds;
+    int channel = -1;
+};
+
+}  // namespace
+
+// Each step, then what the screens, the music and the sound's channel look like. A pause
+// reaches the screens allowed to run and the primary screen (whose cast passes it on to
+// the nested screens it shows, without the pause button's mark); audio pauses only when
+// asked, and only the resume that asks for it brings it back.
+TEST_F(FrameworkPause, PauseReachesTheRunningScreensAndAudioOnlyWhenAsked) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool paused, button;              // primary and "shown" alike
+        bool hiddenPaused, elsewherePaused;
+        bool musicPaused, channelPaused;
+    } steps[] = {
+        {"pause by the button, audio on", [&] { app->PauseGame(false, true); }, true, true, true, false, false, false},
+        {"resume", [&] { app->UnPauseGame(false); }, false, false, false, false, false, false},
+        {"pause with audio", [&] { app->PauseGame(true, false); }, true, false, true, false, true, true},
+        {"resume without audio", [&] { app->UnPauseGame(false); }, false, false, false, false, true, true},
+        {"resume audio too", [&] { app->UnPauseGame(true); }, false, false, false, false, false, false},
+        {"pause with audio again", [&] { app->PauseGame(true, true); }, true, true, true, false, true, true},
+        {"resume with audio", [&] { app->UnPauseGame(true); }, false, false, false, false, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const int before = primaryCounter->frames, nestedBefore = nestedCounter->frames;
+        s.act();
+        EXPECT_EQ(primary->PauseMode(), s.paused);
+        EXPECT_EQ(primary->PauseButtonPressed(), s.button);
+        EXPECT_EQ(shown->PauseMode(), s.paused);
+        EXPECT_EQ(shown->PauseButtonPressed(), s.button);
+        EXPECT_EQ(hidden->PauseMode(), s.hiddenPaused);
+        EXPECT_FALSE(hidden->PauseButtonPressed());
+        EXPECT_EQ(elsewhere->PauseMode(), s.elsewherePaused);
+        EXPECT_TRUE(Music::IsPlaying());
+        EXPECT_EQ(Music::IsPaused(), s.musicPaused);
+        EXPECT_EQ(Mix_Playing(channel), 1);
+        EXPECT_EQ(Mix_Paused(channel), s.channelPaused ? 1 : 0);
+        // A pause stops no clock and takes no focus.
+        EXPECT_FALSE(primary->GetClock()->Stopped());
+        EXPECT_FALSE(shown->GetClock()->Stopped());
+        EXPECT_TRUE(app->HasInputFocus());
+        app->DoIt();
+        EXPECT_EQ(primaryCounter->frames - before, s.paused ? 0 : 1) << "pauseable members stand still";
+        EXPECT_EQ(nestedCounter->frames - nestedBefore, s.paused ? 0 : 1);
+    }
+}
+
+// Focus takes audio away and gives it back on its own, whatever the pause or the held game
+// time; music the game paused itself is resumed with the focus as well.
+TEST_F(FrameworkPause, FocusPausesAndResumesAudio) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool musicPaused, channelPaused, clocksStopped;
+    } steps[] = {
+        {"blur", [&] { app->OnInputBlur(); }, true, true, true},
+        {"focus", [&] { app->OnInputFocus(); }, false, false, false},
+        {"paused game loses focus", [&] { app->PauseGame(false, false); app->OnInputBlur(); }, true, true, true},
+        {"and gets it back", [&] { app->OnInputFocus(); }, false, false, false},
+        {"resumed", [&] { app->UnPauseGame(false); }, false, false, false},
+        {"blur with held game time", [&] { app->holdGameTime = true; app->OnInputBlur(); }, true, true, true},
+        {"focus with held game time", [&] { app->OnInputFocus(); }, false, false, true},
+        {"restore releases nothing held", [&] { app->OnRestore(); }, false, false, true},
+        {"music paused by the game, then blur", [&] { app->holdGameTime = false; Music::Pause(); app->OnInputBlur(); },
+         true, true, true},
+        {"focus", [&] { app->OnInputFocus(); }, false, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(Music::IsPaused(), s.musicPaused);
+        EXPECT_EQ(Mix_Paused(channel), s.channelPaused ? 1 : 0);
+        EXPECT_EQ(primary->GetClock()->Stopped(), s.clocksStopped);
+        EXPECT_EQ(shown->GetClock()->Stopped(), s.clocksStopped);
+        EXPECT_EQ(Mix_Playing(channel), 1);
+    }
+}
