@@ -190,14 +190,20 @@ TEST_F(ThreadThreaded, KillEndsTheWorkerAtOnce) {
 
 std::atomic<bool> g_waiterStarted{false};
 std::atomic<bool> g_waiterEnded{false};
+std::atomic<bool> g_ownerDeleting{false};
 
 TEST_F(ThreadThreaded, DestructorOfARunningObjectWaitsForTheBody) {
     class Waiter : public Thread {
     public:
+        // The body is held until the owner is inside the destructor: a body that ended
+        // by itself before the owner let go would stop the object on the worker while
+        // the owner tears it down, a race this test is not about.
+        ~Waiter() override { g_ownerDeleting = true; }
         int OnExecute() override {
-            // Touches nothing of the object: the owner may already be destroying it.
+            // Touches nothing of the object: the owner is already destroying it.
             g_waiterStarted = true;
-            SDL_Delay(30);
+            while (!g_ownerDeleting) SDL_Delay(1);
+            SDL_Delay(100);
             g_waiterEnded = true;
             return 0;
         }
