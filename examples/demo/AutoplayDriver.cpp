@@ -109,6 +109,8 @@ AutoplayDriver::AutoplayDriver() {
     // One game, to its end. The first turn misses on purpose; the shot is taken with both
     // cards face up.
     Do("start a game", [](DemoGame& g) { ClickMember(g.Shell()->_startButtons[0]); });
+    Wait(20);
+    Shot("to-game");
     WaitFor("game table", [](DemoGame& g) {
         return g.Shell()->Table() != nullptr && g.Shell()->GetState() == DemoShell::kPlaying;
     }, 60);

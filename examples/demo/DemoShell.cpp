@@ -12,8 +12,22 @@
 #include "stage/CastMemberButton.h"
 #include "stage/CastMemberImage.h"
 #include "stage/CastMemberText.h"
+#include "stage/ScreenTransitionWipe.h"
 
 #include <algorithm>
+
+namespace {
+
+// A wipe that leaves the cast's background alone: the demo's screens paint their own
+// backdrops as sprites, and the screen that follows the wipe shows its own cast, so the
+// picture only has to be seen while the wipe runs.
+class PictureWipe : public ScreenTransitionWipe {
+public:
+    using ScreenTransitionWipe::ScreenTransitionWipe;
+    void SetBackgroundImage(Image*) override {}
+};
+
+}  // namespace
 
 DemoShell::DemoShell(Framework* app, const Fonts& fonts)
     : AppScript(app, app->primaryManager->GetClock()), _fonts(fonts) {
@@ -22,6 +36,7 @@ DemoShell::DemoShell(Framework* app, const Fonts& fonts)
 }
 
 DemoShell::~DemoShell() {
+    EndWipe();
     _table.reset();
     // The splash picture is the shell's; the menu cast must not keep a dangling sprite.
     DeleteSplashObjects();
@@ -41,6 +56,15 @@ void DemoShell::DoState(int state) {
         case kGameEnded:
             ChangeState(SHELL_BACK_TO_MENU);
             return;
+        // Into the game and out of it the screen wipes over to the next screen's picture
+        // instead of fading to black; the shell's own fade request then finds a
+        // transition scheduled and leaves the fade-out to it.
+        case SHELL_MENU_FADE_OUT:
+            WipeTo("table", WIPE_FROM_RIGHT);
+            break;
+        case SHELL_BACK_TO_MENU:
+            WipeTo("menubg", WIPE_FROM_LEFT);
+            break;
         default:
             break;
     }
@@ -135,21 +159,38 @@ void DemoShell::CreateMenuObjects() {
     }
 }
 
+void DemoShell::WipeTo(const std::string& key, int style) {
+    AnimationManager* screen = _framework->primaryManager;
+    if (screen == nullptr) return;
+    EndWipe();
+    _wipePicture = std::make_unique<Image>(key, false);
+    _wipe = std::make_unique<PictureWipe>(screen, _wipePicture.get(), kWipeMs, this, static_cast<WipeStyle>(style));
+    _wipe->SetTimeTransform(TT_START_END_SLOW, 1.0f);
+    _wipe->Start();
+}
+
+void DemoShell::EndWipe() {
+    _wipe.reset();  // the screen forgets a transition that goes
+    _wipePicture.reset();
+}
+
 void DemoShell::InitGame() {
     AppScript::InitGame();
+    EndWipe();
     _endedAt = 0;
     PairsTable::Fonts fonts;
     fonts.hud = _fonts.hud;
     fonts.label = _fonts.label;
     fonts.big = _fonts.title;
     _table = std::make_unique<PairsTable>(GetGameCast(), fonts, this, _now);
-    // The game cast comes in the way the menu went out.
-    if (_framework->primaryManager != nullptr) _framework->primaryManager->FadeIn(kGameFadeMs, this, false);
+    // The wipe ended on the table's picture: the game cast shows at once over it.
+    if (_framework->primaryManager != nullptr) _framework->primaryManager->SetMasterAlpha(255);
     DebugVar2(DEBUG_INFO, "Demo game dealt");
 }
 
 void DemoShell::DestroyGame() {
     AppScript::DestroyGame();
+    EndWipe();
     _table.reset();
     DebugVar2(DEBUG_INFO, "Demo game left for the menu");
 }

@@ -14,6 +14,8 @@
 class CastMemberImage;
 class CastMemberText;
 class Font;
+class Image;
+class ScreenTransition;
 
 class DemoShell : public AppScript, public TableHost {
 public:
@@ -50,11 +52,15 @@ public:
     unsigned int GameEndedAt() const { return _endedAt; }
 
 private:
+    // Wipes the screen over to the picture of the image store's key, in place of the
+    // screen's fade-out; the shell hears the end as it hears a fade-out's.
+    void WipeTo(const std::string& key, int style);
+    void EndWipe();
     // A word from the strings table laid over a menu button.
     void Label(CastMemberButton* button, const char* key);
 
     static constexpr int kSplashShowMs = 900;
-    static constexpr unsigned int kGameFadeMs = 400;
+    static constexpr int kWipeMs = 700;
     static constexpr int kEndShowMs = 2500;
     static constexpr int kStartingRating = 1500;
     Fonts _fonts;
@@ -62,6 +68,9 @@ private:
     CastMember* _splash = nullptr;
     CastMember* _splashTitle = nullptr;
     std::unique_ptr<PairsTable> _table;
+    // The transition running or last run, and its picture; both the shell's.
+    std::unique_ptr<ScreenTransition> _wipe;
+    std::unique_ptr<Image> _wipePicture;
     bool _labelsMade = false;
     bool _askedForPlayer = false;
     unsigned int _now = 0;

@@ -24,6 +24,7 @@ const int kCardPriority = 30;
 const int kTextPriority = 5;
 const int kFlipHalfMs = 140;
 const int kFlyMs = 650;
+const int kDealMs = 350;
 const int kCardIdBase = 100;
 
 Color Cream() { return Color(255, 244, 214, 255); }
@@ -54,7 +55,10 @@ PairsTable::PairsTable(Cast* cast, const Fonts& fonts, TableHost* host, unsigned
         Card& card = _cards[static_cast<size_t>(i)];
         card.face = faces[static_cast<size_t>(i)];
         const int x = kLeft + (i % kColumns) * (kCardW + kGapX), y = kTop + (i / kColumns) * (kCardH + kGapY);
-        card.sprite = new CastMemberImage(cast, x, y, kCardPriority, "cards", 0, 0);
+        // Dealt from a deck below the table: each card glides to its place, the later
+        // ones a little longer on the way.
+        card.sprite = new CastMemberImage(cast, 400 - kCardW / 2, 610, kCardPriority, "cards", 0, 0);
+        card.sprite->MoveTo(x, y, static_cast<unsigned int>(kDealMs + i * 30), TT_LOG_EASE_OUT, 1.0f);
         card.sprite->SetName("Card");
         card.sprite->SetID(kCardIdBase + i);
         card.sprite->SetButtonListener(this);
