@@ -27,48 +27,81 @@ CastMemberDialog* Shown(DemoGame& game, CastMember* dialog) {
     return dynamic_cast<CastMemberDialog*>(dialog);
 }
 
+// The options dialog's sound slider while the dialog is up.
+DialogItem* SoundSlider(DemoGame& game) {
+    CastMemberDialog* options = Shown(game, game.Shell()->_optionsDialog);
+    return options != nullptr ? options->GetItemByID(kSoundsSlider) : nullptr;
+}
+
 }  // namespace
 
 AutoplayDriver::AutoplayDriver() {
-    // The first start: the play-as dialog has opened the enter-name form by itself.
-    WaitFor("enter-name form", [](DemoGame& g) { return Shown(g, g.Shell()->_enterNameDialog) != nullptr; });
+    // The first start: the play-as dialog has opened the enter-name form by itself. A
+    // player who came before is already chosen: the player button opens the play-as
+    // dialog, and its new-player row (the first) the form.
+    Add("enter-name form", [this](DemoGame& g) {
+        DemoShell* s = g.Shell();
+        if (Shown(g, s->_enterNameDialog) != nullptr) {
+            ++_countdown;
+        } else if (s->MenuReady() && s->_playersConfig != nullptr && !s->_playersConfig->_curPlayer.empty() &&
+                   _countdown == 0) {
+            ClickMember(s->_playerButton);
+            _countdown = -30;  // the dialog fades in
+        } else if (_countdown < 0 && Shown(g, s->_playAsDialog) != nullptr && ++_countdown == 0) {
+            DialogItem* list = Shown(g, s->_playAsDialog)->GetItemByID(PlayAsDialog::kList);
+            if (list != nullptr) PushClick(list->GetScreenX() + 20, list->GetScreenY() + 8);
+            _countdown = 1000;  // asked once
+        }
+        if (_countdown < 1030) return false;  // the form settles
+        _countdown = 0;
+        return true;
+    }, 2500);
     Shot("players");
-    Do("type the name", [](DemoGame&) { PushText(PlayerName()); });
+    Do("type the name", [this](DemoGame& g) {
+        // A name nobody in the list has yet.
+        ConfigFilePlayers* players = g.Shell()->_playersConfig;
+        _name = "Robin";
+        for (int n = 2; players != nullptr && !players->ContainsPlayer(_name).empty(); ++n) _name = "Robin" + std::to_string(n);
+        PushText(_name);
+    });
     Wait(10);
     Do("confirm the name", [](DemoGame&) { PushKey(SDLK_RETURN, 13); });
     WaitFor("play-as dialog with the new player", [](DemoGame& g) { return Shown(g, g.Shell()->_playAsDialog) != nullptr; });
     Do("choose the player", [](DemoGame& g) {
         ClickItem(Shown(g, g.Shell()->_playAsDialog), PlayAsDialog::kOK);
     });
-    WaitFor("menu with the welcome line", [](DemoGame& g) {
+    WaitFor("menu with the welcome line", [this](DemoGame& g) {
         DemoShell* s = g.Shell();
         return s->MenuReady() && s->_playerNameText != nullptr &&
-               s->_playerNameText->GetText().find(PlayerName()) != std::string::npos;
+               s->_playerNameText->GetText().find(_name) != std::string::npos;
     }, 40);
     Shot("menu");
 
     // Options: the sound volume moved by dragging its slider, heard while held.
     Do("open the options", [](DemoGame& g) { ClickMember(g.Shell()->_optionsButton); });
     WaitFor("options dialog", [](DemoGame& g) { return Shown(g, g.Shell()->_optionsDialog) != nullptr; });
+    // The knob is pressed where it stands and dragged 60 pixels towards the middle.
     Add("press the sound slider", [this](DemoGame& g) {
         _volumeBefore = g.gameConfig->soundsvol;
-        DialogItem* slider = Shown(g, g.Shell()->_optionsDialog)->GetItemByID(kSoundsSlider);
+        DialogItem* slider = SoundSlider(g);
         if (slider == nullptr) return false;
-        const int x = slider->GetScreenX() + slider->GetFrameWidth() / 4, y = slider->GetScreenY() + slider->GetFrameHeight() / 2;
-        PushMove(x, y);
-        PushPress(x, y);
+        _dragFrom = slider->GetScreenX() + slider->GetSliderValue() * slider->GetFrameWidth() / 100;
+        _dragStep = slider->GetSliderValue() > 50 ? -6 : 6;
+        const int y = slider->GetScreenY() + slider->GetFrameHeight() / 2;
+        PushMove(_dragFrom, y);
+        PushPress(_dragFrom, y);
         return true;
     });
     Wait(5);
     Add("drag the sound slider", [this](DemoGame& g) {
-        DialogItem* slider = Shown(g, g.Shell()->_optionsDialog)->GetItemByID(kSoundsSlider);
+        DialogItem* slider = SoundSlider(g);
+        if (slider == nullptr) return false;
         const int step = ++_countdown;
-        const int x = slider->GetScreenX() + slider->GetFrameWidth() / 4 - step * 4;
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.type = SDL_MOUSEMOTION;
         e.motion.state = SDL_BUTTON(1);
-        e.motion.x = static_cast<Uint16>(x);
+        e.motion.x = static_cast<Uint16>(_dragFrom + step * _dragStep);
         e.motion.y = static_cast<Uint16>(slider->GetScreenY() + slider->GetFrameHeight() / 2);
         SDL_PushEvent(&e);
         if (step < 10) return false;
@@ -78,8 +111,9 @@ AutoplayDriver::AutoplayDriver() {
     Wait(5);
     Shot("options");
     Add("release the sound slider", [this](DemoGame& g) {
-        DialogItem* slider = Shown(g, g.Shell()->_optionsDialog)->GetItemByID(kSoundsSlider);
-        PushRelease(slider->GetScreenX() + slider->GetFrameWidth() / 4 - 40, slider->GetScreenY() + slider->GetFrameHeight() / 2);
+        DialogItem* slider = SoundSlider(g);
+        if (slider == nullptr) return false;
+        PushRelease(_dragFrom + 10 * _dragStep, slider->GetScreenY() + slider->GetFrameHeight() / 2);
         return true;
     });
     Wait(10);

@@ -1,4 +1,5 @@
-// The scripted visit of --autoplay: a new player types a name, opens the options and moves
+// The scripted visit of --autoplay: a new player types a name (on the first start, or
+// through the player button when someone played before), opens the options and moves
 // the sound volume, pages through the rules, plays one game to its end and quits. Each
 // step waits for the screen it needs, then pushes the clicks and keys a player would; a
 // step that does not see its screen within its time stops the run with code 3, so a broken
@@ -18,9 +19,6 @@ class AutoplayDriver : public InputDriver {
 public:
     AutoplayDriver();
     void Frame(DemoGame& game) override;
-
-    // The name the visit's player types.
-    static const char* PlayerName() { return "Robin"; }
 
 private:
     // A step answers true when it is done; it is asked once a frame.
@@ -47,5 +45,8 @@ private:
     int _framesInStep = 0;
     int _countdown = 0;
     int _volumeBefore = -1;
+    int _dragFrom = 0, _dragStep = 0;
     bool _missed = false;
+    // The name typed: "Robin", or "Robin2" and on when the list has it already.
+    std::string _name;
 };
