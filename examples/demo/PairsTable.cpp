@@ -11,6 +11,8 @@
 #include "stage/CastMemberText.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 
 namespace {
 

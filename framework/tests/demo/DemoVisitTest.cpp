@@ -16,6 +16,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#ifdef TYVO_DEMO_EXE
+
 namespace {
 
 using tyvo::test::TempDir;
@@ -55,9 +57,6 @@ std::function<bool(const Color&)> Near(int r, int g, int b, int tolerance = 12) 
 }  // namespace
 
 TEST(DemoVisit, AutoplayPlaysTheWholeVisitAndSavesEachScreen) {
-#ifndef TYVO_DEMO_EXE
-    GTEST_SKIP() << "built without the demo";
-#else
     TempDir shots;
     const std::string command = std::string("'") + TYVO_DEMO_EXE + "' --autoplay --shots '" + shots.Path() + "'";
     const int status = std::system(command.c_str());
@@ -100,5 +99,10 @@ TEST(DemoVisit, AutoplayPlaysTheWholeVisitAndSavesEachScreen) {
     EXPECT_EQ(players.ContainsPlayer("robin"), "Robin");
     EXPECT_EQ(players._curPlayer, "Robin");
     EXPECT_NE(players.Value("playerrating", "Robin", std::string()).Text(), "");
-#endif
 }
+
+#else
+
+TEST(DemoVisit, AutoplayPlaysTheWholeVisitAndSavesEachScreen) { GTEST_SKIP() << "built without the demo"; }
+
+#endif
