@@ -237,11 +237,15 @@ void CastMemberText::OnMouseOver(int, int, bool inside) {
 
 // ---- Drawing -------------------------------------------------------------------------
 
-void CastMemberText::Paint(Canvas* canvas, Rectangle*) {
+// Painted for one dirty rectangle, the text stays inside it: the members in front of it are
+// repainted only there, so anything drawn outside would land on top of them.
+void CastMemberText::Paint(Canvas* canvas, Rectangle* area) {
     if (canvas == nullptr) return;
     CheckDropShadow();
     const int off = JustifyOffset();
     const int x = GetX(), y = GetY();
+    Rectangle saved = canvas->GetClipRect();
+    if (area != nullptr) canvas->SetClipRect(*area);
     SDL_Surface* dropShadow = _surface2 != nullptr ? _surface2->GetDropShadow() : nullptr;
     if (ShowDropShadow() && dropShadow != nullptr && canvas->GetSurface() != nullptr) {
         const float sx = static_cast<float>(_shadowX) * _scaleX;
@@ -250,8 +254,10 @@ void CastMemberText::Paint(Canvas* canvas, Rectangle*) {
                         static_cast<Sint16>(static_cast<int>(static_cast<float>(y) + sy)), 0, 0};
         SDL_VideoWrapper::SDL_BlitSurfaceWrapper(dropShadow, nullptr, canvas->GetSurface(), &dst);
     }
-    Rectangle saved = canvas->GetClipRect();
-    canvas->SetClipRect(GetRect());
+    // The face and its shadow copy are kept to the member's box as well.
+    Rectangle box = GetRect();
+    if (area != nullptr) box.Intersect(*area);
+    canvas->SetClipRect(box);
     if (!_noShadow && _surface2 != nullptr) {
         _surface2->Blit(canvas, x + off + _shadowDist, y + _shadowDist);
         if (_extraShadow) _surface2->Blit(canvas, x + off + _shadowDist + 1, y + _shadowDist + 1);

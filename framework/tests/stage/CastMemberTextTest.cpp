@@ -276,6 +276,28 @@ TEST_F(CastMemberTextTest, DropShadowIsDrawnUnclippedBesideTheText) {
     EXPECT_LE(Find(Rectangle(90, 90, 200, 60), Bluish).x1, 100 + TextW("W") + 4);
 }
 
+// A text behind another member, repainted for a small dirty rectangle, draws only inside
+// that rectangle: the member in front is repainted only there and would otherwise end up
+// under the rest of the text. The drop shadow keeps to the rectangle too.
+TEST_F(CastMemberTextTest, RepaintForADirtyRectangleStaysInsideIt) {
+    Application::AllowDropShadows(true);
+    CastMemberText* t = Make("WWWW", 200);
+    t->SetDropShadow(4, 4, Color(0, 0, 255, 255), 255);
+    new Probe(cast, 90, 90, 260, 80, 1, Color(0, 255, 0, 255), "front");  // lower priority: in front
+    Redraw();
+    ASSERT_TRUE(Find(Rectangle(90, 90, 260, 80), Whitish).Empty()) << "hidden behind the front member";
+    // The whole-screen rectangle is repainted for a few frames; then only the small one.
+    for (uint32_t t = 1; t <= 3; ++t) Frame(t);
+    const Rectangle dirty(104, 104, 6, 6);
+    cast->AddDirtyRect(dirty.x, dirty.y, dirty.w, dirty.h);
+    Frame(4);
+    const Box face = Find(Rectangle(90, 90, 260, 80), Whitish);
+    EXPECT_TRUE(face.Empty() || (face.x0 >= dirty.x && face.x1 < dirty.x + dirty.w && face.y0 >= dirty.y &&
+                                 face.y1 < dirty.y + dirty.h))
+        << face.x0 << "," << face.y0 << " .. " << face.x1 << "," << face.y1;
+    EXPECT_TRUE(Find(Rectangle(90, 90, 260, 80), Bluish).Empty()) << "no drop shadow outside the rectangle";
+}
+
 TEST_F(CastMemberTextTest, EmptyAndHostileTextsAreSafe) {
     CastMemberText* t = Make("", 100);
     EXPECT_EQ(t->GetActualWidth(), 0);

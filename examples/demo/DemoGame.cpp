@@ -1,0 +1,95 @@
+#include "DemoGame.h"
+
+#include "app/Application.h"
+#include "app/ConfigFileGame.h"
+#include "app/LoadingThread.h"
+#include "foundation/ConfigFile.h"
+#include "foundation/Platform.h"
+#include "stage/AnimationManager.h"
+
+#include <SDL.h>
+
+DemoGame::DemoGame(long frames, std::unique_ptr<InputDriver> driver, std::string shotsFolder)
+    : _frames(frames), _driver(std::move(driver)), _shotsFolder(std::move(shotsFolder)) {}
+
+DemoGame::~DemoGame() {
+    // The shell first: its loading threads end, its sprites and dialogs go, and the screen
+    // gets the game cast back.
+    delete _shell;
+    _shell = nullptr;
+    delete _loader;
+    _loader = nullptr;
+    // The texts that used the fonts are gone with the shell.
+    for (Font* font : {_fonts.title, _fonts.subtitle, _fonts.label, _fonts.hud}) ConfigFile::SafeFontDelete(font);
+    // The demo's configuration holds the sounds: released before the framework closes the mixer.
+    _demo.reset();
+}
+
+bool DemoGame::OnInit(int argc, char** argv) {
+    if (!Framework::OnInit(argc, argv)) return false;
+    // Fast failure, armed by the global configuration, is meant for a game going full
+    // screen; the windowed demo reports data faults and carries on.
+    ConfigFile::SetFastFailure(false);
+    // The demo starts in its window whatever the settings say: the shell would go full
+    // screen as the splash fades out. Only the value in memory changes; the options
+    // dialog's full-screen box still switches it.
+    if (gameConfig != nullptr) gameConfig->fullscreen = false;
+    if (primaryManager == nullptr) return true;  // SDL did not start: the run ends with -1
+    SetTitle("Pairs - Tyvo Demo", "Pairs");
+    DebugVar2(DEBUG_INFO, "Window open: %dx%d, log in %sdebug.txt", primaryManager->GetW(), primaryManager->GetH(),
+              GetApplicationSupportFolder().c_str());
+    // The pictures of the image store load on a thread while the splash shows.
+    _loader = new LoadingThread(this, LOADING_THREAD_IMAGES, true, "images", "");
+    _demo = std::make_unique<ConfigFile>("cfg/demo.cfg");
+    _fonts.title = _demo->GetFont("title");
+    _fonts.subtitle = _demo->GetFont("subtitle");
+    _fonts.label = _demo->GetFont("label");
+    _fonts.hud = _demo->GetFont("hud");
+    _shell = new DemoShell(this, _fonts);
+    primaryManager->SetScript(_shell);
+    return true;
+}
+
+void DemoGame::DoIt() {
+    if (_loader != nullptr && !_loader->IsRunning()) {
+        delete _loader;
+        _loader = nullptr;
+    }
+    Framework::DoIt();
+    ++_frame;
+    if (_driver != nullptr) _driver->Frame(*this);
+    if (_frames >= 0 && _frame >= _frames) Application::Quit(0);
+    SDL_Delay(10);
+}
+
+void DemoGame::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
+    // Escape leaves the game for the menu, and the menu for the desktop, unless a dialog
+    // is open: the dialog takes it as its cancel.
+    if (key == SDLK_ESCAPE && _shell != nullptr && _shell->GetCast() != nullptr &&
+        _shell->GetCast()->GetDialog() == nullptr) {
+        const int state = _shell->GetState();
+        if (state >= SHELL_GAME_FIRST)
+            _shell->ChangeState(SHELL_BACK_TO_MENU);
+        else if (state == SHELL_NEWS_AND_SAVED_GAME)
+            _shell->ChangeState(SHELL_QUIT_REQUEST);
+        return;
+    }
+    Framework::OnKeyDown(key, mod, unicode);
+}
+
+void DemoGame::OnExit() {
+    Framework::OnExit();
+    DebugVar2(DEBUG_INFO, "Demo ended after %ld frames", _frame);
+}
+
+void DemoGame::SaveShot(const std::string& name) {
+    if (_shotsFolder.empty()) return;
+    const std::string path = _shotsFolder + "/" + name + ".bmp";
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen == nullptr || SDL_SaveBMP(screen, path.c_str()) != 0)
+        DebugVar2(DEBUG_INFO, "Demo could not save %s", path.c_str());
+    else
+        DebugVar2(DEBUG_INFO, "Demo saved %s", path.c_str());
+}
+
+void DemoGame::Stop(int code) { Application::Quit(code); }

@@ -1,0 +1,44 @@
+// The demo's application object: a Framework that loads the demo's data, attaches the
+// DemoShell to its primary screen and, when asked, lets an input driver play and saves
+// pictures of the screen.
+#pragma once
+
+#include "DemoShell.h"
+#include "InputDriver.h"
+#include "app/Framework.h"
+
+#include <memory>
+#include <string>
+
+class ConfigFile;
+class LoadingThread;
+
+class DemoGame : public Framework {
+public:
+    // frames: stop after this many frames (-1: run until quit). shotsFolder: where SaveShot
+    // writes ("" saves nothing).
+    DemoGame(long frames, std::unique_ptr<InputDriver> driver, std::string shotsFolder);
+    ~DemoGame() override;
+
+    bool OnInit(int argc, char** argv) override;
+    void DoIt() override;
+    void OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) override;
+    void OnExit() override;
+
+    DemoShell* Shell() { return _shell; }
+    long FrameNumber() const { return _frame; }
+    // The screen as it is now, as "<shots folder>/<name>.bmp".
+    void SaveShot(const std::string& name);
+    // Ends the run with the code (the visit failed: non-zero).
+    void Stop(int code);
+
+private:
+    long _frames;
+    long _frame = 0;
+    std::unique_ptr<InputDriver> _driver;
+    std::string _shotsFolder;
+    DemoShell* _shell = nullptr;
+    LoadingThread* _loader = nullptr;
+    std::unique_ptr<ConfigFile> _demo;
+    DemoShell::Fonts _fonts;
+};
