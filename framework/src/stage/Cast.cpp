@@ -492,7 +492,8 @@ void Cast::PaintBackground(Canvas* canvas, Rectangle* r) {
     // A value of 0 or below from the player's file means no scrolling.
     if (s > 0 && bg != nullptr) {
         const uint32_t period = static_cast<uint32_t>(s) * 600u;
-        const int offset = static_cast<int>((SDL_GetTicks() % period) * 600u / period);
+        // The screen's tick reading is SDL's tick count (tests may set it).
+        const int offset = static_cast<int>((AnimationManager::Ticks() % period) * 600u / period);
         SDL_Rect src1 = {0, 0, 800, static_cast<Uint16>(600 - offset)};
         SDL_Rect dst1 = {0, static_cast<Sint16>(offset), 800, static_cast<Uint16>(600 - offset)};
         SDL_VideoWrapper::SDL_BlitSurfaceWrapper(bg->GetSurface(), &src1, canvas->GetSurface(), &dst1);

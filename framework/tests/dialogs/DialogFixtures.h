@@ -82,6 +82,11 @@ protected:
         InputClock::Now() = t;
         Frame(t);
     }
+    // Frames every 50 ms from t on for span ms (the dialog's script states and fades step
+    // once per frame); t ends at the last one.
+    void Settle(uint32_t& t, uint32_t span) {
+        for (const uint32_t end = t + span; t < end;) At(t += 50);
+    }
     // A strip of frames of w x h, each one solid colour but for a magenta top-left pixel,
     // as a file loaded into an image.
     Image* Strip(const std::string& name, int w, int h, const std::vector<Color>& colours) {

@@ -449,3 +449,58 @@ TEST_F(ResizableTest, ItemTooltipsFollowThePointer) {
     EXPECT_TRUE(item->GetTooltip()->IsVisible());
     cast->SafeDelete(d);
 }
+
+// Clicks queued on the screen reach a tiled dialog by its pixels: a press on the keyed fill
+// of the header band counts as outside (the dialog flashes) unless the pixel test is off;
+// a tile takes the press quietly, and the button closes the dialog.
+TEST_F(ResizableTest, QueuedClicksFollowTheTiledFramesPixels) {
+    Resizable* d = Build(std::string("[dialog]\ncontrols=ctl\ntext=0\nminsize=64,84\npos=100,80\n[ctl]\na=bg\nb=ok\n") +
+                         kBackground3 + "headerheight=20\nfooterheight=10\n" +
+                         "[ok]\ntype=button\nimg=btn.bmp\nid=1\npin=0\npos=12,40\n");
+    ASSERT_TRUE(d->IsBuilt());
+    d->Show(0, 0, -1, -1, false, 0);
+    ASSERT_EQ(cast->GetDialog(), d);
+    At(5000);
+    DialogItem* ok = d->GetItemByID(1);
+    ASSERT_NE(ok, nullptr);
+    const int X = d->GetX(), Y = d->GetY();
+    const int bx = X + ok->GetX() + 10, by = Y + ok->GetY() + 10;
+    EXPECT_TRUE(stagetest::SameRGB(Pixel(X + 30, Y + 10), Color(0, 0, 0, 255))) << "the keyed band shows the screen";
+    EXPECT_TRUE(stagetest::SameRGB(Pixel(bx, by), kNormal));
+
+    struct Case {
+        const char* label;
+        int x, y;
+        bool perPixel;
+        bool onPixel;
+        bool flashes;
+    } cases[] = {
+        {"keyed header band", X + 30, Y + 10, true, false, true},
+        {"keyed band, pixel test off", X + 30, Y + 10, false, true, false},
+        {"a tile", X + 30, Y + 30, true, true, false},
+        {"beside the dialog", X - 5, Y + 30, true, false, true},
+    };
+    uint32_t t = 5000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        d->UsePerPixelAccuracy(c.perPixel);
+        EXPECT_EQ(d->OnPixel(c.x, c.y), c.onPixel);
+        mgr->MouseDown(c.x, c.y, 1);
+        At(t += 400);
+        EXPECT_EQ(d->GetState() > 1, c.flashes);
+        mgr->MouseUp(c.x, c.y, 1);
+        Settle(t, 600);  // the flash is over
+        EXPECT_EQ(d->GetState(), 1);
+        EXPECT_EQ(cast->GetDialog(), d);
+        EXPECT_TRUE(Reports().empty());
+    }
+    d->UsePerPixelAccuracy(true);
+    mgr->MouseDown(bx, by, 1);
+    At(t += 100);
+    EXPECT_TRUE(stagetest::SameRGB(Pixel(bx, by), kPressed));
+    mgr->MouseUp(bx, by, 1);
+    At(t += 100);
+    EXPECT_TRUE(Has("L clicked 7,1,1")) << "an image dialog closes with the mouse button in the report";
+    EXPECT_EQ(cast->GetDialog(), nullptr);
+    cast->SafeDelete(d);
+}
