@@ -4,7 +4,6 @@
 #include "foundation/TextFileUnicode.h"
 #include "media/SDL_VideoWrapper.h"
 
-
 namespace {
 
 const char kSection[] = "game";
