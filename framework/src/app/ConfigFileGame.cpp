@@ -4,8 +4,6 @@
 #include "foundation/TextFileUnicode.h"
 #include "media/SDL_VideoWrapper.h"
 
-#include <cstdlib>
-
 namespace {
 
 const char kSection[] = "game";
@@ -19,8 +17,8 @@ ConfigFileGame::ConfigFileGame(const std::string& path)
     _typeName = "ConfigFileGame";
     // Whatever form the player's editor saved, the library writes plain 8-bit text back.
     _encoding = TEXT_FILE_BYTES;
-    if (_values.empty() && NumErrors() > 0)
-        DebugVar2(DEBUG_INFO, "Game settings %s missing or unreadable: default settings used", path.c_str());
+    // A missing or unreadable file is not logged: every first start of a game lacks one,
+    // and the defaults are the intended settings then.
 
     // The keys are read in this fixed order; the switches that other code reads at once
     // are set right after their key.
@@ -97,13 +95,7 @@ void ConfigFileGame::WriteFlag(const char* key, bool on, bool flush) {
 }
 
 double ConfigFileGame::ReadNumber(const char* key, double defaultValue) {
-    const MultiType value = Value(kSection, key, defaultValue);
-    const char* text = value.Text().c_str();
-    char* end = nullptr;
-    std::strtod(text, &end);
-    if (end == text)
-        DebugVar2(DEBUG_INFO, "Game setting [%s] %s is no number (\"%s\"): read as 0", kSection, key, text);
-    return value;
+    return Value(kSection, key, defaultValue);
 }
 
 int ConfigFileGame::ReadInt(const char* key, int defaultValue) {

@@ -72,7 +72,7 @@ public:
     int stretchwidescreen = 1;
 
 private:
-    // The [game] value as a number; a value that is no number is logged and reads as 0.
+    // The [game] value as a number; a value that is no number reads as 0, silently.
     double ReadNumber(const char* key, double defaultValue);
     int ReadInt(const char* key, int defaultValue);
     bool ReadFlag(const char* key, bool defaultValue);

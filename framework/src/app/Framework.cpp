@@ -880,8 +880,8 @@ void Framework::CreateCursors(ConfigFileSplash* splash, Cast* cast) {
         sheet->AllowImageDelete(true);
         return new Image(sheet, 0, 0, false, false);
     };
-    // A second call replaces the cursor: the first would otherwise be left behind, still
-    // pointing at its cast.
+    // A second call replaces the cursor. No cast owns its cursor, so the first would
+    // otherwise leak and go on being drawn in its cast.
     if (cursor != nullptr) {
         CursorSpriteDelete(cursor);
         cursor = nullptr;

@@ -280,7 +280,8 @@ public:
     // Builds the cursor sprite into cast from the splash settings' arrow, hand and wait
     // cursors (each image file cut into its frame count; colour-keyed with a black shadow,
     // or with their own alpha and no shadow) and starts the arrow's loop. A second call
-    // makes a new sprite and leaves the earlier one to its cast.
+    // deletes the earlier sprite before it makes the new one: a cast only points at its
+    // cursor and never deletes it, so a sprite left behind would leak and stay drawn.
     virtual void CreateCursors(ConfigFileSplash* splash, Cast* cast);
 
     // ---- Loading hooks (see LoadingThread) ------------------------------------------------

@@ -927,7 +927,7 @@ void CastMemberDialog::CheckDropShadow() {
     if (_canvas == nullptr || !ShowDropShadow() || !Application::DialogDropShadowsAllowed()) return;
     if (_canvas->GetDropShadow() != nullptr) return;
     const int a = std::clamp(_shadowAlpha * _alpha / 255, 0, 255);
-    Color c = _shadowColor;
+    Color c = _dropShadowColor;
     _canvas->CreateDropShadow(c, a);
 }
 

@@ -267,6 +267,8 @@ protected:
     AnimationManager* _animationManager = nullptr;
     DialogAttributes* _attributes = nullptr;   // not owned
     Color _foreColor;
+    // Default second colour of the items' text shadows; the dialog's own drop shadow keeps
+    // the member's _dropShadowColor, which this must not hide.
     Color _shadowColor;
     Color _borderColorLight;
     Color _borderColorDark;

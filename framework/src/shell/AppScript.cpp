@@ -1029,8 +1029,8 @@ void AppScript::ShowRules() {
     _rulesDialog = dialog;
 }
 
-void AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
-    if (_playerNameText == nullptr || !chosen) return;
+bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
+    if (_playerNameText == nullptr || !chosen) return true;
     _playerNameText->SetText(WelcomeWithName(name));
     if (_playersConfig != nullptr) _playersConfig->SetCurrentPlayer(name);
     if (_showPlayerLocation) {
@@ -1042,13 +1042,14 @@ void AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     }
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
-        if (rating == -1) return;
+        if (rating == -1) return true;
         if (_framework != nullptr) _framework->SetPlayerRating(rating);
         if (_playerRatingText != nullptr) {
             _playerRatingText->SetText("");
             if (_ratingVisible) _playerRatingText->SetText(RatingLine(rating));
         }
     }
+    return true;
 }
 
 void AppScript::DeletedPlayer(const std::string&) {}

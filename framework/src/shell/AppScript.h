@@ -125,7 +125,11 @@ public:
     virtual void ShowPlayAsDialog(int variant);
     virtual void ShowReplayAnyBoard(bool on);
     virtual void ShowRules();
-    virtual void PlayAsDialogClosed(bool chosen, std::string name);
+    // The play-as dialog chose a player: with chosen and a player-name text on the menu,
+    // the player becomes current and is shown. The result says whether a start button
+    // that led to the dialog is pressed again for the player (true here); a game returns
+    // false to keep the player on the menu.
+    virtual bool PlayAsDialogClosed(bool chosen, std::string name);
     virtual void DeletedPlayer(const std::string& name);
     // The primary screen's current cast.
     virtual Cast* GetCast();

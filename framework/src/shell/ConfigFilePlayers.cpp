@@ -46,8 +46,6 @@ ConfigFilePlayers::ConfigFilePlayers(const std::string& path)
     : ConfigFile(path, /*yieldWhileLoading=*/false, /*plainOnly=*/false, /*requireEncrypted=*/false,
                  /*quiet=*/true) {
     _typeName = "ConfigFilePlayers";
-    if (_values.empty() && NumErrors() > 0)
-        DebugVar2(DEBUG_INFO, "Player list %s missing or unreadable: starting without players", path.c_str());
     _nextNumber = TruncateToInt(Value(kInfo, "n", 1.0));
     _curPlayer = Value(kInfo, "curplayer", std::string()).Text();
     _curPlayerId = TruncateToInt(Value(kInfo, "curplayerid", 0.0));

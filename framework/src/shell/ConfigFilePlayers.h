@@ -33,8 +33,8 @@ struct PlayerPos {
 class ConfigFilePlayers : public ConfigFile {
 public:
     // Reads the list in its plain or scrambled form. A missing or unreadable file is no
-    // error: there are no players and no current player, and the first change writes a
-    // new file.
+    // error and is not logged (every first start lacks one): there are no players and no
+    // current player, and the first change writes a new file.
     explicit ConfigFilePlayers(const std::string& path);
     ~ConfigFilePlayers() override;
 

@@ -61,8 +61,10 @@ PlayAsDialog::PlayAsDialog(ConfigFilePlayers* players, ConfigFilePlayAsDialog* l
 
     const int buttonWidth = ConfigFile::TruncateToInt(l->Value("playerlist", "buttonwidth", 16.0));
     if (l->listFont == nullptr) DebugVar2(DEBUG_INFO, "PlayAsDialog: [playerlist] names no font; the list is not shown");
-    AddListBox(_listBoxEntries, 0, l->listPos.x, l->listPos.y, l->listDim.w, l->listDim.h, kList, l->listFont,
-               l->listTextColor, l->listBackColor, l->listHilightColor, buttonWidth);
+    DialogItem* list = AddListBox(_listBoxEntries, 0, l->listPos.x, l->listPos.y, l->listDim.w, l->listDim.h, kList,
+                                  l->listFont, l->listTextColor, l->listBackColor, l->listHilightColor, buttonWidth);
+    // The names carry a one-pixel text shadow whatever depth the dialog gives its texts.
+    if (list != nullptr) list->SetShadowDepth(1);
 
     if (l->upImage != nullptr) {
         SetUpArrowItem(AddButton(l->upImage, l->upPos.x, l->upPos.y, kUp, DIALOG_EXIT_NONE));
@@ -206,7 +208,9 @@ void PlayAsDialog::DialogButtonClicked(int dialogId, int itemId, int button) {
             }
             if (_shell == nullptr) break;
             const std::string name = RowName(selected);
-            _shell->PlayAsDialogClosed(true, name);
+            // The shell may keep the player on the menu instead of pressing the start
+            // button that led here again.
+            if (!_shell->PlayAsDialogClosed(true, name)) break;
             const int variant = _shell->GetGameVariant();
             if (variant != -1) _shell->ButtonClicked(variant, button);
             break;

@@ -66,13 +66,9 @@ void SpriteRunnerConfigFile::ReadSubtitle() {
     subtitleWidth = TruncateToInt(static_cast<double>(Value("subtitle", "width", kRequired)));
     subtitleFontFile = Value("subtitle", "font", kRequired).Text();
     subtitleFontStyle = TruncateToInt(static_cast<double>(Value("subtitle", "fontstyle", kRequired)));
-    // A subtitle the file cannot have is no reason to stop the game: it stays away.
-    if (subtitleFontSize < 0 || subtitleFontFile.empty() || !Debug::FileExists(subtitleFontFile)) {
-        DebugVar2(DEBUG_INFO, "%s: no subtitle: font \"%s\" at size %d cannot be opened", _fileName.c_str(),
-                  subtitleFontFile.c_str(), subtitleFontSize);
-        return;
-    }
-    // A damaged font file is the data's fault, not the program's: it must not end the run.
+    // A font that cannot be opened still gives a Font, one without a font open, which
+    // logs why. A missing or damaged font file is the data's fault, not the program's:
+    // it must not end the run.
     const bool armed = Debug::ShowFastFailure(false);
     subtitleFont = new Font(subtitleFontFile, subtitleFontSize, subtitleFontStyle);
     Debug::ShowFastFailure(armed);

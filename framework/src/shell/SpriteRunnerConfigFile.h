@@ -61,7 +61,8 @@ public:
     std::string subtitleFontFile;
     int subtitleFontStyle = 0;
     int subtitleFontSize = 0;
-    // Null without a subtitle, or when its font file is empty or does not exist.
+    // Null without a subtitle (fontsize 0); a font that cannot be opened gives a Font
+    // without a font open.
     Font* subtitleFont = nullptr;
 
     SpriteRunnerConfigFile(const SpriteRunnerConfigFile&) = delete;

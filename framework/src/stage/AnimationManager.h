@@ -175,6 +175,13 @@ public:
     // The next Render starts the transition between the members behind and in front of
     // the fade plane; it then runs on a forced fade-out. Not owned.
     void ScheduleScreenTransition(ScreenTransition* transition);
+    // Steps of the frame, open to screens that drive a frame their own way: DoIt advances
+    // the fade and then dispatches the queued mouse events; Render starts a scheduled
+    // transition (one must be set). Nothing happens in the first two while no fade runs
+    // and no mouse event is queued.
+    void DoFades();
+    void ProcessMouseEvents();
+    void StartScreenTransition();
 
     // Pause: pauseable members stand still, and on resume every running behaviour and
     // the script's pending change are shifted by the paused span.
@@ -201,12 +208,6 @@ public:
     AnimationManager& operator=(const AnimationManager&) = delete;
 
 protected:
-    // Steps of the frame that the fade and input services fill; nothing happens in them
-    // while no fade runs and no mouse event is queued.
-    void DoFades();
-    void ProcessMouseEvents();
-    void StartScreenTransition();
-
     // Test hooks: replace the tick count and the application-state reading behind Ticks
     // and AppHasInputFocus (null restores SDL's own).
     static void SetTickSource(uint32_t (*source)());

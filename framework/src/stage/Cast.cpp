@@ -2,6 +2,7 @@
 
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
+#include "dialogs/CastMemberDialog.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/ImageResources.h"
@@ -889,11 +890,20 @@ CastMember* Cast::CapturingDialog() {
 bool Cast::ModalDialogUp() { return CapturingDialog() != nullptr; }
 
 bool Cast::IsModalDialogUp() {
-    CastMember* top = GetDialog();
+    CastMember* top = GetDialogMember();
     return top != nullptr && !top->IsModeless();
 }
 
-bool Cast::AttachDialog(CastMember* dialog, bool keepPointer, bool stacked) {
+bool Cast::AttachDialog(CastMemberDialog* dialog, bool keepPointer, bool stacked) {
+    return AttachDialogMember(dialog, keepPointer, stacked);
+}
+
+CastMemberDialog* Cast::GetDialog() {
+    CastMember* top = GetDialogMember();
+    return top != nullptr ? top->AsDialog() : nullptr;
+}
+
+bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked) {
     _attachTime = 0;
     if (dialog != nullptr) {
         if (_stackedDialog != nullptr) return false;

@@ -65,6 +65,10 @@ public:
     // One frame of animation; returns a frames-per-second figure every 500 ms, else 0.
     int Animate(unsigned int now, bool paused, int averageFps);
     void ShowFPS(bool show, Font* font);
+    // The game's tick rate (100 per second until set). Nothing in the library counts
+    // ticks, so the rate is only kept for the game.
+    void SetTicksPerSecond(double ticksPerSecond) { _ticksPerSecond = ticksPerSecond; }
+    double GetTicksPerSecond() const { return _ticksPerSecond; }
 
     void OnPause();
     void OnResume();
@@ -174,9 +178,15 @@ public:
     // or detaching the top dialog (null); false when refused, and false after detaching
     // the only dialog (none is attached any more). Unless keepPointer, a drag or tracked
     // press is cancelled and the mouse-over member told the pointer left; presses are
-    // then ignored for 350 ms.
-    bool AttachDialog(CastMember* dialog, bool keepPointer, bool stacked);
-    CastMember* GetDialog() { return _stackedDialog != nullptr ? _stackedDialog : _dialog; }
+    // then ignored for 350 ms. GetDialog: the stacked dialog when there is one, else the
+    // first-level one.
+    bool AttachDialog(CastMemberDialog* dialog, bool keepPointer, bool stacked);
+    CastMemberDialog* GetDialog();
+    // The same on any member that acts as a dialog (the stage knows dialogs only through
+    // the member's dialog hooks); GetDialog is null when the top member is no
+    // CastMemberDialog.
+    bool AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked);
+    CastMember* GetDialogMember() { return _stackedDialog != nullptr ? _stackedDialog : _dialog; }
     bool ModalDialogUp();
     bool IsModalDialogUp();
     // Takes every dialog member off the screen (DetachDialog first when asked) and
@@ -239,6 +249,7 @@ private:
     uint32_t _fpsWindowStart = 0;
     int32_t _fps = 0;
     int32_t _framesInWindow = 0;
+    double _ticksPerSecond = 100.0;
     DialogAttachListener* _attachListener = nullptr;
     int32_t _backgroundOffset = 0;
     Color _stripColor;

@@ -69,7 +69,7 @@ void CastMember::Init() {
     _fadingIn = _fadingOut = false;
     _transparentBackground = false;
     _shadowX = _shadowY = 0;
-    _shadowColor = Color(0, 0, 0, 255);
+    _dropShadowColor = Color(0, 0, 0, 255);
     _shadowAlpha = 128;
     _tooltipCfg = nullptr;
     _tooltip = nullptr;
@@ -1012,7 +1012,7 @@ int CastMember::LimitAlpha(int alpha) { return std::min(255, std::max(0, alpha))
 void CastMember::SetDropShadow(int dx, int dy, Color c, int alpha) {
     _shadowX = dx;
     _shadowY = dy;
-    _shadowColor = c;
+    _dropShadowColor = c;
     _shadowAlpha = alpha;
     if (!ScaleIsFullSize()) SetScale(_scaleX, _scaleY);
     Repaint();

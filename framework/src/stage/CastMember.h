@@ -432,7 +432,7 @@ protected:
     bool _fadingOut = false;
     bool _transparentBackground = false;
     int _shadowX = 0, _shadowY = 0;
-    Color _shadowColor;
+    Color _dropShadowColor;
     int _shadowAlpha = 128;
     ConfigFile* _tooltipCfg = nullptr;  // owned
     CastMemberTooltip* _tooltip = nullptr;

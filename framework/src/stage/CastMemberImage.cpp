@@ -551,7 +551,7 @@ void CastMemberImage::RefactorDropShadow() {
 void CastMemberImage::CheckDropShadow() {
     Canvas* c = _img != nullptr ? _img->GetCanvas() : nullptr;
     if (c == nullptr || !ShowDropShadow() || c->GetDropShadow() != nullptr) return;
-    Color colour = _shadowColor;
+    Color colour = _dropShadowColor;
     c->CreateDropShadow(colour, (_shadowAlpha * _alpha / 255) % 255);
 }
 

@@ -143,7 +143,7 @@ void CastMemberProgress::SetAlpha(int alpha) {
 
 void CastMemberProgress::CheckDropShadow() {
     if (_barCanvas == nullptr || !ShowDropShadow() || _barCanvas->GetDropShadow() != nullptr) return;
-    Color c = _shadowColor;
+    Color c = _dropShadowColor;
     _barCanvas->CreateDropShadow(c, _shadowAlpha);
     _barCanvas->SetAlpha(_alpha);
 }

@@ -194,7 +194,7 @@ void CastMemberText::RefreshSurface2() {
 
 void CastMemberText::CheckDropShadow() {
     if (!ShowDropShadow() || _surface2 == nullptr || _surface2->GetDropShadow() != nullptr) return;
-    Color c = _shadowColor;
+    Color c = _dropShadowColor;
     _surface2->CreateDropShadow(c, _shadowAlpha);
     _surface2->SetAlpha(_alpha);
 }

@@ -92,7 +92,7 @@ protected:
     int _boxWidth = 1;
     Color _color;
     Color _color2;
-    Color _textShadowColor;  // the shadow copy's colour; _shadowColor is the drop shadow's
+    Color _textShadowColor;  // the shadow copy's colour; _dropShadowColor is the drop shadow's
     ButtonListener* _buttonListener = nullptr;
     bool _extraShadow = false;
     bool _noShadow = false;

@@ -69,7 +69,10 @@ TEST(ConfigFileGame, MissingFileGivesDefaultsAndWritesNothing) {
         for (const Field& f : kFields) EXPECT_EQ(f.get(settings), f.byDefault) << f.key;
     }
     EXPECT_FALSE(PathExists(GamePath()));
-    EXPECT_NE(DebugLog().find("missing or unreadable: default settings used"), std::string::npos);
+    // Every first start lacks the file: that is no news for the log.
+    const std::string log = DebugLog();
+    EXPECT_EQ(log.find("game.cfg"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NOT FOUND"), std::string::npos) << log;
 }
 
 TEST(ConfigFileGame, EveryKeyReadsIntoItsField) {
@@ -120,7 +123,8 @@ TEST(ConfigFileGame, ConversionsAndClamps) {
         ConfigFileGame settings(GamePath());
         EXPECT_EQ(FieldOf(c.key).get(settings), c.read) << c.lines;
     }
-    EXPECT_NE(DebugLog().find("Game setting [game] appwidth is no number (\"abc\"): read as 0"), std::string::npos);
+    // A value that is no number reads as 0 without a word in the log.
+    EXPECT_EQ(DebugLog().find("appwidth"), std::string::npos);
 }
 
 TEST(ConfigFileGame, SwitchesSetWhenOpened) {
@@ -218,7 +222,7 @@ TEST(ConfigFileGame, MalformedFileKeepsDefaultsAndIsLogged) {
     EXPECT_EQ(ReadFile(GamePath()), damaged);  // never rewritten unless a setter changed it
     const std::string log = DebugLog();
     EXPECT_NE(log.find("Bad line: garbage without equals"), std::string::npos);
-    EXPECT_NE(log.find("soundsvol is no number (\"loud\")"), std::string::npos);
+    EXPECT_EQ(log.find("soundsvol"), std::string::npos);
 }
 
 TEST(ConfigFileGame, ForbiddenFlushesWriteNothing) {

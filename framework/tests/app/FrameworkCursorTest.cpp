@@ -178,6 +178,22 @@ TEST_F(AppCursor, MissingSettingsOrPicturesGiveNoCrash) {
     app->DoIt();
 }
 
+// A second call replaces the cursor, also in another cast: the first sprite is deleted
+// (no cast owns its cursor, so it would leak) and leaves its cast's cursor slot.
+TEST_F(AppCursor, MadeAgainTheFirstCursorGoes) {
+    auto splash = Splash();
+    app->CreateCursors(splash.get(), cast);
+    ASSERT_EQ(cast->GetCursor(), app->cursor);
+    Cast other(app->primaryManager, nullptr);
+    app->CreateCursors(splash.get(), &other);
+    EXPECT_EQ(other.GetCursor(), app->cursor);
+    EXPECT_EQ(cast->GetCursor(), nullptr) << "the first cursor is gone from its cast";
+    app->CreateCursors(splash.get(), cast);
+    EXPECT_EQ(cast->GetCursor(), app->cursor);
+    EXPECT_EQ(other.GetCursor(), nullptr);
+    app->DoIt();
+}
+
 TEST_F(AppCursor, ClickAtTheCornerAndTheJoystickPointerComeFromTheCursor) {
     auto splash = Splash();
     app->CreateCursors(splash.get(), cast);

@@ -1,5 +1,6 @@
 #include "DialogFixtures.h"
 
+#include "app/Application.h"
 #include "stage/Cast.h"
 
 using namespace dialogtest;
@@ -199,6 +200,26 @@ TEST_F(DialogTest, AttachLevelsModalModelessStacked) {
     // A press outside a modeless dialog neither flashes nor closes it.
     modeless->MouseDownOutsideOfDialog();
     EXPECT_LE(modeless->GetState(), 1);
+}
+
+// The cast takes and hands out dialogs as dialogs; a member that only acts as one is
+// reached through the member forms.
+TEST_F(DialogTest, CastHandsOutItsDialogsAsDialogs) {
+    CastMemberDialog* d = new CastMemberDialog(cast, 1, nullptr, nullptr);
+    EXPECT_TRUE(cast->AttachDialog(d, false, false));
+    CastMemberDialog* top = cast->GetDialog();
+    EXPECT_EQ(top, d);
+    EXPECT_EQ(cast->GetDialogMember(), d);
+    EXPECT_FALSE(cast->AttachDialog(nullptr, false, false));
+    EXPECT_EQ(cast->GetDialog(), nullptr);
+
+    stagetest::StubDialog stub(cast, 0, 0, 10, 10, 2, "stub");
+    EXPECT_TRUE(cast->AttachDialogMember(&stub, true, false));
+    EXPECT_EQ(cast->GetDialogMember(), &stub);
+    EXPECT_EQ(cast->GetDialog(), nullptr) << "no CastMemberDialog is up";
+    EXPECT_TRUE(cast->IsModalDialogUp());
+    cast->AttachDialog(nullptr, true, false);
+    cast->Remove(&stub, true);
 }
 
 // The whole road: queued press and release on the screen, the cast's dialog capture, the
@@ -445,6 +466,27 @@ TEST_F(DialogTest, PaintingReadBackFromTheScreen) {
     button->SetInactive(true);
     At(5600);
     EXPECT_TRUE(SameRGB(Pixel(bx, by), kInactive));
+}
+
+// The dialog's drop shadow is drawn in the colour given to SetDropShadow, not in the
+// items' text-shadow colour (black here).
+TEST_F(DialogTest, DropShadowTakesTheMembersShadowColour) {
+    Application::AllowDropShadows(true);
+    Application::AllowDialogDropShadows(true);
+    new stagetest::Probe(cast, 0, 0, 800, 600, 100, White, "white");
+    auto* d = new CastMemberDialog(cast, 3, nullptr, nullptr);
+    d->InitBackground(Strip("tile", 8, 8, {Color(30, 60, 90, 255)}), false);
+    d->InitTextFont(font.get(), Black, 1, Black);
+    d->AddImage(Strip("body", 40, 40, {kNormal}), 0, 0, 1, 0, false, 3, 1, 0);
+    d->SetDropShadow(6, 6, Color(255, 0, 0, 255), 128);
+    d->Show(0, 0, 100, 100, false);
+    At(5000);
+    At(5001);
+    // Right of the dialog, inside its shadow: red at half strength over white.
+    const Color shade = Pixel(100 + d->GetW() + 2, 120);
+    EXPECT_TRUE(stagetest::SameRGB(shade, Color(255, 127, 127, 255), 2))
+        << int(shade.GetR()) << "," << int(shade.GetG()) << "," << int(shade.GetB());
+    EXPECT_TRUE(stagetest::SameRGB(Pixel(100 + d->GetW() + 2, 100 + 2), White)) << "above the shadow";
 }
 
 TEST_F(DialogTest, PasswordInputShowsMaskAndCaret) {

@@ -3,6 +3,7 @@
 // cannot be built.
 #include "DialogFixtures.h"
 
+#include "app/Application.h"
 #include "app/Framework.h"
 #include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/Control.h"
@@ -332,6 +333,24 @@ TEST_F(ResizableTest, ShownFromLayoutAndClosedByEnter) {
     EXPECT_TRUE(stagetest::SameRGB(Pixel(100 + d->GetW() - 1, 80 + d->GetH() - 1), kCells[8]));
     EXPECT_TRUE(d->KeyDown(SDLK_RETURN, KMOD_NONE, 13, false));
     EXPECT_TRUE(Has("L clicked 7,1,1"));
+    cast->SafeDelete(d);
+}
+
+// A layout whose background sets shadowcol casts its drop shadow in that colour (at the
+// background's alpha of 64), over whatever lies behind the dialog.
+TEST_F(ResizableTest, BackgroundShadowColourReachesTheDropShadow) {
+    Application::AllowDropShadows(true);
+    Application::AllowDialogDropShadows(true);
+    new stagetest::Probe(cast, 0, 0, 800, 600, 100, Color(255, 255, 255, 255), "white");
+    Resizable* d = Build(std::string("[dialog]\ncontrols=ctl\ntext=0\nminsize=64,64\npos=100,80\n[ctl]\na=bg\n") +
+                         kBackground32 + "shadow=5,5\nshadowcol=255,0,0\n");
+    ASSERT_TRUE(d->IsBuilt());
+    d->Show(0, 0, -1, -1, false, 0);
+    At(5000);
+    At(5100);
+    const Color shade = Pixel(100 + d->GetW() + 2, 80 + d->GetH() / 2);
+    EXPECT_TRUE(stagetest::SameRGB(shade, Color(255, 191, 191, 255), 2))
+        << int(shade.GetR()) << "," << int(shade.GetG()) << "," << int(shade.GetB());
     cast->SafeDelete(d);
 }
 

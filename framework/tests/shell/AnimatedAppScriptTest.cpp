@@ -2,12 +2,14 @@
 // that run each frame's changes on the sprites, the end, the skip key and the commands.
 #include "ShellGameFixtures.h"
 
+#include "media/Font.h"
 #include "media/SheetFixtures.h"
 #include "shell/AnimatedAppScript.h"
 #include "shell/KeyframeChange.h"
 #include "shell/SpriteRunnerConfigFile.h"
 #include "stage/Cast.h"
 #include "stage/CastMemberImage.h"
+#include "stage/CastMemberText.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +162,23 @@ TEST_F(AnimatedSplash, FrameSequenceAndVisibilityCommands) {
     s->ProcessSpriteCommand(nullptr, 1, "10");
     s->ProcessSpriteCommand(nullptr, 94, "fadeout,2000");
     EXPECT_EQ(s->splashMusic, nullptr);
+}
+
+// A subtitle font whose file cannot be opened still makes the subtitle: its sprite comes
+// and takes texts, and shows nothing.
+TEST_F(AnimatedSplash, SubtitleWithAFontThatCannotBeOpened) {
+    WriteFile("cfg/splashanim.cfg", std::string(kSplashAnim) +
+                                        "[subtitle]\r\nfontsize=14\r\nfont=fonts/missing.ttf\r\njustify=2\r\n"
+                                        "width=200\r\nfontstyle=0\r\npos=10,300\r\n");
+    Splash* s = StartSplash();
+    ASSERT_TRUE(RunUntil(s, 1));
+    ASSERT_NE(s->splashConfig, nullptr);
+    ASSERT_NE(s->splashConfig->subtitleFont, nullptr);
+    EXPECT_EQ(s->splashConfig->subtitleFont->GetRawFont(), nullptr);
+    s->ProcessSpriteCommand(nullptr, 96, "Hello");
+    ASSERT_NE(s->subtitleSprite, nullptr);
+    EXPECT_EQ(s->subtitleSprite->GetText(), "Hello");
+    s->ProcessSpriteCommand(nullptr, 96, "Again");
+    EXPECT_EQ(s->subtitleSprite->GetText(), "Again");
+    for (int i = 0; i < 3; ++i) app->Frame();
 }

@@ -39,7 +39,10 @@ TEST(ConfigFilePlayers, NoFileMeansNoPlayers) {
     }
     EXPECT_FALSE(PathExists(ListPath()));
     EXPECT_FALSE(PathExists(ListPath() + "e"));
-    EXPECT_NE(DebugLog().find("missing or unreadable: starting without players"), std::string::npos);
+    // Every first start lacks the list: that is no news for the log.
+    const std::string log = DebugLog();
+    EXPECT_EQ(log.find("players.cfg"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NOT FOUND"), std::string::npos) << log;
 }
 
 TEST(ConfigFilePlayers, AddAndDeleteKeepCreationOrder) {

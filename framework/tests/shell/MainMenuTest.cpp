@@ -315,14 +315,14 @@ TEST_F(MainMenu, PlayerSwitchingAndRatings) {
     EXPECT_EQ(shell->_playerNameText->GetText(), "Welcome Ann From Paris");
 
     // Declining the dialog changes nothing.
-    shell->PlayAsDialogClosed(false, "Bob");
+    EXPECT_TRUE(shell->PlayAsDialogClosed(false, "Bob"));
     EXPECT_EQ(shell->_playerNameText->GetText(), "Welcome Ann From Paris");
     EXPECT_EQ(players->_curPlayer, "Ann");
 
     // The play-as dialog stores the chosen player's location and rating, then reports.
     players->AddLocation("Bob", "Oslo");
     players->AddRating("Bob", 1720);
-    shell->PlayAsDialogClosed(true, "Bob");
+    EXPECT_TRUE(shell->PlayAsDialogClosed(true, "Bob")) << "the start button may be pressed again";
     EXPECT_EQ(shell->_playerNameText->GetText(), "Welcome Bob From Oslo");
     EXPECT_EQ(shell->_playerRatingText->GetText(), "Rating 1720");
     EXPECT_EQ(app->GetPlayerRating(), 1720);

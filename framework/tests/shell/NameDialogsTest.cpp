@@ -18,6 +18,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 using namespace shelltest;
 using tyvo::test::DebugLog;
 using tyvo::test::ReadFile;
@@ -80,8 +82,9 @@ std::string DeleteNameLayout(bool labelFont = true) {
 class NameShell : public RecordingShell<> {
 public:
     using RecordingShell::RecordingShell;
-    void PlayAsDialogClosed(bool chosen, std::string name) override {
+    bool PlayAsDialogClosed(bool chosen, std::string name) override {
         hooks.push_back(std::string("closed ") + (chosen ? "true " : "false ") + name);
+        return replay;
     }
     void ButtonClicked(int id, int button) override {
         if (id >= 1 && id <= 10) {
@@ -91,6 +94,7 @@ public:
         RecordingShell::ButtonClicked(id, button);
     }
     void DeletedPlayer(const std::string& name) override { hooks.push_back("deleted " + name); }
+    bool replay = true;  // what PlayAsDialogClosed answers
 };
 
 class NameDialogsTest : public ShellTest {
@@ -283,6 +287,29 @@ TEST_F(NameDialogsTest, FirstStartAddsChoosesAndStarts) {
     EXPECT_EQ(EnterName(shell)->GetID(), 2) << "the shell keeps the last one";
 }
 
+// A shell that answers false keeps the chosen player on the menu: the start button that
+// led to the dialog is not pressed again, whether the player was added or picked.
+TEST_F(NameDialogsTest, ShellRefusalStopsTheStartButtonReplay) {
+    NameShell* shell = Make("");
+    shell->replay = false;
+    shell->SetGameVariant(3);
+    shell->ShowPlayAsDialog(0);
+    Frames(3);
+    ASSERT_NE(EnterName(shell), nullptr);
+    Type("Ann");
+    Key(SDLK_RETURN, 13);
+    EXPECT_EQ(shell->hooks, std::vector<std::string>{"closed true Ann"});
+
+    shell->hooks.clear();
+    shell->ShowPlayAsDialog(0);
+    PlayAsDialog* d = PlayAs(shell);
+    Frames(3);
+    d->GetItemByID(PlayAsDialog::kList)->SetListBoxIndex(1);
+    d->DialogButtonClicked(1, PlayAsDialog::kOK, 1);
+    EXPECT_EQ(shell->hooks, std::vector<std::string>{"closed true Ann"});
+    EXPECT_EQ(shell->GetGameVariant(), 3) << "the variant stays remembered";
+}
+
 // Without a remembered variant the dialog stays open with the new player selected and in
 // view; the enter-name dialog does not open a second time by itself.
 TEST_F(NameDialogsTest, AddingWithoutVariantKeepsTheDialogOpen) {
@@ -359,6 +386,48 @@ TEST_F(NameDialogsTest, DoubleClickAndArrows) {
     EXPECT_EQ(list->GetListBoxIndex(), 3);
     Key(SDLK_UP, 0);
     EXPECT_EQ(list->GetListBoxIndex(), 2);
+}
+
+// The names in the list carry a text shadow one pixel right and down, in the dialog's
+// shadow colour: the shadow's lower-right edge lies one pixel beyond the text's.
+TEST_F(NameDialogsTest, ListNamesCastAOnePixelShadow) {
+    std::string layout = PlayAsLayout();
+    const std::string colours = "hilightcol=0,0,128\nbackcol=0,0,0";
+    layout.replace(layout.find(colours), colours.size(), "hilightcol=128,128,128\nbackcol=128,128,128");
+    NameShell* shell = Make("[players]\nAnn=1\n", layout);
+    // The test game makes its screen itself; the game area is the whole screen.
+    Rectangle::SetScreenWH(app->GetAppWidth(), app->GetAppHeight());
+    shell->ShowPlayAsDialog(0);
+    PlayAsDialog* d = PlayAs(shell);
+    ASSERT_NE(d, nullptr);
+    DialogItem* list = d->GetItemByID(PlayAsDialog::kList);
+    ASSERT_NE(list, nullptr);
+    // The names keep the black the dialog had when the list was made; the shadow takes
+    // the dialog's shadow colour when it is drawn.
+    d->InitTextFont(list->GetFont(), Color(0, 0, 0, 255), 0, Color(255, 0, 0, 255));
+    d->RepaintAll(nullptr);
+    Frames(3);
+    ASSERT_NE(d->GetCanvas(), nullptr);
+    // Inside the box's frame and left of its button column (both drawn in the text
+    // colour), fully covered pixels only: black text and red shadow over mid grey.
+    int textRight = -1, textBottom = -1, shadowRight = -1, shadowBottom = -1, shadowPixels = 0;
+    for (int y = list->GetY() + 1; y < list->GetY() + list->GetBoxSize().h - 1; ++y)
+        for (int x = list->GetX() + 1; x < list->GetX() + list->GetBoxSize().w - 16; ++x) {
+            const Color c = d->GetCanvas()->GetPixel(x, y);
+            if (c.GetG() > 20 || c.GetB() > 20) continue;
+            if (c.GetR() < 13) {
+                textRight = std::max(textRight, x);
+                textBottom = std::max(textBottom, y);
+            } else if (c.GetR() > 242) {
+                ++shadowPixels;
+                shadowRight = std::max(shadowRight, x);
+                shadowBottom = std::max(shadowBottom, y);
+            }
+        }
+    ASSERT_GE(textRight, 0) << "the names are drawn";
+    ASSERT_GT(shadowPixels, 0) << "the names have a shadow";
+    EXPECT_EQ(shadowRight, textRight + 1);
+    EXPECT_EQ(shadowBottom, textBottom + 1);
 }
 
 // OK writes the chosen player's stored rating and location; the starting rating and the

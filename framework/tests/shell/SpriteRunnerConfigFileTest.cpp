@@ -235,7 +235,8 @@ TEST_F(SplashFileTest, MalformedValuesReadSafely) {
     EXPECT_EQ(f->subtitlePos, FrPoint(0, 0));
     // Out of range: each channel keeps its low 8 bits and alpha is 0.
     ExpectColor(f->subtitleCol, 300 & 0xFF, 2, 3, 0);
-    EXPECT_EQ(f->subtitleFont, nullptr);
+    ASSERT_NE(f->subtitleFont, nullptr) << "an empty font name still gives a Font";
+    EXPECT_EQ(f->subtitleFont->GetRawFont(), nullptr);
     EXPECT_EQ(f->num, 2);
     ASSERT_EQ(f->animData.size(), 2u);
     const AnimData& a = *f->animData[0];
@@ -249,26 +250,39 @@ TEST_F(SplashFileTest, MalformedValuesReadSafely) {
     EXPECT_EQ(f->animData[1]->scale, -FLT_MAX);
     const std::string log = DebugLog();
     EXPECT_NE(log.find("framemillis -5 is no tick length"), std::string::npos);
-    EXPECT_NE(log.find("no subtitle: font \"\" at size 12"), std::string::npos);
+    EXPECT_NE(log.find("Cannot create  font of size: 12"), std::string::npos);
     // bgcolor, subtitle pos and anim0pos are counted as malformed.
     EXPECT_EQ(f->NumErrors(), 3);
 }
 
-TEST_F(SplashFileTest, SubtitleFontOnlyFromAFontFile) {
+// Any fontsize but 0 gives a subtitle Font; one whose file cannot be opened has no font
+// open (and says so in the log) but is there all the same.
+TEST_F(SplashFileTest, SubtitleFontForEveryFontSizeButZero) {
+    enum Want { kNone, kEmpty, kOpen, kAny };
     struct Case {
         const char* subtitle;
-        bool font;
+        Want want;
     } cases[] = {
-        {"fontsize=14\nfont=fonts/sans.ttf\n", true},
-        {"fontsize=14\nfont=fonts/missing.ttf\n", false},
-        {"fontsize=14\n", false},  // the required font key reads as "0"
-        {"fontsize=-14\nfont=fonts/sans.ttf\n", false},
-        {"fontsize=0\nfont=fonts/sans.ttf\n", false},
+        {"fontsize=14\nfont=fonts/sans.ttf\n", kOpen},
+        {"fontsize=14\nfont=fonts/missing.ttf\n", kEmpty},
+        {"fontsize=14\n", kEmpty},  // the required font key reads as "0"
+        {"fontsize=-14\nfont=fonts/sans.ttf\n", kAny},  // the font engine decides
+        {"fontsize=0\nfont=fonts/sans.ttf\n", kNone},
     };
     for (const Case& c : cases) {
         auto f = Read(std::string("[subtitle]\n") + c.subtitle);
-        EXPECT_EQ(f->subtitleFont != nullptr, c.font) << c.subtitle;
+        if (c.want == kNone) {
+            EXPECT_EQ(f->subtitleFont, nullptr) << c.subtitle;
+            continue;
+        }
+        ASSERT_NE(f->subtitleFont, nullptr) << c.subtitle;
+        if (c.want == kOpen) {
+            EXPECT_NE(f->subtitleFont->GetRawFont(), nullptr) << c.subtitle;
+        } else if (c.want == kEmpty) {
+            EXPECT_EQ(f->subtitleFont->GetRawFont(), nullptr) << c.subtitle;
+        }
     }
+    EXPECT_NE(DebugLog().find("Cannot create fonts/missing.ttf font of size: 14"), std::string::npos);
 }
 
 TEST_F(SplashFileTest, EntryCountIsBounded) {

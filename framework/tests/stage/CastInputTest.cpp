@@ -180,7 +180,7 @@ TEST_F(InputTest, ModalDialogCapturesPressesAndModelessOnlyDrags) {
     InputProbe under(cast, 0, 0, 400, 400, 9, "under");
     StubDialog modal(cast, 100, 100, 100, 100, 2, "modal");
     InputClock::Now() = 20000;
-    ASSERT_TRUE(cast->AttachDialog(&modal, true, false));
+    ASSERT_TRUE(cast->AttachDialogMember(&modal, true, false));
     Log().clear();
     InputClock::Now() = 20200;
     cast->MouseDown(10, 10, 1);  // within 350 ms of the attach: ignored
@@ -195,10 +195,10 @@ TEST_F(InputTest, ModalDialogCapturesPressesAndModelessOnlyDrags) {
                                                 "modal clicked",
                                                 "catcher up 150,150 true"}));
 
-    ASSERT_TRUE(cast->AttachDialog(nullptr, true, false) == false);
+    ASSERT_TRUE(cast->AttachDialogMember(nullptr, true, false) == false);
     StubDialog modeless(cast, 100, 100, 100, 100, 2, "modeless", true);
     InputClock::Now() = 10000;
-    ASSERT_TRUE(cast->AttachDialog(&modeless, true, false));
+    ASSERT_TRUE(cast->AttachDialogMember(&modeless, true, false));
     InputClock::Now() = 20000;
     Log().clear();
     cast->MouseDown(10, 10, 1);  // reaches the member under the pointer
@@ -212,15 +212,15 @@ TEST_F(InputTest, ModalDialogCapturesPressesAndModelessOnlyDrags) {
 
     // A stacked dialog captures over a modeless first level.
     StubDialog stacked(cast, 300, 300, 50, 50, 1, "stacked");
-    ASSERT_TRUE(cast->AttachDialog(&stacked, true, true));
+    ASSERT_TRUE(cast->AttachDialogMember(&stacked, true, true));
     InputClock::Now() = 30000;
     Log().clear();
     cast->MouseDown(150, 150, 1);
     EXPECT_EQ(Log(), std::vector<std::string>{"stacked outside"});
     EXPECT_TRUE(cast->ModalDialogUp());
-    EXPECT_EQ(cast->GetDialog(), &stacked);
-    cast->AttachDialog(nullptr, true, false);
-    cast->AttachDialog(nullptr, true, false);
+    EXPECT_EQ(cast->GetDialogMember(), &stacked);
+    cast->AttachDialogMember(nullptr, true, false);
+    cast->AttachDialogMember(nullptr, true, false);
 }
 
 TEST_F(InputTest, AttachAndDetachTable) {
@@ -232,34 +232,34 @@ TEST_F(InputTest, AttachAndDetachTable) {
     const int f = first.GetID(), s = second.GetID(), l = light.GetID();
     auto id = [](int n) { return std::to_string(n); };
 
-    EXPECT_FALSE(cast->AttachDialog(&second, true, true));  // stacked needs a first level
-    EXPECT_FALSE(cast->AttachDialog(nullptr, true, false));  // nothing to detach
-    EXPECT_TRUE(cast->AttachDialog(&light, true, false));
-    EXPECT_TRUE(cast->AttachDialog(&first, true, false));   // replaces the modeless one
-    EXPECT_FALSE(cast->AttachDialog(&second, true, false));  // not over a modal one
+    EXPECT_FALSE(cast->AttachDialogMember(&second, true, true));  // stacked needs a first level
+    EXPECT_FALSE(cast->AttachDialogMember(nullptr, true, false));  // nothing to detach
+    EXPECT_TRUE(cast->AttachDialogMember(&light, true, false));
+    EXPECT_TRUE(cast->AttachDialogMember(&first, true, false));   // replaces the modeless one
+    EXPECT_FALSE(cast->AttachDialogMember(&second, true, false));  // not over a modal one
     Log().clear();
-    EXPECT_TRUE(cast->AttachDialog(&second, true, true));
-    EXPECT_EQ(cast->GetDialog(), &second);
+    EXPECT_TRUE(cast->AttachDialogMember(&second, true, true));
+    EXPECT_EQ(cast->GetDialogMember(), &second);
     EXPECT_EQ(Log(), (std::vector<std::string>{"attached " + id(s) + " true", "first dirty"}));
-    EXPECT_FALSE(cast->AttachDialog(&light, true, false));  // nothing while stacked
+    EXPECT_FALSE(cast->AttachDialogMember(&light, true, false));  // nothing while stacked
     Log().clear();
-    EXPECT_TRUE(cast->AttachDialog(nullptr, false, false));
+    EXPECT_TRUE(cast->AttachDialogMember(nullptr, false, false));
     EXPECT_EQ(Log(), (std::vector<std::string>{"second detach", "detached " + id(s) + " true",
                                                 "attached " + id(f) + " false"}));
     Log().clear();
-    EXPECT_FALSE(cast->AttachDialog(nullptr, false, false));  // the last one: none attached now
+    EXPECT_FALSE(cast->AttachDialogMember(nullptr, false, false));  // the last one: none attached now
     EXPECT_EQ(Log(), (std::vector<std::string>{"first detach", "detached " + id(f) + " false"}));
-    EXPECT_EQ(cast->GetDialog(), nullptr);
+    EXPECT_EQ(cast->GetDialogMember(), nullptr);
     (void)l;
 
     // Dialog members are found in list order; both levels end empty.
-    cast->AttachDialog(&first, true, false);
+    cast->AttachDialogMember(&first, true, false);
     Log().clear();
     EXPECT_TRUE(cast->ForceDialogsDispose(true));
     EXPECT_EQ(Log().size(), 6u);
     EXPECT_EQ(Log()[0], "light detachdialog");
     EXPECT_EQ(Log()[1], "light detach");
-    EXPECT_EQ(cast->GetDialog(), nullptr);
+    EXPECT_EQ(cast->GetDialogMember(), nullptr);
 }
 
 TEST_F(InputTest, AttachingCancelsThePointerUnlessKept) {
@@ -268,7 +268,7 @@ TEST_F(InputTest, AttachingCancelsThePointerUnlessKept) {
     cast->MouseMove(110, 110);
     cast->MouseDown(110, 110, 1);
     Log().clear();
-    EXPECT_TRUE(cast->AttachDialog(&dialog, false, false));
+    EXPECT_TRUE(cast->AttachDialogMember(&dialog, false, false));
     EXPECT_EQ(Log(), (std::vector<std::string>{"m up 10000,10000", "m exit 10000,10000"}));
     EXPECT_EQ(cast->GetTrackObj(), nullptr);
     EXPECT_FALSE(m.IsTracking());

@@ -39,6 +39,13 @@ TEST_F(CastTest, MembersStandInPriorityOrderNewestFirstAmongEquals) {
     EXPECT_EQ(c->GetPrevPri(), 7);
 }
 
+// The game's tick rate is kept as given.
+TEST_F(CastTest, CastKeepsTheTickRate) {
+    EXPECT_EQ(cast->GetTicksPerSecond(), 100.0);
+    cast->SetTicksPerSecond(60.0);
+    EXPECT_EQ(cast->GetTicksPerSecond(), 60.0);
+}
+
 TEST_F(CastTest, MemberWithoutSizeIsVisibleButAddsNoDirtyArea) {
     cast->ClearDirtyRects(true);
     CastMember* m = new CastMember(cast, 10, 20, 1);

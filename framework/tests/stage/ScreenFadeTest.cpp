@@ -199,6 +199,35 @@ TEST_F(FadeTest, UnforcedFadesAreRefusedWhileATransitionIsScheduled) {
     EXPECT_TRUE(rec.kinds.empty());
 }
 
+// A screen that drives its frame itself calls the steps of DoIt and Render one by one.
+TEST_F(FadeTest, FrameStepsCanBeCalledOneByOne) {
+    CueRecorder rec;
+    clock->now = 0;
+    ASSERT_TRUE(mgr->FadeOut(1000, &rec, false));
+    clock->now = 500;
+    mgr->DoFades();
+    EXPECT_EQ(mgr->GetMasterAlpha(), 255 - 127);
+    clock->now = 1000;
+    mgr->DoFades();
+    EXPECT_EQ(rec.kinds, std::vector<int>{8});
+
+    mgr->MouseDown(10, 10, 1);
+    mgr->MouseUp(10, 10, 1);
+    EXPECT_EQ(mgr->QueuedEvents(), 2u);
+    mgr->ProcessMouseEvents();
+    EXPECT_EQ(mgr->QueuedEvents(), 0u);
+
+    mgr->SetMasterAlpha(255);
+    ScreenTransition t(mgr, nullptr, 100, &rec);
+    t.Start();
+    mgr->StartScreenTransition();
+    EXPECT_TRUE(mgr->FadingOut()) << "the transition runs on a fade-out";
+    EXPECT_EQ(mgr->GetScreenTransition(), &t);
+    clock->now = 1100;
+    mgr->DoFades();
+    EXPECT_EQ(mgr->GetScreenTransition(), nullptr) << "ended with its fade-out";
+}
+
 TEST_F(FadeTest, PauseFreezesMembersAndResumeShiftsBehavioursAndTheScript) {
     Script script(clock);
     mgr->SetScript(&script);
