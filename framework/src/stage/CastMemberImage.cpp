@@ -14,7 +14,6 @@
 #include "stage/Cast.h"
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cerrno>
@@ -98,7 +97,7 @@ CastMemberImage::CastMemberImage(std::string configName, ConfigFile* config, Cue
     } else {
         _animConfig = config;
     }
-    assert(_animConfig != nullptr && "_animConfig");
+    TYVO_ASSERT(_animConfig);
     SetCueListener(this);
     _animListener = listener;
     SetRemoveListener(removeListener);
@@ -923,18 +922,16 @@ void CastMemberImage::StartAnimation(int init, bool noStart) {
 
 void CastMemberImage::StartNewAnimation(ConfigFile* config, CueListener* listener, int init) {
     SetCueListener(this);
-    assert(config != nullptr && "_animConfig");
-    if (config == nullptr) return;
     _animConfig = config;
+    TYVO_ASSERT(_animConfig);
     _animListener = listener;
     StartAnimation(init, false);
 }
 
 void CastMemberImage::ContinueAnimation(ConfigFile* config, CueListener* listener, int state, int delay) {
     SetCueListener(this);
-    assert(config != nullptr && "_animConfig");
-    if (config == nullptr) return;
     _animConfig = config;
+    TYVO_ASSERT(_animConfig);
     _animListener = listener;
     PreInitAnimation();
     ChangeState(state, delay);
