@@ -1014,8 +1014,8 @@ void CastMemberDialog::Animate(unsigned int ms) {
     CastMember::Animate(ms);
 }
 
-// The tooltip follows the pointer while it is over the item. It fades in when it appears,
-// not on every frame, or a fade restarted each frame would never reach full strength.
+// The tooltip follows the pointer while it is over the item, and every frame there it is
+// brought to the front, shown and faded in again from where it stands.
 void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
     auto* tip = dynamic_cast<CastMemberTooltip*>(item->_tooltip);
     if (!inside) {
@@ -1028,7 +1028,6 @@ void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int
         return;
     }
     tip->MoveWithOffsets(x, y);
-    if (tip->IsVisible()) return;
     tip->SetPriority(1, false);
     tip->Show();
     tip->FadeIn(tip->GetFadeAlphaMax(), static_cast<unsigned int>(tip->GetFadeInSpeed()), nullptr);

@@ -107,7 +107,8 @@ void Cast::ForgetInputState(CastMember* member) {
     if (_trackMember == member) _trackMember = nullptr;
     if (_mouseOverMember == member) _mouseOverMember = nullptr;
     if (_hoverMember == member) {
-        // Its tooltip would otherwise stay up for good.
+        // Its tooltip would otherwise stay up for good: once the member is deleted nothing
+        // is left that could take it down.
         _hoverMember = nullptr;
         member->OnMouseHoverEnded();
     }
