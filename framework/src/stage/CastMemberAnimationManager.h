@@ -67,7 +67,7 @@ public:
     virtual void StopAnimationManager();
     virtual Color GetBackgroundColor();
     // A software surface of width x height in the member's software pixel format; null
-    // when the size is not positive or SDL cannot make it.
+    // when SDL cannot make it. Both sizes must be positive (an internal invariant).
     virtual SDL_Surface* CreateSurface(int width, int height);
     // The nested manager, or null when the nested screen could not be built.
     virtual AnimationManager* GetSecondaryAnim();
