@@ -14,7 +14,6 @@
 #include "foundation/Debug.h"
 #include "foundation/Rectangle.h"
 #include "media/Font.h"
-#include "media/ImageResources.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayAsDialog.h"
 #include "stage/AnimationManager.h"
@@ -25,10 +24,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <string>
 
 using stagefuzz::FakeClock;
@@ -87,6 +88,10 @@ struct World {
         if (video == nullptr || TTF_Init() != 0) std::abort();
         Rectangle::SetScreenWH(32, 32);
         Ticks::Install();
+        // The application's own image store reads this index: a second store would break
+        // the one-store rule.
+        if (mkdir("cfg", 0755) != 0 && errno != EEXIST) std::abort();
+        Put("cfg/images.cfg", "[images]\nk=b.bmp,4\n");
         app = new Framework;
         app->fontNormal = new Font(kFontFile, 9);
         // A windowed screen otherwise rests a millisecond after every frame.
@@ -95,8 +100,6 @@ struct World {
         Sheet("b.bmp", 4, 1, 6, 5);   // a button's four looks
         Sheet("s.bmp", 1, 1, 10, 2);  // a single picture
         Put("f.ttf", stagefuzz::Slurp(kFontFile));
-        Put("i.cfg", "[images]\nk=b.bmp,4\n");
-        new ImageResources("i.cfg", "images", true);  // the image store, for the whole run
         Put("skin.cfg", "[x]\ny=1\n");
         skin = new ConfigFile("skin.cfg");
     }

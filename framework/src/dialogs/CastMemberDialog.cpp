@@ -18,7 +18,6 @@
 #include "stage/CastMemberTooltip.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cctype>
 
 static int _centerOffsetX = 0;
@@ -607,7 +606,7 @@ DialogItem* CastMemberDialog::GetItemByID(int id) {
 DialogItem* CastMemberDialog::GetActiveRadioItem(int id) {
     for (DialogItem* item : _items) {
         if (item->_id != id) continue;
-        assert(item->GetType() == DIALOGITEM_RADIO);
+        TYVO_ASSERT(item->GetType() == DIALOGITEM_RADIO);
         if (item->_state) return item;
     }
     return nullptr;
@@ -620,23 +619,15 @@ int CastMemberDialog::GetActiveRadioItemSubID(int id) {
 
 bool CastMemberDialog::GetCheckBox(int id) {
     DialogItem* item = GetItemByID(id);
-    assert(item != NULL);
-    assert(item->_type == DIALOGITEM_CHECKBOX);
-    if (item == nullptr || item->_type != DIALOGITEM_CHECKBOX) {
-        DebugVar2(DEBUG_INFO, "GetCheckBox: item %d is no check box", id);
-        return false;
-    }
+    TYVO_ASSERT(item != NULL);
+    TYVO_ASSERT(item->_type == DIALOGITEM_CHECKBOX);
     return item->_state;
 }
 
 void CastMemberDialog::SetCheckBox(int id, bool state) {
     DialogItem* item = GetItemByID(id);
-    assert(item != NULL);
-    assert(item->_type == DIALOGITEM_CHECKBOX);
-    if (item == nullptr || item->_type != DIALOGITEM_CHECKBOX) {
-        DebugVar2(DEBUG_INFO, "SetCheckBox: item %d is no check box", id);
-        return;
-    }
+    TYVO_ASSERT(item != NULL);
+    TYVO_ASSERT(item->_type == DIALOGITEM_CHECKBOX);
     if (item->_state != state && !item->Set(_items, item->_state, -1, -1)) Repaint();
 }
 
@@ -1023,8 +1014,8 @@ void CastMemberDialog::Animate(unsigned int ms) {
     CastMember::Animate(ms);
 }
 
-// The tooltip follows the pointer while it is over the item. It fades in when it appears,
-// not on every frame, or a fade restarted each frame would never reach full strength.
+// The tooltip follows the pointer while it is over the item, and every frame there it is
+// brought to the front, shown and faded in again from where it stands.
 void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
     auto* tip = dynamic_cast<CastMemberTooltip*>(item->_tooltip);
     if (!inside) {
@@ -1037,7 +1028,6 @@ void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int
         return;
     }
     tip->MoveWithOffsets(x, y);
-    if (tip->IsVisible()) return;
     tip->SetPriority(1, false);
     tip->Show();
     tip->FadeIn(tip->GetFadeAlphaMax(), static_cast<unsigned int>(tip->GetFadeInSpeed()), nullptr);

@@ -471,7 +471,7 @@ bool DialogItem::Set(std::vector<DialogItem*>& items, bool current, int x, int y
             _state = !current;
         } else {
             for (DialogItem* other : items) {
-                if (other->_type != DIALOGITEM_RADIO || other->_id != _id) continue;
+                if (other->_id != _id) continue;  // every item of the radio's id, whatever its kind
                 other->_state = false;
                 if (current) other->_committedState = false;
                 other->_dirty = true;

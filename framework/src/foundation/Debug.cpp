@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <unistd.h>
@@ -219,6 +221,17 @@ void Debug::WriteLine(int code, const char* message) {
     } else {
         s.logFile.load()->OutLine(text);
     }
+}
+
+void Debug::FailedAssertion(const char* file, unsigned line, const char* expression) {
+    // The build may hand over an absolute or a build-relative path: the report names the
+    // source from the project's "framework/" folder on, wherever the project was built.
+    const char* shown = file != nullptr ? file : "";
+    for (const char* p = std::strstr(shown, "framework/"); p != nullptr; p = std::strstr(p + 1, "framework/"))
+        if (p == file || p[-1] == '/') shown = p;
+    std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", shown, line, expression != nullptr ? expression : "");
+    std::fflush(stderr);
+    std::abort();
 }
 
 int Debug::DebugSet(const char* file, int line) {

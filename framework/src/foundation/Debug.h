@@ -16,6 +16,10 @@
 
 class Rectangle;
 
+// Guards an internal invariant in every build type: a failed one writes
+// "file:line: failed assertion `expression'" to the standard error stream and aborts.
+#define TYVO_ASSERT(expr) ((expr) ? static_cast<void>(0) : Debug::FailedAssertion(__FILE__, __LINE__, #expr))
+
 // What a va_list argument becomes when it is passed on. Named through an expression:
 // handing va_list itself to a type trait draws a warning about its attributes.
 using ArgumentList = decltype(+std::declval<va_list&>());
@@ -60,6 +64,8 @@ public:
     bool OkToLog() const;
     bool Verbose() const { return _verbose; }
     static bool ShowFastFailure(bool on);
+    // The report of TYVO_ASSERT; the file is shown from the project's "framework/" folder on.
+    [[noreturn]] static void FailedAssertion(const char* file, unsigned line, const char* expression);
     static void ForceDebugOn();
     static void UseDebugVar(bool on);
 

@@ -2,7 +2,6 @@
 
 #include "foundation/Debug.h"
 
-#include <cassert>
 
 Asset::Asset(void* data) : _data(data), _purgable(true), _referenceCount(0) {}
 
@@ -21,7 +20,5 @@ void Asset::Increment() { ++_referenceCount; }
 
 void Asset::Decrement() {
     --_referenceCount;
-    assert(_referenceCount >= 0);
-    // Without assertions, one stray unlock must not turn the next lock into a no-op.
-    if (_referenceCount < 0) _referenceCount = 0;
+    TYVO_ASSERT(_referenceCount >= 0);
 }

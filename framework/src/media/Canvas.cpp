@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -67,8 +66,7 @@ void WriteRaw(SDL_Surface* s, int x, int y, Uint32 v) {
 
 // Pixel (x, y) of a surface locked as SDL needs, as a colour of its format, and back.
 Color ColorAt(const SDL_Surface* s, int x, int y) {
-    assert(s->pixels != nullptr);
-    if (s->pixels == nullptr) return Color(0, 0, 0, 0);
+    TYVO_ASSERT(s->pixels != NULL);
     Uint8 r, g, b, a;
     SDL_GetRGBA(ReadRaw(s, x, y), s->format, &r, &g, &b, &a);
     return Color(r, g, b, a);

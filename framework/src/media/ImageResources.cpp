@@ -3,14 +3,13 @@
 #include "media/ImageResource.h"
 #include "media/ImageResourceAsset.h"
 
-#include <cassert>
 
 ImageResources* ImageResources::_self = nullptr;
 
 ImageResources::ImageResources(const std::string& listFile, const std::string& defaultSection, bool quiet)
     : AssetManager(listFile, defaultSection, quiet) {
     SetName("ImageResources");
-    assert(_self == nullptr);
+    TYVO_ASSERT(_self == NULL);
     _self = this;
 }
 
@@ -57,23 +56,23 @@ ImageResource* ImageResources::Get(const std::string& key) {
 }
 
 void ImageResources::Load(const std::string& section) {
-    assert(_self != nullptr);
-    if (_self != nullptr) _self->LoadAssets(section);
+    TYVO_ASSERT(_self);
+    _self->LoadAssets(section);
 }
 
 void ImageResources::LoadOne(const std::string& section, const std::string& key) {
-    assert(_self != nullptr);
-    if (_self != nullptr) _self->LoadOneAsset(section, key);
+    TYVO_ASSERT(_self);
+    _self->LoadOneAsset(section, key);
 }
 
 void ImageResources::Purge(const std::string& section) {
-    assert(_self != nullptr);
-    if (_self != nullptr) _self->PurgeAssets(section);
+    TYVO_ASSERT(_self);
+    _self->PurgeAssets(section);
 }
 
 void ImageResources::DebugDump() {
-    assert(_self != nullptr);
-    if (_self != nullptr) _self->DebugDumpAssets();
+    TYVO_ASSERT(_self);
+    _self->DebugDumpAssets();
 }
 
 void ImageResources::Lock(const std::string& key) {

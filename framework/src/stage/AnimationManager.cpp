@@ -20,7 +20,6 @@
 #include "stage/Script.h"
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cstdlib>
 
@@ -72,6 +71,11 @@ AnimationManager::~AnimationManager() {
     delete _ownCast;
     if (_currentCast == _ownCast) _currentCast = nullptr;
     _ownCast = nullptr;
+    // The casts its owners keep outlive it: they and their members forget it.
+    const std::vector<Cast*> casts(_casts);
+    _casts.clear();
+    for (Cast* c : casts) c->ForgetManager(this);
+    _currentCast = _pendingCast = nullptr;
     delete _dimension;
     _dimension = nullptr;
     delete _fadeCanvas;
@@ -217,8 +221,13 @@ bool AnimationManager::AllowedToRun() {
 
 void AnimationManager::SetCast(Cast* cast) { _pendingCast = cast; }
 
+void AnimationManager::AddCast(Cast* cast) {
+    if (cast != nullptr && std::find(_casts.begin(), _casts.end(), cast) == _casts.end()) _casts.push_back(cast);
+}
+
 void AnimationManager::ForgetCast(Cast* cast) {
     if (cast == nullptr) return;
+    _casts.erase(std::remove(_casts.begin(), _casts.end(), cast), _casts.end());
     if (_currentCast == cast) {
         _currentCast = nullptr;
         _hovering = false;
@@ -284,7 +293,7 @@ void AnimationManager::Render() {
             if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember)) host->SceneRendered();
         }
         if (buffered) {
-            assert(_primary && "_primary");
+            TYVO_ASSERT(_primary);
             if (GetDoubleBuffered()) {
                 SDL_Surface* video = GetSurface();
                 for (Rectangle* r : rects) {
@@ -400,9 +409,8 @@ void AnimationManager::ProcessMouseEvents() {
 
 void AnimationManager::StartScreenTransition() {
     _transitionScheduled = false;
-    assert(_screenTransition != nullptr && "_screenTransition != NULL");
+    TYVO_ASSERT(_screenTransition != NULL);
     ScreenTransition* t = _screenTransition;
-    if (t == nullptr) return;
     // On a screen that is already black no fade-out runs, so none would ever end it.
     const bool alreadyOut = _masterAlpha < 1;
     FadeOut(static_cast<unsigned int>(std::max(0, t->GetTime())), t->GetListener(), true);
@@ -515,8 +523,7 @@ void AnimationManager::DispatchEvent(Event* e) {
 
 int AnimationManager::TranslateX(int x) {
     if (_primary) return x;
-    assert(_hostMember != NULL && "_hostMember != NULL");
-    if (_hostMember == nullptr) return x;
+    TYVO_ASSERT(_hostMember != NULL);
     const int term = static_cast<int>((static_cast<float>(x) - static_cast<float>(_hostMember->GetScaledX())) /
                                       _hostMember->GetScaleX());
     AnimationManager* holder = _hostMember->GetAnimationManager();
@@ -525,8 +532,7 @@ int AnimationManager::TranslateX(int x) {
 
 int AnimationManager::TranslateY(int y) {
     if (_primary) return y;
-    assert(_hostMember != NULL && "_hostMember != NULL");
-    if (_hostMember == nullptr) return y;
+    TYVO_ASSERT(_hostMember != NULL);
     const int term = static_cast<int>((static_cast<float>(y) - static_cast<float>(_hostMember->GetScaledY())) /
                                       _hostMember->GetScaleY());
     AnimationManager* holder = _hostMember->GetAnimationManager();
@@ -592,7 +598,7 @@ void AnimationManager::DoTimers(int) {
 }
 
 void AnimationManager::SetScreenModeNow() {
-    assert(_primary && "_primary");
+    TYVO_ASSERT(_primary);
     if (!_primary) {
         _switchPending = false;
         return;
@@ -781,8 +787,7 @@ void AnimationManager::PauseNotice(bool resumed) {
 // ---- Screen mode -----------------------------------------------------------------------
 
 void AnimationManager::SetScreenMode(bool fullScreen) {
-    assert((_primary || !fullScreen) && "_primary || (! fullScreen)");
-    if (!_primary && fullScreen) return;
+    TYVO_ASSERT(_primary || (! fullScreen));
     if (fullScreen == _fullScreen) return;
     if (!fullScreen && _iconifyOnWindowed && _app != nullptr) _app->IconifyWindow();
     _requestedFullScreen = fullScreen;

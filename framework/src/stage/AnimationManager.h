@@ -55,8 +55,11 @@ public:
 
     // The cast to show from the next DoIt on (null and the current cast change nothing).
     void SetCast(Cast* cast);
-    // A cast about to be destroyed (one its owner keeps, not the screen's own): the screen
-    // stops showing it at once, and a pending swap to it is dropped.
+    // Every cast made for this screen registers here (and forgets the screen when the
+    // screen goes first), so that deleting either side never leaves the other with a
+    // dangling pointer. ForgetCast is what a cast calls on its way out: the screen stops
+    // showing it at once, and a pending swap to it is dropped.
+    void AddCast(Cast* cast);
     void ForgetCast(Cast* cast);
     Cast* GetCast() { return _currentCast; }
     void SetScript(Script* script) { _script = script; }
@@ -221,6 +224,7 @@ private:
 
     ScreenTransition* _screenTransition = nullptr;
     std::vector<ScreenTransition*> _transitions;       // registered, not owned
+    std::vector<Cast*> _casts;                         // registered, the own cast included
     ScreenTransition* _endingTransition = nullptr;     // being ended; cleared if deleted
     CastMember* _hostMember = nullptr;
     bool _primary = false;

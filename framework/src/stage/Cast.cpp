@@ -67,6 +67,7 @@ Cast::Cast(AnimationManager* manager, Canvas* fadeCanvas)
     : Debug("Cast"), _manager(manager), _fadeCanvas(fadeCanvas), _stripColor(0, 0, 0, 255) {
     _castAlpha = manager != nullptr ? manager->GetMasterAlpha() : 255;
     _specialFade = true;
+    if (manager != nullptr) manager->AddCast(this);
 }
 
 Cast::~Cast() {
@@ -75,12 +76,16 @@ Cast::~Cast() {
     // pointer to it for its own deletion.
     if (_cursor != nullptr && _cursor->GetCast() == this) _cursor->SetCast(nullptr);
     _fadeCanvas = nullptr;
+    // The screen must not show (or swap to) a cast that is gone.
+    if (_manager != nullptr) _manager->ForgetCast(this);
     // The shell keeps pointers to the dialogs it showed; a cast going away with one of
     // them tells the shell first, so none is left pointing at freed memory.
     Framework* app = Framework::GetApp();
     DestroyCastMembers(app != nullptr ? dynamic_cast<AppScript*>(app->GetScript()) : nullptr);
-    // A background built from a key is the cast's: unlock and delete it.
-    DeleteBackground();
+    // A background built from a key is the cast's and goes with it; an image handed over
+    // and still shown stays its giver's, who may show it elsewhere.
+    if (_ownsBackground) DeleteBackground();
+    ImageResources::Unlock(_backgroundKey);
     DeleteZoomedBackground();
 }
 
@@ -103,7 +108,8 @@ void Cast::ForgetInputState(CastMember* member) {
     if (_trackMember == member) _trackMember = nullptr;
     if (_mouseOverMember == member) _mouseOverMember = nullptr;
     if (_hoverMember == member) {
-        // Its tooltip would otherwise stay up for good.
+        // Its tooltip would otherwise stay up for good: once the member is deleted nothing
+        // is left that could take it down.
         _hoverMember = nullptr;
         member->OnMouseHoverEnded();
     }
@@ -128,6 +134,15 @@ void Cast::Remove(CastMember* member, bool quiet) {
     if (!AddDirtyRect(r)) delete r;
     if (!Holds(_removed, member)) _removed.push_back(member);
     member->removalCast = this;
+}
+
+void Cast::ForgetManager(AnimationManager* manager) {
+    if (manager == nullptr || manager != _manager) return;
+    _manager = nullptr;
+    _fadeCanvas = nullptr;  // the screen's, gone with it
+    for (CastMember* m : _members) m->ForgetAnimationManager(manager);
+    for (CastMember* m : _removed) m->ForgetAnimationManager(manager);
+    if (_cursor != nullptr) _cursor->ForgetAnimationManager(manager);
 }
 
 void Cast::Forget(CastMember* member) {
@@ -425,7 +440,7 @@ void Cast::SetBackground(Image* image) {
 void Cast::SetBackground(const std::string& key) {
     if (_background != nullptr) {
         RepaintAll();
-        if (_ownsBackground) delete _background;
+        delete _background;
         _background = nullptr;
     }
     ImageResources::Unlock(_backgroundKey);
@@ -444,10 +459,10 @@ void Cast::DeleteBackground() {
     _backgroundKey.clear();
     if (_background != nullptr) {
         RepaintAll();
-        if (_ownsBackground) delete _background;
+        delete _background;
         _background = nullptr;
-        _ownsBackground = false;
     }
+    _ownsBackground = false;
 }
 
 void Cast::SetBackgroundOffset(int offset, Color& colour) {

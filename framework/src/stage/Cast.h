@@ -55,6 +55,9 @@ public:
     // Deletes every member now (the removal queue is left alone).
     void DestroyCastMembers(AppScript* script);
     AnimationManager* GetAnimationManager() { return _manager; }
+    // The screen is going before the cast: the cast and its members stop pointing at it
+    // (and at its fade canvas). Another manager than the cast's own changes nothing.
+    void ForgetManager(AnimationManager* manager);
     // Forgets a member that is being deleted behind the cast's back (the member's own
     // destructor): out of both lists and every input slot, without telling it.
     void Forget(CastMember* member);
@@ -103,11 +106,13 @@ public:
     // Marks dirty every visible member that meets r; returns how many.
     int MarkMoreDirty(Rectangle* r);
 
-    // Background. An image given here stays its owner's; one built from an image-store
-    // key is the cast's.
+    // Background. An image handed over here is shown as it is; one built from an
+    // image-store key is the cast's and goes when another background replaces it.
     void SetBackground(Image* image);
+    // Replaces whatever background is set, deleting it (an image handed over included).
     void SetBackground(const std::string& key);
     void SetBackground(const std::string& key, int unused);
+    // Deletes and forgets whatever background is set (an image handed over included).
     void DeleteBackground();
     Image* GetBackground() { return _background; }
     void SetBackgroundOffset(int offset, Color& colour);
@@ -131,7 +136,7 @@ public:
     void BlitFadeCanvas(Canvas* canvas, Rectangle* r);
     bool FadeSpecial(Canvas* canvas);
     // Whether the background was built by the cast from an image-store key (and so is
-    // deleted by it), rather than handed over by its owner.
+    // also deleted when an image is handed over in its place, or with the cast).
     bool OwnsBackground() const { return _ownsBackground; }
 
     // Input routing. A press goes to the front-most member under the pointer that takes

@@ -1234,7 +1234,8 @@ bool CastMember::ForceOnScreen(bool on) {
 
 void CastMember::SetScaleOriginCentered(bool on) { _scaleOriginCentered = on; }
 void CastMember::AddToGroup(CastMember* member) {
-    if (member != nullptr && std::find(_group.begin(), _group.end(), member) == _group.end()) _group.push_back(member);
+    // Entries are not checked for duplicates: RemoveFromGroup takes out one at a time.
+    if (member != nullptr) _group.push_back(member);
 }
 void CastMember::RemoveFromGroup(CastMember* member) {
     auto it = std::find(_group.begin(), _group.end(), member);

@@ -395,6 +395,10 @@ public:
     int savedAlpha = 255;
     // The cast whose end-of-frame removal queue holds the member, or null.
     Cast* removalCast = nullptr;
+    // The screen is being deleted before the member's cast.
+    void ForgetAnimationManager(AnimationManager* manager) {
+        if (_manager == manager) _manager = nullptr;
+    }
 
 protected:
     bool _dirty = true;

@@ -4,10 +4,10 @@
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/ImageResource.h"
+#include "media/ImageResources.h"
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 
-#include <cassert>
 #include <vector>
 
 namespace {
@@ -47,7 +47,16 @@ CastMemberAnimationManager::CastMemberAnimationManager(Framework* app, Cast* cas
 
 CastMemberAnimationManager::~CastMemberAnimationManager() {
     if (_nested != nullptr) {
-        if (_nested->GetCast() != nullptr) _nested->GetCast()->EndAnimationCycle();
+        Cast* nestedCast = _nested->GetCast();
+        // A background of the sprite's own that the nested cast still shows goes through
+        // the cast, which forgets it as it deletes it. Once the cast replaced it by key or
+        // deleted it, the cast has deleted it already.
+        if (nestedCast != nullptr && _ownsBackImg) {
+            if (nestedCast->GetBackground() == _backImg) nestedCast->DeleteBackground();
+            _backImg = nullptr;
+            _ownsBackImg = false;
+        }
+        if (nestedCast != nullptr) nestedCast->EndAnimationCycle();
         // The nested manager alone frees the surface both canvases wrap.
         if (_img != nullptr && _img->GetCanvas() != nullptr) _img->GetCanvas()->SetSurface(nullptr);
         StopAnimationManager();
@@ -56,6 +65,7 @@ CastMemberAnimationManager::~CastMemberAnimationManager() {
     }
     if (_ownsBackImg) delete _backImg;
     _backImg = nullptr;
+    if (_backKeyLocked) ImageResources::Unlock(_backFile);
 }
 
 void CastMemberAnimationManager::Refuse(const char* why) {
@@ -80,8 +90,13 @@ void CastMemberAnimationManager::Init() {
     if (_backFile.empty()) {
         _backImg = given;
     } else {
-        _backImg = new Image(_backFile, static_cast<SDL_PixelFormat*>(nullptr));
+        _backImg = new Image(_backFile, false);
         _ownsBackImg = true;
+        // The store's blank stand-in for a key it does not hold is no picture to nest.
+        if (ImageResources::IsPlaceholder(_backImg->GetImageResource())) {
+            Refuse(("no image under the key " + _backFile).c_str());
+            return;
+        }
     }
     const bool blank = _backImg == nullptr && _backFile.empty();
     if (blank && _screenSize.w > 0 && _screenSize.h > 0) {
@@ -106,6 +121,11 @@ void CastMemberAnimationManager::Init() {
         return;
     }
     _backImg->Blit(surface, 0, 0);
+    // The nested cast paints the sheet every frame: the store must not purge it meanwhile.
+    if (!_backFile.empty()) {
+        ImageResources::Lock(_backFile);
+        _backKeyLocked = true;
+    }
 
     // A blank screen, or a background meant to be keyed, lets the host's screen show
     // through wherever its top-left colour remains.
@@ -150,8 +170,7 @@ void CastMemberAnimationManager::StopAnimationManager() {
 Color CastMemberAnimationManager::GetBackgroundColor() { return Color(1, 2, 3, 255); }
 
 SDL_Surface* CastMemberAnimationManager::CreateSurface(int width, int height) {
-    assert(width > 0 && height > 0 && "width > 0 && height > 0");
-    if (width <= 0 || height <= 0) return nullptr;
+    TYVO_ASSERT(width > 0 && height > 0);
     SDL_PixelFormat* f = GetSWPixelFormat();
     if (f == nullptr) return nullptr;
     return SDL_CreateRGBSurface(0, width, height, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);

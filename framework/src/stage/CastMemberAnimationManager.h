@@ -11,8 +11,9 @@
 // One surface, two canvases: the nested manager owns and frees the surface; the sprite's
 // image wraps it in a second canvas that lets go of it before it is deleted.
 //
-// A background that does not load (or is empty), or a surface that cannot be made, leaves
-// a sprite without nested screen: it stays hidden, is never active and has no manager.
+// A background that does not load (or is empty, or a key the image store does not hold),
+// or a surface that cannot be made, leaves a sprite without nested screen: it stays
+// hidden, is never active and has no manager.
 #pragma once
 
 #include "foundation/Color.h"
@@ -37,8 +38,9 @@ public:
     CastMemberAnimationManager(Framework* app, Cast* cast, Dimension size, int x, int y, int priority, bool start);
     // background is the nested cast's background; it stays the caller's.
     CastMemberAnimationManager(Framework* app, Cast* cast, Image* background, int x, int y, int priority, bool start);
-    // The background loaded from an image file, owned by the sprite.
-    CastMemberAnimationManager(Framework* app, Cast* cast, const std::string& file, int x, int y, int priority,
+    // The background is the image-store sheet under key (a key of "cfg/images.cfg"), shown
+    // through an image the sprite owns; the sheet stays locked in the store meanwhile.
+    CastMemberAnimationManager(Framework* app, Cast* cast, const std::string& key, int x, int y, int priority,
                                bool start);
     ~CastMemberAnimationManager() override;
 
@@ -65,7 +67,7 @@ public:
     virtual void StopAnimationManager();
     virtual Color GetBackgroundColor();
     // A software surface of width x height in the member's software pixel format; null
-    // when the size is not positive or SDL cannot make it.
+    // when SDL cannot make it. Both sizes must be positive (an internal invariant).
     virtual SDL_Surface* CreateSurface(int width, int height);
     // The nested manager, or null when the nested screen could not be built.
     virtual AnimationManager* GetSecondaryAnim();
@@ -90,6 +92,7 @@ protected:
     Image* _backImg = nullptr;
 
 private:
+    bool _backKeyLocked = false;
     // Builds no nested screen: logs why and leaves the sprite hidden.
     void Refuse(const char* why);
 };

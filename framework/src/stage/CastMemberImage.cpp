@@ -14,7 +14,6 @@
 #include "stage/Cast.h"
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cerrno>
@@ -98,7 +97,7 @@ CastMemberImage::CastMemberImage(std::string configName, ConfigFile* config, Cue
     } else {
         _animConfig = config;
     }
-    assert(_animConfig != nullptr && "_animConfig");
+    TYVO_ASSERT(_animConfig);
     SetCueListener(this);
     _animListener = listener;
     SetRemoveListener(removeListener);
@@ -475,7 +474,7 @@ void CastMemberImage::HandleCycle() {
     }
     double f;
     if (_curTime < _cycleStartTime) {
-        if (GetDebugFlag()) DebugVar2(DEBUG_INFO, "ERROR: _curTime is < _cycleStartTime - THIS SHOULD NEVER HAPPEN");
+        if (GetDebugFlag()) DebugVar2(DEBUG_ERROR, "ERROR: _curTime is < _cycleStartTime - THIS SHOULD NEVER HAPPEN");
         Debug::DebugFlush();
         f = 0.0;
     } else {
@@ -923,18 +922,16 @@ void CastMemberImage::StartAnimation(int init, bool noStart) {
 
 void CastMemberImage::StartNewAnimation(ConfigFile* config, CueListener* listener, int init) {
     SetCueListener(this);
-    assert(config != nullptr && "_animConfig");
-    if (config == nullptr) return;
     _animConfig = config;
+    TYVO_ASSERT(_animConfig);
     _animListener = listener;
     StartAnimation(init, false);
 }
 
 void CastMemberImage::ContinueAnimation(ConfigFile* config, CueListener* listener, int state, int delay) {
     SetCueListener(this);
-    assert(config != nullptr && "_animConfig");
-    if (config == nullptr) return;
     _animConfig = config;
+    TYVO_ASSERT(_animConfig);
     _animListener = listener;
     PreInitAnimation();
     ChangeState(state, delay);
@@ -1216,13 +1213,9 @@ void CastMemberImage::TrySetImage() {
     if (!_animIsImage) return;
     const std::string key = ReadString(_currentStateStr, "Image", "");
     if (key.empty()) return;
-    ImageResource* sheet = ImageResources::Get(key);
-    if (sheet == nullptr || ImageResources::IsPlaceholder(sheet)) {
-        // The sprite keeps what it shows rather than turning into a blank placeholder.
-        DebugVar2(DEBUG_INFO, "Animation %s, %s: image \"%s\" is not in the image store; the image stays",
-                  _animName.c_str(), _currentStateStr.c_str(), key.c_str());
-        return;
-    }
+    // Without an image store there is no sheet to show. A key the store does not hold
+    // shows its blank stand-in, as any other image of that key would.
+    if (ImageResources::Get(key) == nullptr) return;
     _animImageName = key;
     SetImageResource(key);
     ReleaseFileSheet(nullptr);

@@ -7,7 +7,6 @@
 #include "media/TextSurface.h"
 #include "stage/ButtonListener.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,11 +65,7 @@ void CastMemberText::Init(std::string text, Font* font, const Color& colour, con
 // ---- Text and font -------------------------------------------------------------------
 
 void CastMemberText::SetFont(Font* font) {
-    assert(font);
-    if (font == nullptr) {
-        DebugVar2(DEBUG_INFO, "SetFont called with a NULL font; the text keeps its font.");
-        return;
-    }
+    TYVO_ASSERT(font);
     Repaint();
     _font = font;
     // The text shown, not GetText(): a subclass may keep a longer text behind it. A copy,

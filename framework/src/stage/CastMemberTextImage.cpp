@@ -9,7 +9,6 @@
 #include "media/TextSurface.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -102,11 +101,7 @@ void CastMemberTextImage::SetColor(Color& colour, bool rebuild) {
 }
 
 void CastMemberTextImage::SetFont(Font* font) {
-    assert(font && "font");
-    if (font == nullptr) {
-        DebugVar2(DEBUG_INFO, "SetFont without a font: the text \"%s\" is not drawn", _text.c_str());
-        return;
-    }
+    TYVO_ASSERT(font);
     _font = font;
     SetText(_text, false);
     _rect.h = static_cast<int16_t>(std::min(32766, _textSize.h) + 1);

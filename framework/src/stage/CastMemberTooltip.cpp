@@ -8,12 +8,18 @@
 #include "media/TextSurface.h"
 
 #include <algorithm>
-#include <cassert>
 #include <memory>
 
 namespace {
 
 const char* const kMissingText = "!!! YOU FORGET TO ADD TOOLTIP TEXT !!!";
+
+// A line index must name a line. Reported as the check reads with the line list's own
+// size, which a plain TYVO_ASSERT could only spell with a cast.
+void CheckLineNumber(int lineNum, size_t lines, unsigned line) {
+    if (lineNum < 0 || static_cast<size_t>(lineNum) >= lines)
+        Debug::FailedAssertion(__FILE__, line, "lineNum >= 0 && lineNum < _textLines.size()");
+}
 
 int ConfigInt(ConfigFile* config, const char* section, const char* key, int defaultValue) {
     return ConfigFile::TruncateToInt(config->Value(section, key, static_cast<double>(defaultValue)));
@@ -105,8 +111,7 @@ void CastMemberTooltip::Init() {
 void CastMemberTooltip::LoadFromConfig(ConfigFile* config) {
     if (config == nullptr) {
         DebugOut("LoadFromConfig : NULL parameter.");
-        assert(false && "false");
-        return;
+        TYVO_ASSERT(false);
     }
     _colorBackground = config->ValueAsColor("background", "backcolor", Color(255, 255, 225, 255));
     _colorBorders = config->ValueAsColor("background", "borderscolor", Color(0, 0, 0, 255));
@@ -221,24 +226,19 @@ void CastMemberTooltip::CreateImage() {
 // ---- Lines and look -------------------------------------------------------------------
 
 void CastMemberTooltip::SetTextLine(std::string const& text, int lineNum) {
-    assert(lineNum >= 0 && lineNum < static_cast<int>(_textLines.size()) &&
-           "lineNum >= 0 && lineNum < _textLines.size()");
-    if (lineNum < 0 || lineNum >= static_cast<int>(_textLines.size())) return;
+    CheckLineNumber(lineNum, _textLines.size(), __LINE__);
     _textLines[static_cast<size_t>(lineNum)] = text;
 }
 
 std::string CastMemberTooltip::GetTextLine(int lineNum) {
-    assert(lineNum >= 0 && lineNum < static_cast<int>(_textLines.size()) &&
-           "lineNum >= 0 && lineNum < _textLines.size()");
-    if (lineNum < 0 || lineNum >= static_cast<int>(_textLines.size())) return std::string();
+    CheckLineNumber(lineNum, _textLines.size(), __LINE__);
     return _textLines[static_cast<size_t>(lineNum)];
 }
 
 int CastMemberTooltip::GetTextLinesCount() { return static_cast<int>(_textLines.size()); }
 
 void CastMemberTooltip::SetTextLinesCount(int newNum) {
-    assert(newNum > 0 && "newNum > 0");
-    if (newNum <= 0) return;
+    TYVO_ASSERT(newNum > 0);
     _textLines.resize(static_cast<size_t>(newNum));
 }
 
@@ -270,8 +270,7 @@ void CastMemberTooltip::SetSpacingVert(int spacing, bool rebuild) {
 }
 
 void CastMemberTooltip::SetFont(Font* font) {
-    assert(font && "font");
-    if (font == nullptr) return;
+    TYVO_ASSERT(font);
     if (font != _font) ReleaseFont();
     _font = font;
     // The member keeps the size of the rebuilt box: cutting it to the text height would

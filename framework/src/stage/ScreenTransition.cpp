@@ -63,14 +63,8 @@ CueListener* ScreenTransition::GetListener() { return _listener; }
 void ScreenTransition::DeletePrevBackgroundImageNow() {
     Cast* cast = _manager != nullptr ? _manager->GetCast() : nullptr;
     if (!_deletePrevBackground || cast == nullptr || cast->GetBackground() == nullptr) return;
-    // The cast forgets the image before it goes, so the next paint reads no freed picture.
-    if (cast->OwnsBackground()) {
-        cast->DeleteBackground();
-    } else {
-        Image* old = cast->GetBackground();
-        cast->SetBackground(static_cast<Image*>(nullptr));
-        delete old;
-    }
+    // The cast forgets the image as it deletes it, so the next paint reads no freed picture.
+    cast->DeleteBackground();
 }
 
 float ScreenTransition::Progress() { return _manager != nullptr ? _manager->GetFadePercentage() : 0.0f; }

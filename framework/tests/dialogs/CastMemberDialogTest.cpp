@@ -102,6 +102,16 @@ TEST_F(DialogTest, CheckBoxesAndRadioGroups) {
     EXPECT_TRUE(b->GetCommittedState());
     EXPECT_FALSE(c->GetCommittedState());
     EXPECT_EQ(d->GetRadioSetting(0), 2);
+
+    // A radio click switches off every item of its id, whatever its kind.
+    DialogItem* sameId = d->AddCheckBox("same id", 0, 120, 30, true, 8, false, nullptr);
+    ASSERT_NE(sameId, nullptr);
+    ASSERT_TRUE(sameId->GetState());
+    items = d->GetItems();
+    a->Set(items, a->GetState(), 0, 0);
+    EXPECT_TRUE(a->GetState());
+    EXPECT_FALSE(b->GetState());
+    EXPECT_FALSE(sameId->GetState());
 }
 
 // Sizes and the standard button row: mode 1 adds Cancel then OK, the first added lies

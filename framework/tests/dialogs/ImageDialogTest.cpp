@@ -142,6 +142,38 @@ TEST_F(DialogTest, DialogAttributesOwnOnlyWhatTheyLoaded) {
     // The image is still the caller's: ASan reports a double delete if the bundle took it.
 }
 
+// The pop borrows the dialog's script for its two states and hands it back to the
+// time-out polling afterwards: a pop-up shown with a time-out still times out.
+TEST_F(DialogTest, PopupDialogStillTimesOutAfterThePop) {
+    RecordingListener listener;
+    Image* back = Strip("popt", 200, 100, {Color(200, 100, 50, 255)});
+    auto* d = new CastMemberPopupDialog(cast, 3, &listener);
+    d->SetBackImage(back);
+    d->Show(0, 1500, 300, 250, false);
+    for (uint32_t t = 5000; t <= 9000; t += 50) At(t);
+    EXPECT_TRUE(d->ScaleIsFullSize());
+    EXPECT_TRUE(Has("L times up 3"));
+    EXPECT_FALSE(cast->Contains(d)) << "detached at its time-up";
+    cast->SafeDelete(d);
+}
+
+// A dialog's first fade-in starts when it is shown, however long after it was built.
+TEST_F(DialogTest, FirstFadeInStartsWhenShown) {
+    At(5000);
+    Image* back = Strip("late", 100, 50, {Color(20, 40, 60, 255)});
+    auto* d = new CastMemberDialogImage(cast, 4, nullptr, nullptr);
+    d->SetBackImage(back);
+    d->InitFade(400, 0, 255);
+    for (uint32_t t = 5100; t <= 9000; t += 100) At(t);
+    d->Show(0, 0, -1, -1, false, 0);
+    At(9010);
+    At(9210);
+    EXPECT_GT(d->GetAlpha(), 60) << "under way, not held back by the 4 s since construction";
+    EXPECT_LT(d->GetAlpha(), 220);
+    At(9500);
+    EXPECT_EQ(d->GetAlpha(), 255);
+}
+
 // The pop: invisible at the start scale, growing past full size, settling back.
 TEST_F(DialogTest, PopupDialogScalesIn) {
     CastMemberPopupDialog clamps(cast, 9, nullptr);

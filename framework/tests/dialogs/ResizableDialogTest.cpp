@@ -11,6 +11,7 @@
 #include "foundation/ConfigFile.h"
 #include "media/Canvas.h"
 #include "stage/Cast.h"
+#include "stage/CastMemberTooltip.h"
 #include "support/TestSupport.h"
 
 #include <SDL_ttf.h>
@@ -521,5 +522,32 @@ TEST_F(ResizableTest, QueuedClicksFollowTheTiledFramesPixels) {
     At(t += 100);
     EXPECT_TRUE(Has("L clicked 7,1,1")) << "an image dialog closes with the mouse button in the report";
     EXPECT_EQ(cast->GetDialog(), nullptr);
+    cast->SafeDelete(d);
+}
+
+// While the pointer stays on the item, its tooltip's fade-in starts again every frame
+// from the alpha it reached, so after one fade-in time it is not yet at full strength.
+TEST_F(ResizableTest, ItemTooltipFadesInAgainEveryFrameOverTheItem) {
+    tyvo::test::WriteFile("tip.cfg", std::string("[font]\nfont=") + kFontFile +
+                                         "\nfontsize=16\n[appearance]\nfadein=200\n[bodytext]\na=Help\n");
+    Resizable* d = Build(std::string("[dialog]\ncontrols=ctl\ntext=0\npos=100,100\nminsize=200,100\n[ctl]\na=bg\nb=ok\n") +
+                         kBackground32 + "[ok]\ntype=button\nimg=btn.bmp\nid=3\npos=40,40\ntooltip=tip.cfg\n");
+    ASSERT_TRUE(d->IsBuilt());
+    d->Show(0, 0, -1, -1, false, 0);
+    DialogItem* item = d->GetItemByID(3);
+    ASSERT_NE(item, nullptr);
+    At(5000);
+    mgr->MouseMove(150, 150);
+    At(5050);  // the tooltip is made
+    mgr->MouseMove(110, 110);
+    At(5100);  // and hidden outside the item
+    auto* tip = dynamic_cast<CastMemberTooltip*>(item->GetTooltip());
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(tip->GetFadeInSpeed(), 200);
+    mgr->MouseMove(150, 150);
+    for (uint32_t t = 5150; t <= 5350; t += 50) At(t);  // 200 ms over the item
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_GT(tip->GetAlpha(), 0);
+    EXPECT_LT(tip->GetAlpha(), tip->GetFadeAlphaMax());
     cast->SafeDelete(d);
 }

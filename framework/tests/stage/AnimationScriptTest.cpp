@@ -399,7 +399,9 @@ TEST_F(AnimationScript, SoundsEndIntoTheirCueState) {
               std::string::npos);
 }
 
-TEST_F(AnimationScript, ImageCommandKeepsTheImageForAKeyTheStoreLacks) {
+// Image= takes the store's sheet under its key; for a key the store lacks that is the
+// store's blank one-cell stand-in.
+TEST_F(AnimationScript, ImageCommandShowsTheStoresSheetForItsKey) {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 24, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_EQ(SDL_SaveBMP(s, "three.bmp"), 0);
     SDL_FreeSurface(s);
@@ -408,7 +410,9 @@ TEST_F(AnimationScript, ImageCommandKeepsTheImageForAKeyTheStoreLacks) {
     ScriptSprite* sprite = Start(Pic() + "[State0]\nImage=missing\nChangeNextState=10\n[State1]\nImage=three\n"
                                          "Frame=2\n");
     RunTo(5);
-    EXPECT_EQ(sprite->GetNumFrames(), 4) << "the unknown key left the picture alone";
+    EXPECT_EQ(sprite->GetImageResourceKey(), "missing");
+    EXPECT_TRUE(ImageResources::IsPlaceholder(sprite->GetImage()->GetImageResource()));
+    EXPECT_EQ(sprite->GetNumFrames(), 1);
     RunTo(50);
     EXPECT_EQ(sprite->GetNumFrames(), 3);
     EXPECT_EQ(sprite->GetFrame(), 2);

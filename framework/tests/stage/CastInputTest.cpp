@@ -275,6 +275,28 @@ TEST_F(InputTest, AttachingCancelsThePointerUnlessKept) {
     EXPECT_EQ(cast->GetMouseOverObj(), nullptr);
 }
 
+// A group keeps every entry it is given, the same member twice included; removing takes
+// out the first of them, and a member named twice is still deleted once.
+TEST_F(InputTest, GroupsKeepDuplicateEntries) {
+    Probe* a = new Probe(cast, 0, 0, 10, 10, 5, Color(), "a");
+    Probe* b = new Probe(cast, 0, 0, 10, 10, 5, Color(), "b");
+    a->AddToGroup(b);
+    a->AddToGroup(b);
+    a->RemoveFromGroup(b);
+    a->GroupHide();
+    EXPECT_FALSE(b->IsVisible()) << "the second entry stays";
+    a->RemoveFromGroup(b);
+    b->Show();
+    a->GroupHide();
+    EXPECT_TRUE(b->IsVisible());
+    a->AddToGroup(b);
+    a->AddToGroup(b);
+    a->GroupSafeDelete();
+    Frame(10);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "delete b"), 1);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "delete a"), 1);
+}
+
 TEST_F(InputTest, GroupsHideAndDeleteTogether) {
     Probe* a = new Probe(cast, 0, 0, 10, 10, 5, Color(), "a");
     Probe* b = new Probe(cast, 0, 0, 10, 10, 5, Color(), "b");

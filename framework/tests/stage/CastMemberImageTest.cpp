@@ -177,6 +177,24 @@ TEST_F(ImageSprite, BackwardCycleOfTwoLoopsAndItsLateCue) {
     EXPECT_EQ(listener.cues.size(), 1u);
 }
 
+// A clock behind the cycle's start is an error, as it is for its move twin: an error
+// block in the log, and the cycle stands still until the clock passes the start.
+TEST_F(ImageSprite, ClockBehindTheCycleStartIsLoggedAsAnError) {
+    Sprite* s = Make(4);
+    s->Animate(1000);
+    s->Cycle(400, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0);
+    s->Animate(500);
+    EXPECT_EQ(s->GetFrame(), 0);
+    EXPECT_TRUE(s->Cycling());
+    const std::string log = tyvo::test::DebugLog();
+    const size_t at = log.find("ERROR: _curTime is < _cycleStartTime - THIS SHOULD NEVER HAPPEN");
+    ASSERT_NE(at, std::string::npos);
+    const size_t lineStart = log.rfind('\n', at) + 1;
+    EXPECT_EQ(log.compare(lineStart, 11, "***ERROR***"), 0) << log.substr(lineStart, at - lineStart);
+    s->Animate(1200);
+    EXPECT_EQ(s->GetFrame(), 1);
+}
+
 TEST_F(ImageSprite, ForwardCycleStopsAndRefusedCycles) {
     Sprite* s = Make(4);
     s->Cycle(400, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0);
