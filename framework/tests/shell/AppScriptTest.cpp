@@ -194,7 +194,9 @@ TEST_F(AppScriptStates, UpdaterAnswerIsExaminedInOrder) {
         shell->_updateButton = button;
         const std::string answer = c.answer;
         app->webUpdater = new WebUpdater(app.get(), 0, "", "",
-                                         [answer](int, const std::string&, const std::string&) { return answer; });
+                                         [answer](int, const std::string&, const std::string&) {
+                                             return WebUpdater::Answer{true, answer, ""};
+                                         });
         shell->hooks.clear();
         ASSERT_TRUE(RunUntil(shell, 11));
         EXPECT_EQ(app->webUpdater, nullptr);
