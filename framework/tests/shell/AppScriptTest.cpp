@@ -458,7 +458,9 @@ TEST_F(AppScriptStates, SavedGameStartsTheModeItsNameGives) {
         for (int i = 0; i < 20; ++i) app->Frame();
         EXPECT_TRUE(Framework::_saveGameToLaunch.empty());
         EXPECT_EQ(shell->modes.size(), std::string(c.modeSeen) == "-" ? 0u : 1u);
-        if (!shell->modes.empty()) EXPECT_EQ(shell->modes[0], c.modeSeen);
+        if (!shell->modes.empty()) {
+            EXPECT_EQ(shell->modes[0], c.modeSeen);
+        }
         EXPECT_EQ(shell->GetState() == 100, c.started) << Folded(shell->trace);
         if (c.started) {
             EXPECT_EQ(shell->GetGameVariant(), c.startMode);
