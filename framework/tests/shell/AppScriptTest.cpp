@@ -313,13 +313,13 @@ const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 Color ScreenPixel(int x, int y) { return Canvas::GetPixel(SDL_GetVideoSurface(), x, y); }
 
-// The pixels of one colour inside a box of the screen.
-int Count(const Rectangle& box, int r, int g, int b) {
+// The yellow pixels inside a box of the screen, at any brightness (text is blended).
+int Yellow(const Rectangle& box) {
     int n = 0;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) {
             const Color c = ScreenPixel(x, y);
-            n += c.GetR() == r && c.GetG() == g && c.GetB() == b;
+            n += c.GetR() == c.GetG() && c.GetR() >= 0x40 && c.GetB() == 0;
         }
     return n;
 }
@@ -327,9 +327,10 @@ int Count(const Rectangle& box, int r, int g, int b) {
 }  // namespace
 
 TEST_F(AppScriptThreaded, LoadingTextShowsWhileTheMenuLoadsAndItsScriptEndsIt) {
-    // The text's own script: yellow, and hidden by its state 100.
+    // The text's own script: yellow, in front of the faded-out screen (below its fade
+    // priority), and hidden by its state 100.
     WriteFile("cfg/loading.cfg", std::string("[Init]\nText=Loading\nFont=") + kDejaVu +
-                                     "\nFontSize=24\nFontCol=255,255,0\nMove=300,280\nPriority=50\n"
+                                     "\nFontSize=24\nFontCol=255,255,0\nMove=300,280\nPriority=-10\n"
                                      "[State100]\nHide=1\n");
     Shell* shell = Start();
     shell->release = false;
@@ -342,7 +343,7 @@ TEST_F(AppScriptThreaded, LoadingTextShowsWhileTheMenuLoadsAndItsScriptEndsIt) {
     EXPECT_TRUE(text->IsVisible());
     EXPECT_EQ(text->GetText(), "Loading");
     const Rectangle box(text->GetX(), text->GetY(), text->GetW(), text->GetH());
-    EXPECT_GT(Count(box, 255, 255, 0), 20) << "the text is painted";
+    EXPECT_GT(Yellow(box), 20) << "the text is painted";
     // Polled again and again, but shown once.
     for (int i = 0; i < 6; ++i) app->Frame();
     EXPECT_EQ(shell->_menuLoadingText, text);
@@ -352,17 +353,17 @@ TEST_F(AppScriptThreaded, LoadingTextShowsWhileTheMenuLoadsAndItsScriptEndsIt) {
     app->Frame();
     EXPECT_EQ(text->GetState(), 100);
     EXPECT_FALSE(text->IsVisible());
-    EXPECT_EQ(Count(box, 255, 255, 0), 0) << "gone from the screen";
+    EXPECT_EQ(Yellow(box), 0) << "gone from the screen";
     EXPECT_FALSE(shell->_loadingTextShown);
 }
 
 namespace {
 
-// The menu with news lines: yellow, 14 points, at most 20 characters a line.
+// The menu with news lines: yellow, 14 points, at most 150 pixels a line.
 std::string NewsMenu() {
     return std::string("[news]\nfont=") + kDejaVu +
            "\nfontsize=14\npos=50,500\nwidth=400\njustify=1\ncol=255,255,0\nshadowcol=0,0,0\nshadow=2,2\n"
-           "pri=20\nlinelength=20\n";
+           "pri=20\nlinelength=150\n";
 }
 
 class SaveGameShell : public Shell {
@@ -410,13 +411,12 @@ TEST_F(AppScriptStates, NewsLinesAreWrappedStackedAndPainted) {
     for (CastMember* m : lines) {
         auto* line = dynamic_cast<CastMemberText*>(m);
         ASSERT_NE(line, nullptr);
-        EXPECT_LE(line->GetText().size(), 21u) << line->GetText();
         joined += (joined.empty() ? "" : " ") + line->GetText();
         EXPECT_EQ(line->GetX(), 50);
         EXPECT_EQ(line->GetY(), y);
         EXPECT_EQ(line->GetPriority(), 20);
         y += line->GetH();
-        EXPECT_GT(Count(Rectangle(50, line->GetY(), 400, line->GetH()), 255, 255, 0), 10) << line->GetText();
+        EXPECT_GT(Yellow(Rectangle(50, line->GetY(), 400, line->GetH())), 10) << line->GetText();
     }
     // Word wrapping may keep a line's closing blank; the words are all there, in order.
     std::string words;

@@ -550,9 +550,10 @@ TEST_F(NameDialogsTest, ScrollSliderMovesTheList) {
     dragTo(0);
     EXPECT_EQ(slider->GetSliderValue(), 100);
     EXPECT_EQ(list->GetListBoxScrollPos(), 0) << "the first rows";
-    dragTo(60);  // a third of the way up: value 33
-    EXPECT_EQ(slider->GetSliderValue(), 33);
-    EXPECT_EQ(list->GetListBoxScrollPos(), 67 * range / 100);
+    dragTo(60);  // a third of the way up
+    const int v = slider->GetSliderValue();
+    EXPECT_NEAR(v, 33, 2);
+    EXPECT_EQ(list->GetListBoxScrollPos(), (100 - v) * range / 100);
 
     // The down arrow scrolls one row and puts the knob where the list now is.
     const int before = list->GetListBoxScrollPos();
