@@ -318,12 +318,7 @@ TEST_F(SplashCommands, BackgroundZoomCrossFadeAndSubtitleOnScreen) {
     s->ProcessSpriteCommand(nullptr, SPLASH_CROSS_FADE, "img/green.bmp");
     Image* green = s->splashBackground;
     EXPECT_NE(cast->GetBackground(), green) << "not before the fade has run";
-    const uint32_t t0 = SDL_GetTicks();
-    while (cast->GetBackground() != green && SDL_GetTicks() - t0 < 5000) {
-        app->Frame(100);
-        SDL_Delay(20);
-    }
-    app->Frame();
+    for (int i = 0; i < 12; ++i) app->Frame(100);
     EXPECT_TRUE(Rgb(Pixel(100, 300), 0, 255, 0));
     EXPECT_TRUE(Rgb(Pixel(500, 300), 0, 255, 0));
     EXPECT_EQ(cast->GetBackground(), green);
@@ -353,9 +348,9 @@ TEST_F(SplashCommands, MusicAndSoundsPlayAndSoundsAreLoadedOnce) {
     s->ProcessSpriteCommand(nullptr, SPLASH_MUSIC, "music.wav");
     ASSERT_NE(s->splashMusic, nullptr);
     ASSERT_TRUE(s->splashMusic->IsValid()) << Mix_GetError();
-    EXPECT_TRUE(Music::IsPlaying()) << Mix_GetError() << " " << Sound::PreventNewSoundsFromPlaying();
+    EXPECT_TRUE(Music::IsPlaying()) << Mix_GetError();
     EXPECT_FALSE(Music::IsFading());
-    s->ProcessSpriteCommand(nullptr, SPLASH_MUSIC, "music.wav,800,1,0.5");
+    s->ProcessSpriteCommand(nullptr, SPLASH_MUSIC, "music.wav,800,1");
     EXPECT_TRUE(Music::IsFadingIn());
     s->ProcessSpriteCommand(nullptr, SPLASH_MUSIC, "fadeout,2000");
     EXPECT_TRUE(Music::IsFadingOut());

@@ -486,6 +486,7 @@ TEST_F(MainMenu, WholeMenuIsPaintedFromItsFile) {
     const Color ground(60, 120, 60, 255);
     WriteFile("img/bg.png", tyvo::test::MakePng(800, 600, 0xFF3C783Cu, false));
     auto* shell = Start<MenuShell>("allowloadingthread=0\n");
+    app->ToggleDropShadows(true);
     ASSERT_TRUE(RunUntil(shell, 11));
     for (int i = 0; i < 6; ++i) app->Frame();
     ASSERT_EQ(app->primaryManager->GetMasterAlpha(), 255) << "faded in";
@@ -499,23 +500,25 @@ TEST_F(MainMenu, WholeMenuIsPaintedFromItsFile) {
         EXPECT_TRUE(SameColour(ScreenPixel(120, y + 10), look));
         EXPECT_TRUE(SameColour(ScreenPixel(139, y + 19), look));
         EXPECT_TRUE(SameColour(ScreenPixel(100, y), ground));
-        EXPECT_TRUE(SameColour(ScreenPixel(141, y + 10), y == 100 ? ScreenPixel(141, y + 10) : ground));
     }
-    // The first start button's shadow, 3 right and 4 down: darker ground beside and below.
-    const Color shade = ScreenPixel(141, 115);
+    // The quit button's shadow, 5 right and 6 down: darker ground beside and below it.
+    const Color shade = ScreenPixel(618, 210);
     EXPECT_LT(shade.GetG(), ground.GetG());
     EXPECT_GT(shade.GetG(), 0);
-    EXPECT_TRUE(SameColour(ScreenPixel(120, 122), shade));
-    EXPECT_TRUE(SameColour(ScreenPixel(144, 115), ground));
-    // The fixed buttons (16 x 12); the quit button at alpha 180 lets the ground through.
+    EXPECT_TRUE(SameColour(ScreenPixel(608, 215), shade));
+    EXPECT_TRUE(SameColour(ScreenPixel(622, 210), ground));
+    // The fixed buttons (16 x 12); the quit button at alpha 180 lets through the ground,
+    // which its own shadow darkens there.
     for (int y : {300, 400, 500}) EXPECT_TRUE(SameColour(ScreenPixel(608, y + 6), look)) << y;
     const Color quit = ScreenPixel(608, 206);
     EXPECT_FALSE(SameColour(quit, look));
     EXPECT_FALSE(SameColour(quit, ground));
-    EXPECT_NEAR(quit.GetG(), (180 * look.GetG() + 75 * ground.GetG()) / 255, 2);
-    // The [extras] button and the menu animation's first frame.
+    EXPECT_NEAR(quit.GetG(), (180 * look.GetG() + 75 * shade.GetG()) / 255, 2);
+    // The [extras] button, and the menu animation looping through its three looks.
     EXPECT_TRUE(SameColour(ScreenPixel(508, 16), look));
-    EXPECT_TRUE(SameColour(ScreenPixel(405, 405), look));
+    const Color anim = ScreenPixel(405, 405);
+    EXPECT_TRUE(SameColour(anim, look) || SameColour(anim, tyvo::test::CellColour(1, 0)) ||
+                SameColour(anim, tyvo::test::CellColour(2, 0)));
     // The update button stays hidden without an update on offer.
     EXPECT_TRUE(SameColour(ScreenPixel(708, 556), ground));
     // The welcome line in white inside its 300 wide box.

@@ -115,6 +115,7 @@ protected:
     // A press and release on the dialog's button, handed to the dialog as the screen
     // hands it the press it found inside it.
     void Press(CastMemberDialogResizable* d, int itemId) {
+        for (int i = 0; i < 10; ++i) app->Frame();  // shown and faded in
         DialogItem* item = d->GetItemByID(itemId);
         ASSERT_NE(item, nullptr) << itemId;
         const int x = d->GetX() + item->GetX() + 20, y = d->GetY() + item->GetY() + 10;
