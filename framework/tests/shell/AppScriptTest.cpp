@@ -202,6 +202,8 @@ TEST_F(AppScriptStates, UpdaterAnswerIsExaminedInOrder) {
                                          [answer](int, const std::string&, const std::string&) {
                                              return WebUpdater::Answer{true, answer, ""};
                                          });
+        // State 10 takes only a finished request's answer: let the thread end first.
+        while (app->webUpdater->IsRunning()) SDL_Delay(1);
         shell->hooks.clear();
         ASSERT_TRUE(RunUntil(shell, 11));
         EXPECT_EQ(app->webUpdater, nullptr);
@@ -402,6 +404,7 @@ TEST_F(AppScriptStates, NewsLinesAreWrappedStackedAndPainted) {
     app->webUpdater = new WebUpdater(app.get(), 0, "", "", [](int, const std::string&, const std::string&) {
         return WebUpdater::Answer{true, "news*Fresh levels are out now, go and play*", ""};
     });
+    while (app->webUpdater->IsRunning()) SDL_Delay(1);  // state 10 takes a finished answer only
     ASSERT_TRUE(RunUntil(shell, 11));
     for (int i = 0; i < 10; ++i) app->Frame();  // the menu has faded in
     std::vector<CastMember*> lines = NewsLines(shell->GetMenuCast());
