@@ -22,18 +22,32 @@ WebUpdater::~WebUpdater() {
     WaitForThread();
 }
 
+const char* const WebUpdater::kNoExchangeError = "no network exchange: the library sends nothing";
+
 int WebUpdater::OnExecute() {
-    std::string response = _exchange(_mode, _first, _second);
+    Answer answer = _exchange(_mode, _first, _second);
     {
-        std::lock_guard<std::mutex> lock(_responseLock);
-        _response = std::move(response);
+        std::lock_guard<std::mutex> lock(_answerLock);
+        _answer = std::move(answer);
     }
     return 1;
 }
 
 std::string WebUpdater::GetUpdaterResponse() {
-    std::lock_guard<std::mutex> lock(_responseLock);
-    return _response;
+    std::lock_guard<std::mutex> lock(_answerLock);
+    return _answer.response;
 }
 
-std::string WebUpdater::NoExchange(int, const std::string&, const std::string&) { return std::string(); }
+bool WebUpdater::IsConnected() {
+    std::lock_guard<std::mutex> lock(_answerLock);
+    return _answer.connected;
+}
+
+std::string WebUpdater::GetConnectionError() {
+    std::lock_guard<std::mutex> lock(_answerLock);
+    return _answer.error;
+}
+
+WebUpdater::Answer WebUpdater::NoExchange(int, const std::string&, const std::string&) {
+    return Answer{false, std::string(), kNoExchangeError};
+}

@@ -4,9 +4,11 @@
 // reads GetUpdaterResponse() once it turned false.
 //
 // The library itself transmits nothing: its exchange answers every request at once with
-// an empty response. A game or a test that needs another answer hands its own exchange to
-// the constructor. It is a function given up front rather than a virtual operation because
-// the thread starts inside the constructor, before a subclass's overrides would be in place.
+// an empty response and reports that it did not connect, so a network game shows its
+// connection-problem dialog. A game or a test that needs another answer hands its own
+// exchange to the constructor (a game through its CreateNewWebUpdater). It is a function
+// given up front rather than a virtual operation because the thread starts inside the
+// constructor, before a subclass's overrides would be in place.
 #pragma once
 
 #include "foundation/Thread.h"
@@ -26,8 +28,15 @@ enum WebUpdaterMode {
 
 class WebUpdater : public Thread {
 public:
-    // Runs on the updater's thread: the response to one request.
-    using Exchange = std::function<std::string(int mode, const std::string& first, const std::string& second)>;
+    // What one exchange brought back: whether it reached the services, the response, and
+    // a text saying what went wrong when it did not.
+    struct Answer {
+        bool connected = false;
+        std::string response;
+        std::string error;
+    };
+    // Runs on the updater's thread: the answer to one request.
+    using Exchange = std::function<Answer(int mode, const std::string& first, const std::string& second)>;
 
     // Starts the request at once, answered by the library's exchange (nothing sent,
     // nothing received).
@@ -42,13 +51,20 @@ public:
     // A copy of the response: empty until the exchange has returned, and empty from the
     // library's own exchange.
     virtual std::string GetUpdaterResponse();
+    // Whether the exchange reached the services: false until it has returned.
+    virtual bool IsConnected();
+    // Why the exchange did not connect, as the exchange put it; empty until it has
+    // returned.
+    virtual std::string GetConnectionError();
 
     int GetMode() const { return _mode; }
     const std::string& GetFirst() const { return _first; }
     const std::string& GetSecond() const { return _second; }
 
-    // The library's exchange: transmits nothing and answers with an empty text.
-    static std::string NoExchange(int mode, const std::string& first, const std::string& second);
+    // The library's exchange: transmits nothing, answers with an empty text and reports
+    // no connection, with kNoExchangeError as the reason.
+    static Answer NoExchange(int mode, const std::string& first, const std::string& second);
+    static const char* const kNoExchangeError;
 
     WebUpdater(const WebUpdater&) = delete;
     WebUpdater& operator=(const WebUpdater&) = delete;
@@ -59,6 +75,6 @@ private:
     const std::string _second;
     const Exchange _exchange;
     // Written by the thread, read by the owner; the lock makes an early read safe too.
-    std::mutex _responseLock;
-    std::string _response;
+    std::mutex _answerLock;
+    Answer _answer;
 };

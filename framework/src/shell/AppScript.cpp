@@ -202,7 +202,8 @@ bool AppScript::CollectUpdater() {
     WebUpdater* updater = _framework->webUpdater;
     if (updater == nullptr || updater->IsRunning()) return false;
     _updaterResponse = updater->GetUpdaterResponse();
-    _connected = UpdaterConnected();
+    _connected = updater->IsConnected();
+    _connectionError = updater->GetConnectionError();
     delete updater;
     _framework->webUpdater = nullptr;
     return true;
@@ -402,7 +403,7 @@ void AppScript::DoState(int state) {
                 if (_earlyUpdate && _updaterResponse.find("oof*") != std::string::npos)
                     ShowUpdaterDialog(_updaterResponse);
                 if (MultiplayerGame() && !_connected) {
-                    if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", "");
+                    if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     SetFullScreen(false);
                     _currentCast->ForceDialogsDispose(false);
@@ -1173,8 +1174,6 @@ void AppScript::ShowConnectProblemDialog() {
     dialog->SetName("connectProblemDialog");
     dialog->Show(0, 0, -1, -1, false, 200);
 }
-
-bool AppScript::UpdaterConnected() { return true; }
 
 int AppScript::GetMultilineSplit() { return _multilineSplit; }
 

@@ -165,6 +165,8 @@ public:
     LoadingThread* _menuLoadingThread = nullptr;
     LoadingThread* _gameLoadingThread = nullptr;
     bool _connected = false;
+    // The finished updater's reason for not connecting, kept with _connected.
+    std::string _connectionError;
     ConfigFileSplash* _splashConfig = nullptr;
     ConfigFileMenu* _menuConfig = nullptr;
     ConfigFilePlayers* _playersConfig = nullptr;
@@ -252,9 +254,6 @@ protected:
     // failed connection, both built from the menu configuration.
     virtual void ShowConnectDialog();
     virtual void ShowConnectProblemDialog();
-    // Whether the finished updater reached the services. The library's updater reports no
-    // connection state of its own; every finished exchange counts as connected.
-    virtual bool UpdaterConnected();
     // Builds the layouts of the shell's dialogs with the menu resources (yield as for the
     // menu configuration), in this order: enter-name, delete-name, rules, options (a plain
     // file), play-as, high-detail, tell-a-friend and, for a multiplayer game, login. The

@@ -21,15 +21,16 @@ bool Finished(WebUpdater* u) {
     return !u->IsRunning();
 }
 
-TEST(WebUpdaterThreaded, LibraryExchangeEndsAtOnceWithNothing) {
+TEST(WebUpdaterThreaded, LibraryExchangeEndsAtOnceWithNothingAndNoConnection) {
     Framework game;
     for (int mode : {0, 1, 3}) {
         WebUpdater u(&game, mode, "first", "second");
         ASSERT_TRUE(Finished(&u)) << mode;
         EXPECT_EQ(u.GetUpdaterResponse(), "") << mode;
+        EXPECT_FALSE(u.IsConnected()) << mode;
+        EXPECT_EQ(u.GetConnectionError(), "no network exchange: the library sends nothing") << mode;
         EXPECT_EQ(u.GetParent(), &game);
     }
-    EXPECT_EQ(WebUpdater::NoExchange(3, "cmd=x", ""), "");
 }
 
 TEST(WebUpdaterThreaded, ExchangeRunsOnTheThreadAndItsResponseIsKept) {
@@ -40,12 +41,31 @@ TEST(WebUpdaterThreaded, ExchangeRunsOnTheThreadAndItsResponseIsKept) {
     WebUpdater u(&game, 1, "a%40b", "c%40d", [&](int mode, const std::string& first, const std::string& second) {
         onOtherThread.store(std::this_thread::get_id() != mainThread);
         seen = std::to_string(mode) + "|" + first + "|" + second;
-        return std::string("ood1.2");
+        return WebUpdater::Answer{true, "ood1.2", ""};
     });
     ASSERT_TRUE(Finished(&u));
     EXPECT_TRUE(onOtherThread.load());
     EXPECT_EQ(seen, "1|a%40b|c%40d");
     EXPECT_EQ(u.GetUpdaterResponse(), "ood1.2");
+    EXPECT_TRUE(u.IsConnected());
+    EXPECT_EQ(u.GetConnectionError(), "");
+}
+
+TEST(WebUpdaterThreaded, ConnectionStateIsReadOnlyOnceTheExchangeReturned) {
+    Framework game;
+    std::atomic<bool> release{false};
+    WebUpdater u(&game, 0, "", "", [&](int, const std::string&, const std::string&) {
+        while (!release.load()) SDL_Delay(1);
+        return WebUpdater::Answer{false, "partial", "host unreachable"};
+    });
+    EXPECT_FALSE(u.IsConnected());
+    EXPECT_EQ(u.GetConnectionError(), "");
+    EXPECT_EQ(u.GetUpdaterResponse(), "");
+    release.store(true);
+    ASSERT_TRUE(Finished(&u));
+    EXPECT_FALSE(u.IsConnected());
+    EXPECT_EQ(u.GetConnectionError(), "host unreachable");
+    EXPECT_EQ(u.GetUpdaterResponse(), "partial");
 }
 
 TEST(WebUpdaterThreaded, ANewRequestReplacesTheOldOnceItsThreadEnded) {
@@ -55,7 +75,7 @@ TEST(WebUpdaterThreaded, ANewRequestReplacesTheOldOnceItsThreadEnded) {
     game.webUpdater = new WebUpdater(&game, 0, "", "", [&](int, const std::string&, const std::string&) {
         while (!release.load()) SDL_Delay(1);
         returned.store(true);
-        return std::string("late");
+        return WebUpdater::Answer{true, "late", ""};
     });
     std::thread releaser([&] {
         SDL_Delay(30);
@@ -106,7 +126,7 @@ TEST(WebUpdaterThreaded, ShutDownGivesAStuckUpdaterFiveSecondsThenLeavesIt) {
     WebUpdater* stuck = new WebUpdater(game, 0, "", "", [&](int, const std::string&, const std::string&) {
         entered.store(true);
         for (;;) SDL_Delay(20);
-        return std::string();
+        return WebUpdater::Answer();
     });
     game->webUpdater = stuck;
     while (!entered.load()) SDL_Delay(1);

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -230,9 +232,39 @@ TEST(Debug, TextConversions) {
     EXPECT_EQ(Debug::S2WS("x y"), "x y");
 }
 
+namespace {
+
+// The dated crash-log name for a moment, in the zone TZ names.
+std::string CrashLogName(time_t t) {
+    struct tm local {};
+    localtime_r(&t, &local);
+    char name[64];
+    snprintf(name, sizeof name, "crash_%02d_%02d_%04d_%02d%02d.txt", local.tm_mon + 1, local.tm_mday,
+             local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return name;
+}
+
+// A time zone in which the present moment has a day of month other than its month and an
+// hour other than UTC's, so that a swapped or a UTC field shows in the name.
+std::string TellingZone() {
+    for (const char* zone : {"EAST-13", "WEST11", "MID-5"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        const time_t now = time(nullptr);
+        struct tm local {}, utc {};
+        localtime_r(&now, &local);
+        gmtime_r(&now, &utc);
+        if (local.tm_mon + 1 != local.tm_mday && local.tm_hour != utc.tm_hour) return zone;
+    }
+    return "MID-5";
+}
+
+}  // namespace
+
 // Crash-log rotation happens once per process, when its first object is built: each case
 // prepares the per-user folder and starts a fresh process.
 TEST(Debug, CrashLogRotation) {
+    const std::string zone = TellingZone();
     struct Case {
         bool crashMarker, saveMarker;
         std::string expect;  // name the old log moves to; empty: nothing moves
@@ -243,7 +275,9 @@ TEST(Debug, CrashLogRotation) {
         WriteFile(support + "debug.txt", "old log\n");
         if (c.crashMarker) WriteFile(support + "crash.txt", "1");
         if (c.saveMarker) WriteFile(support + "YesSaveCrash.txt", "1");
-        ChildResult r = RunProgram(TYVO_PROBE_debug_probe, {}, {"XDG_DATA_HOME=" + data.Path()});
+        const time_t before = time(nullptr);
+        ChildResult r = RunProgram(TYVO_PROBE_debug_probe, {}, {"XDG_DATA_HOME=" + data.Path(), "TZ=" + zone});
+        const time_t after = time(nullptr);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(ReadFile(support + "crash.txt"), "1");
         std::string moved;
@@ -258,7 +292,10 @@ TEST(Debug, CrashLogRotation) {
             EXPECT_EQ(ReadFile(support + moved), "old log\n");
         }
         if (c.expect == "crash_") {
-            EXPECT_TRUE(std::regex_match(moved, std::regex(R"(crash_\d\d_\d\d_\d{4}_\d{4}\.txt)"))) << moved;
+            // Month, day, year, hour and minute of the child's local time: the run may
+            // cross a minute.
+            EXPECT_TRUE(moved == CrashLogName(before) || moved == CrashLogName(after))
+                << moved << " in " << zone << ", expected " << CrashLogName(before);
         }
         EXPECT_NE(ReadFile(support + "debug.txt").find("probe ran"), std::string::npos);
     }

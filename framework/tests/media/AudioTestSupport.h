@@ -139,10 +139,4 @@ public:
     std::function<void()> onCue;
 };
 
-inline std::string DebugLog()
-{
-    Debug::DebugFlush();
-    return ReadFile(SupportFolder() + "debug.txt");
-}
-
 }  // namespace tyvo::test

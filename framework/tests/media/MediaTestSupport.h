@@ -44,11 +44,6 @@ inline Color Stored(Canvas& c, Color color) {
     return matched;
 }
 
-inline std::string DebugLog() {
-    Debug::DebugFlush();
-    return ReadFile(SupportFolder() + "debug.txt");
-}
-
 inline ::testing::AssertionResult SameRgb(const Color& a, const Color& b) {
     if (a.GetR() == b.GetR() && a.GetG() == b.GetG() && a.GetB() == b.GetB()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << int(a.GetR()) << "," << int(a.GetG()) << "," << int(a.GetB())

@@ -1,9 +1,13 @@
 // The options dialog's tell-a-friend steps with a stand-in form plugged into its hooks:
-// the form stacked over the options, a refused and an accepted request, and the
-// confirmation 800 ms later, closed and deleted by its cast.
+// the form stacked over the options, a refused and an accepted request, the confirmation
+// 800 ms later, closed and deleted by its cast, and a request over a running one.
 #include "OptionsFixtures.h"
 
+#include "app/WebUpdater.h"
 #include "foundation/StringUtils.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace optionstest;
 
@@ -81,4 +85,52 @@ TEST_F(OptionsTest, TellAFriendRequestAndConfirmation) {
     EXPECT_NE(shell->_tellAFriendDialog, nullptr);
     EXPECT_EQ(MenuCast()->GetDialog(), shell->_tellAFriendDialog);
     script.reset();  // the dialogs go before their layout
+}
+
+// A request sent while the previous one is still under way replaces it, and a verbose
+// dialog says so in the log.
+TEST_F(OptionsTest, TellAFriendOverARunningRequestIsLogged) {
+    struct Case {
+        bool verbose, running, logged;
+    } cases[] = {{true, false, false}, {false, true, false}, {true, true, true}};  // the log is kept across cases
+    const std::string line = "Send E-Mail Failed! " + StringUtils::URLEncode("me@x.org") + " " +
+                             StringUtils::URLEncode("you & me@y.org") + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.verbose) + std::to_string(c.running));
+        Start(OptionsLayout("[tellafriend]\nuse=1\n"), c.verbose ? "usedebugvar=1\n" : "usedebugvar=0\n");
+        tyvo::test::WriteFile("cfg/dtellfriend.cfg", kFormLayout);
+        auto layout =
+            std::make_unique<ConfigFile>("cfg/dtellfriend.cfg", app->GetThemeConfig(), false, false, false, true);
+        auto* d = new FormOptions(app.get(), shell, app->gameConfig, shell->_optionsConfig, shell->_highDetailConfig,
+                                  nullptr, MenuCast(), 4, nullptr, nullptr);
+        d->layout = layout.get();
+        d->accept = true;
+        shell->_optionsDialog = d;
+        d->Init(shell->_optionsConfig, "dialog");
+        d->Show(0, 0, -1, -1, false, 200);
+        Frames(10);
+        ClickItem(d, 55);
+        auto* form = dynamic_cast<CastMemberDialogResizable*>(shell->_tellAFriendDialog);
+        ASSERT_NE(form, nullptr);
+
+        // The earlier request: held until a moment after the new one asked to replace it.
+        std::atomic<bool> release{!c.running};
+        app->webUpdater = new WebUpdater(app.get(), 3, "cmd=x", "", [&](int, const std::string&, const std::string&) {
+            while (!release.load()) SDL_Delay(1);
+            return WebUpdater::Answer{true, "", ""};
+        });
+        while (!c.running && app->webUpdater->IsRunning()) SDL_Delay(1);
+        std::thread releaser([&] {
+            SDL_Delay(100);
+            release.store(true);
+        });
+        ClickItem(form, 1);
+        releaser.join();
+        ASSERT_NE(app->webUpdater, nullptr);
+        EXPECT_EQ(app->webUpdater->GetMode(), 1);
+        EXPECT_EQ(tyvo::test::DebugLog().find(line) != std::string::npos, c.logged) << tyvo::test::DebugLog();
+        shell = nullptr;
+        script.reset();  // the dialogs go before their layout
+        app.reset();
+    }
 }

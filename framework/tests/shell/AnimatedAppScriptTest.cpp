@@ -1,7 +1,10 @@
 // The keyframe splash: the table built from a byte-exact "cfg/splashanim.cfg", the ticks
-// that run each frame's changes on the sprites, the end, the skip key and the commands.
+// that run each frame's changes on the sprites, the end, the skip key, the commands as
+// they show on screen and sound, and the clean-up.
 #include "ShellGameFixtures.h"
 
+#include "media/AudioTestSupport.h"
+#include "media/Canvas.h"
 #include "media/Font.h"
 #include "media/SheetFixtures.h"
 #include "shell/AnimatedAppScript.h"
@@ -12,6 +15,8 @@
 #include "stage/CastMemberText.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace shelltest;
 
@@ -58,8 +63,8 @@ protected:
         tyvo::test::WriteSheet("img/bg.png", 1, 1, 20, 10);
         WriteFile("cfg/splashanim.cfg", kSplashAnim);
     }
-    Splash* StartSplash() {
-        Splash* s = Start<Splash>("allowloadingthread=0\n");
+    Splash* StartSplash(const std::string& settings = "") {
+        Splash* s = Start<Splash>("allowloadingthread=0\n" + settings);
         s->plainSplash = false;
         return s;
     }
@@ -181,4 +186,246 @@ TEST_F(AnimatedSplash, SubtitleWithAFontThatCannotBeOpened) {
     s->ProcessSpriteCommand(nullptr, 96, "Again");
     EXPECT_EQ(s->subtitleSprite->GetText(), "Again");
     for (int i = 0; i < 3; ++i) app->Frame();
+}
+
+namespace {
+
+// A full-screen picture: red on the left half, blue on the right; and a green one.
+void WriteBackgrounds() {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_Rect left{0, 0, 400, 600}, right{400, 0, 400, 600};
+    SDL_FillRect(s, &left, SDL_MapRGB(s->format, 255, 0, 0));
+    SDL_FillRect(s, &right, SDL_MapRGB(s->format, 0, 0, 255));
+    SDL_SaveBMP(s, "img/halves.bmp");
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 255, 0));
+    SDL_SaveBMP(s, "img/green.bmp");
+    SDL_FreeSurface(s);
+}
+
+// A long splash over the halves, a subtitle font and one sprite of two 8 x 8 cells.
+const char kCommandAnim[] =
+    "[main]\nbackground=img/halves.bmp\nseconds=60\nframemillis=500\n"
+    "[subtitle]\nfontsize=20\npos=100,500\nshadow=0,0\ncol=255,255,0\nshadowcol=0,0,0\njustify=0\nwidth=300\n"
+    "font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\nfontstyle=0\n"
+    "[animations]\nnum=1\nanim0img=img/cell.png\nanim0frames=2\nanim0pos=600,100\nanim0pri=5\n"
+    "[frame00030-00000]\n40=1\n90=1\n";
+
+bool Rgb(const Color& c, int r, int g, int b) { return c.GetR() == r && c.GetG() == g && c.GetB() == b; }
+
+class SplashCommands : public AnimatedSplash {
+protected:
+    void SetUp() override {
+        AnimatedSplash::SetUp();
+        WriteBackgrounds();
+        tyvo::test::WriteSheet("img/cell.png", 2, 1, 8, 8);
+        WriteFile("cfg/splashanim.cfg", kCommandAnim);
+        WriteFile("music.wav", tyvo::test::MakeWav(22050 * 20));
+        WriteFile("snd.wav", tyvo::test::MakeWav(22050 * 20));
+    }
+    Color Pixel(int x, int y) { return Canvas::GetPixel(SDL_GetVideoSurface(), x, y); }
+    // The splash under way and faded in.
+    Splash* StartShown() {
+        Splash* s = StartSplash();
+        EXPECT_TRUE(RunUntil(s, 3));
+        for (int i = 0; i < 3; ++i) app->Frame();
+        EXPECT_EQ(app->primaryManager->GetMasterAlpha(), 255);
+        return s;
+    }
+    // The distinct colours inside the sprite's drawn box.
+    size_t Colours(CastMemberImage* sprite) {
+        std::set<uint32_t> seen;
+        for (int y = sprite->GetScaledY(); y < sprite->GetScaledY() + sprite->GetScaledHeight(); ++y)
+            for (int x = sprite->GetScaledX(); x < sprite->GetScaledX() + sprite->GetScaledWidth(); ++x)
+                seen.insert(tyvo::test::Argb(Pixel(x, y)) & 0xFFFFFFu);
+        return seen.size();
+    }
+};
+
+}  // namespace
+
+TEST_F(SplashCommands, SpriteCommandsChangeWhatIsDrawn) {
+    Splash* s = StartShown();
+    CastMemberImage* sprite = s->splashSprites.at(0);
+    const Color cell = tyvo::test::CellColour(0, 0);
+
+    s->ProcessSpriteCommand(sprite, SPRITE_PRIORITY, "9");
+    EXPECT_EQ(sprite->GetPriority(), 9);
+    s->ProcessSpriteCommand(sprite, SPRITE_LOOP, "50,3");
+    EXPECT_TRUE(sprite->GetLooping());
+    EXPECT_EQ(sprite->GetLoopSpeed(), 50);
+    EXPECT_EQ(sprite->GetLoopTimes(), 3);
+    s->ProcessSpriteCommand(sprite, SPRITE_FRAME_SEQUENCE, "0");  // stop on the first cell
+
+    // Mirroring moves the odd corner pixel of the cell; "h" and "v" add up, "off" undoes
+    // both, an unknown word changes nothing.
+    struct Mirror {
+        const char* argument;
+        int cornerX, cornerY;  // where the odd pixel is drawn, relative to the sprite
+    } mirrors[] = {{"h", 7, 0}, {"v", 7, 7}, {"off", 0, 0}, {"sideways", 0, 0}};
+    for (const Mirror& m : mirrors) {
+        SCOPED_TRACE(m.argument);
+        s->ProcessSpriteCommand(sprite, SPRITE_MIRROR, m.argument);
+        sprite->Repaint();  // mirroring changes the picture, not the screen
+        app->Frame();
+        for (int y : {0, 7})
+            for (int x : {0, 7}) {
+                const bool corner = x == m.cornerX && y == m.cornerY;
+                const Color c = Pixel(600 + x, 100 + y);
+                EXPECT_EQ(Rgb(c, cell.GetR(), cell.GetG(), cell.GetB()), !corner)
+                    << x << "," << y << ": " << int(c.GetR()) << " " << int(c.GetG()) << " " << int(c.GetB());
+            }
+    }
+
+    // Smoothing, which a scale takes up, blends the odd corner into its neighbours; a
+    // scale at once (0 ms) on both axes.
+    s->ProcessSpriteCommand(sprite, SPRITE_SMOOTHING, "off");
+    s->ProcessSpriteCommand(sprite, SPRITE_SCALE, "4,0");
+    app->Frame();
+    EXPECT_FLOAT_EQ(sprite->GetScaleX(), 4.0f);
+    EXPECT_FLOAT_EQ(sprite->GetScaleY(), 4.0f);
+    EXPECT_EQ(sprite->GetScaledWidth(), 32);
+    const size_t sharp = Colours(sprite);
+    s->ProcessSpriteCommand(sprite, SPRITE_SMOOTHING, "yes");
+    s->ProcessSpriteCommand(sprite, SPRITE_SCALE, "3,0");
+    s->ProcessSpriteCommand(sprite, SPRITE_SCALE, "4,0");
+    app->Frame();
+    EXPECT_GT(Colours(sprite), sharp);
+
+    // A timed turn (the stage keeps angles negated), then a steady rotation that stops.
+    s->ProcessSpriteCommand(sprite, SPRITE_ROTATE_TO, "90,400");
+    app->Frame(200);
+    EXPECT_LT(sprite->GetRotation(), 0.0f);
+    EXPECT_GT(sprite->GetRotation(), -90.0f);
+    for (int i = 0; i < 6; ++i) app->Frame(100);
+    EXPECT_FLOAT_EQ(sprite->GetRotation(), -90.0f);
+    s->ProcessSpriteCommand(sprite, SPRITE_ROTATE, "10,100");
+    for (int i = 0; i < 5; ++i) app->Frame(100);
+    const float turned = sprite->GetRotation();
+    EXPECT_NE(turned, -90.0f);
+    s->ProcessSpriteCommand(sprite, SPRITE_ROTATE, "0,0");
+    for (int i = 0; i < 5; ++i) app->Frame(100);
+    EXPECT_FLOAT_EQ(sprite->GetRotation(), turned);
+}
+
+TEST_F(SplashCommands, BackgroundZoomCrossFadeAndSubtitleOnScreen) {
+    Splash* s = StartShown();
+    Cast* cast = s->GetMenuCast();
+    EXPECT_TRUE(Rgb(Pixel(100, 300), 255, 0, 0));
+    EXPECT_TRUE(Rgb(Pixel(500, 300), 0, 0, 255));
+
+    // Zoom 2 from the top-left corner: the red half fills the screen; 1.0 takes it away.
+    s->ProcessSpriteCommand(nullptr, SPLASH_BACKGROUND_ZOOM, "2.0,0,0");
+    app->Frame();
+    EXPECT_TRUE(Rgb(Pixel(500, 300), 255, 0, 0));
+    s->ProcessSpriteCommand(nullptr, SPLASH_BACKGROUND_ZOOM, "2.0,800,0");
+    app->Frame();
+    EXPECT_TRUE(Rgb(Pixel(10, 300), 0, 0, 255));
+    s->ProcessSpriteCommand(nullptr, SPLASH_BACKGROUND_ZOOM, "1.0,0,0");
+    app->Frame();
+    EXPECT_TRUE(Rgb(Pixel(500, 300), 0, 0, 255));
+    EXPECT_TRUE(Rgb(Pixel(100, 300), 255, 0, 0));
+
+    // Another background at once, and the file's own back with an empty argument.
+    s->ProcessSpriteCommand(nullptr, SPLASH_BACKGROUND, "img/green.bmp");
+    EXPECT_EQ(cast->GetBackground(), s->splashBackground);
+    app->Frame();
+    EXPECT_TRUE(Rgb(Pixel(100, 300), 0, 255, 0));
+    s->ProcessSpriteCommand(nullptr, SPLASH_BACKGROUND, "");
+    app->Frame();
+    EXPECT_TRUE(Rgb(Pixel(100, 300), 255, 0, 0));
+
+    // A cross-fade to green over a second, which then is the background.
+    s->ProcessSpriteCommand(nullptr, SPLASH_CROSS_FADE, "img/green.bmp");
+    Image* green = s->splashBackground;
+    EXPECT_NE(cast->GetBackground(), green) << "not before the fade has run";
+    for (int i = 0; i < 12; ++i) app->Frame(100);
+    EXPECT_TRUE(Rgb(Pixel(100, 300), 0, 255, 0));
+    EXPECT_TRUE(Rgb(Pixel(500, 300), 0, 255, 0));
+    EXPECT_EQ(cast->GetBackground(), green);
+
+    // The subtitle: made once, named, drawn in its colour; later texts replace it.
+    s->ProcessSpriteCommand(nullptr, SPLASH_SUBTITLE, "Hello");
+    ASSERT_NE(s->subtitleSprite, nullptr);
+    CastMemberText* subtitle = s->subtitleSprite;
+    EXPECT_EQ(subtitle->GetName(), "Subtitle");
+    EXPECT_TRUE(cast->Contains(subtitle));
+    app->Frame();
+    int yellow = 0;
+    for (int y = 500; y < 500 + subtitle->GetH(); ++y)
+        for (int x = 100; x < 400; ++x) yellow += Rgb(Pixel(x, y), 255, 255, 0);
+    EXPECT_GT(yellow, 20);
+    s->ProcessSpriteCommand(nullptr, SPLASH_SUBTITLE, "Bye");
+    EXPECT_EQ(s->subtitleSprite, subtitle);
+    EXPECT_EQ(subtitle->GetText(), "Bye");
+    s->ResetGlobalAnimationDefaults();
+    EXPECT_EQ(subtitle->GetText(), "");
+}
+
+TEST_F(SplashCommands, MusicAndSoundsPlayAndSoundsAreLoadedOnce) {
+    Splash* s = StartSplash("musicvol=100\nsoundsvol=100\n");
+    ASSERT_TRUE(RunUntil(s, 2));
+    if (!Music::IsMusicOn()) GTEST_SKIP() << "no audio device";
+    s->ProcessSpriteCommand(nullptr, SPLASH_MUSIC, "music.wav");
+    ASSERT_NE(s->splashMusic, nullptr);
+    ASSERT_TRUE(s->splashMusic->IsValid()) << Mix_GetError();
+    EXPECT_TRUE(Music::IsPlaying()) << Mix_GetError();
+    EXPECT_FALSE(Music::IsFading());
+    s->ProcessSpriteCommand(nullptr, SPLASH_MUSIC, "music.wav,800,1");
+    EXPECT_TRUE(Music::IsFadingIn());
+    s->ProcessSpriteCommand(nullptr, SPLASH_MUSIC, "fadeout,2000");
+    EXPECT_TRUE(Music::IsFadingOut());
+
+    EXPECT_TRUE(Channel::AllStopped());
+    s->ProcessSpriteCommand(nullptr, SPLASH_SOUND, "snd.wav,2");
+    ASSERT_EQ(s->splashSounds.size(), 1u);
+    Sound* loaded = s->splashSounds["snd.wav"];
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(Channel::AllStopped());
+    Channel::StopAll();
+    s->ProcessSpriteCommand(nullptr, SPLASH_SOUND, "snd.wav");
+    EXPECT_EQ(s->splashSounds["snd.wav"], loaded);
+    EXPECT_FALSE(Channel::AllStopped());
+
+    // Back to the start of the animation: music and sounds stop.
+    s->ResetGlobalAnimationDefaults();
+    EXPECT_FALSE(Music::IsPlaying());
+    EXPECT_TRUE(Channel::AllStopped());
+}
+
+TEST_F(SplashCommands, CleanUpTakesEverythingAwayAndLeavesTheFileAsWritten) {
+    Splash* s = StartSplash("usedebugvar=1\n");
+    s->SetLogLevel(2);  // the line is written at level 1
+    ASSERT_TRUE(RunUntil(s, 2));
+    // "40" and "90" of one sprite share a code: the later one stays, and the log says so.
+    EXPECT_NE(tyvo::test::DebugLog().find("DELETING DUPLICATE FRAME!! 1\n"), std::string::npos);
+    s->ProcessSpriteCommand(nullptr, SPLASH_SUBTITLE, "Hello");
+    s->ProcessSpriteCommand(nullptr, SPLASH_SOUND, "snd.wav");
+    Cast* cast = s->GetMenuCast();
+    CastMember* subtitle = s->subtitleSprite;
+    ASSERT_NE(subtitle, nullptr);
+    ASSERT_EQ(s->splashSprites.size(), 1u);
+    CastMember* sprite = s->splashSprites[0];
+    ASSERT_TRUE(cast->Contains(sprite));
+
+    const uint32_t t0 = SDL_GetTicks();
+    s->DeleteSplashObjects();
+    EXPECT_GE(SDL_GetTicks() - t0, 500u);  // the sounds' fade pause
+    EXPECT_FALSE(cast->Contains(sprite));
+    EXPECT_EQ(s->subtitleSprite, nullptr);
+    EXPECT_TRUE(s->splashSprites.empty());
+    EXPECT_TRUE(s->splashImages.empty());
+    EXPECT_TRUE(s->splashSounds.empty());
+    EXPECT_TRUE(s->keyframes.empty());
+    EXPECT_EQ(s->splashConfig, nullptr);
+    EXPECT_EQ(s->splashMusic, nullptr);
+    EXPECT_EQ(s->splashBackground, nullptr);
+    EXPECT_EQ(cast->GetBackground(), nullptr);
+    app->Frame();  // the subtitle's safe deletion
+    EXPECT_FALSE(cast->Contains(subtitle));
+    // The superseded line was dropped from the loaded table only.
+    EXPECT_EQ(tyvo::test::ReadFile("cfg/splashanim.cfg"), kCommandAnim);
+
+    // A second clean-up finds nothing left to free.
+    s->CleanUpAnimation(0);
+    EXPECT_EQ(s->splashConfig, nullptr);
 }

@@ -1,16 +1,21 @@
 // The shell state machine driven frame by frame on a hand-moved clock: splash, menu
-// loading, menu, game and back, restart, quit; the loading threads; the updater's answer;
-// the start-up settings; the tracker and the pause notices; forgetting destroyed dialogs.
+// loading, menu, game and back, restart, quit; the loading threads and the loading text;
+// the updater's answer and the news lines; a saved game named at launch; the start-up
+// settings; the tracker and the pause notices; forgetting destroyed dialogs.
 #include "ShellGameFixtures.h"
 
 #include "app/ConfigFileGame.h"
 #include "app/LoadingThread.h"
 #include "app/Tracker.h"
 #include "app/WebUpdater.h"
+#include "foundation/Rectangle.h"
+#include "media/Canvas.h"
 #include "shell/ConfigFileMenu.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberButton.h"
+#include "stage/CastMemberText.h"
+#include "stage/CastMemberTextImage.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +199,11 @@ TEST_F(AppScriptStates, UpdaterAnswerIsExaminedInOrder) {
         shell->_updateButton = button;
         const std::string answer = c.answer;
         app->webUpdater = new WebUpdater(app.get(), 0, "", "",
-                                         [answer](int, const std::string&, const std::string&) { return answer; });
+                                         [answer](int, const std::string&, const std::string&) {
+                                             return WebUpdater::Answer{true, answer, ""};
+                                         });
+        // State 10 takes only a finished request's answer: let the thread end first.
+        while (app->webUpdater->IsRunning()) SDL_Delay(1);
         shell->hooks.clear();
         ASSERT_TRUE(RunUntil(shell, 11));
         EXPECT_EQ(app->webUpdater, nullptr);
@@ -298,4 +307,169 @@ TEST_F(AppScriptStates, WaitOnThreadsWithoutThreadsReturnsAtOnce) {
     shell->WaitOnThreads();
     app->OnExit();
     EXPECT_EQ(shell->_menuLoadingThread, nullptr);
+}
+
+namespace {
+
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+Color ScreenPixel(int x, int y) { return Canvas::GetPixel(SDL_GetVideoSurface(), x, y); }
+
+// The yellow pixels inside a box of the screen, at any brightness (text is blended).
+int Yellow(const Rectangle& box) {
+    int n = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const Color c = ScreenPixel(x, y);
+            n += c.GetR() == c.GetG() && c.GetR() >= 0x40 && c.GetB() == 0;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(AppScriptThreaded, LoadingTextShowsWhileTheMenuLoadsAndItsScriptEndsIt) {
+    // The text's own script: yellow, in front of the faded-out screen (below its fade
+    // priority), and hidden by its state 100.
+    WriteFile("cfg/loading.cfg", std::string("[Init]\nText=Loading\nFont=") + kDejaVu +
+                                     "\nFontSize=24\nFontCol=255,255,0\nMove=300,280\nPriority=-10\n"
+                                     "[State100]\nHide=1\n");
+    Shell* shell = Start();
+    shell->release = false;
+    ASSERT_TRUE(RunUntil(shell, 8));
+    for (int i = 0; i < 4; ++i) app->Frame();
+    EXPECT_FALSE(shell->_loadingConfigFailed);
+    CastMemberTextImage* text = shell->_menuLoadingText;
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(shell->GetMenuCast()->Contains(text));
+    EXPECT_TRUE(text->IsVisible());
+    EXPECT_EQ(text->GetText(), "Loading");
+    const Rectangle box(text->GetX(), text->GetY(), text->GetW(), text->GetH());
+    EXPECT_GT(Yellow(box), 20) << "the text is painted";
+    // Polled again and again, but shown once.
+    for (int i = 0; i < 6; ++i) app->Frame();
+    EXPECT_EQ(shell->_menuLoadingText, text);
+
+    shell->release = true;
+    ASSERT_TRUE(RunUntil(shell, 9));
+    app->Frame();
+    EXPECT_EQ(text->GetState(), 100);
+    EXPECT_FALSE(text->IsVisible());
+    EXPECT_EQ(Yellow(box), 0) << "gone from the screen";
+    EXPECT_FALSE(shell->_loadingTextShown);
+}
+
+namespace {
+
+// The menu with news lines: yellow, 14 points, at most 150 pixels a line.
+std::string NewsMenu() {
+    return std::string("[news]\nfont=") + kDejaVu +
+           "\nfontsize=14\npos=50,500\nwidth=400\njustify=1\ncol=255,255,0\nshadowcol=0,0,0\nshadow=2,2\n"
+           "pri=20\nlinelength=150\n";
+}
+
+class SaveGameShell : public Shell {
+public:
+    using Shell::Shell;
+    int DetermineModeToEnterOnSaveGame(std::string mode) override {
+        modes.push_back(mode);
+        return startMode;
+    }
+    std::vector<std::string> modes;
+    int startMode = 0;
+};
+
+// The news lines in the cast, by the number in their names.
+std::vector<CastMember*> NewsLines(Cast* cast) {
+    std::vector<CastMember*> lines;
+    for (int i = 0;; ++i) {
+        const std::string name = "newsCastMember " + std::to_string(i);
+        CastMember* found = nullptr;
+        for (CastMember* m : *cast->GetCastMembers())
+            if (m->GetName() == name) {
+                EXPECT_EQ(found, nullptr) << name << " twice";
+                found = m;
+            }
+        if (found == nullptr) return lines;
+        lines.push_back(found);
+    }
+}
+
+}  // namespace
+
+TEST_F(AppScriptStates, NewsLinesAreWrappedStackedAndPainted) {
+    WriteMenu(NewsMenu());
+    Shell* shell = Start("allowloadingthread=0\n");
+    ASSERT_TRUE(RunUntil(shell, 9));
+    app->webUpdater = new WebUpdater(app.get(), 0, "", "", [](int, const std::string&, const std::string&) {
+        return WebUpdater::Answer{true, "news*Fresh levels are out now, go and play*", ""};
+    });
+    while (app->webUpdater->IsRunning()) SDL_Delay(1);  // state 10 takes a finished answer only
+    ASSERT_TRUE(RunUntil(shell, 11));
+    for (int i = 0; i < 10; ++i) app->Frame();  // the menu has faded in
+    std::vector<CastMember*> lines = NewsLines(shell->GetMenuCast());
+    ASSERT_GE(lines.size(), 2u);
+    std::string joined;
+    int y = 500;
+    for (CastMember* m : lines) {
+        auto* line = dynamic_cast<CastMemberText*>(m);
+        ASSERT_NE(line, nullptr);
+        joined += (joined.empty() ? "" : " ") + line->GetText();
+        EXPECT_EQ(line->GetX(), 50);
+        EXPECT_EQ(line->GetY(), y);
+        EXPECT_EQ(line->GetPriority(), 20);
+        y += line->GetH();
+        EXPECT_GT(Yellow(Rectangle(50, line->GetY(), 400, line->GetH())), 10) << line->GetText();
+    }
+    // Word wrapping may keep a line's closing blank; the words are all there, in order.
+    std::string words;
+    for (char c : joined) {
+        if (c == ' ' && !words.empty() && words.back() == ' ') continue;
+        words += c;
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    EXPECT_EQ(words, "Fresh levels are out now, go and play");
+
+    // Back from a game the lines are shown again in place of the old ones.
+    shell->ButtonClicked(1, 1);
+    ASSERT_TRUE(RunUntil(shell, 100));
+    shell->ChangeState(18);
+    ASSERT_TRUE(RunUntil(shell, 11));
+    app->Frame();
+    EXPECT_EQ(NewsLines(shell->GetMenuCast()).size(), lines.size());
+}
+
+TEST_F(AppScriptStates, SavedGameStartsTheModeItsNameGives) {
+    struct Case {
+        const char* file;
+        int startMode;
+        const char* modeSeen;  // "-" when the mode is never asked for
+        bool started;
+    } cases[] = {
+        {"Bob (Expert).sav", 2, "Expert", true},
+        {"Bob (Expert).sav", 0, "Expert", false},
+        {"bob.sav", 3, "", true},
+        {"Zed (Expert).sav", 2, "-", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(SupportFolder() + "players.cfg", "[info]\nn=1\ncurplayer=\n[players]\nBob=1\n");
+        Framework::_saveGameToLaunch = c.file;
+        auto* shell = Start<SaveGameShell>("allowloadingthread=0\n");
+        shell->startMode = c.startMode;
+        ASSERT_TRUE(RunUntil(shell, 11));
+        for (int i = 0; i < 20; ++i) app->Frame();
+        EXPECT_TRUE(Framework::_saveGameToLaunch.empty());
+        EXPECT_EQ(shell->modes.size(), std::string(c.modeSeen) == "-" ? 0u : 1u);
+        if (!shell->modes.empty()) {
+            EXPECT_EQ(shell->modes[0], c.modeSeen);
+        }
+        EXPECT_EQ(shell->GetState() == 100, c.started) << Folded(shell->trace);
+        if (c.started) {
+            EXPECT_EQ(shell->GetGameVariant(), c.startMode);
+            EXPECT_NE(ReadFile(SupportFolder() + "players.cfg").find("curplayer=Bob"), std::string::npos);
+        }
+        script.reset();
+        app.reset();
+    }
 }

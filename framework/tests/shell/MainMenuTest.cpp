@@ -1,10 +1,12 @@
 // The main menu as the shell builds it from "cfg/menu.cfg" (buttons, welcome and rating
-// lines, animations, [extras]), clicked through the screen's input, and the bookkeeping
-// of the current player between the welcome line, "players.cfg" and the application.
+// lines, animations, [extras]), painted on the screen, clicked through the screen's input,
+// and the bookkeeping of the current player between the welcome line, "players.cfg" and
+// the application.
 #include "ShellGameFixtures.h"
 #include "media/SheetFixtures.h"
 
 #include "dialogs/Control.h"
+#include "media/Canvas.h"
 #include "shell/ConfigFileMenu.h"
 #include "shell/ConfigFilePlayers.h"
 #include "stage/Cast.h"
@@ -459,4 +461,69 @@ TEST_F(MainMenu, RatingTitlesJoinTheApplicationsLists) {
     EXPECT_EQ(app->playerTitles, (std::vector<std::string>{"Game's own", "Novice"}));
     ASSERT_EQ(app->playerTitleRanges.size(), 2u);
     EXPECT_EQ(app->GetPlayerTitle(500, 0), "Novice");
+}
+
+namespace {
+
+Color ScreenPixel(int x, int y) { return Canvas::GetPixel(SDL_GetVideoSurface(), x, y); }
+
+bool SameColour(const Color& a, const Color& b) {
+    return a.GetR() == b.GetR() && a.GetG() == b.GetG() && a.GetB() == b.GetB();
+}
+
+int CountColour(int x0, int y0, int w, int h, const Color& c) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += SameColour(ScreenPixel(x, y), c);
+    return n;
+}
+
+}  // namespace
+
+// The menu as the player sees it once it has faded in: every piece the file places is on
+// the screen at its place, in its look, over the menu's background.
+TEST_F(MainMenu, WholeMenuIsPaintedFromItsFile) {
+    const Color ground(60, 120, 60, 255);
+    WriteFile("img/bg.png", tyvo::test::MakePng(800, 600, 0xFF3C783Cu, false));
+    auto* shell = Start<MenuShell>("allowloadingthread=0\n");
+    app->ToggleDropShadows(true);
+    ASSERT_TRUE(RunUntil(shell, 11));
+    for (int i = 0; i < 6; ++i) app->Frame();
+    ASSERT_EQ(app->primaryManager->GetMasterAlpha(), 255) << "faded in";
+    const Color look = tyvo::test::CellColour(0, 0);  // the first look of every sheet
+
+    EXPECT_TRUE(SameColour(ScreenPixel(10, 590), ground));
+    EXPECT_TRUE(SameColour(ScreenPixel(250, 450), ground));
+    // The three start buttons, 40 x 20, their colour-keyed corner showing the ground.
+    for (int y : {100, 200, 300}) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(SameColour(ScreenPixel(120, y + 10), look));
+        EXPECT_TRUE(SameColour(ScreenPixel(139, y + 19), look));
+        EXPECT_TRUE(SameColour(ScreenPixel(100, y), ground));
+    }
+    // The quit button's shadow, 5 right and 6 down: darker ground beside and below it.
+    const Color shade = ScreenPixel(618, 210);
+    EXPECT_LT(shade.GetG(), ground.GetG());
+    EXPECT_GT(shade.GetG(), 0);
+    EXPECT_TRUE(SameColour(ScreenPixel(608, 215), shade));
+    EXPECT_TRUE(SameColour(ScreenPixel(622, 210), ground));
+    // The fixed buttons (16 x 12); the quit button at alpha 180 lets through the ground,
+    // which its own shadow darkens there.
+    for (int y : {300, 400, 500}) EXPECT_TRUE(SameColour(ScreenPixel(608, y + 6), look)) << y;
+    const Color quit = ScreenPixel(608, 206);
+    EXPECT_FALSE(SameColour(quit, look));
+    EXPECT_FALSE(SameColour(quit, ground));
+    EXPECT_NEAR(quit.GetG(), (180 * look.GetG() + 75 * shade.GetG()) / 255, 2);
+    // The [extras] button, and the menu animation looping through its three looks.
+    EXPECT_TRUE(SameColour(ScreenPixel(508, 16), look));
+    const Color anim = ScreenPixel(405, 405);
+    EXPECT_TRUE(SameColour(anim, look) || SameColour(anim, tyvo::test::CellColour(1, 0)) ||
+                SameColour(anim, tyvo::test::CellColour(2, 0)));
+    // The update button stays hidden without an update on offer.
+    EXPECT_TRUE(SameColour(ScreenPixel(708, 556), ground));
+    // The welcome line in white inside its 300 wide box.
+    ASSERT_NE(shell->_playerNameText, nullptr);
+    EXPECT_EQ(shell->_playerNameText->GetText(), "Welcome Ann");
+    EXPECT_GT(CountColour(300, 20, 300, shell->_playerNameText->GetH(), Color(255, 255, 255, 255)), 20);
+    EXPECT_EQ(CountColour(0, 20, 300, shell->_playerNameText->GetH(), Color(255, 255, 255, 255)), 0);
 }

@@ -576,3 +576,68 @@ TEST_F(NameDialogsTest, DeletingPlayers) {
     MenuCast()->SafeDelete(nameText);
     Frames(1);
 }
+
+// The scroll slider beside the player list: dragged to the top it shows the first rows,
+// to the bottom the last ones; the arrows move its knob back, and say so in the log.
+TEST_F(NameDialogsTest, ScrollSliderMovesTheList) {
+    // A 16 x 100 track and a 16 x 10 knob: 90 pixels of travel, value 100 at the top.
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 100, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 90, 90, 90));
+    SDL_SaveBMP(s, "track.bmp");
+    SDL_FreeSurface(s);
+    s = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 10, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 250, 250, 0));
+    SDL_SaveBMP(s, "knob.bmp");
+    SDL_FreeSurface(s);
+    NameShell* shell =
+        Make("[players]\nA=1\nB=2\nC=3\nD=4\nE=5\nF=6\nG=7\nH=8\n",
+             PlayAsLayout("[slider]\nleftimage=track.bmp\nrightimage=track.bmp\nknobimage=knob.bmp\norientation=0\n"
+                          "pos=230,20\n"));
+    shell->ShowPlayAsDialog(0);
+    PlayAsDialog* d = PlayAs(shell);
+    ASSERT_NE(d, nullptr);
+    Frames(3);
+    DialogItem* slider = d->GetItemByID(50);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetSliderValue(), 100);
+    DialogItem* list = d->GetItemByID(PlayAsDialog::kList);
+    const int rows = static_cast<int>(d->GetNameList().size());
+    const int range = rows - list->GetListBoxNumLines();
+    ASSERT_GE(range, 3) << "more rows than the list shows";
+
+    // Pointer positions along the travel: the list follows the knob.
+    const int x = d->GetX() + slider->GetX() + 8, top = d->GetY() + slider->GetY() + 5;
+    auto dragTo = [&](int travel) {
+        ASSERT_TRUE(d->MouseDown(x, top + 45, 1));
+        d->MouseDrag(x, top + travel);
+        d->MouseUp(x, top + travel, 1);
+        Frames(1);
+    };
+    dragTo(90);
+    EXPECT_EQ(slider->GetSliderValue(), 0);
+    EXPECT_EQ(list->GetListBoxScrollPos(), range) << "the last rows";
+    dragTo(0);
+    EXPECT_EQ(slider->GetSliderValue(), 100);
+    EXPECT_EQ(list->GetListBoxScrollPos(), 0) << "the first rows";
+    dragTo(60);  // a third of the way up
+    // Between the ends, and the knob put where the list stands.
+    const int pos = list->GetListBoxScrollPos();
+    EXPECT_GT(pos, 0);
+    EXPECT_LT(pos, range);
+    EXPECT_EQ(slider->GetSliderValue(), 100 - pos * 100 / range);
+
+    // The down arrow scrolls one row and puts the knob where the list now is.
+    const int before = list->GetListBoxScrollPos();
+    DialogItem* down = d->GetItemByID(PlayAsDialog::kDown);
+    ASSERT_NE(down, nullptr);
+    const int ax = d->GetX() + down->GetX() + 5, ay = d->GetY() + down->GetY() + 5;
+    ASSERT_TRUE(d->MouseDown(ax, ay, 1));
+    d->MouseUp(ax, ay, 1);
+    ASSERT_EQ(list->GetListBoxScrollPos(), before + 1);
+    const int thumb = (before + 1) * 100 / range;
+    EXPECT_EQ(slider->GetSliderValue(), 100 - thumb);
+    EXPECT_NE(DebugLog().find("Range: " + std::to_string(range) + "   pos: " + std::to_string(before + 1) +
+                              "   thumbPos: " + std::to_string(thumb) + "\n"),
+              std::string::npos)
+        << DebugLog();
+}

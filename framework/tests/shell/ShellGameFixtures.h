@@ -8,6 +8,7 @@
 #include "app/WebUpdater.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/GameTime.h"
+#include "foundation/Rectangle.h"
 #include "shell/AppScript.h"
 #include "stage/AnimationManager.h"
 #include "support/TestSupport.h"
@@ -60,6 +61,9 @@ public:
     AnimationManager* CreateAnimationManager(bool) override {
         SDL_Surface* screen = SDL_SetVideoMode(GetAppWidth(), GetAppHeight(), 32, SDL_SWSURFACE);
         if (screen == nullptr) return nullptr;
+        // The game area is the whole screen, as the library's own screen sets it: what is
+        // painted reaches the video surface, where the tests read it back.
+        Rectangle::SetScreenWH(GetAppWidth(), GetAppHeight());
         clock = new HandClock;
         return new AnimationManager(this, screen, false, true, clock);
     }
