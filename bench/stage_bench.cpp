@@ -95,9 +95,11 @@ void SetUp() {
     SDL_Init(SDL_INIT_VIDEO);
     f.video = SDL_SetVideoMode(kW, kH, 32, SDL_SWSURFACE);
     Rectangle::SetScreenWH(kW, kH);
-    Canvas::SetDefaultPixelFormat(f.video->format);
     WritePictures();
     f.app = new Framework;
+    // As the application's start does once the video mode is set (the application object
+    // clears the format when it is made).
+    Canvas::SetDefaultPixelFormat(f.video->format);
     // The raw loop's pictures, converted to the screen's format as SDL demos do.
     SDL_Surface* bg = IMG_Load("stage_background.bmp");
     f.background = SDL_DisplayFormat(bg);
@@ -347,7 +349,7 @@ int main(int argc, char** argv) {
     double worst = 0;
     for (const auto& [name, perFrame] : g_allocations) worst = std::max(worst, perFrame);
     if (!g_allocations.empty())
-        std::printf("heap allocations per steady frame, most of any frame row = %.2f (goal 0: %s)\n", worst,
+        std::printf("heap allocations per steady frame, most of any frame row = %.3g (goal 0: %s)\n", worst,
                     worst == 0 ? "met" : "MISSED");
     benchmark::Shutdown();
     return 0;

@@ -269,6 +269,8 @@ Canvas::~Canvas() {
     if (_surface != nullptr) SDL_FreeSurface(_surface);
     _surface = nullptr;
     Canvas::ClearDirtyRects();
+    for (Rectangle* r : _spareRects) delete r;
+    _spareRects.clear();
     Canvas::DeleteDropShadow();
     _dropShadowSource = nullptr;
     delete _work32;
@@ -593,19 +595,42 @@ bool Canvas::AddDirtyRect(Rectangle* r) {
 }
 
 void Canvas::AddDirtyRect(short x, short y, short w, short h) {
-    Rectangle* r = new Rectangle(x, y, w, h);
-    if (!AddDirtyRect(r)) delete r;
+    Rectangle* r = NewRect(Rectangle(x, y, w, h));
+    if (!AddDirtyRect(r)) RecycleRect(r);
+}
+
+namespace {
+
+// Spare rectangles a canvas keeps at most: a frame of a busy screen needs a few hundred.
+const size_t kMaxSpareRects = 4096;
+
+}  // namespace
+
+Rectangle* Canvas::NewRect(const Rectangle& r) {
+    if (_spareRects.empty()) return new Rectangle(r);
+    Rectangle* spare = _spareRects.back();
+    _spareRects.pop_back();
+    spare->SetEmpty();  // the repaint count of a new rectangle
+    *spare = r;
+    return spare;
+}
+
+void Canvas::RecycleRect(Rectangle* r) {
+    if (r == nullptr) return;
+    if (_spareRects.size() < kMaxSpareRects) {
+        _spareRects.push_back(r);
+        return;
+    }
+    try {
+        delete r;
+    } catch (...) {
+        if (Verbose()) DebugVar2(DEBUG_INFO, "WARNING: Exception caught in Canvas::ClearDirtyRects()");
+        Debug::DebugFlush();
+    }
 }
 
 void Canvas::ClearDirtyRects() {
-    for (Rectangle* r : _dirtyRects) {
-        try {
-            delete r;
-        } catch (...) {
-            if (Verbose()) DebugVar2(DEBUG_INFO, "WARNING: Exception caught in Canvas::ClearDirtyRects()");
-            Debug::DebugFlush();
-        }
-    }
+    for (Rectangle* r : _dirtyRects) RecycleRect(r);
     _dirtyRects.clear();
 }
 

@@ -353,8 +353,13 @@ void Image::SetAlpha(int a) {
     }
 }
 
+// A sheet loaded with RLE asked for it: a colour key set later keeps it, so the picture
+// is still blitted through SDL's run-length path.
+bool Image::SheetAsksRLE() const { return _resource != nullptr && _resource->GetUseRLE(); }
+
 void Image::UseTransparency(bool on, bool rle) {
     DebugVerbose(3, "UseTransparency - transparent = %d, useRLE = %d", on ? 1 : 0, rle ? 1 : 0);
+    rle = rle || SheetAsksRLE();
     _rleFlag = rle;
     if (_canvas == nullptr) return;
     _canvas->UseTransparency(on, rle);
@@ -363,6 +368,7 @@ void Image::UseTransparency(bool on, bool rle) {
 
 void Image::UseTransparency(Color& c, bool rle) {
     DebugVerbose(3, "UseTransparency - color, useRLE = %d", rle ? 1 : 0);
+    rle = rle || SheetAsksRLE();
     _rleFlag = rle;
     if (_canvas == nullptr) return;
     _canvas->SetColorKey(c, rle);

@@ -76,6 +76,7 @@ public:
     void SetAlpha(int a);
     int GetAlpha() const { return _alphaValue; }
     // Colour key from the canvas's top-left pixel (or off); with shared cells on every cell.
+    // The key is set with RLE when rle is true or the sheet was loaded asking for RLE.
     void UseTransparency(bool on, bool rle);
     void UseTransparency(Color& c, bool rle);
     bool GetUseRLE() const { return _rleFlag; }
@@ -140,6 +141,7 @@ private:
     SDL_Rect CellRect() const;
     // Gives a private copy the colour key and opacity of what it replaces.
     void MatchPrivateCopy(Canvas* model);
+    bool SheetAsksRLE() const;
     // Logs "Image Init Failed - " and the reason as an error.
     void Failed(const std::string& reason);
 };
