@@ -10,7 +10,8 @@
 //  - a still scene of 100 sprites against redrawing the whole screen (goal <= 0.02);
 //  - heap allocations per steady frame (goal 0);
 //  - the first load of 200 pictures (scrambled copies written) and their reload from the
-//    scrambled copies, against IMG_Load of the plain files (goals <= 2.0 and <= 1.3).
+//    scrambled copies, against IMG_Load of the plain files (goals <= 2.0 and <= 1.3), in CPU
+//    and in elapsed time (a flush to disk is a wait that CPU time does not show).
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "PngSupport.h"
@@ -160,8 +161,9 @@ struct Screen {
             if (kind == 1) s->UseTransparency(key);
             sprites.push_back(s);
         }
-        // Past the first frames and the full repaint they start with.
-        for (int i = 0; i < 4; ++i) Frame(motion);
+        // Past the first frames, the full repaint they start with, and the growth of the
+        // lists a screen keeps to the length its frames need.
+        for (int i = 0; i < 200; ++i) Frame(motion);
     }
     void Frame(Motion& motion, bool move = true) {
         if (move) {
@@ -175,6 +177,9 @@ struct Screen {
 
 std::map<std::string, double> g_allocations;  // heap allocations per frame, by benchmark
 
+// One timed frame (a function of its own, so a profiler can be told to watch only these).
+__attribute__((noinline)) void TimedFrame(Screen& screen, Motion& motion, bool move) { screen.Frame(motion, move); }
+
 void BM_ScreenFrame(benchmark::State& state) {
     SetUp();
     const int n = static_cast<int>(state.range(0)), kind = static_cast<int>(state.range(1));
@@ -183,7 +188,7 @@ void BM_ScreenFrame(benchmark::State& state) {
     size_t allocations = 0;
     for (auto _ : state) {
         const size_t before = AllocationCount();
-        screen.Frame(motion);
+        TimedFrame(screen, motion, true);
         allocations += AllocationCount() - before;
     }
     const double perFrame = static_cast<double>(allocations) / static_cast<double>(state.iterations());
@@ -225,7 +230,7 @@ void BM_StillFrame(benchmark::State& state) {
     size_t allocations = 0;
     for (auto _ : state) {
         const size_t before = AllocationCount();
-        screen.Frame(motion, false);
+        TimedFrame(screen, motion, false);
         allocations += AllocationCount() - before;
     }
     const double perFrame = static_cast<double>(allocations) / static_cast<double>(state.iterations());
@@ -343,8 +348,11 @@ int main(int argc, char** argv) {
         for (int count : kCounts)
             ratios.push_back({Row("BM_ScreenFrame", {count, kind}), Row("BM_RawFrame", {count}), count == 1 ? 1.5 : 1.25});
     ratios.push_back({Row("BM_StillFrame", {}), Row("BM_FullRedraw", {}), 0.02});
-    ratios.push_back({Row("BM_LoadPictures", {0}), Row("BM_IMGLoadPictures", {}), 2.0});
-    ratios.push_back({Row("BM_LoadPictures", {1}), Row("BM_IMGLoadPictures", {}), 1.3});
+    // Loads wait for the disk as well: elapsed time, and CPU time.
+    for (bool wall : {false, true}) {
+        ratios.push_back({Row("BM_LoadPictures", {0}), Row("BM_IMGLoadPictures", {}), 2.0, wall});
+        ratios.push_back({Row("BM_LoadPictures", {1}), Row("BM_IMGLoadPictures", {}), 1.3, wall});
+    }
     reporter.PrintRatios(ratios);
     double worst = 0;
     for (const auto& [name, perFrame] : g_allocations) worst = std::max(worst, perFrame);
