@@ -21,6 +21,9 @@ struct Ratio {
     std::string name;
     std::string baseline;
     double goal;
+    // Compare elapsed (wall) time instead of CPU time: for work that waits, such as disk
+    // writes, which CPU time does not see.
+    bool wall = false;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -33,6 +36,9 @@ public:
                 auto it = _times.find(r.benchmark_name());
                 double t = r.GetAdjustedCPUTime();
                 if (it == _times.end() || t < it->second) _times[r.benchmark_name()] = t;
+                auto wt = _wallTimes.find(r.benchmark_name());
+                double w = r.GetAdjustedRealTime();
+                if (wt == _wallTimes.end() || w < wt->second) _wallTimes[r.benchmark_name()] = w;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -43,9 +49,10 @@ public:
         int missed = 0;
         std::printf("\n");
         for (const Ratio& q : ratios) {
-            auto a = _times.find(q.name), b = _times.find(q.baseline);
-            if (a == _times.end() && b == _times.end()) continue;  // both filtered out
-            if (a == _times.end() || b == _times.end() || b->second <= 0) {
+            const std::map<std::string, double>& times = q.wall ? _wallTimes : _times;
+            auto a = times.find(q.name), b = times.find(q.baseline);
+            if (a == times.end() && b == times.end()) continue;  // both filtered out
+            if (a == times.end() || b == times.end() || b->second <= 0) {
                 std::printf("ratio %s / %s = n/a (not run)\n", q.name.c_str(), q.baseline.c_str());
                 continue;
             }
@@ -53,8 +60,8 @@ public:
             if (q.goal > 0) {
                 bool met = ratio <= q.goal;
                 missed += met ? 0 : 1;
-                std::printf("ratio %s / %s = %.3f (goal <= %.2f: %s)\n", q.name.c_str(), q.baseline.c_str(), ratio,
-                            q.goal, met ? "met" : "MISSED");
+                std::printf("ratio %s / %s = %.3f%s (goal <= %.2f: %s)\n", q.name.c_str(), q.baseline.c_str(), ratio,
+                            q.wall ? " wall" : "", q.goal, met ? "met" : "MISSED");
             } else {
                 std::printf("ratio %s / %s = %.3f\n", q.name.c_str(), q.baseline.c_str(), ratio);
             }
@@ -63,7 +70,8 @@ public:
     }
 
 private:
-    std::map<std::string, double> _times;
+    std::map<std::string, double> _times;      // CPU
+    std::map<std::string, double> _wallTimes;
 };
 
 inline int RunAndPrint(int argc, char** argv, const std::vector<Ratio>& ratios) {

@@ -4,6 +4,7 @@
 // (goal <= 1.05x); AddDirtyRect of 50 and 200 random small rectangles (time and final list
 // length); loading a 2 MB scrambled PNG against SDL_image loading the plain file (goal <= 1.3x).
 #include "BenchSupport.h"
+#include "PngSupport.h"
 
 #include "../framework/tests/media/ImageFixtures.h"
 #include "foundation/Color.h"
@@ -12,8 +13,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <random>
@@ -149,41 +148,16 @@ void BM_AddDirtyRect(benchmark::State& state) {
 }
 BENCHMARK(BM_AddDirtyRect)->Arg(50)->Arg(200);
 
-// A 1024 x 1024 RGBA picture of noisy gradients, deflated by the system zlib (looked up at
-// run time, so the benchmark needs no extra link): about 2 MB, like a large game sheet.
+// A 1024 x 1024 RGBA picture of noisy gradients, deflated: about 2 MB, like a large game
+// sheet.
 std::string BigPng() {
-    using Compress2 = int (*)(unsigned char*, unsigned long*, const unsigned char*, unsigned long, int);
-    void* z = dlopen("libz.so.1", RTLD_NOW);
-    auto compress2 = z ? reinterpret_cast<Compress2>(dlsym(z, "compress2")) : nullptr;
     const int w = 1024, h = 1024;
     std::mt19937 rng(3);
     std::vector<uint32_t> px(static_cast<size_t>(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             px[static_cast<size_t>(y * w + x)] = 0xFF000000u | ((x / 4) << 16) | ((y / 4) << 8) | (rng() & 0x3F);
-    std::string stored = tyvo::test::MakePng(w, h, px, true);
-    if (compress2 == nullptr) return stored;
-    // Rebuild the IDAT with real compression.
-    std::string raw;
-    for (int y = 0; y < h; ++y) {
-        raw.push_back('\0');
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = px[static_cast<size_t>(y * w + x)];
-            raw.push_back(static_cast<char>(p >> 16));
-            raw.push_back(static_cast<char>(p >> 8));
-            raw.push_back(static_cast<char>(p));
-            raw.push_back(static_cast<char>(p >> 24));
-        }
-    }
-    unsigned long zlen = raw.size() + raw.size() / 100 + 1024;
-    std::string zbuf(zlen, '\0');
-    compress2(reinterpret_cast<unsigned char*>(&zbuf[0]), &zlen, reinterpret_cast<const unsigned char*>(raw.data()),
-              raw.size(), 6);
-    zbuf.resize(zlen);
-    std::string png = stored.substr(0, 8 + 25);  // signature and IHDR chunk
-    tyvo::test::PngChunk(png, "IDAT", zbuf);
-    tyvo::test::PngChunk(png, "IEND", std::string());
-    return png;
+    return tyvo::bench::DeflatedPng(w, h, px);
 }
 
 const std::string& BigPngPath() {

@@ -186,15 +186,6 @@ bool Rectangle::operator!=(const Rectangle& o) const
     return !(*this == o);
 }
 
-bool Rectangle::QuickIntersects(const Rectangle& o) const
-{
-    if (x > o.x + o.w || y > o.y + o.h)
-        return false;
-    if (o.x > x + w || o.y > y + h)
-        return false;
-    return true;
-}
-
 bool Rectangle::Intersects(const Rectangle& o, int left, int top, int right, int bottom,
                            int otherLeft, int otherTop, int otherRight, int otherBottom) const
 {

@@ -59,7 +59,10 @@ public:
 
     // Cheap overlap test for merging dirty areas: rectangles that touch, or
     // lie one past each other's edge, count as intersecting.
-    bool QuickIntersects(const Rectangle& o) const;
+    // (Inline: the merge of a frame's dirty rectangles tests every pair.)
+    bool QuickIntersects(const Rectangle& o) const {
+        return !(x > o.x + o.w || y > o.y + o.h || o.x > x + w || o.y > y + h);
+    }
     // True when the two share at least one column and one row. Each of the
     // eight insets shrinks one side before the test: left, top, right and
     // bottom of this rectangle, then of the other.

@@ -99,20 +99,16 @@ SDL_PixelFormat* Argb32Format() {
 // A scrambled image file bigger than this is refused rather than read into memory.
 const long kMaxScrambledSize = 256L * 1024 * 1024;
 
-// Writes path + "e", the scrambled copy of the open plain file, under a temporary name in
-// the same folder that is renamed onto the final name only once every byte is written and
-// on disk: an interrupted copy never leaves a truncated file that later loads would prefer.
-bool WriteScrambledCopy(FILE* plain, const std::string& path, Debug& log) {
+// Writes path + "e", the scrambled copy of the plain file's bytes, under a temporary name
+// in the same folder that is renamed onto the final name once every byte is written. There
+// is no fsync: a copy that a crash cut short is caught when it fails to decode, and then
+// made again from the plain file (LoadImgToSurface), so no load pays for a disk flush.
+bool WriteScrambledCopy(const Uint8* bytes, size_t size, const std::string& path, Debug& log) {
     static std::atomic<unsigned> serial{0};
     std::string target = path + "e";
     std::string temp = target + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".tmp";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (out == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-            unlink(temp.c_str());
-        }
+    if (fd < 0) {
         // A plain line, not an error: a read-only data folder is a normal install, and an
         // error would end the program while fast failure is armed.
         log.DebugVar2(DEBUG_INFO, "Can't open encrypted image file %s", path.c_str());
@@ -120,23 +116,70 @@ bool WriteScrambledCopy(FILE* plain, const std::string& path, Debug& log) {
     }
     bool ok = true;
     unsigned char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), plain)) > 0) {
-        for (size_t i = 0; i < n; ++i) buf[i] ^= 0x01;
-        if (std::fwrite(buf, 1, n, out) != n) {
-            ok = false;
-            break;
+    for (size_t done = 0; ok && done < size;) {
+        const size_t n = std::min(sizeof(buf), size - done);
+        for (size_t i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(bytes[done + i] ^ 0x01);
+        for (size_t put = 0; put < n;) {
+            const ssize_t w = write(fd, buf + put, n - put);
+            if (w > 0) {
+                put += static_cast<size_t>(w);
+            } else if (w < 0 && errno == EINTR) {
+                continue;
+            } else {
+                ok = false;
+                break;
+            }
         }
+        done += n;
     }
-    if (std::ferror(plain)) ok = false;
-    if (std::fflush(out) != 0 || fsync(fileno(out)) != 0) ok = false;
-    if (std::fclose(out) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) {
         unlink(temp.c_str());
         log.DebugVar2(DEBUG_INFO, "Can't write encrypted image file %s", path.c_str());
     }
     return ok;
+}
+
+// The whole of the regular file open on fd (closed here) in buf, one byte longer than the
+// file: never empty (SDL reads from a real address), and room to notice a file that has
+// grown since it was measured. False for anything else or anything larger than the limit.
+bool ReadWhole(int fd, std::unique_ptr<Uint8[]>& buf, size_t& got) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
+        close(fd);
+        return false;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    buf.reset(new (std::nothrow) Uint8[size + 1]);
+    got = 0;
+    bool readError = buf == nullptr;
+    while (!readError && got <= size) {
+        ssize_t n = read(fd, buf.get() + got, size + 1 - got);
+        if (n > 0) got += static_cast<size_t>(n);
+        else if (n == 0) break;
+        else if (errno != EINTR) readError = true;
+    }
+    close(fd);
+    return !readError && got <= size;
+}
+
+// Decodes bytes with the type text taken from path (the text after its last dot), as
+// IMG_Load does for a file. Null when they do not decode.
+SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Debug& log) {
+    size_t dot = path.rfind('.');
+    std::vector<char> type;
+    if (dot != std::string::npos) type.assign(path.begin() + static_cast<long>(dot) + 1, path.end());
+    type.push_back('\0');
+    try {
+        SDL_RWops* rw = SDL_RWFromMem(bytes, static_cast<int>(size));
+        if (rw == nullptr) return nullptr;
+        return IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : type.data());
+    } catch (...) {
+        log.DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
+        Debug::DebugCatch("IMG_LoadTyped");
+    }
+    return nullptr;
 }
 
 // Decodes the scrambled file open on fd (closed here) with the type text taken from path.
@@ -224,6 +267,8 @@ Canvas::~Canvas() {
     if (_surface != nullptr) SDL_FreeSurface(_surface);
     _surface = nullptr;
     Canvas::ClearDirtyRects();
+    for (Rectangle* r : _spareRects) delete r;
+    _spareRects.clear();
     Canvas::DeleteDropShadow();
     _dropShadowSource = nullptr;
     delete _work32;
@@ -548,19 +593,42 @@ bool Canvas::AddDirtyRect(Rectangle* r) {
 }
 
 void Canvas::AddDirtyRect(short x, short y, short w, short h) {
-    Rectangle* r = new Rectangle(x, y, w, h);
-    if (!AddDirtyRect(r)) delete r;
+    Rectangle* r = NewRect(Rectangle(x, y, w, h));
+    if (!AddDirtyRect(r)) RecycleRect(r);
+}
+
+namespace {
+
+// Spare rectangles a canvas keeps at most: a frame of a busy screen needs a few hundred.
+const size_t kMaxSpareRects = 4096;
+
+}  // namespace
+
+Rectangle* Canvas::NewRect(const Rectangle& r) {
+    if (_spareRects.empty()) return new Rectangle(r);
+    Rectangle* spare = _spareRects.back();
+    _spareRects.pop_back();
+    spare->SetEmpty();  // the repaint count of a new rectangle
+    *spare = r;
+    return spare;
+}
+
+void Canvas::RecycleRect(Rectangle* r) {
+    if (r == nullptr) return;
+    if (_spareRects.size() < kMaxSpareRects) {
+        _spareRects.push_back(r);
+        return;
+    }
+    try {
+        delete r;
+    } catch (...) {
+        if (Verbose()) DebugVar2(DEBUG_INFO, "WARNING: Exception caught in Canvas::ClearDirtyRects()");
+        Debug::DebugFlush();
+    }
 }
 
 void Canvas::ClearDirtyRects() {
-    for (Rectangle* r : _dirtyRects) {
-        try {
-            delete r;
-        } catch (...) {
-            if (Verbose()) DebugVar2(DEBUG_INFO, "WARNING: Exception caught in Canvas::ClearDirtyRects()");
-            Debug::DebugFlush();
-        }
-    }
+    for (Rectangle* r : _dirtyRects) RecycleRect(r);
     _dirtyRects.clear();
 }
 
@@ -605,18 +673,30 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
     path = StringUtils::Trim(path);
     std::string scrambled = path + "e";
     int fd = open(scrambled.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) return DecodeScrambled(fd, path, log);
+    const bool hadCopy = fd >= 0;
+    if (hadCopy) {
+        if (SDL_Surface* s = DecodeScrambled(fd, path, log)) return s;
+    }
 
-    FILE* plain = std::fopen(path.c_str(), "rb");
-    if (plain == nullptr) {
-        log.DebugVar2(DEBUG_INFO, "Can't open real image file %s", path.c_str());
-        Debug::DebugFlush();
+    int plain = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (plain < 0) {
+        // Without the plain file a copy that does not decode is all there is: the load fails.
+        if (!hadCopy) {
+            log.DebugVar2(DEBUG_INFO, "Can't open real image file %s", path.c_str());
+            Debug::DebugFlush();
+        }
         return nullptr;
     }
+    // A copy that does not decode was most likely cut short by a crash while it was written:
+    // the plain picture is shown and the copy made again.
+    if (hadCopy) log.DebugVar2(DEBUG_INFO, "Encrypted image file %s does not decode, made again", path.c_str());
+    // The file is read once: the copy is written from the bytes that are then decoded.
+    std::unique_ptr<Uint8[]> buf;
+    size_t got = 0;
+    if (!ReadWhole(plain, buf, got)) return IMG_Load(path.c_str());
     // The plain picture is shown even when its scrambled copy cannot be made.
-    WriteScrambledCopy(plain, path, log);
-    std::fclose(plain);
-    return IMG_Load(path.c_str());
+    WriteScrambledCopy(buf.get(), got, path, log);
+    return DecodeBytes(buf.get(), got, path, log);
 }
 
 SDL_Surface* Canvas::To32Bit(SDL_Surface* loaded) {

@@ -84,6 +84,11 @@ public:
     virtual void AddDirtyRect(short x, short y, short w, short h);
     virtual bool AddDirtyRect(Rectangle* r);
     virtual void ClearDirtyRects();
+    // A rectangle like new Rectangle(r), for a dirty list, taken from the rectangles this
+    // canvas's list let go of: steady frames make and free none. The caller owns it until a
+    // list keeps it; one that no list keeps goes back with RecycleRect.
+    Rectangle* NewRect(const Rectangle& r);
+    void RecycleRect(Rectangle* r);
     // Removes the entry that is the pointer r (identity); deletes r when del is true.
     virtual void ClearDirtyRect(Rectangle* r, bool del);
     // Pushes the dirty rectangles to the display and empties the list. A null entry stands
@@ -217,6 +222,7 @@ public:
 
 protected:
     std::vector<Rectangle*> _dirtyRects;  // owned; a null entry stands for the whole canvas
+    std::vector<Rectangle*> _spareRects;  // owned; rectangles NewRect hands out again
     SDL_Surface* _surface = nullptr;       // owned
     SDL_Surface* _dropShadowSource = nullptr;
     Canvas* _work32 = nullptr;             // 32-bit work copy of a 16-bit canvas; owned

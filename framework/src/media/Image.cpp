@@ -166,6 +166,7 @@ void Image::Init(ImageResource* ir, int column, int row) {
     _mirrorH = _mirrorV = false;
     _alphaValue = 255;
     _rleFlag = false;
+    _sheetRLE = false;
     DebugVerbose(2, "Leaving Init");
 }
 
@@ -353,9 +354,15 @@ void Image::SetAlpha(int a) {
     }
 }
 
+// A sheet loaded with RLE asked for it: a colour key set later keeps it, so the picture
+// is still blitted through SDL's run-length path (see GetSheetRLE).
+bool Image::SheetAsksRLE() const { return _resource != nullptr && _resource->GetUseRLE(); }
+
 void Image::UseTransparency(bool on, bool rle) {
     DebugVerbose(3, "UseTransparency - transparent = %d, useRLE = %d", on ? 1 : 0, rle ? 1 : 0);
     _rleFlag = rle;
+    _sheetRLE = !rle && SheetAsksRLE();
+    rle = rle || _sheetRLE;
     if (_canvas == nullptr) return;
     _canvas->UseTransparency(on, rle);
     if (_sharedCanvas && _resource != nullptr) _resource->SetAllTransparency(on, rle);
@@ -364,6 +371,8 @@ void Image::UseTransparency(bool on, bool rle) {
 void Image::UseTransparency(Color& c, bool rle) {
     DebugVerbose(3, "UseTransparency - color, useRLE = %d", rle ? 1 : 0);
     _rleFlag = rle;
+    _sheetRLE = !rle && SheetAsksRLE();
+    rle = rle || _sheetRLE;
     if (_canvas == nullptr) return;
     _canvas->SetColorKey(c, rle);
     if (_sharedCanvas && _resource != nullptr) _resource->SetAllTransparency(c, rle);

@@ -76,9 +76,14 @@ public:
     void SetAlpha(int a);
     int GetAlpha() const { return _alphaValue; }
     // Colour key from the canvas's top-left pixel (or off); with shared cells on every cell.
+    // The key is set with RLE when rle is true or the sheet was loaded asking for RLE.
     void UseTransparency(bool on, bool rle);
     void UseTransparency(Color& c, bool rle);
+    // RLE asked for by the last UseTransparency.
     bool GetUseRLE() const { return _rleFlag; }
+    // RLE kept only because the sheet asked for it: painters use it for opaque blits alone,
+    // since SDL's run-length blend of a faded picture rounds differently from its plain one.
+    bool GetSheetRLE() const { return _sheetRLE; }
 
     // Drawing. The canvas form goes through the target's letterbox-aware blit; the surface
     // form is a plain SDL blit. Both draw the source rectangle of the canvas.
@@ -114,6 +119,7 @@ protected:
     int _row = 0;
     int _alphaValue = 255;
     bool _rleFlag = false;
+    bool _sheetRLE = false;
     bool _castMemberCopy = false;
     bool _mirrorH = false;
     bool _mirrorV = false;
@@ -140,6 +146,7 @@ private:
     SDL_Rect CellRect() const;
     // Gives a private copy the colour key and opacity of what it replaces.
     void MatchPrivateCopy(Canvas* model);
+    bool SheetAsksRLE() const;
     // Logs "Image Init Failed - " and the reason as an error.
     void Failed(const std::string& reason);
 };

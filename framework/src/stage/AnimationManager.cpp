@@ -106,8 +106,9 @@ void AnimationManager::RepaintAll(bool) {
     try {
         if (!_allDirty) {
             ClearDirtyRects();
-            Rectangle* r = new Rectangle(0, 0, GetW(), GetH());
-            if (!AddDirtyRect(r)) delete r;
+            Canvas* spares = _screenBuffer != nullptr ? _screenBuffer : this;
+            Rectangle* r = spares->NewRect(Rectangle(0, 0, GetW(), GetH()));
+            if (!AddDirtyRect(r)) spares->RecycleRect(r);
             _allDirty = true;
         }
         if (SDL_VideoWrapper::_isWideScreenFormat) {
@@ -126,7 +127,7 @@ void AnimationManager::RepaintAll(bool) {
     }
 }
 
-void AnimationManager::MergeDirtyRects(std::vector<Rectangle*>& rects) {
+void AnimationManager::MergeDirtyRects(std::vector<Rectangle*>& rects, Canvas* spares) {
     bool merged = true;
     while (merged && rects.size() >= 2) {
         merged = false;
@@ -137,7 +138,10 @@ void AnimationManager::MergeDirtyRects(std::vector<Rectangle*>& rects) {
                 if (a != nullptr && b != nullptr && a->QuickIntersects(*b)) {
                     a->Union(*b);
                     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-                    delete b;
+                    if (spares != nullptr)
+                        spares->RecycleRect(b);
+                    else
+                        delete b;
                     merged = true;
                 } else {
                     ++j;
@@ -151,31 +155,29 @@ void AnimationManager::ProcessDirtyRects(bool) {
     if (_currentCast == nullptr) return;
     AnimationManager* primary = _app != nullptr && _app->primaryManager != nullptr ? _app->primaryManager : this;
     const bool doubleBuffered = primary->GetDoubleBuffered();
+    // Every rectangle below comes from, and returns to, the spares of the canvas whose list
+    // takes it: a steady frame allocates none.
+    Canvas* pc = _screenBuffer != nullptr ? _screenBuffer : this;
     if (!_allDirty) {
         for (Rectangle* r : *_currentCast->GetDirtyRects()) {
             if (r == nullptr || !r->OnScreen()) continue;
-            Rectangle* copy = new Rectangle(*r);
-            if (!AddDirtyRect(copy)) delete copy;
+            Rectangle* copy = pc->NewRect(*r);
+            if (!AddDirtyRect(copy)) pc->RecycleRect(copy);
         }
     }
     for (CastMember* m : *_currentCast->GetCastMembers()) {
         if (m->dirtyRectTaken || !m->IsDirty()) continue;
         m->dirtyRectTaken = true;
-        Rectangle* first = new Rectangle(m->GetDirtyRect());
-        bool kept = false;
-        if (first->OnScreen()) {
-            if (doubleBuffered) {
-                // Also into the cast's list, so the next frame paints the other page too.
-                Rectangle* second = new Rectangle(*first);
-                if (!_currentCast->AddDirtyRect(second)) delete second;
-            }
-            if (!_allDirty) kept = AddDirtyRect(first);
-        }
-        if (!kept) delete first;
+        const Rectangle& area = m->GetDirtyRect();
+        if (!area.OnScreen()) continue;
+        // Also into the cast's list, so the next frame paints the other page too.
+        if (doubleBuffered) _currentCast->AddDirtyRect(area.x, area.y, area.w, area.h);
+        if (_allDirty) continue;
+        Rectangle* first = pc->NewRect(area);
+        if (!AddDirtyRect(first)) pc->RecycleRect(first);
     }
     _currentCast->ClearDirtyRects(!doubleBuffered);
-    Canvas* pc = _screenBuffer != nullptr ? _screenBuffer : this;
-    MergeDirtyRects(*pc->GetDirtyRects());
+    MergeDirtyRects(*pc->GetDirtyRects(), pc);
 }
 
 bool AnimationManager::GetDoubleBuffered() {

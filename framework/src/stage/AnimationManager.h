@@ -74,7 +74,8 @@ public:
     void ProcessDirtyRects(bool unused = false);
     // Merges touching or overlapping rectangles in place until none touch; the first of
     // each merged group keeps its place.
-    static void MergeDirtyRects(std::vector<Rectangle*>& rects);
+    // Rectangles merged away go back to spares (Canvas::RecycleRect), or are deleted.
+    static void MergeDirtyRects(std::vector<Rectangle*>& rects, Canvas* spares = nullptr);
 
     Dimension* GetDimension() { return _dimension; }
     bool GetDoubleBuffered();

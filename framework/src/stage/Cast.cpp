@@ -87,6 +87,8 @@ Cast::~Cast() {
     if (_ownsBackground) DeleteBackground();
     ImageResources::Unlock(_backgroundKey);
     DeleteZoomedBackground();
+    for (Rectangle* r : _spareRects) delete r;
+    _spareRects.clear();
 }
 
 // ---- Membership --------------------------------------------------------------------
@@ -100,6 +102,7 @@ void Cast::Add(CastMember* member) {
     const int p = member->GetPriority();
     auto it = std::find_if(_members.begin(), _members.end(), [p](CastMember* m) { return m->GetPriority() >= p; });
     _members.insert(it, member);
+    ++_membershipChanges;
     member->Repaint();
 }
 
@@ -126,6 +129,7 @@ void Cast::Remove(CastMember* member, bool quiet) {
     if (member != nullptr && _cursor == member) _cursor = nullptr;
     if (!Holds(_members, member)) return;
     EraseFirst(_members, member);
+    ++_membershipChanges;
     // A member that leaves must not stay behind in an input slot: it may be deleted at the
     // end of the frame and the next release or drag would reach freed memory.
     ForgetInputState(member);
@@ -146,6 +150,7 @@ void Cast::ForgetManager(AnimationManager* manager) {
 }
 
 void Cast::Forget(CastMember* member) {
+    ++_membershipChanges;
     EraseFirst(_members, member);
     EraseFirst(_removed, member);
     ForgetInputState(member);
@@ -159,6 +164,7 @@ bool Cast::RemovedMembersContains(CastMember* member) { return Holds(_removed, m
 int Cast::Size() { return static_cast<int>(_members.size()); }
 
 void Cast::RemoveAll() {
+    ++_membershipChanges;
     for (CastMember* m : _members) {
         Rectangle* r = new Rectangle(m->GetTotalScreenRect());
         if (!AddDirtyRect(r)) delete r;
@@ -194,6 +200,7 @@ void Cast::SafeDelete(CastMember* member) {
 
 void Cast::EndAnimationCycle() {
     if (_removed.empty()) return;
+    ++_membershipChanges;
     std::vector<CastMember*> queue;
     queue.swap(_removed);
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
@@ -214,6 +221,7 @@ void Cast::DestroyCastMembers(AppScript* script) {
     _receivers.clear();
     _restrictedReceivers.clear();
     _dragMember = _trackMember = _mouseOverMember = _hoverMember = _joystickOverMember = nullptr;
+    ++_membershipChanges;
     if (!_members.empty()) {
         std::vector<CastMember*> doomed;
         doomed.swap(_members);
@@ -250,11 +258,17 @@ void Cast::Stop() {
 }
 
 int Cast::Animate(unsigned int now, bool paused, int averageFps) {
-    std::vector<CastMember*> walk(_members.rbegin(), _members.rend());
+    // The walk's list is the cast's scratch list, taken for the walk (a walk nested in a
+    // member's Animate would find it empty and make its own).
+    std::vector<CastMember*> walk;
+    walk.swap(_animateWalk);
+    walk.assign(_members.rbegin(), _members.rend());
+    const uint32_t changes = _membershipChanges;
     const bool guard = Framework::GameSetting(&ConfigFileGame::usecastanimatetrycatch, 1) != 0;
     for (CastMember* m : walk) {
-        // A member deleted by an earlier member of this walk has left both lists.
-        if (!Holds(_members, m) && !Holds(_removed, m)) continue;
+        // A member deleted by an earlier member of this walk has left both lists (while
+        // nothing changed, every member is still there).
+        if (changes != _membershipChanges && !Holds(_members, m) && !Holds(_removed, m)) continue;
         if (paused && m->Pauseable()) continue;
         if (m->GetCast() == nullptr) continue;
         if (!guard) {
@@ -270,6 +284,8 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
             Debug::DebugFlush();
         }
     }
+    walk.clear();
+    _animateWalk.swap(walk);
     const uint32_t ticks = AnimationManager::Ticks();
     if (_fpsWindowStart == 0) _fpsWindowStart = ticks;
     ++_framesInWindow;
@@ -383,8 +399,37 @@ bool Cast::AddDirtyRect(Rectangle* r) {
 }
 
 void Cast::AddDirtyRect(short x, short y, short w, short h) {
-    Rectangle* r = new Rectangle(x, y, w, h);
-    if (!AddDirtyRect(r)) delete r;
+    Rectangle* r = NewRect(Rectangle(x, y, w, h));
+    if (!AddDirtyRect(r)) RecycleRect(r);
+}
+
+namespace {
+
+// Spare rectangles a cast keeps at most: a frame of a busy screen needs a few hundred.
+const size_t kMaxSpareRects = 4096;
+
+}  // namespace
+
+Rectangle* Cast::NewRect(const Rectangle& r) {
+    if (_spareRects.empty()) return new Rectangle(r);
+    Rectangle* spare = _spareRects.back();
+    _spareRects.pop_back();
+    spare->SetEmpty();  // the repaint count of a new rectangle
+    *spare = r;
+    return spare;
+}
+
+void Cast::RecycleRect(Rectangle* r) {
+    if (_spareRects.size() < kMaxSpareRects) {
+        _spareRects.push_back(r);
+        return;
+    }
+    try {
+        delete r;
+    } catch (...) {
+        if (Verbose()) DebugVar2(-1, "WARNING: In Cast ClearDirtyRects, delete rect caused an exception.");
+        Debug::DebugFlush();
+    }
 }
 
 void Cast::ClearDirtyRects(bool dropAll) {
@@ -395,12 +440,7 @@ void Cast::ClearDirtyRects(bool dropAll) {
             _carriedRects.push_back(r);
             continue;
         }
-        try {
-            delete r;
-        } catch (...) {
-            if (Verbose()) DebugVar2(-1, "WARNING: In Cast ClearDirtyRects, delete rect caused an exception.");
-            Debug::DebugFlush();
-        }
+        RecycleRect(r);
     }
     _dirtyRects.clear();
     if (!dropAll) _dirtyRects.swap(_carriedRects);
@@ -529,7 +569,9 @@ void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
     std::vector<Rectangle*>& rects = *canvas->GetDirtyRects();
     _specialFade = FadeSpecial(canvas);
     bool overlayDrawn = false;
-    const std::vector<CastMember*> walk(_members);
+    std::vector<CastMember*> walk;
+    walk.swap(_paintWalk);
+    walk.assign(_members.begin(), _members.end());
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
         CastMember* m = *it;
         const int p = m->GetPriority();
@@ -549,14 +591,15 @@ void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
     if (!overlayDrawn && _overlayOn && _fadeCanvas != nullptr)
         for (Rectangle* r : rects)
             if (r != nullptr) BlitFadeCanvas(canvas, r);
+    walk.clear();
+    _paintWalk.swap(walk);
 }
 
 void Cast::AddCursorDirty() {
     if (_specialFade || _cursor == nullptr || !_cursor->IsVisible()) return;
     Rectangle& s = _cursor->GetScaledRect();
     if (s.IsEmpty() || !s.OnScreen()) return;
-    Rectangle* r = new Rectangle(s);
-    if (!AddDirtyRect(r)) delete r;
+    AddDirtyRect(s.x, s.y, s.w, s.h);
 }
 
 void Cast::PaintCursor(Canvas* canvas, bool) {

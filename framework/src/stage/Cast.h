@@ -223,10 +223,20 @@ private:
     void ForgetInputState(CastMember* member);
     void RepaintAll();
     void DeleteZoomedBackground();
+    // Dirty rectangles from and back to the spares.
+    Rectangle* NewRect(const Rectangle& r);
+    void RecycleRect(Rectangle* r);
 
     std::vector<CastMember*> _members;      // owned
     std::vector<Rectangle*> _dirtyRects;    // owned
     std::vector<Rectangle*> _carriedRects;
+    std::vector<Rectangle*> _spareRects;    // owned; dirty rectangles to hand out again
+    // Scratch lists of the member walks of Animate and Paint, kept for their capacity.
+    std::vector<CastMember*> _animateWalk;
+    std::vector<CastMember*> _paintWalk;
+    // Counts every change of the member list and the removal queue: a walk that saw no
+    // change knows every member it holds is still there.
+    uint32_t _membershipChanges = 0;
     std::vector<CastMember*> _removed;      // oldest first
     std::vector<Receiver*> _receivers;
     std::vector<Receiver*> _restrictedReceivers;

@@ -426,8 +426,8 @@ FrPoint CastMember::PredictNextLocation() {
 
 void CastMember::SetDirtyRect() {
     if (_cast == nullptr || !_visible || !_rect.OnScreen()) return;
-    Rectangle* r = new Rectangle(GetTotalScreenRect());
-    if (!_cast->AddDirtyRect(r)) delete r;
+    const Rectangle& r = GetTotalScreenRect();
+    _cast->AddDirtyRect(r.x, r.y, r.w, r.h);
 }
 
 Rectangle& CastMember::GetDirtyRect() {

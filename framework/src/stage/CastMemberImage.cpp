@@ -634,8 +634,9 @@ void CastMemberImage::Paint(Canvas* canvas, Rectangle* clip) {
     SDL_Rect from, to;
     if (_scaledSurface == nullptr) {
         source = picture->GetSurface();
-        SDL_SetAlpha(source, _img->GetUseRLE() ? (SDL_SRCALPHA | SDL_RLEACCEL) : SDL_SRCALPHA,
-                     static_cast<Uint8>(_img->GetAlpha()));
+        const int alpha = _img->GetAlpha();
+        const bool rle = _img->GetUseRLE() || (_img->GetSheetRLE() && alpha == 255);
+        SDL_SetAlpha(source, rle ? (SDL_SRCALPHA | SDL_RLEACCEL) : SDL_SRCALPHA, static_cast<Uint8>(alpha));
         const Rectangle* src = _img->GetSrcRect();
         from = {src->x, src->y, static_cast<Uint16>(GetW()), static_cast<Uint16>(GetH())};
         const Rectangle& scaled = GetScaledRect();

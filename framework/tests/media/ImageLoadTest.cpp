@@ -97,6 +97,55 @@ TEST_F(ImageLoad, ScrambledCopyWinsAndPathIsTrimmed) {
     EXPECT_EQ(ReadFile(other + "e"), Scramble(png));
 }
 
+// Copies are renamed into place without a flush to disk, so a crash can leave one cut
+// short (or empty). Such a copy does not decode: the plain file is shown and the copy is
+// written again; without the plain file the load fails.
+TEST_F(ImageLoad, CopyCutShortFallsBackToThePlainFileAndIsWrittenAgain) {
+    const std::string whole = Scramble(png);
+    struct Case {
+        const char* name;
+        std::string copy;
+    } cases[] = {
+        {"half.png", whole.substr(0, whole.size() / 2)},
+        {"signature.png", whole.substr(0, 8)},
+        {"empty.png", std::string()},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.File(c.name);
+        WriteFile(path, png);
+        WriteFile(path + "e", c.copy);
+        SDL_Surface* s = Canvas::LoadImgToSurface(path);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(ArgbAt(s, 1, 0), kBlue) << c.name;
+        EXPECT_EQ(ArgbAt(s, 2, 1), kHalfGreen) << c.name;
+        SDL_FreeSurface(s);
+        EXPECT_EQ(ReadFile(path + "e"), whole) << c.name;
+        EXPECT_NE(DebugLog().find("Encrypted image file " + path + " does not decode, made again"), std::string::npos)
+            << c.name;
+
+        // The copy made again serves the next load on its own.
+        unlink(path.c_str());
+        s = Canvas::LoadImgToSurface(path);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(ArgbAt(s, 2, 1), kHalfGreen) << c.name;
+        SDL_FreeSurface(s);
+    }
+    // No temporary file is left behind.
+    std::vector<std::string> expected;
+    for (const Case& c : cases) expected.push_back(std::string(c.name) + "e");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.Path()), expected);
+
+    // A folder in the copy's place: the plain picture still shows; the folder stays.
+    std::string folder = dir.File("folder.png");
+    WriteFile(folder, png);
+    mkdir((folder + "e").c_str(), 0755);
+    SDL_Surface* shown = Canvas::LoadImgToSurface(folder);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(ArgbAt(shown, 0, 0), kRed);
+    SDL_FreeSurface(shown);
+}
+
 TEST_F(ImageLoad, DecodeTypeComesFromThePath) {
     std::string tga = MakeTga(2, 2, kRed);
     struct Case {
@@ -140,9 +189,9 @@ TEST_F(ImageLoad, FailuresGiveNullAndTheirLogLines) {
     WriteFile(corrupt + "e", Scramble(bad));
     EXPECT_EQ(Canvas::LoadImgToSurface(corrupt), nullptr);
 
-    // A folder where the scrambled file should be: a failed load, not a huge buffer.
+    // A folder where the scrambled file should be and no plain file: a failed load, not a
+    // huge buffer.
     std::string folder = dir.File("folder.png");
-    WriteFile(folder, png);
     mkdir((folder + "e").c_str(), 0755);
     EXPECT_EQ(Canvas::LoadImgToSurface(folder), nullptr);
 
@@ -162,7 +211,6 @@ TEST_F(ImageLoad, FailedLoadsNeverEndTheProgramUnderFastFailure) {
     std::string corrupt = dir.File("corrupt.png");
     WriteFile(corrupt, png.substr(0, png.size() / 2));
     std::string longer = dir.File("folder.png");
-    WriteFile(longer, png);
     mkdir((longer + "e").c_str(), 0755);
     ChildResult r = RunInChild([&] {
         Debug::ShowFastFailure(true);
