@@ -255,13 +255,13 @@ TEST_F(FrameworkInput, ModalDialogKeepsClicksButNotMovesFromNestedScreens) {
         SCOPED_TRACE(what);
         if (what == "dialog up" || what == "modeless dialog up") {
             dialog = new ModalDialog(primary->GetCast(), &catchers[0].events, what != "dialog up");
-            ASSERT_TRUE(primary->GetCast()->AttachDialog(dialog, true, false));
+            ASSERT_TRUE(primary->GetCast()->AttachDialogMember(dialog, true, false));
             ASSERT_EQ(primary->GetCast()->IsModalDialogUp(), what == "dialog up");
             SDL_Delay(360);  // a dialog that just appeared ignores presses for 350 ms
             continue;
         }
         if (what == "dialog gone") {
-            primary->GetCast()->AttachDialog(nullptr, true, false);
+            primary->GetCast()->AttachDialogMember(nullptr, true, false);
             primary->GetCast()->SafeDelete(dialog);
             app->DoIt();
             Take();
