@@ -3,6 +3,7 @@
 #include "DemoGame.h"
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "shell/PlayAsDialog.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberButton.h"
@@ -13,6 +14,7 @@
 namespace {
 
 const int kScreenW = 800;
+const int kOptionsOk = 1;
 const int kScreenH = 600;
 
 // Names that a player list, a file name or a text box may choke on.
@@ -131,6 +133,21 @@ void SoakDriver::Aimed(DemoGame& game) {
         if (dialog == shell->_enterNameDialog && Chance(60)) {
             TypeName();
             return;
+        }
+        // The play-as dialog: often a new player (the list's first row) or the choice
+        // confirmed; the options: often closed with OK. Both write the per-user files.
+        if (dialog == shell->_playAsDialog && Chance(50)) {
+            DialogItem* item = dialog->GetItemByID(Chance(50) ? PlayAsDialog::kList : PlayAsDialog::kOK);
+            if (item != nullptr) {
+                PushClick(item->GetScreenX() + 10 + Roll(40), item->GetScreenY() + 4 + Roll(8));
+                return;
+            }
+        }
+        if (dialog == shell->_optionsDialog && Chance(25)) {
+            if (DialogItem* ok = dialog->GetItemByID(kOptionsOk)) {
+                PushClick(ok->GetScreenX() + ok->GetFrameWidth() / 2, ok->GetScreenY() + ok->GetFrameHeight() / 2);
+                return;
+            }
         }
         const std::vector<DialogItem*>& items = dialog->GetItems();
         if (!items.empty() && Chance(75)) {

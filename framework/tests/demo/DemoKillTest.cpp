@@ -2,8 +2,8 @@
 // and again in one per-user folder, as a player loses power. After each kill the player
 // list, the settings and any player file must read back whole: their content from before
 // the run, or a new content the library wrote in one piece. A file cut short does not
-// come back byte for byte when it is read and written again, and an emptied or missing
-// one is plain to see. Now and then a calm start (no input) must find every player again.
+// come back byte for byte when it is read and written again, and a missing one or an
+// emptied settings file is plain to see. Now and then a calm start (no input) must find every player again.
 //
 // TYVO_KILLS sets the number of kills (default 30), TYVO_KILL_SEED the seed of the
 // kills' timing and of the runs' seeds (default: from the clock; printed for a replay).
@@ -136,8 +136,9 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         // A run the driver closed before the kill must have ended well.
-        if (!WIFSIGNALED(status))
+        if (!WIFSIGNALED(status)) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run seed " << runSeed << ": " << ReadFile(output);
+        }
 
         int left = 0;
         const std::map<std::string, std::string> after = Snapshot(&left);
@@ -147,7 +148,11 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
         bool anyChange = false;
         for (const auto& [name, bytes] : after) {
             SCOPED_TRACE("kill " + std::to_string(k) + " (run seed " + runSeed + "): " + name);
-            EXPECT_FALSE(bytes.empty()) << "emptied";
+            // The player list with nobody in it is written as an empty file; every other
+            // file always holds values.
+            if (name.compare(0, 7, "players") != 0) {
+                EXPECT_FALSE(bytes.empty()) << "emptied";
+            }
             auto old = before.find(name);
             if (old != before.end() && old->second == bytes) continue;
             anyChange = true;
