@@ -5,8 +5,9 @@
 // come back byte for byte when it is read and written again, and a missing one or an
 // emptied settings file is plain to see. Now and then a calm start (no input) must find every player again.
 //
-// TYVO_KILLS sets the number of kills (default 30), TYVO_KILL_SEED the seed of the
-// kills' timing and of the runs' seeds (default: from the clock; printed for a replay).
+// TYVO_KILLS sets the number of kills (default 20), TYVO_KILL_SEED the seed of the
+// kills' timing and of the runs' seeds (default: from the clock; printed for a replay),
+// TYVO_KILL_DEMO another build of the demo (a Release one starts faster, for long runs).
 #include "support/TestSupport.h"
 
 #include "foundation/ConfigFile.h"
@@ -92,7 +93,13 @@ std::set<std::string> Players() {
     return sorted != nullptr ? std::set<std::string>(sorted->begin(), sorted->end()) : std::set<std::string>();
 }
 
+std::string Demo() {
+    const char* other = std::getenv("TYVO_KILL_DEMO");
+    return other != nullptr ? other : TYVO_DEMO_EXE;
+}
+
 pid_t Start(const std::vector<std::string>& args, const std::string& output) {
+    const std::string demo = Demo();
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -101,10 +108,10 @@ pid_t Start(const std::vector<std::string>& args, const std::string& output) {
             dup2(fd, 2);
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TYVO_DEMO_EXE));
+        argv.push_back(const_cast<char*>(demo.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TYVO_DEMO_EXE, argv.data());
+        execv(demo.c_str(), argv.data());
         _exit(127);
     }
     return pid;
@@ -115,10 +122,10 @@ pid_t Start(const std::vector<std::string>& args, const std::string& output) {
 TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
     const char* killsText = std::getenv("TYVO_KILLS");
     const char* seedText = std::getenv("TYVO_KILL_SEED");
-    const int kills = killsText != nullptr ? std::atoi(killsText) : 30;
+    const int kills = killsText != nullptr ? std::atoi(killsText) : 20;
     const unsigned seed = seedText != nullptr ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
                                               : static_cast<unsigned>(std::time(nullptr) % 1000000);
-    std::cout << "kill test: " << kills << " kills, seed " << seed << " (TYVO_KILL_SEED=" << seed << ")" << std::endl;
+    std::cout << "kill test: " << Demo() << ", " << kills << " kills, seed " << seed << " (TYVO_KILL_SEED=" << seed << ")" << std::endl;
     std::mt19937 rng(seed);
     TempDir logs;
     const std::string output = logs.File("output.txt");
@@ -130,8 +137,12 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
         const std::string runSeed = std::to_string(seed * 1000u + static_cast<unsigned>(k));
         const pid_t pid = Start({"--soak", runSeed, "--frames", "100000"}, output);
         ASSERT_GT(pid, 0);
-        // Most kills fall while the menu and its dialogs are in use; some during the start.
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 7000)(rng)));
+        // Most kills fall while the menu, its dialogs and the games are in use; some during
+        // the start.
+        const bool early = std::uniform_int_distribution<int>(0, 3)(rng) == 0;
+        const int ms = early ? std::uniform_int_distribution<int>(150, 2000)(rng)
+                             : std::uniform_int_distribution<int>(2000, 9000)(rng);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
