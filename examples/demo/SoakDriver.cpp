@@ -61,9 +61,12 @@ unsigned Decode(const std::string& s, size_t& i) {
     return cp;
 }
 
-// The key a character comes with: its own for ASCII, none for the rest (as SDL reports
-// most characters of other scripts).
+// The key a character comes with: its own for ASCII, the letter held with Ctrl for a
+// control character, none for the rest (as SDL reports most characters of other scripts).
 SDLKey KeyOf(unsigned cp) {
+    if (cp == 8 || cp == 9 || cp == 13) return static_cast<SDLKey>(cp);
+    if (cp >= 1 && cp <= 26) return static_cast<SDLKey>(SDLK_a + cp - 1);
+    if (cp < 32) return SDLK_LEFTBRACKET;
     if (cp < 128) return static_cast<SDLKey>(std::tolower(static_cast<int>(cp)));
     return SDLK_UNKNOWN;
 }
@@ -186,7 +189,7 @@ void SoakDriver::Aimed(DemoGame& game) {
         button = shell->_optionsButton;
     else if (pick < 88)
         button = shell->_startButtons[0];
-    else if (pick < 97)
+    else if (pick < 99)
         button = shell->_rulesButton;
     else
         button = shell->_quitButton;
@@ -205,12 +208,13 @@ void SoakDriver::Random(DemoGame& game) {
     } else if (pick < 560) {
         PushMove(Roll(kScreenW), Roll(kScreenH));
     } else if (pick < 700) {
-        static const SDLKey keys[] = {SDLK_RETURN, SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_TAB,  SDLK_DELETE, SDLK_LEFT,
+        // Escape is left out: on the menu it ends the run, which the window closing
+        // already does now and then.
+        static const SDLKey keys[] = {SDLK_RETURN, SDLK_PAUSE, SDLK_BACKSPACE, SDLK_TAB,  SDLK_DELETE, SDLK_LEFT,
                                       SDLK_RIGHT,  SDLK_UP,     SDLK_DOWN,      SDLK_HOME, SDLK_END,    SDLK_SPACE,
                                       SDLK_F1,     SDLK_F4,     SDLK_p,         SDLK_a,    SDLK_1,      SDLK_KP_ENTER};
         const SDLKey key = keys[Roll(static_cast<int>(sizeof(keys) / sizeof(keys[0])))];
         const unsigned short ch = key == SDLK_RETURN || key == SDLK_KP_ENTER ? 13
-                                  : key == SDLK_ESCAPE                       ? 27
                                   : key == SDLK_BACKSPACE                    ? 8
                                   : key == SDLK_TAB                          ? 9
                                   : key < 128                                ? static_cast<unsigned short>(key)
@@ -225,7 +229,8 @@ void SoakDriver::Random(DemoGame& game) {
         SDL_Event e{};
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
-    } else {
+    } else if (OpenDialog(game) != nullptr || game.Shell()->Table() != nullptr) {
+        // A dialog's cancel, or back from a game to the menu.
         PushKey(SDLK_ESCAPE, 27);
     }
 }
