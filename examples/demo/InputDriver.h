@@ -3,7 +3,7 @@
 // game through DemoGame's accessors and answers with input pushed onto SDL's event queue,
 // exactly as a player's clicks and keys arrive, so everything from the event loop on runs
 // as in a played game. Drivers differ only in what they push: the scripted visit of
-// --autoplay today, random input for a soak run tomorrow.
+// --autoplay, the random player of --soak.
 #pragma once
 
 #include <SDL.h>

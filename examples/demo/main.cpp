@@ -4,13 +4,15 @@
 // profiles, the options and the rules; its game screen (PairsTable) is made of the
 // library's sprites.
 //
-//   tyvo_demo [--frames N] [--autoplay] [--shots FOLDER]
+//   tyvo_demo [--frames N] [--autoplay] [--soak SEED] [--shots FOLDER]
 //
-// --autoplay plays a whole visit through SDL's input queue (AutoplayDriver); --shots saves
-// a picture of each screen the visit passes; --frames ends the run after N frames.
+// --autoplay plays a whole visit through SDL's input queue (AutoplayDriver); --soak plays
+// at random from the seed (SoakDriver); --shots saves a picture of each screen the visit
+// passes; --frames ends the run after N frames.
 // Its data folder ("data" beside the executable) is written at build time by make_data.
 #include "AutoplayDriver.h"
 #include "DemoGame.h"
+#include "SoakDriver.h"
 #include "app/Application.h"
 #include "foundation/Debug.h"
 
@@ -47,11 +49,16 @@ std::string Absolute(const std::string& path) {
 int main(int argc, char** argv) {
     long frames = -1;
     bool autoplay = false;
+    bool soak = false;
+    unsigned long seed = 0;
     std::string shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--autoplay") == 0) autoplay = true;
-        else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) shots = Absolute(argv[++i]);
+        else if (std::strcmp(argv[i], "--soak") == 0 && i + 1 < argc) {
+            soak = true;
+            seed = std::strtoul(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) shots = Absolute(argv[++i]);
     }
 
     Debug::SetProductName("Tyvo Demo");
@@ -67,7 +74,10 @@ int main(int argc, char** argv) {
             SDL_Delay(500);
         }
         std::unique_ptr<InputDriver> driver;
-        if (autoplay) driver = std::make_unique<AutoplayDriver>();
+        if (autoplay)
+            driver = std::make_unique<AutoplayDriver>();
+        else if (soak)
+            driver = std::make_unique<SoakDriver>(static_cast<uint32_t>(seed));
         DemoGame game(frames, std::move(driver), shots);
         code = Application::Execute(argc, argv);
     }
