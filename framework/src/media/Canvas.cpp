@@ -565,6 +565,21 @@ bool Canvas::Blit(Canvas& src, int x, int y) { return Blit(src.GetSurface(), x, 
 // ---------------------------------------------------------------------------------------
 // Dirty rectangles and screen output
 
+namespace {
+
+// Spare rectangles a canvas keeps at most: a frame of a busy screen needs a few hundred.
+const size_t kMaxSpareRects = 4096;
+
+// Makes room in spares for every rectangle that can come back to it (those it holds and
+// the coming ones of the dirty list), so handing them back never grows it during a frame:
+// a screen that stops moving returns at once all the rectangles its moving frames kept.
+void KeepRoomForSpares(std::vector<Rectangle*>& spares, size_t coming) {
+    const size_t need = std::min(spares.size() + coming, kMaxSpareRects);
+    if (spares.capacity() < need) spares.reserve(std::max(need, std::min(2 * spares.capacity(), kMaxSpareRects)));
+}
+
+}  // namespace
+
 bool Canvas::AddDirtyRect(Rectangle* r) {
     if (r == nullptr || !r->OnScreen()) return false;
     int x = r->x, y = r->y, w = r->w, h = r->h;
@@ -591,6 +606,7 @@ bool Canvas::AddDirtyRect(Rectangle* r) {
         }
     }
     _dirtyRects.push_back(r);
+    KeepRoomForSpares(_spareRects, _dirtyRects.size());
     return true;
 }
 
@@ -599,15 +615,11 @@ void Canvas::AddDirtyRect(short x, short y, short w, short h) {
     if (!AddDirtyRect(r)) RecycleRect(r);
 }
 
-namespace {
-
-// Spare rectangles a canvas keeps at most: a frame of a busy screen needs a few hundred.
-const size_t kMaxSpareRects = 4096;
-
-}  // namespace
-
 Rectangle* Canvas::NewRect(const Rectangle& r) {
-    if (_spareRects.empty()) return new Rectangle(r);
+    if (_spareRects.empty()) {
+        KeepRoomForSpares(_spareRects, _dirtyRects.size() + 1);
+        return new Rectangle(r);
+    }
     Rectangle* spare = _spareRects.back();
     _spareRects.pop_back();
     spare->SetEmpty();  // the repaint count of a new rectangle

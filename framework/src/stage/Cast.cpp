@@ -375,10 +375,26 @@ bool Cast::StartFullScreenFlashMovie(std::string, FlashLevel, bool, int, int) { 
 
 // ---- Dirty list ----------------------------------------------------------------------
 
+namespace {
+
+// Spare rectangles a cast keeps at most: a frame of a busy screen needs a few hundred.
+const size_t kMaxSpareRects = 4096;
+
+// Makes room in spares for every rectangle that can come back to it (those it holds and
+// the coming ones of the dirty list), so handing them back never grows it during a frame:
+// a screen that stops moving returns at once all the rectangles its moving frames kept.
+void KeepRoomForSpares(std::vector<Rectangle*>& spares, size_t coming) {
+    const size_t need = std::min(spares.size() + coming, kMaxSpareRects);
+    if (spares.capacity() < need) spares.reserve(std::max(need, std::min(2 * spares.capacity(), kMaxSpareRects)));
+}
+
+}  // namespace
+
 bool Cast::AddDirtyRect(Rectangle* r) {
     if (r == nullptr || !r->OnScreen()) return false;
     r->repaintCount = 2;
     _dirtyRects.push_back(r);
+    KeepRoomForSpares(_spareRects, _dirtyRects.size());
     return true;
 }
 
@@ -387,15 +403,11 @@ void Cast::AddDirtyRect(short x, short y, short w, short h) {
     if (!AddDirtyRect(r)) RecycleRect(r);
 }
 
-namespace {
-
-// Spare rectangles a cast keeps at most: a frame of a busy screen needs a few hundred.
-const size_t kMaxSpareRects = 4096;
-
-}  // namespace
-
 Rectangle* Cast::NewRect(const Rectangle& r) {
-    if (_spareRects.empty()) return new Rectangle(r);
+    if (_spareRects.empty()) {
+        KeepRoomForSpares(_spareRects, _dirtyRects.size() + 1);
+        return new Rectangle(r);
+    }
     Rectangle* spare = _spareRects.back();
     _spareRects.pop_back();
     spare->SetEmpty();  // the repaint count of a new rectangle
