@@ -269,8 +269,6 @@ Canvas::~Canvas() {
     if (_surface != nullptr) SDL_FreeSurface(_surface);
     _surface = nullptr;
     Canvas::ClearDirtyRects();
-    for (Rectangle* r : _spareRects) delete r;
-    _spareRects.clear();
     Canvas::DeleteDropShadow();
     _dropShadowSource = nullptr;
     delete _work32;
@@ -565,21 +563,6 @@ bool Canvas::Blit(Canvas& src, int x, int y) { return Blit(src.GetSurface(), x, 
 // ---------------------------------------------------------------------------------------
 // Dirty rectangles and screen output
 
-namespace {
-
-// Spare rectangles a canvas keeps at most: a frame of a busy screen needs a few hundred.
-const size_t kMaxSpareRects = 4096;
-
-// Makes room in spares for every rectangle that can come back to it (those it holds and
-// the coming ones of the dirty list), so handing them back never grows it during a frame:
-// a screen that stops moving returns at once all the rectangles its moving frames kept.
-void KeepRoomForSpares(std::vector<Rectangle*>& spares, size_t coming) {
-    const size_t need = std::min(spares.size() + coming, kMaxSpareRects);
-    if (spares.capacity() < need) spares.reserve(std::max(need, std::min(2 * spares.capacity(), kMaxSpareRects)));
-}
-
-}  // namespace
-
 bool Canvas::AddDirtyRect(Rectangle* r) {
     if (r == nullptr || !r->OnScreen()) return false;
     int x = r->x, y = r->y, w = r->w, h = r->h;
@@ -606,7 +589,7 @@ bool Canvas::AddDirtyRect(Rectangle* r) {
         }
     }
     _dirtyRects.push_back(r);
-    KeepRoomForSpares(_spareRects, _dirtyRects.size());
+    _spareRects.KeepRoomFor(_dirtyRects.size());
     return true;
 }
 
@@ -615,24 +598,10 @@ void Canvas::AddDirtyRect(short x, short y, short w, short h) {
     if (!AddDirtyRect(r)) RecycleRect(r);
 }
 
-Rectangle* Canvas::NewRect(const Rectangle& r) {
-    if (_spareRects.empty()) {
-        KeepRoomForSpares(_spareRects, _dirtyRects.size() + 1);
-        return new Rectangle(r);
-    }
-    Rectangle* spare = _spareRects.back();
-    _spareRects.pop_back();
-    spare->SetEmpty();  // the repaint count of a new rectangle
-    *spare = r;
-    return spare;
-}
+Rectangle* Canvas::NewRect(const Rectangle& r) { return _spareRects.New(r, _dirtyRects.size()); }
 
 void Canvas::RecycleRect(Rectangle* r) {
-    if (r == nullptr) return;
-    if (_spareRects.size() < kMaxSpareRects) {
-        _spareRects.push_back(r);
-        return;
-    }
+    if (r == nullptr || _spareRects.Recycle(r)) return;
     try {
         delete r;
     } catch (...) {

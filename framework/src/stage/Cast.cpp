@@ -81,8 +81,6 @@ Cast::~Cast() {
     // A background built from a key is the cast's: unlock and delete it.
     DeleteBackground();
     DeleteZoomedBackground();
-    for (Rectangle* r : _spareRects) delete r;
-    _spareRects.clear();
 }
 
 // ---- Membership --------------------------------------------------------------------
@@ -375,26 +373,11 @@ bool Cast::StartFullScreenFlashMovie(std::string, FlashLevel, bool, int, int) { 
 
 // ---- Dirty list ----------------------------------------------------------------------
 
-namespace {
-
-// Spare rectangles a cast keeps at most: a frame of a busy screen needs a few hundred.
-const size_t kMaxSpareRects = 4096;
-
-// Makes room in spares for every rectangle that can come back to it (those it holds and
-// the coming ones of the dirty list), so handing them back never grows it during a frame:
-// a screen that stops moving returns at once all the rectangles its moving frames kept.
-void KeepRoomForSpares(std::vector<Rectangle*>& spares, size_t coming) {
-    const size_t need = std::min(spares.size() + coming, kMaxSpareRects);
-    if (spares.capacity() < need) spares.reserve(std::max(need, std::min(2 * spares.capacity(), kMaxSpareRects)));
-}
-
-}  // namespace
-
 bool Cast::AddDirtyRect(Rectangle* r) {
     if (r == nullptr || !r->OnScreen()) return false;
     r->repaintCount = 2;
     _dirtyRects.push_back(r);
-    KeepRoomForSpares(_spareRects, _dirtyRects.size());
+    _spareRects.KeepRoomFor(_dirtyRects.size());
     return true;
 }
 
@@ -403,23 +386,10 @@ void Cast::AddDirtyRect(short x, short y, short w, short h) {
     if (!AddDirtyRect(r)) RecycleRect(r);
 }
 
-Rectangle* Cast::NewRect(const Rectangle& r) {
-    if (_spareRects.empty()) {
-        KeepRoomForSpares(_spareRects, _dirtyRects.size() + 1);
-        return new Rectangle(r);
-    }
-    Rectangle* spare = _spareRects.back();
-    _spareRects.pop_back();
-    spare->SetEmpty();  // the repaint count of a new rectangle
-    *spare = r;
-    return spare;
-}
+Rectangle* Cast::NewRect(const Rectangle& r) { return _spareRects.New(r, _dirtyRects.size()); }
 
 void Cast::RecycleRect(Rectangle* r) {
-    if (_spareRects.size() < kMaxSpareRects) {
-        _spareRects.push_back(r);
-        return;
-    }
+    if (_spareRects.Recycle(r)) return;
     try {
         delete r;
     } catch (...) {
