@@ -2,13 +2,6 @@
 
 namespace {
 
-const int16_t kFreshRepaintCount = 2;
-
-int16_t Trunc16(int64_t v)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFFu));
-}
-
 // Non-negative remainder, whatever the sign of v.
 int64_t Modulo(int64_t v, int64_t m)
 {
@@ -41,17 +34,6 @@ bool SpanHolds(int64_t lo, int64_t hi, int64_t v)
 int Rectangle::screenW = 0;
 int Rectangle::screenH = 0;
 
-Rectangle::Rectangle(int x_, int y_, int w_, int h_)
-    : _sdlRect(), x(Trunc16(x_)), y(Trunc16(y_)), w(Trunc16(w_)), h(Trunc16(h_)),
-      repaintCount(kFreshRepaintCount)
-{
-}
-
-Rectangle::Rectangle(const Rectangle& o)
-    : _sdlRect(), x(o.x), y(o.y), w(o.w), h(o.h), repaintCount(kFreshRepaintCount)
-{
-}
-
 Rectangle::Rectangle(const Rectangle* o) : Rectangle()
 {
     if (o)
@@ -71,30 +53,9 @@ Rectangle::Rectangle(const SDL_Rect* r) : Rectangle()
 
 Rectangle::~Rectangle() {}
 
-Rectangle& Rectangle::operator=(const Rectangle& o)
-{
-    x = o.x;
-    y = o.y;
-    w = o.w;
-    h = o.h;
-    return *this;
-}
-
 void Rectangle::Copy(const Rectangle& o)
 {
     *this = o;
-}
-
-void Rectangle::Set(int x_, int y_, int w_, int h_)
-{
-    SetPoint(x_, y_);
-    SetDim(w_, h_);
-}
-
-void Rectangle::SetPoint(int x_, int y_)
-{
-    x = Trunc16(x_);
-    y = Trunc16(y_);
 }
 
 void Rectangle::Move(int16_t x_, int16_t y_)
@@ -106,12 +67,6 @@ void Rectangle::Move(int16_t x_, int16_t y_)
 void Rectangle::Move(const FrPoint& p)
 {
     SetPoint(p.x, p.y);
-}
-
-void Rectangle::SetDim(int w_, int h_)
-{
-    w = Trunc16(w_);
-    h = Trunc16(h_);
 }
 
 void Rectangle::Offset(int dx, int dy)
@@ -136,17 +91,6 @@ Rectangle& Rectangle::operator-=(const FrPoint& d)
     x = Trunc16(static_cast<int64_t>(x) - d.x);
     y = Trunc16(static_cast<int64_t>(y) - d.y);
     return *this;
-}
-
-void Rectangle::SetEmpty()
-{
-    x = y = w = h = 0;
-    repaintCount = kFreshRepaintCount;
-}
-
-bool Rectangle::IsEmpty() const
-{
-    return w < 1 || h < 1;
 }
 
 SDL_Rect* Rectangle::SdlRect()
@@ -208,18 +152,6 @@ bool Rectangle::Intersects(const Rectangle& o, int left, int top, int right, int
         ? SpanHolds(by1, by2, ay1) || SpanHolds(by1, by2, ay2)
         : SpanHolds(ay1, ay2, by1) || SpanHolds(ay1, ay2, by2);
     return columns && rows;
-}
-
-bool Rectangle::OnScreen() const
-{
-    // A game area of no size shows nothing, whatever the rectangle.
-    if (screenW < 1 || screenH < 1)
-        return false;
-    if (x >= screenW || y >= screenH)
-        return false;
-    if (x + w < 1 || y + h < 1)
-        return false;
-    return !IsEmpty();
 }
 
 void Rectangle::SetScreenWH(int w_, int h_)

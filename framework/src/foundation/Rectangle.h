@@ -19,29 +19,51 @@ class Rectangle {
     SDL_Rect _sdlRect;
 
 public:
-    Rectangle(int x = 0, int y = 0, int w = 0, int h = 0);
-    Rectangle(const Rectangle& other);
+    // The small members are inline: the dirty-rectangle work of a frame calls them for
+    // every pair of sprite and rectangle.
+    Rectangle(int x = 0, int y = 0, int w = 0, int h = 0)
+        : _sdlRect(), x(Trunc16(x)), y(Trunc16(y)), w(Trunc16(w)), h(Trunc16(h)), repaintCount(kFreshRepaintCount) {}
+    Rectangle(const Rectangle& other)
+        : _sdlRect(), x(other.x), y(other.y), w(other.w), h(other.h), repaintCount(kFreshRepaintCount) {}
     Rectangle(const Rectangle* other);
     Rectangle(const SDL_Rect& r);
     Rectangle(const SDL_Rect* r);
     virtual ~Rectangle();
 
-    Rectangle& operator=(const Rectangle& other);
+    Rectangle& operator=(const Rectangle& other) {
+        x = other.x;
+        y = other.y;
+        w = other.w;
+        h = other.h;
+        return *this;
+    }
     void Copy(const Rectangle& other);
 
-    void Set(int x, int y, int w, int h);
-    void SetPoint(int x, int y);
+    void Set(int x, int y, int w, int h) {
+        SetPoint(x, y);
+        SetDim(w, h);
+    }
+    void SetPoint(int x, int y) {
+        this->x = Trunc16(x);
+        this->y = Trunc16(y);
+    }
     // Both Move forms place the corner; Offset moves it by a distance.
     void Move(int16_t x, int16_t y);
     void Move(const FrPoint& p);
-    void SetDim(int w, int h);
+    void SetDim(int w, int h) {
+        this->w = Trunc16(w);
+        this->h = Trunc16(h);
+    }
     void Offset(int dx, int dy);
     void Offset(const FrPoint& d);
     Rectangle& operator+=(const FrPoint& d);
     Rectangle& operator-=(const FrPoint& d);
 
-    void SetEmpty();
-    bool IsEmpty() const;
+    void SetEmpty() {
+        x = y = w = h = 0;
+        repaintCount = kFreshRepaintCount;
+    }
+    bool IsEmpty() const { return w < 1 || h < 1; }
 
     // The SDL copy of this rectangle, refreshed on every call. A negative
     // size is handed to SDL as 0: its unsigned width would otherwise turn an
@@ -72,7 +94,13 @@ public:
 
     // Whether any part lies on the game area set by SetScreenWH (nothing
     // does before it is set).
-    bool OnScreen() const;
+    bool OnScreen() const {
+        // A game area of no size shows nothing, whatever the rectangle.
+        if (screenW < 1 || screenH < 1) return false;
+        if (x >= screenW || y >= screenH) return false;
+        if (x + w < 1 || y + h < 1) return false;
+        return !IsEmpty();
+    }
     static void SetScreenWH(int w, int h);
 
     // The point moved onto the nearest pixel of the rectangle.
@@ -102,6 +130,11 @@ public:
     int16_t repaintCount;
 
 private:
+    static const int16_t kFreshRepaintCount = 2;
+    // The low 16 bits, as a signed value.
+    static int16_t Trunc16(int64_t v) {
+        return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFFu));
+    }
     // The game area's size; 0 until the application sets it.
     static int screenW;
     static int screenH;

@@ -267,8 +267,6 @@ Canvas::~Canvas() {
     if (_surface != nullptr) SDL_FreeSurface(_surface);
     _surface = nullptr;
     Canvas::ClearDirtyRects();
-    for (Rectangle* r : _spareRects) delete r;
-    _spareRects.clear();
     Canvas::DeleteDropShadow();
     _dropShadowSource = nullptr;
     delete _work32;
@@ -589,6 +587,7 @@ bool Canvas::AddDirtyRect(Rectangle* r) {
         }
     }
     _dirtyRects.push_back(r);
+    _spareRects.KeepRoomFor(_dirtyRects.size());
     return true;
 }
 
@@ -597,28 +596,10 @@ void Canvas::AddDirtyRect(short x, short y, short w, short h) {
     if (!AddDirtyRect(r)) RecycleRect(r);
 }
 
-namespace {
-
-// Spare rectangles a canvas keeps at most: a frame of a busy screen needs a few hundred.
-const size_t kMaxSpareRects = 4096;
-
-}  // namespace
-
-Rectangle* Canvas::NewRect(const Rectangle& r) {
-    if (_spareRects.empty()) return new Rectangle(r);
-    Rectangle* spare = _spareRects.back();
-    _spareRects.pop_back();
-    spare->SetEmpty();  // the repaint count of a new rectangle
-    *spare = r;
-    return spare;
-}
+Rectangle* Canvas::NewRect(const Rectangle& r) { return _spareRects.New(r, _dirtyRects.size()); }
 
 void Canvas::RecycleRect(Rectangle* r) {
-    if (r == nullptr) return;
-    if (_spareRects.size() < kMaxSpareRects) {
-        _spareRects.push_back(r);
-        return;
-    }
+    if (r == nullptr || _spareRects.Recycle(r)) return;
     try {
         delete r;
     } catch (...) {

@@ -21,6 +21,7 @@
 #include "foundation/Color.h"
 #include "foundation/Debug.h"
 #include "foundation/Rectangle.h"
+#include "foundation/RectanglePool.h"
 
 #include <SDL.h>
 
@@ -222,7 +223,7 @@ public:
 
 protected:
     std::vector<Rectangle*> _dirtyRects;  // owned; a null entry stands for the whole canvas
-    std::vector<Rectangle*> _spareRects;  // owned; rectangles NewRect hands out again
+    RectanglePool _spareRects;  // rectangles NewRect hands out again
     SDL_Surface* _surface = nullptr;       // owned
     SDL_Surface* _dropShadowSource = nullptr;
     Canvas* _work32 = nullptr;             // 32-bit work copy of a 16-bit canvas; owned

@@ -2,6 +2,9 @@
 
 #include "foundation/Platform.h"
 
+#include <algorithm>
+#include <cstring>
+
 int SDL_VideoWrapper::_desiredScreenX = 0;
 int SDL_VideoWrapper::_desiredScreenY = 0;
 int SDL_VideoWrapper::_wideScreenX = 0;
@@ -106,12 +109,88 @@ void SDL_VideoWrapper::RenderBorders(SDL_Surface* screen) {
     SDL_SetClipRect(screen, &clip);
 }
 
+namespace {
+
+// Whether SDL would blit src onto dst as a plain byte copy: the same pixel layout, no
+// colour key, no surface alpha, no run-length data, both in system memory and unlocked.
+bool IsPlainCopy(const SDL_Surface* src, const SDL_Surface* dst) {
+    if (src == dst || src->pixels == nullptr || dst->pixels == nullptr) return false;
+    if (src->locked != 0 || dst->locked != 0) return false;
+    const Uint32 special = SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL | SDL_HWSURFACE | SDL_HWACCEL;
+    if ((src->flags & special) != 0 || (dst->flags & SDL_HWSURFACE) != 0) return false;
+    const SDL_PixelFormat* a = src->format;
+    const SDL_PixelFormat* b = dst->format;
+    return a->BytesPerPixel >= 2 && a->BitsPerPixel == b->BitsPerPixel && a->BytesPerPixel == b->BytesPerPixel &&
+           a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask;
+}
+
+// The opaque copy of SDL_UpperBlit, row by row with memcpy. SDL's own copy of 1.2 moves
+// 8 bytes at a time with non-temporal stores: about three times slower on current
+// processors, and it pushes out of the cache the very pixels the sprites are drawn on
+// next. The clipping and the rectangle handed back are SDL_UpperBlit's; the pixels are
+// the same bytes.
+int PlainCopyBlit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+    SDL_Rect whole = {0, 0, 0, 0};
+    if (dstRect == nullptr) dstRect = &whole;
+    int sx = 0, sy = 0, w = src->w, h = src->h;
+    if (srcRect != nullptr) {
+        sx = srcRect->x;
+        w = srcRect->w;
+        if (sx < 0) {
+            w += sx;
+            dstRect->x = static_cast<Sint16>(dstRect->x - sx);
+            sx = 0;
+        }
+        w = std::min(w, src->w - sx);
+        sy = srcRect->y;
+        h = srcRect->h;
+        if (sy < 0) {
+            h += sy;
+            dstRect->y = static_cast<Sint16>(dstRect->y - sy);
+            sy = 0;
+        }
+        h = std::min(h, src->h - sy);
+    }
+    const SDL_Rect& clip = dst->clip_rect;
+    int d = clip.x - dstRect->x;
+    if (d > 0) {
+        w -= d;
+        dstRect->x = static_cast<Sint16>(dstRect->x + d);
+        sx += d;
+    }
+    d = dstRect->x + w - clip.x - clip.w;
+    if (d > 0) w -= d;
+    d = clip.y - dstRect->y;
+    if (d > 0) {
+        h -= d;
+        dstRect->y = static_cast<Sint16>(dstRect->y + d);
+        sy += d;
+    }
+    d = dstRect->y + h - clip.y - clip.h;
+    if (d > 0) h -= d;
+    if (w <= 0 || h <= 0) {
+        dstRect->w = dstRect->h = 0;
+        return 0;
+    }
+    dstRect->w = static_cast<Uint16>(w);
+    dstRect->h = static_cast<Uint16>(h);
+    const int bpp = src->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(bpp);
+    const Uint8* from = static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * bpp;
+    Uint8* to = static_cast<Uint8*>(dst->pixels) + dstRect->y * dst->pitch + dstRect->x * bpp;
+    for (int row = 0; row < h; ++row, from += src->pitch, to += dst->pitch) std::memcpy(to, from, rowBytes);
+    return 0;
+}
+
+}  // namespace
+
 int SDL_VideoWrapper::SDL_BlitSurfaceWrapper(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
                                              SDL_Rect* dstRect) {
     if (dstRect != nullptr && ShiftsOnto(dst)) {
         dstRect->x = static_cast<Sint16>(dstRect->x + _wideScreenXOffset);
         dstRect->y = static_cast<Sint16>(dstRect->y + _wideScreenYOffset);
     }
+    if (src != nullptr && dst != nullptr && IsPlainCopy(src, dst)) return PlainCopyBlit(src, srcRect, dst, dstRect);
     return SDL_UpperBlit(src, srcRect, dst, dstRect);
 }
 

@@ -87,8 +87,6 @@ Cast::~Cast() {
     if (_ownsBackground) DeleteBackground();
     ImageResources::Unlock(_backgroundKey);
     DeleteZoomedBackground();
-    for (Rectangle* r : _spareRects) delete r;
-    _spareRects.clear();
 }
 
 // ---- Membership --------------------------------------------------------------------
@@ -395,6 +393,7 @@ bool Cast::AddDirtyRect(Rectangle* r) {
     if (r == nullptr || !r->OnScreen()) return false;
     r->repaintCount = 2;
     _dirtyRects.push_back(r);
+    _spareRects.KeepRoomFor(_dirtyRects.size());
     return true;
 }
 
@@ -403,27 +402,10 @@ void Cast::AddDirtyRect(short x, short y, short w, short h) {
     if (!AddDirtyRect(r)) RecycleRect(r);
 }
 
-namespace {
-
-// Spare rectangles a cast keeps at most: a frame of a busy screen needs a few hundred.
-const size_t kMaxSpareRects = 4096;
-
-}  // namespace
-
-Rectangle* Cast::NewRect(const Rectangle& r) {
-    if (_spareRects.empty()) return new Rectangle(r);
-    Rectangle* spare = _spareRects.back();
-    _spareRects.pop_back();
-    spare->SetEmpty();  // the repaint count of a new rectangle
-    *spare = r;
-    return spare;
-}
+Rectangle* Cast::NewRect(const Rectangle& r) { return _spareRects.New(r, _dirtyRects.size()); }
 
 void Cast::RecycleRect(Rectangle* r) {
-    if (_spareRects.size() < kMaxSpareRects) {
-        _spareRects.push_back(r);
-        return;
-    }
+    if (_spareRects.Recycle(r)) return;
     try {
         delete r;
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "foundation/Color.h"
 #include "foundation/Debug.h"
 #include "foundation/Rectangle.h"
+#include "foundation/RectanglePool.h"
 
 #include <SDL.h>
 
@@ -230,7 +231,7 @@ private:
     std::vector<CastMember*> _members;      // owned
     std::vector<Rectangle*> _dirtyRects;    // owned
     std::vector<Rectangle*> _carriedRects;
-    std::vector<Rectangle*> _spareRects;    // owned; dirty rectangles to hand out again
+    RectanglePool _spareRects;              // dirty rectangles to hand out again
     // Scratch lists of the member walks of Animate and Paint, kept for their capacity.
     std::vector<CastMember*> _animateWalk;
     std::vector<CastMember*> _paintWalk;

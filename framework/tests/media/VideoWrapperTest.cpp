@@ -3,6 +3,9 @@
 #include "foundation/Platform.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 
 using namespace tyvo::test;
 
@@ -148,6 +151,70 @@ TEST_F(VideoMode, WrappersMoveDrawingOntoTheGameArea) {
     EXPECT_EQ(origin.x, 0);
     EXPECT_EQ(pixel(0, 0), red);
     SDL_FreeSurface(src);
+}
+
+// The wrapper copies opaque same-format pictures itself: every clipping case must give the
+// pixels and the rectangle handed back that SDL's own blit gives, and a picture SDL blends,
+// keys or converts must still go through SDL.
+TEST_F(VideoMode, BlitWrapperCopiesExactlyAsSdlBlits) {
+    std::mt19937 rng(5);
+    auto noisy = [&rng](int w, int h, Uint32 amask) {
+        SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 32, 0xFF0000, 0xFF00, 0xFF, amask);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = rng();
+        return s;
+    };
+    SDL_Surface* pictures[] = {noisy(40, 30, 0), noisy(40, 30, 0xFF000000u), noisy(40, 30, 0), noisy(40, 30, 0)};
+    SDL_SetColorKey(pictures[2], SDL_SRCCOLORKEY, static_cast<Uint32*>(pictures[2]->pixels)[3]);
+    SDL_SetAlpha(pictures[3], SDL_SRCALPHA, 100);
+    SDL_Surface* targets[] = {noisy(64, 48, 0), noisy(64, 48, 0)};  // the library's copy, SDL's
+    struct Case {
+        bool hasSrc;
+        SDL_Rect src;
+        bool hasDst;
+        SDL_Rect dst;
+        SDL_Rect clip;  // w 0: no clip
+    } cases[] = {
+        {false, {}, false, {}, {}},
+        {false, {}, true, {10, 7, 0, 0}, {}},
+        {true, {5, 4, 20, 10}, true, {3, 2, 0, 0}, {}},
+        {true, {-6, -3, 20, 10}, true, {3, 2, 0, 0}, {}},     // the source starts before its picture
+        {true, {30, 25, 20, 10}, true, {3, 2, 0, 0}, {}},     // ...and ends past it
+        {true, {0, 0, 40, 30}, true, {-12, -9, 0, 0}, {}},    // the target's edges clip
+        {true, {0, 0, 40, 30}, true, {50, 40, 0, 0}, {}},
+        {true, {2, 3, 35, 25}, true, {8, 6, 0, 0}, {12, 10, 20, 15}},
+        {true, {0, 0, 40, 30}, true, {8, 6, 0, 0}, {60, 0, 4, 4}},  // nothing left
+        {true, {0, 0, 0, 0}, true, {8, 6, 0, 0}, {}},
+    };
+    for (SDL_Surface* picture : pictures) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("case " + std::to_string(&c - cases) + " picture flags " + std::to_string(picture->flags));
+            SDL_Rect at[2];
+            int result[2];
+            for (int k = 0; k < 2; ++k) {
+                SDL_FillRect(targets[k], nullptr, 0x123456);
+                SDL_Rect clip = c.clip;
+                SDL_SetClipRect(targets[k], c.clip.w > 0 ? &clip : nullptr);
+                SDL_Rect src = c.src;
+                at[k] = c.dst;
+                SDL_Rect* dst = c.hasDst ? &at[k] : nullptr;
+                result[k] = k == 0 ? SDL_VideoWrapper::SDL_BlitSurfaceWrapper(picture, c.hasSrc ? &src : nullptr,
+                                                                              targets[k], dst)
+                                   : SDL_UpperBlit(picture, c.hasSrc ? &src : nullptr, targets[k], dst);
+            }
+            EXPECT_EQ(result[0], result[1]);
+            if (c.hasDst) {
+                EXPECT_EQ(at[0].x, at[1].x);
+                EXPECT_EQ(at[0].y, at[1].y);
+                EXPECT_EQ(at[0].w, at[1].w);
+                EXPECT_EQ(at[0].h, at[1].h);
+            }
+            EXPECT_EQ(0, std::memcmp(targets[0]->pixels, targets[1]->pixels,
+                                     static_cast<size_t>(targets[0]->pitch) * static_cast<size_t>(targets[0]->h)));
+        }
+    }
+    for (SDL_Surface* s : pictures) SDL_FreeSurface(s);
+    for (SDL_Surface* s : targets) SDL_FreeSurface(s);
 }
 
 TEST_F(VideoMode, RenderBordersPaintsOnlyTheBands) {
