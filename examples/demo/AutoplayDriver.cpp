@@ -38,23 +38,31 @@ DialogItem* SoundSlider(DemoGame& game) {
 AutoplayDriver::AutoplayDriver() {
     // The first start: the play-as dialog has opened the enter-name form by itself. A
     // player who came before is already chosen: the player button opens the play-as
-    // dialog, and its new-player row (the first) the form.
+    // dialog, and its new-player row (the first) the form. A dialog that has just appeared
+    // ignores presses for a moment, so the row is pressed again every 30 frames until the
+    // form comes; once it is up, the form is given half a second to settle.
     Add("enter-name form", [this](DemoGame& g) {
         DemoShell* s = g.Shell();
         if (Shown(g, s->_enterNameDialog) != nullptr) {
-            ++_countdown;
+            if (_formShownAt == 0) _formShownAt = SDL_GetTicks() | 1;
+            if (SDL_GetTicks() - _formShownAt < 500) return false;
+            _formShownAt = 0;
+            _countdown = 0;
+            return true;
+        }
+        CastMemberDialog* playAs = Shown(g, s->_playAsDialog);
+        if (playAs != nullptr && _countdown < 0) {
+            if (++_countdown == 0) {
+                DialogItem* list = playAs->GetItemByID(PlayAsDialog::kList);
+                if (list != nullptr) PushClick(list->GetScreenX() + 20, list->GetScreenY() + 8);
+                _countdown = -30;
+            }
         } else if (s->MenuReady() && s->_playersConfig != nullptr && !s->_playersConfig->_curPlayer.empty() &&
                    _countdown == 0) {
             ClickMember(s->_playerButton);
             _countdown = -30;  // the dialog fades in
-        } else if (_countdown < 0 && Shown(g, s->_playAsDialog) != nullptr && ++_countdown == 0) {
-            DialogItem* list = Shown(g, s->_playAsDialog)->GetItemByID(PlayAsDialog::kList);
-            if (list != nullptr) PushClick(list->GetScreenX() + 20, list->GetScreenY() + 8);
-            _countdown = 1000;  // asked once
         }
-        if (_countdown < 1030) return false;  // the form settles
-        _countdown = 0;
-        return true;
+        return false;
     }, 2500);
     Shot("players");
     Do("type the name", [this](DemoGame& g) {

@@ -101,8 +101,27 @@ TEST(DemoVisit, AutoplayPlaysTheWholeVisitAndSavesEachScreen) {
     EXPECT_NE(players.Value("playerrating", "Robin", std::string()).Text(), "");
 }
 
+// A second visit finds its player already chosen: it goes through the player button and
+// the play-as dialog's new-player row, adds a player of its own and plays to the end too.
+TEST(DemoVisit, ASecondVisitAddsAnotherPlayer) {
+    const std::string command = std::string("'") + TYVO_DEMO_EXE + "' --autoplay";
+    for (int visit = 1; visit <= 2; ++visit) {
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "visit " << visit << " did not reach its end";
+    }
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr);
+    ConfigFilePlayers players(std::string(data) + "/Tyvo/tyvo_demo/players.cfg");
+    EXPECT_EQ(players.ContainsPlayer("robin"), "Robin");
+    EXPECT_EQ(players.ContainsPlayer("robin2"), "Robin2");
+    EXPECT_EQ(players._curPlayer, "Robin2");
+    EXPECT_NE(players.Value("playerrating", "Robin2", std::string()).Text(), "");
+}
+
 #else
 
 TEST(DemoVisit, AutoplayPlaysTheWholeVisitAndSavesEachScreen) { GTEST_SKIP() << "built without the demo"; }
+TEST(DemoVisit, ASecondVisitAddsAnotherPlayer) { GTEST_SKIP() << "built without the demo"; }
 
 #endif
