@@ -141,14 +141,19 @@ bool WriteScrambledCopy(const Uint8* bytes, size_t size, const std::string& path
     return ok;
 }
 
+// How reading a whole file went: read, grown past its measured size, or failed.
+enum class WholeRead { Read, Grown, Failed };
+
 // The whole of the regular file open on fd (closed here) in buf, one byte longer than the
 // file: never empty (SDL reads from a real address), and room to notice a file that has
-// grown since it was measured. False for anything else or anything larger than the limit.
-bool ReadWhole(int fd, std::unique_ptr<Uint8[]>& buf, size_t& got) {
+// grown since it was measured. Anything but a regular file, or one larger than the limit,
+// fails. The file is read straight into one buffer of its size: a buffered stream would
+// only add a copy and two allocations to every picture.
+WholeRead ReadWhole(int fd, std::unique_ptr<Uint8[]>& buf, size_t& got) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
         close(fd);
-        return false;
+        return WholeRead::Failed;
     }
     const size_t size = static_cast<size_t>(st.st_size);
     buf.reset(new (std::nothrow) Uint8[size + 1]);
@@ -161,7 +166,8 @@ bool ReadWhole(int fd, std::unique_ptr<Uint8[]>& buf, size_t& got) {
         else if (errno != EINTR) readError = true;
     }
     close(fd);
-    return !readError && got <= size;
+    if (readError) return WholeRead::Failed;
+    return got <= size ? WholeRead::Read : WholeRead::Grown;
 }
 
 // Decodes bytes with the type text taken from path (the text after its last dot), as
@@ -185,61 +191,22 @@ SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Deb
 // Decodes the scrambled file open on fd (closed here) with the type text taken from path.
 // A picture that cannot be read is bad data, not a program fault: the load fails and
 // says why on an information line, so fast failure never ends a game over a file.
-// The file is read straight into one buffer of its size: a buffered stream would only add
-// a copy and two allocations to every picture.
 SDL_Surface* DecodeScrambled(int fd, const std::string& path, Debug& log) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
-        close(fd);
-        log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
-        return nullptr;
-    }
-    size_t size = static_cast<size_t>(st.st_size);
-    // One byte more than the file: never empty (SDL reads from a real address), and room
-    // to notice a file that has grown since it was measured.
-    std::unique_ptr<Uint8[]> buf(new (std::nothrow) Uint8[size + 1]);
-    if (buf == nullptr) {
-        close(fd);
-        log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
-        return nullptr;
-    }
+    std::unique_ptr<Uint8[]> buf;
     size_t got = 0;
-    bool readError = false;
-    while (got <= size) {
-        ssize_t n = read(fd, buf.get() + got, size + 1 - got);
-        if (n > 0) got += static_cast<size_t>(n);
-        else if (n == 0) break;
-        else if (errno != EINTR) {
-            readError = true;
-            break;
-        }
-    }
-    close(fd);
-    if (!readError && got > size) {
+    switch (ReadWhole(fd, buf, got)) {
+    case WholeRead::Grown:
         log.DebugVar2(DEBUG_INFO, "Memory buffer too small %s", path.c_str());
         return nullptr;
-    }
-    if (readError) {
+    case WholeRead::Failed:
         log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
+    case WholeRead::Read:
+        break;
     }
     for (size_t i = 0; i < got; ++i) buf[i] ^= 0x01;
-
-    size_t dot = path.rfind('.');
-    std::vector<char> type;
-    if (dot != std::string::npos) type.assign(path.begin() + static_cast<long>(dot) + 1, path.end());
-    type.push_back('\0');
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        try {
-            SDL_RWops* rw = SDL_RWFromMem(buf.get(), static_cast<int>(got));
-            if (rw == nullptr) continue;
-            SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : type.data());
-            if (s != nullptr) return s;
-        } catch (...) {
-            log.DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
-            Debug::DebugCatch("IMG_LoadTyped");
-        }
-    }
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (SDL_Surface* s = DecodeBytes(buf.get(), got, path, log)) return s;
     return nullptr;
 }
 
@@ -674,7 +641,7 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
     // The file is read once: the copy is written from the bytes that are then decoded.
     std::unique_ptr<Uint8[]> buf;
     size_t got = 0;
-    if (!ReadWhole(plain, buf, got)) return IMG_Load(path.c_str());
+    if (ReadWhole(plain, buf, got) != WholeRead::Read) return IMG_Load(path.c_str());
     // The plain picture is shown even when its scrambled copy cannot be made.
     WriteScrambledCopy(buf.get(), got, path, log);
     return DecodeBytes(buf.get(), got, path, log);
