@@ -297,10 +297,21 @@ void SetUp() {
     }
 }
 
+// Arg 0: every picture; 1: only the files under 4 KB, about half of them, where what a
+// load costs beside decoding (files, objects, the index) weighs most.
+const size_t kSmall = 4096;
+std::vector<const Picture*> Chosen(const benchmark::State& state) {
+    std::vector<const Picture*> chosen;
+    for (const Picture& p : g_pictures)
+        if (state.range(0) == 0 || p.bytes < kSmall) chosen.push_back(&p);
+    return chosen;
+}
+
 // Everything the store loaded stays loaded until the row's pass ends, as in a game; both
 // sides free their pictures outside the timing.
 void LoadThroughStore(benchmark::State& state, bool first) {
     SetUp();
+    const std::vector<const Picture*> chosen = Chosen(state);
     RemoveScrambledCopies();
     {
         ImageResources warm("cfg/images.cfg", "images", true);
@@ -313,16 +324,17 @@ void LoadThroughStore(benchmark::State& state, bool first) {
             state.ResumeTiming();
         }
         auto* store = new ImageResources("cfg/images.cfg", "images", true);
-        for (const Picture& p : g_pictures) {
-            ImageResource* sheet = ImageResources::Get(p.key);
+        for (const Picture* p : chosen) {
+            ImageResource* sheet = ImageResources::Get(p->key);
             if (sheet == nullptr || !sheet->IsValid()) state.SkipWithError("a picture did not load");
         }
         state.PauseTiming();
         delete store;
         state.ResumeTiming();
     }
-    state.counters["per_picture"] =
-        benchmark::Counter(kPictures, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_picture"] = benchmark::Counter(static_cast<double>(chosen.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
 
 void BM_StoreFirstLoad(benchmark::State& state) { LoadThroughStore(state, true); }
@@ -330,10 +342,11 @@ void BM_StoreReload(benchmark::State& state) { LoadThroughStore(state, false); }
 
 void BM_SdlAlone(benchmark::State& state) {
     SetUp();
-    std::vector<SDL_Surface*> shown(g_pictures.size());
+    const std::vector<const Picture*> chosen = Chosen(state);
+    std::vector<SDL_Surface*> shown(chosen.size());
     for (auto _ : state) {
-        for (size_t i = 0; i < g_pictures.size(); ++i) {
-            SDL_Surface* loaded = IMG_Load(g_pictures[i].path.c_str());
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            SDL_Surface* loaded = IMG_Load(chosen[i]->path.c_str());
             shown[i] = loaded == nullptr ? nullptr : SDL_DisplayFormatAlpha(loaded);
             SDL_FreeSurface(loaded);
             if (shown[i] == nullptr) state.SkipWithError("a picture did not load");
@@ -345,12 +358,15 @@ void BM_SdlAlone(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    state.counters["per_picture"] =
-        benchmark::Counter(kPictures, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_picture"] = benchmark::Counter(static_cast<double>(chosen.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
 
-void Repeated(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5); }
-const char* const kRow = "/iterations:2/repeats:5";
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+}
+std::string Row(const char* name, int arg) { return std::string(name) + "/" + std::to_string(arg) + "/iterations:2/repeats:5"; }
 
 }  // namespace
 
@@ -367,12 +383,15 @@ int main(int argc, char** argv) {
     SetUp();
     tyvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string sdl = std::string("BM_SdlAlone") + kRow;
+    std::printf("load rows read /0 every picture, /1 the pictures under 4 KB\n");
     std::vector<tyvo::bench::Ratio> ratios;
-    for (bool wall : {false, true}) {
-        ratios.push_back({std::string("BM_StoreFirstLoad") + kRow, sdl, 1.6, wall});
-        ratios.push_back({std::string("BM_StoreReload") + kRow, sdl, 1.1, wall});
-    }
+    for (bool wall : {false, true})
+        for (int arg : {0, 1}) {
+            // The goals stand for the whole data set; the small pictures' ratios say what is
+            // left beside decoding.
+            ratios.push_back({Row("BM_StoreFirstLoad", arg), Row("BM_SdlAlone", arg), arg == 0 ? 1.6 : 0, wall});
+            ratios.push_back({Row("BM_StoreReload", arg), Row("BM_SdlAlone", arg), arg == 0 ? 1.1 : 0, wall});
+        }
     reporter.PrintRatios(ratios);
     benchmark::Shutdown();
     return 0;
