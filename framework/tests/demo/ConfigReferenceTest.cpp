@@ -26,6 +26,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,12 +37,52 @@ namespace {
 
 const std::string kRoot = std::string(TYVO_TEST_SOURCE_DIR) + "/../..";
 
+// Two names of the reference stand for names the data itself gives: the section "<controls>"
+// (a section that a `controls` key names, the list of a dialog's controls) and the key
+// "<define>" (a key of the file's or the global [Defines]). They match only those.
+const char kControlsList[] = "<controls>";
+const char kDefine[] = "<define>";
+
 // One table of the reference: the files and sections its heading names, and its keys.
 struct Table {
     std::vector<std::string> files;     // glob patterns; "*" is any file
     std::vector<std::regex> sections;   // whole-name patterns
+    bool controlsList = false;          // the section is "<controls>"
     std::vector<std::regex> keys;
+    bool defines = false;               // a key is "<define>"
     std::string heading;
+};
+
+// What the data files say of themselves: per file, the sections its `controls` keys name
+// and its defines.
+struct DataFacts {
+    std::set<std::pair<std::string, std::string>> controlsLists;
+    std::set<std::pair<std::string, std::string>> defines;
+
+    // Reads the file (name as recorded, relative to root) when it is a data file.
+    void Read(const std::string& root, const std::string& file) {
+        std::ifstream in(root + "/" + file);
+        std::string line, section;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+            if (line[0] == '[') {
+                section = line.substr(1, line.find(']') - 1);
+                continue;
+            }
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq);
+            if (key == "controls") controlsLists.insert({file, line.substr(eq + 1)});
+            if (section == "Defines") defines.insert({file, key});
+        }
+    }
+    bool IsControlsList(const std::string& file, const std::string& section) const {
+        return controlsLists.count({file, section}) > 0;
+    }
+    bool IsDefine(const std::string& file, const std::string& key) const {
+        return defines.count({file, key}) > 0 || defines.count({"cfg/globals.cfg", key}) > 0;
+    }
 };
 
 // "%d" is a number, "<...>" any name (even an empty one), "*" (a whole section) anything;
@@ -93,13 +135,22 @@ std::vector<Table> ParseReference(const std::string& path) {
                 if (a == std::string::npos) break;
                 const size_t b = rest.find(']', a);
                 if (b == std::string::npos) break;
-                t.sections.push_back(Pattern(rest.substr(a + 1, b - a - 1)));
+                const std::string name = rest.substr(a + 1, b - a - 1);
+                if (name == kControlsList)
+                    t.controlsList = true;
+                else
+                    t.sections.push_back(Pattern(name));
                 at = b + 1;
             }
             tables.push_back(std::move(t));
         } else if (line.rfind("| `", 0) == 0 && !tables.empty()) {
             const size_t end = line.find('`', 3);
-            if (end != std::string::npos) tables.back().keys.push_back(Pattern(line.substr(3, end - 3)));
+            if (end == std::string::npos) continue;
+            const std::string key = line.substr(3, end - 3);
+            if (key == kDefine)
+                tables.back().defines = true;
+            else
+                tables.back().keys.push_back(Pattern(key));
         }
     }
     return tables;
@@ -111,16 +162,17 @@ std::string FileKind(const std::string& path) {
     return user == std::string::npos ? path : path.substr(path.rfind('/') + 1);
 }
 
-bool Documented(const std::vector<Table>& tables, const std::string& file, const std::string& section,
-                const std::string& key) {
+bool Documented(const std::vector<Table>& tables, const DataFacts& facts, const std::string& file,
+                const std::string& section, const std::string& key) {
     const std::string kind = FileKind(file);
     for (const Table& t : tables) {
         bool fileMatches = false;
         for (const std::string& f : t.files) fileMatches = fileMatches || fnmatch(f.c_str(), kind.c_str(), 0) == 0;
         if (!fileMatches) continue;
-        bool sectionMatches = false;
+        bool sectionMatches = t.controlsList && facts.IsControlsList(file, section);
         for (const std::regex& s : t.sections) sectionMatches = sectionMatches || std::regex_match(section, s);
         if (!sectionMatches) continue;
+        if (t.defines && facts.IsDefine(file, key)) return true;
         for (const std::regex& k : t.keys)
             if (std::regex_match(key, k)) return true;
     }
@@ -142,10 +194,18 @@ void Record(const std::string& file, const std::string& section, const std::stri
     if (g_seen != nullptr) g_seen->insert({file, section, key});
 }
 
-std::vector<std::string> Undocumented(const std::vector<Table>& tables, const std::set<Lookup>& seen) {
+// The lookups no table documents; the data files are read from root.
+std::vector<std::string> Undocumented(const std::vector<Table>& tables, const std::set<Lookup>& seen,
+                                      const std::string& root) {
+    DataFacts facts;
+    std::set<std::string> files;
+    for (const Lookup& l : seen) files.insert(l.file);
+    for (const std::string& f : files)
+        if (f.rfind("cfg/", 0) == 0) facts.Read(root, f);
     std::vector<std::string> missing;
     for (const Lookup& l : seen)
-        if (!Documented(tables, l.file, l.section, l.key)) missing.push_back(l.file + " [" + l.section + "] " + l.key);
+        if (!Documented(tables, facts, l.file, l.section, l.key))
+            missing.push_back(l.file + " [" + l.section + "] " + l.key);
     return missing;
 }
 
@@ -161,6 +221,9 @@ std::string Join(const std::vector<std::string>& lines) {
 TEST(ConfigReference, TablesMatchTheirKeysAndPatternsOnly) {
     const std::vector<Table> tables = ParseReference(kRoot + "/docs/config-reference.md");
     ASSERT_GT(tables.size(), 40u);
+    DataFacts facts;
+    facts.controlsLists.insert({"cfg/dmine.cfg", "ctl"});
+    facts.defines.insert({"cfg/anything.cfg", "SPEED"});
     struct Case {
         const char* file;
         const char* section;
@@ -178,10 +241,17 @@ TEST(ConfigReference, TablesMatchTheirKeysAndPatternsOnly) {
         {"cfg/splash.cfg", "background", "numstartbuttons", false},
         {"cfg/anything.cfg", "State12", "MoveToCue", true},
         {"cfg/anything.cfg", "Stat12", "MoveToCue", false},
+        {"cfg/anything.cfg", "State12", "Bogus", false},
+        {"cfg/anything.cfg", "State2", "SPEED", true},
+        {"cfg/other.cfg", "State2", "SPEED", false},
         {"cfg/fonts.cfg", "font", "dialogsize", true},
+        {"cfg/dmine.cfg", "ctl", "anything", true},
+        {"cfg/dmine.cfg", "notalist", "anything", false},
+        {"cfg/dplayas.cfg", "okbutton", "bogus", false},
+        {"cfg/dmine.cfg", "mybutton", "exitcode", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Documented(tables, c.file, c.section, c.key), c.documented)
+        EXPECT_EQ(Documented(tables, facts, c.file, c.section, c.key), c.documented)
             << c.file << " [" << c.section << "] " << c.key;
 }
 
@@ -214,7 +284,8 @@ TEST(ConfigReference, EveryKeyTheDemoVisitAsksForIsDocumented) {
                           "cfg/doptions.cfg", "cfg/drules.cfg", "cfg/sparkle.cfg", "game.cfg", "players.cfg"})
         EXPECT_EQ(files.count(f), 1u) << f << " was not read";
     EXPECT_GT(seen.size(), 500u);
-    const std::vector<std::string> missing = Undocumented(tables, seen);
+    const std::string exe = TYVO_DEMO_EXE;
+    const std::vector<std::string> missing = Undocumented(tables, seen, exe.substr(0, exe.rfind('/')) + "/data");
     EXPECT_TRUE(missing.empty()) << "keys the code reads that docs/config-reference.md lacks:\n" << Join(missing);
 }
 
@@ -262,6 +333,6 @@ TEST(ConfigReference, EveryKeyTheShellReadsFromTheSmallestGamesLayoutsIsDocument
     SDL_Quit();
 
     EXPECT_GT(seen.size(), 100u);
-    const std::vector<std::string> missing = Undocumented(tables, seen);
+    const std::vector<std::string> missing = Undocumented(tables, seen, ".");
     EXPECT_TRUE(missing.empty()) << "keys the code reads that docs/config-reference.md lacks:\n" << Join(missing);
 }
