@@ -8,6 +8,9 @@
 // line's number. While scrambling is on (the default) the scrambled form is read, and
 // made from the plain file on first load; a changed table is written back in the form
 // it was read in.
+//
+// Every file the library reads, with its sections and keys: docs/config-reference.md; the
+// data folder, the scrambled copies and fast failure: docs/guide.md.
 #pragma once
 
 #include "foundation/Debug.h"
