@@ -202,6 +202,13 @@ Canvas* AnimationManager::GetPaintCanvas() {
             }
             _screenBuffer = new Canvas(s);
             _screenBuffer->SetName("_screenBuffer");
+            // The new buffer holds nothing yet, and the full repaint that the mode switch
+            // asked for went to the screen's own list, which nothing presents in this
+            // mode: without asking again the first frame would show nothing. Asked here,
+            // the full repaint also reaches both pages of the flip.
+            Canvas::ClearDirtyRects();
+            _allDirty = false;
+            RepaintAll(false);
         }
         return _screenBuffer;
     }
