@@ -523,7 +523,7 @@ std::string OptionsLayout() {
     // in that would start left of the label's place, past the dialog's edge.
     const std::string leftLabel = label + "dim=300,24\r\njustify=1\r\n";
     return Frame("220,130", "360,340", "b=ver\r\n") +
-           "[ver]\r\ntype=label\r\nid=20\r\nstr=x\r\npos=20,300\r\ndim=320,16\r\njustify=1\r\n" + Font(12) +
+           "[ver]\r\ntype=label\r\nid=20\r\nstr=x\r\npos=30,300\r\ndim=300,16\r\njustify=1\r\n" + Font(12) +
            "col=120,100,80\r\n"
            "[optionslabel]\r\nstr=Options\r\npos=20,14\r\ndim=320,30\r\njustify=2\r\n" + Font(24) +
            "col=60,40,30\r\n"
@@ -535,7 +535,7 @@ std::string OptionsLayout() {
            "orientation=1\r\npos=30,148\r\nperpixel=1\r\n"
            "[fullscreen]\r\nimg=img/box.png\r\nstr=Full screen\r\npos=30,186\r\n" + label +
            "[highdetail]\r\nuse=1\r\nimg=img/box.png\r\nstr=High detail\r\npos=30,220\r\n" + label +
-           "[moreinfo]\r\nimg=\r\n"
+           "[moreinfo]\r\nimg=img/dinfo.png\r\npos=290,214\r\n"
            "[tellafriend]\r\nuse=0\r\n"
            "[okbutton]\r\nimg=img/dok.png\r\npos=130,262\r\n";
 }
@@ -625,6 +625,7 @@ int main(int argc, char** argv) {
         {"img/dnext.png", Plate(100, 40, wood, "Next").Png()},
         {"img/dprev.png", Plate(100, 40, wood, "Back").Png()},
         {"img/dup.png", Plate(40, 40, wood, "^").Png()},
+        {"img/dinfo.png", Plate(40, 34, blue, "?").Png()},
         {"img/ddown.png", Plate(40, 40, wood, "v").Png()},
         {"img/box.png", Box().Png()},
         {"img/track.png", Bar(300, 16, Argb(255, 200, 150, 60)).Png()},
@@ -636,6 +637,7 @@ int main(int argc, char** argv) {
         {"sfx/miss.wav", Wav(Miss())},
         {"sfx/win.wav", Wav(Notes({{523, 0.12}, {659, 0.12}, {784, 0.12}, {1047, 0.4}}, 5))},
         {"sfx/select.wav", Wav(Notes({{990, 0.06}}, 30))},
+        {"sfx/type.wav", Wav(Notes({{1760, 0.025}}, 80))},
         {"sfx/music.wav", Wav(Notes({{262, 0.3}, {330, 0.3}, {392, 0.3}, {330, 0.3}, {294, 0.3}, {349, 0.3},
                                      {440, 0.3}, {349, 0.3}, {262, 0.3}, {392, 0.3}, {523, 0.6}, {0, 0.3}},
                                     3))},
@@ -649,7 +651,10 @@ int main(int argc, char** argv) {
          "[label]\r\nfont=fonts/arial.ttf\r\nfontsize=24\r\n"
          "[hud]\r\nfont=fonts/arial.ttf\r\nfontsize=22\r\n"
          "[sounds]\r\nflip=sfx/flip.wav,96\r\nmatch=sfx/match.wav,110\r\nmiss=sfx/miss.wav,90\r\n"
-         "win=sfx/win.wav,110\r\nAU_DIALOG_SELECT=sfx/select.wav,80\r\nAU_KEY_CLICK=sfx/select.wav,40\r\n"},
+         "win=sfx/win.wav,110\r\n"
+         // The sounds the shell plays by name: a pressed dialog button, a key of the
+         // enter-name form, and a letter typed into any text field.
+         "AU_DIALOG_SELECT=sfx/select.wav,80\r\nAU_KEY_CLICK=sfx/select.wav,40\r\nAU_TYPECLICK=sfx/type.wav,50\r\n"},
         {"cfg/sparkle.cfg", kSparkleScript},
         {"cfg/skin.cfg", "[theme]\r\n[controllabel]\r\nfont=fonts/arial.ttf\r\nfontsize=16\r\ncol=60,40,30\r\n"},
         {"cfg/splash.cfg",
