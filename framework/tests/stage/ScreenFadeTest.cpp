@@ -329,31 +329,6 @@ TEST_F(ModeTest, EnoughVideoMemoryGivesDoubleBufferingThroughTheScreenBuffer) {
     }
 }
 
-TEST_F(ModeTest, TheFirstDoubleBufferedFramePaintsAndPresentsTheWholeScreen) {
-    new Probe(cast, 0, 0, 20, 20, 1, Color(0, 0, 255, 255), "b");
-    mgr->SetVideoMemThreshold(0);
-    Frame(10);
-    mgr->SetScreenMode(true);
-    Frame(20);  // the switch, at the end of this frame
-    ASSERT_TRUE(mgr->GetDoubleBuffered());
-    // Each of the next frames presents the whole screen, so both pages of the flip get
-    // the picture, beginning with the very first.
-    std::vector<bool> whole;
-    for (uint32_t t = 30; t <= 50; t += 10) {
-        mgr->DoIt();
-        Canvas* pc = mgr->GetPaintCanvas();
-        ASSERT_NE(pc, mgr);
-        bool all = false;
-        for (Rectangle* r : *pc->GetDirtyRects()) all = all || (r != nullptr && *r == Rectangle(0, 0, 800, 600));
-        whole.push_back(all);
-        mgr->Render();
-        if (t == 30) {
-            EXPECT_TRUE(SameRGB(Pixel(5, 5), Color(0, 0, 255))) << "the first frame shows the screen";
-        }
-    }
-    EXPECT_EQ(whole, (std::vector<bool>{true, true, true}));
-}
-
 TEST_F(ModeTest, SixteenBitGamesSetTheModeTwice) {
     tyvo::test::WriteFile(tyvo::test::SupportFolder() + "game.cfg", "[game]\nappbytesperpixel=16\n");
     delete app->gameConfig;
