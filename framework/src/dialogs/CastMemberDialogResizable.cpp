@@ -454,9 +454,9 @@ void CastMemberDialogResizable::Animate(unsigned int ms) {
 void CastMemberDialogResizable::MouseDownOutsideOfDialog() {
     CastMemberDialogImage::MouseDownOutsideOfDialog();
     if (_disposeOnMouseDownOutside) return;
-    const unsigned int now = _animationManager != nullptr && _animationManager->GetClock() != nullptr
-                                 ? _animationManager->GetClock()->Time()
-                                 : GetCurTime();
+    AnimationManager* screen = Screen();
+    const unsigned int now =
+        screen != nullptr && screen->GetClock() != nullptr ? screen->GetClock()->Time() : GetCurTime();
     for (Control* control : _controls)
         if (control->GetKind() == CONTROL_ANIMATION) static_cast<ControlAnimation*>(control)->Reset(now);
 }

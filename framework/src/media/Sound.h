@@ -40,7 +40,9 @@ public:
 
     // The registry.
     static void RegisterSounds(std::map<std::string, Sound*>& table);
-    // Removes the first registered table whose contents equal this one.
+    // Removes the first registered table whose contents equal this one. A sound deleted
+    // while registered leaves the registry at once (its names find nothing any more, and a
+    // group plays its other members); its table still comes out whole.
     static void UnRegisterSounds(std::map<std::string, Sound*>& table);
     // The sound of the first table that has the name, else null.
     static Sound* GetSound(const std::string& name);
@@ -81,4 +83,6 @@ private:
     Mix_Chunk* _chunk = nullptr;
     std::string _fileName;
     int _volume = 128;
+    // Registered tables that hold the sound (under the registry's lock).
+    int _registrations = 0;
 };
