@@ -512,6 +512,8 @@ Dimension ConfigFile::ValueAsDimension(const std::string& section, const std::st
 
 namespace {
 
+const size_t kReportedValuesKept = 4096;
+
 // The coordinates the screen's rectangles can hold.
 const int kCoordinateLow = -32768, kCoordinateHigh = 32767;
 
@@ -533,6 +535,9 @@ void ConfigFile::ReportValue(const std::string& section, const std::string& key,
     static std::set<std::string>* reported = new std::set<std::string>;
     {
         std::lock_guard<std::mutex> guard(*lock);
+        // Bounded, for a game that reads endless generated values: past the bound a fault
+        // may be logged once more.
+        if (reported->size() >= kReportedValuesKept) reported->clear();
         if (!reported->insert(_fileName + '\n' + section + '\n' + key + '\n' + value).second) return;
     }
     DebugVar2(DEBUG_INFO, "%s [%s]%s=%s %s", _fileName.c_str(), section.c_str(), key.c_str(), value.c_str(),
