@@ -347,7 +347,8 @@ bool Framework::OnInit(int argc, char** argv) {
         std::fflush(stderr);
         DebugVar2(DEBUG_INFO, "No cfg/ folder in the working folder %s nor in the executable's folder %s: start-up ends",
                   here.data(), exe.c_str());
-        return false;
+        // When SDL did not start either, the run already ends with its code (-1).
+        return SDL_WasInit(SDL_INIT_VIDEO) == 0;
     }
     ConfigFile::LoadGlobals();
     Application::OnInit(argc, argv);

@@ -178,6 +178,15 @@ TEST(FrameworkStart, DataFolderIsFoundOrTheStartFails) {
         if (SDL_GetVideoSurface() != nullptr) std::_Exit(12);
     });
     EXPECT_TRUE(none.exited && none.status == 0) << none.status << none.err;
+    // SDL's failure keeps its own code.
+    ChildResult noSdl = RunInChild([] {
+        setenv("SDL_VIDEODRIVER", "bogus", 1);
+        TestGame game;
+        if (Application::Execute(0, nullptr) != -1) std::_Exit(10);
+        if (Joined(game.hooks) != "init,exit") std::_Exit(11);
+    });
+    EXPECT_TRUE(noSdl.exited && noSdl.status == 0) << noSdl.status << noSdl.err;
+    EXPECT_NE(noSdl.err.find("no cfg/ folder"), std::string::npos) << noSdl.err;
     EXPECT_NE(none.err.find("tests_app: no cfg/ folder in the working folder " + here +
                             " nor in the executable's folder " + GetExecutableFolder() + "\n"),
               std::string::npos)
