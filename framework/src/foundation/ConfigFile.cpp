@@ -754,6 +754,13 @@ void ConfigFile::Flush() {
     if (!_dirty || !_allowFlushes) return;
     const bool scrambled = g_encryption && !_plainOnly;
     const std::string target = scrambled ? _fileName + "e" : _fileName;
+    // An empty table where there is no file in either form reads back the same without
+    // one: no empty file is made (the player list is flushed this way at every visit of
+    // the menu while nobody is listed).
+    if (_values.empty() && !File::Exists(_fileName) && !File::Exists(_fileName + "e")) {
+        _dirty = false;
+        return;
+    }
     TextFileUnicode out(target);
     bool written = out.OpenOutReplacing(_encoding);
     if (written) {
