@@ -93,11 +93,14 @@ int StartSound(Sound* s, const std::string& name, Start how, int fadeMs, int loo
         if (c->GetChannelNum() == -1) return -1;
         Mix_Volume(c->GetChannelNum(), _systemVolume);
     }
+    // A sound that did not load is still handed to the channel, which the mixer refuses:
+    // the listener gets its end cue as for any sound, so whatever waits on it goes on.
+    // The caller is told it did not play.
     if (how == Start::kFadeIn)
         c->FadeIn(s, fadeMs, loops, -1, listener, cueName, endState, endDelay);
     else
         c->Play(s, loops, -1, listener, cueName, endState, endDelay);
-    return c->GetChannelNum();
+    return s->IsValid() ? c->GetChannelNum() : -1;
 }
 
 // A group member's sound; the group's name is the one reported when there is none.
@@ -148,6 +151,12 @@ void Sound::Init() {
     if (!_chunk) {
         SDL_RWops* rw = SDL_RWFromFile(_fileName.c_str(), "rb");
         if (rw) _chunk = Mix_LoadWAV_RW(rw, 1);  // closes the stream
+        // Once per sound: a sound that does not load is tried again at every play. An
+        // information line, as a broken file is bad data, not a reason to end the game.
+        if (!_chunk && !_loadFailureLogged) {
+            _loadFailureLogged = true;
+            DebugVar2(DEBUG_INFO, "Sound file %s does not load: %s", _fileName.c_str(), Mix_GetError());
+        }
     }
     // Only a loaded chunk takes a volume: the mixer does not accept a missing one.
     if (_chunk) Mix_VolumeChunk(_chunk, _volume);

@@ -840,7 +840,7 @@ void AppScript::CreateMenuObjects() {
         const int rating = StoredPlayerRating();
         if (_framework != nullptr) _framework->SetPlayerRating(rating);
         _ratingTitle = ConfigFile::GetString("PlayerRating");
-        const FrPoint pos = menu->ValueAsPoint("rating", "pos", FrPoint(0, 0));
+        const FrPoint pos = menu->ValueAsPosition("rating", "pos", FrPoint(0, 0));
         const int pri = ConfigFile::TruncateToInt(menu->Value("rating", "pri", std::string("NoDefault")));
         // The rating line is drawn in the welcome line's style; without its font there is
         // nothing to draw it with.

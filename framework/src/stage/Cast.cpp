@@ -631,7 +631,9 @@ void Cast::AdjustAlpha(int alpha) {
     if (_fadeCanvas == nullptr) return;
     if (alpha != 255) {
         const bool transition = _manager != nullptr && _manager->GetScreenTransition() != nullptr;
-        if (!transition && HighDetail()) {
+        // A screen size SDL cannot make (a player's settings may ask for any) leaves the
+        // overlay without a picture.
+        if (!transition && HighDetail() && _fadeCanvas->GetSurface() != nullptr) {
             Uint32 flags = SDL_SRCALPHA | (_fadeCanvas->HasRLE() ? SDL_RLEACCEL : 0);
             SDL_SetAlpha(_fadeCanvas->GetSurface(), flags, static_cast<Uint8>((255 - alpha) & 0xFF));
         }
