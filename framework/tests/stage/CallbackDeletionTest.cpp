@@ -107,46 +107,68 @@ struct Row {
     std::function<bool()> game;  // true when the game saw what it waited for
 };
 
-bool DialogListenerDeletesItsDialog(bool onDetach) {
+// How the dialog ends, and which report its listener deletes it in.
+enum class Closing { ClickThenClicked, ClickThenDetached, EscapeThenClicked, TimeUp };
+
+bool DialogListenerDeletesItsDialog(Closing closing) {
     Stage stage;
     ButtonPicture picture;
     struct Closer : DialogListener {
         void DialogButtonClicked(int, int, int) override {
-            if (!onDetach) Close();
+            if (in == "clicked") Close();
         }
         void DialogDetached(int) override {
-            if (onDetach) Close();
+            if (in == "detached") Close();
+        }
+        void DialogTimesUp(int) override {
+            if (in == "time up") Close();
         }
         void Close() {
             delete dialog;
             dialog = nullptr;
         }
-        bool onDetach = false;
+        std::string in;
         CastMemberDialog* dialog = nullptr;
     } listener;
-    listener.onDetach = onDetach;
+    listener.in = closing == Closing::ClickThenDetached ? "detached" : closing == Closing::TimeUp ? "time up" : "clicked";
     listener.dialog = new CastMemberDialog(stage.screen->GetCast(), 7, nullptr, &listener);
     DialogItem* button = listener.dialog->AddButton(&picture.image, 20, 20, 5, 0);
-    listener.dialog->Show(0, 0, 100, 100, false);
+    listener.dialog->SetEscKeyItem(button);
+    listener.dialog->Show(0, closing == Closing::TimeUp ? 800 : 0, 100, 100, false);
     stage.Run(400);
-    stage.Click(100 + button->GetX() + 10, 100 + button->GetY() + 10);
-    stage.Run(200);
+    if (closing == Closing::EscapeThenClicked)
+        stage.screen->KeyDown(SDLK_ESCAPE, KMOD_NONE, 27);
+    else if (closing != Closing::TimeUp)
+        stage.Click(100 + button->GetX() + 10, 100 + button->GetY() + 10);
+    stage.Run(2000);
     return listener.dialog == nullptr;
 }
 
-bool ButtonDeletes(bool theScreen) {
+// What a click on the button deletes.
+enum class Doomed { TheButton, TheCast, TheScreen };
+
+bool ButtonDeletes(Doomed doomed) {
     Stage stage;
     ButtonPicture picture;
     struct Game : LevelScript {
         using LevelScript::LevelScript;
-        void ButtonClicked(int, int) override { closeScreen ? CloseScreen() : EndLevel(); }
-        bool closeScreen = false;
+        void ButtonClicked(int, int) override {
+            if (doomed == Doomed::TheButton) {
+                delete quit;
+                quit = nullptr;
+                ended = true;
+            } else {
+                doomed == Doomed::TheScreen ? CloseScreen() : EndLevel();
+            }
+        }
+        Doomed doomed = Doomed::TheCast;
+        CastMemberButton* quit = nullptr;
     };
     Game* game = new Game(stage);
-    game->closeScreen = theScreen;
+    game->doomed = doomed;
     stage.Run(40);
-    auto* quit = new CastMemberButton(game->level, &picture.image, 3, 50, 50, 5);
-    quit->SetButtonListener(game);
+    game->quit = new CastMemberButton(game->level, &picture.image, 3, 50, 50, 5);
+    game->quit->SetButtonListener(game);
     stage.Run(40);
     stage.Click(60, 60);
     stage.Run(100);
@@ -183,19 +205,28 @@ bool FadeOutCueDeletes(bool theScreen) {
     return ended;
 }
 
-bool TimeCueDeletesTheCast() {
+bool TimeCueDeletes(bool theSprite) {
     Stage stage;
     struct Game : LevelScript {
         using LevelScript::LevelScript;
-        void Cue(CastMember*, int kind, int) override {
-            if (kind == 2) EndLevel();
+        void Cue(CastMember* member, int kind, int) override {
+            if (kind != 2) return;
+            if (!deleteSprite) {
+                EndLevel();
+                return;
+            }
+            delete member;
+            ended = true;
         }
+        bool deleteSprite = false;
     };
     Game* game = new Game(stage);
+    game->deleteSprite = theSprite;
     stage.Run(40);
     auto* clock = new CastMember(game->level, 10, 10, 5);
     clock->SetDimensions(20, 20);
     new Probe(game->level, 40, 10, 20, 20, 6);  // animated before the sprite (further back)
+    new Probe(game->level, 70, 10, 20, 20, 4);  // and one after it
     clock->SetCueListener(game);
     clock->SetTimeCue(100);
     stage.Run(300);
@@ -251,14 +282,21 @@ bool NestedScriptDeletesItsHost() {
 
 TEST(CallbackDeletion, EveryOrderEndsCleanly) {
     const Row rows[] = {
-        {"a dialog's listener deletes the dialog in DialogButtonClicked",
-         [] { return DialogListenerDeletesItsDialog(false); }},
-        {"a dialog's listener deletes the dialog in DialogDetached", [] { return DialogListenerDeletesItsDialog(true); }},
-        {"ButtonClicked deletes the cast holding the button", [] { return ButtonDeletes(false); }},
-        {"ButtonClicked deletes the screen holding the button", [] { return ButtonDeletes(true); }},
+        {"a dialog's listener deletes the dialog in DialogButtonClicked (a click)",
+         [] { return DialogListenerDeletesItsDialog(Closing::ClickThenClicked); }},
+        {"a dialog's listener deletes the dialog in DialogDetached (a click)",
+         [] { return DialogListenerDeletesItsDialog(Closing::ClickThenDetached); }},
+        {"a dialog's listener deletes the dialog in DialogButtonClicked (Escape)",
+         [] { return DialogListenerDeletesItsDialog(Closing::EscapeThenClicked); }},
+        {"a dialog's listener deletes the dialog in DialogTimesUp",
+         [] { return DialogListenerDeletesItsDialog(Closing::TimeUp); }},
+        {"ButtonClicked deletes the button", [] { return ButtonDeletes(Doomed::TheButton); }},
+        {"ButtonClicked deletes the cast holding the button", [] { return ButtonDeletes(Doomed::TheCast); }},
+        {"ButtonClicked deletes the screen holding the button", [] { return ButtonDeletes(Doomed::TheScreen); }},
         {"the fade-out cue deletes the cast it showed and shows the next", [] { return FadeOutCueDeletes(false); }},
         {"the fade-out cue deletes the screen", [] { return FadeOutCueDeletes(true); }},
-        {"a sprite's time cue deletes the cast holding the sprite", TimeCueDeletesTheCast},
+        {"a sprite's time cue deletes the sprite", [] { return TimeCueDeletes(true); }},
+        {"a sprite's time cue deletes the cast holding the sprite", [] { return TimeCueDeletes(false); }},
         {"a screen's script deletes its screen in DoState", ScriptDeletesItsScreen},
         {"a nested screen's script deletes its host sprite", NestedScriptDeletesItsHost},
     };
