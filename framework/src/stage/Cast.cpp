@@ -958,6 +958,9 @@ CastMemberDialog* Cast::GetDialog() {
 
 bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked) {
     _attachTime = 0;
+    // Detaching tells the dialog's listener, and cancelling the pointer tells members'
+    // listeners: the game may delete the dialog or this cast from there.
+    const Lifeline::Watch life = _lifeline.Watched();
     if (dialog != nullptr) {
         if (_stackedDialog != nullptr) return false;
         if (stacked) {
@@ -975,39 +978,41 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
         if (_dialog == nullptr && _stackedDialog == nullptr) return false;
         // The slot is emptied before Detach, so a dialog that detaches itself from there
         // finds itself gone.
-        // Detach tells the dialog's listener, which may delete the dialog or this cast:
-        // the dialog's name and id are taken first, and nothing more happens here when the
-        // cast went.
-        const Lifeline::Watch life = _lifeline.Watched();
+        // The dialog's id is taken first: the dialog's listener may delete it on the detach
+        // notice, and the attach listener then hears of it by id alone.
         if (_stackedDialog != nullptr) {
             CastMember* top = _stackedDialog;
             _stackedDialog = nullptr;
-            CastMemberDialog* detached = top->AsDialog();
+            const Lifeline::Watch topLife = top->Watched();
             const int id = top->GetID();
             top->Detach();
             if (life.Gone()) return true;
-            if (_attachListener != nullptr) _attachListener->DialogDetached(detached, id, true);
+            if (_attachListener != nullptr)
+                _attachListener->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, true);
             if (_dialog != nullptr && _attachListener != nullptr)
                 _attachListener->DialogAttached(_dialog->AsDialog(), _dialog->GetID(), false);
         } else {
             CastMember* top = _dialog;
             _dialog = nullptr;
-            CastMemberDialog* detached = top->AsDialog();
+            const Lifeline::Watch topLife = top->Watched();
             const int id = top->GetID();
             top->Detach();
             if (life.Gone()) return false;
-            if (_attachListener != nullptr) _attachListener->DialogDetached(detached, id, false);
+            if (_attachListener != nullptr)
+                _attachListener->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, false);
             return false;
         }
     }
     if (!keepPointer) {
         CastMember* holder = _dragMember != nullptr ? _dragMember : _trackMember;
         if (holder != nullptr) holder->MouseUp(10000, 10000, 1);
+        if (life.Gone()) return true;
         // The cancelled press is over whatever the member made of it.
         if (holder != nullptr && holder == _dragMember) _dragMember = nullptr;
         if (holder != nullptr && holder == _trackMember) _trackMember = nullptr;
         if (_mouseOverMember != nullptr && Holds(_members, _mouseOverMember))
             _mouseOverMember->MouseMove(10000, 10000, false);
+        if (life.Gone()) return true;
         _mouseOverMember = nullptr;
     }
     _attachTime = AnimationManager::Ticks();

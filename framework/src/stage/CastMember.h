@@ -397,6 +397,9 @@ public:
     int savedAlpha = 255;
     // The cast whose end-of-frame removal queue holds the member, or null.
     Cast* removalCast = nullptr;
+    // A watch on the member's life: a caller that hands the member to the game (whose
+    // hook may delete it) checks it before touching the member again.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
     // The screen is being deleted before the member's cast.
     void ForgetAnimationManager(AnimationManager* manager) {
         if (_manager == manager) _manager = nullptr;
