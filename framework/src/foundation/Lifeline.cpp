@@ -1,6 +1,16 @@
 #include "foundation/Lifeline.h"
 
-Lifeline::Watch Lifeline::Watched() const {
-    if (_token == nullptr) _token = std::make_shared<char>(0);
-    return Watch(_token);
+Lifeline::~Lifeline() {
+    if (_mark == nullptr) return;
+    _mark->alive = false;
+    if (_mark->watches == 0) delete _mark;
+}
+
+Lifeline::Watch& Lifeline::Watch::operator=(const Watch& other) {
+    if (other._mark != _mark) {
+        ++other._mark->watches;
+        Release();
+        _mark = other._mark;
+    }
+    return *this;
 }
