@@ -9,6 +9,7 @@
 #include "foundation/GameTime.h"
 #include "foundation/Platform.h"
 #include "foundation/Rectangle.h"
+#include "foundation/TextFileUnicode.h"
 #include "foundation/TRandomMersenne.h"
 #include "media/Audio.h"
 #include "media/Canvas.h"
@@ -152,6 +153,9 @@ bool aKeyWasPressed = false;
 Framework::Framework() {
     g_app = this;
     Canvas::SetDefaultPixelFormat(nullptr);
+    // A write of "game.cfg" or the player list cut short by a crash or a kill leaves its
+    // new copy beside the file; nothing else would ever remove it.
+    TextFileUnicode::RemoveLeftoverCopies(GetApplicationSupportFolder());
     gameConfig = new ConfigFileGame(GetApplicationSupportFolder() + "game.cfg");
     _verbose = std::trunc(static_cast<double>(gameConfig->Value("game", "usedebugvar", 0.0))) != 0;
     Rg32().RandomInit(StartSeed());

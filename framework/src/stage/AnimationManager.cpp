@@ -203,6 +203,13 @@ Canvas* AnimationManager::GetPaintCanvas() {
             }
             _screenBuffer = new Canvas(s);
             _screenBuffer->SetName("_screenBuffer");
+            // The new buffer holds nothing yet, and a full repaint asked for before it
+            // existed (the mode switch asks for one) went to the screen's own list, which
+            // nothing presents in this mode: without asking again the first frame would
+            // show nothing. Asked here, the repaint also reaches both pages of the flip.
+            Canvas::ClearDirtyRects();
+            _allDirty = false;
+            RepaintAll(false);
         }
         return _screenBuffer;
     }
