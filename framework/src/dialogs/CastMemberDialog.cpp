@@ -810,8 +810,12 @@ bool CastMemberDialog::AttachDialog(bool stacked) {
 
 void CastMemberDialog::Detach() {
     const int id = GetID();
+    // Told it closed, the listener may delete the dialog.
+    const Lifeline::Watch life = _lifeline.Watched();
     DialogDetached(id);
+    if (life.Gone()) return;
     if (_listener != nullptr) _listener->DialogDetached(id);
+    if (life.Gone()) return;
     _listener = nullptr;
 }
 
@@ -836,7 +840,12 @@ void CastMemberDialog::DetachDialog() {
 void CastMemberDialog::Cue(CastMember*, int kind, int) {
     if (kind != CUE_FADE_DONE || GetAlpha() != 0) return;
     _fadeOutTime = 0;
-    if (_cast != nullptr && _cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
+    if (_cast != nullptr && _cast->GetDialog() == this) {
+        // Released, the dialog tells its listener, which may delete it.
+        const Lifeline::Watch life = _lifeline.Watched();
+        _cast->AttachDialog(nullptr, false, false);
+        if (life.Gone()) return;
+    }
     _shown = false;
     SetCast(nullptr);
 }
@@ -1252,15 +1261,12 @@ bool CastMemberDialog::EnterKeyPressed() {
     const int id = GetID(), itemId = item->_id;
     if (item->_exitCode != 0) {
         if (!ProcessDialogClosing(item, 0)) return false;
-        DialogListener* listener = _listener;
-        DetachDialog();
-        DialogButtonClicked(id, itemId, 0);
-        if (listener != nullptr) listener->DialogButtonClicked(id, itemId, 1);
-        _pressedItem = nullptr;
+        DetachAndReportClick(id, itemId, 0, 1);
         return true;
     }
+    const Lifeline::Watch life = _lifeline.Watched();
     DialogButtonClicked(id, itemId, 0);
-    if (_listener != nullptr) _listener->DialogButtonClicked(id, itemId, 1);
+    if (life.Alive() && _listener != nullptr) _listener->DialogButtonClicked(id, itemId, 1);
     return false;
 }
 
@@ -1270,10 +1276,19 @@ bool CastMemberDialog::EscKeyPressed() {
     if (item->_type != DIALOGITEM_BUTTON && item->_type != DIALOGITEM_CUSTOMBUTTON) return false;
     const int id = GetID(), itemId = item->_id;
     ProcessDialogClosing(item, 0);
+    DetachAndReportClick(id, itemId, 0, 1);
+    return true;
+}
+
+// A listener ends the dialog the obvious way, deleting it when it is told of the detach
+// or of the click: from there on only the taken listener and the saved ids are used.
+bool CastMemberDialog::DetachAndReportClick(int id, int itemId, int hookValue, int listenerValue) {
+    const Lifeline::Watch life = _lifeline.Watched();
     DialogListener* listener = _listener;
     DetachDialog();
-    DialogButtonClicked(id, itemId, 0);
-    if (listener != nullptr) listener->DialogButtonClicked(id, itemId, 1);
+    if (life.Alive()) DialogButtonClicked(id, itemId, hookValue);
+    if (listener != nullptr) listener->DialogButtonClicked(id, itemId, listenerValue);
+    if (life.Gone()) return false;
     _pressedItem = nullptr;
     return true;
 }
@@ -1370,8 +1385,11 @@ void CastMemberDialog::DoState(int state) {
         case 2: {
             const int id = GetID();
             DialogListener* listener = _listener;
+            // The listener may delete the dialog when its time is up.
+            const Lifeline::Watch life = _lifeline.Watched();
             DialogTimesUp(id);
             if (listener != nullptr) listener->DialogTimesUp(id);
+            if (life.Gone()) return;
             DetachDialog();
             break;
         }
@@ -1542,15 +1560,14 @@ bool CastMemberDialog::MouseUp(int x, int y, int button) {
             if (item->_type != DIALOGITEM_CLICKABLETEXT && ProcessDialogClosing(item, button)) {
                 item->_state = false;
                 item->SetDirty();
-                DialogListener* listener = _listener;
-                DetachDialog();
-                DialogButtonClicked(id, itemId, 0);
-                if (listener != nullptr) listener->DialogButtonClicked(id, itemId, 0);
-                _pressedItem = nullptr;
+                DetachAndReportClick(id, itemId, 0, 0);
                 return true;
             }
+            // The listener may delete the dialog (and the item) on a click.
+            const Lifeline::Watch life = _lifeline.Watched();
             DialogButtonClicked(id, itemId, button);
-            if (_listener != nullptr) _listener->DialogButtonClicked(id, itemId, button);
+            if (life.Alive() && _listener != nullptr) _listener->DialogButtonClicked(id, itemId, button);
+            if (life.Gone()) return true;
         }
         item->_state = false;
         item->SetDirty();

@@ -270,6 +270,11 @@ protected:
     AnimationManager* Screen();
     // Shows the dialog's place after attaching: centring or a move, the fade-in, Show().
     void FinishShow(int x, int y, bool centre);
+    // Closes the dialog on a click of item itemId: the listener is taken, the dialog
+    // detached, then the click reported to the hook (hookValue) and to the taken listener
+    // (listenerValue). False when the listener deleted the dialog on the way; the dialog
+    // is then not touched again (the taken listener still hears the click).
+    bool DetachAndReportClick(int id, int itemId, int hookValue, int listenerValue);
 
     bool _constructing = true;
     Canvas* _canvas = nullptr;                 // owned

@@ -446,7 +446,10 @@ void CastMemberDialogResizable::SetInactive(int id, bool inactive) {
 // ---- Frame work ------------------------------------------------------------------------
 
 void CastMemberDialogResizable::Animate(unsigned int ms) {
+    // A cue or a time-out may end in the dialog being deleted.
+    const Lifeline::Watch life = _lifeline.Watched();
     CastMemberDialogImage::Animate(ms);
+    if (life.Gone()) return;
     for (Control* control : _controls)
         if (control->GetKind() == CONTROL_ANIMATION) static_cast<ControlAnimation*>(control)->Animate(ms);
 }

@@ -29,7 +29,10 @@ void CastMemberPopupDialog::Show(int buttonsMode, int timeOut, int x, int y, boo
 }
 
 void CastMemberPopupDialog::Animate(unsigned int time) {
+    // A cue or a time-out may end in the dialog being deleted.
+    const Lifeline::Watch life = _lifeline.Watched();
     CastMemberDialogImage::Animate(time);
+    if (life.Gone()) return;
     if (_scalePending) {
         _scalePending = false;
         ChangeState(750);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 const SDL_VideoInfo* vidInfo = nullptr;
 
@@ -269,14 +270,21 @@ void AnimationManager::DoIt() {
     } else {
         _pendingCast = nullptr;
     }
+    // The game may delete this screen, or the cast it shows, from inside any step below (a
+    // timer, a script state, a fade cue, a click, a sprite's cue): the frame ends there.
+    const Lifeline::Watch life = _lifeline.Watched();
     DoTimers(0);
+    if (life.Gone()) return;
     if (_script != nullptr) _script->DoScript(_now);
-    if (_currentCast == nullptr) return;
+    if (life.Gone() || _currentCast == nullptr) return;
     DoFades();
+    if (life.Gone() || _currentCast == nullptr) return;
     ProcessMouseEvents();
+    if (life.Gone() || _currentCast == nullptr) return;
     if (_primary && _app != nullptr) _currentCast->ShowFPS(_app->ShowFPS(), _app->smallFontBold);
     const int averageFps = _app != nullptr ? _app->GetMovingAverageFPS() : 0;
     const int n = _currentCast->Animate(_now, _pauseMode, averageFps);
+    if (life.Gone()) return;
     if (n >= 1) {
         _lastFps = n;
         if (_primary && _app != nullptr) _app->SetFPS(n);
@@ -285,6 +293,9 @@ void AnimationManager::DoIt() {
 
 void AnimationManager::Render() {
     if (!AllowedToRun()) return;
+    // Removals, a transition's first cue and the end-of-sound cues reach the game, which
+    // may delete the screen or its cast there.
+    const Lifeline::Watch life = _lifeline.Watched();
     Canvas* pc = GetPaintCanvas();
     const bool buffered = pc != this;
     if (_currentCast != nullptr) {
@@ -299,6 +310,11 @@ void AnimationManager::Render() {
             const int fp = _currentCast->GetFadePriority();
             _currentCast->Paint(pc, _allDirty, fp == INT_MAX ? INT_MAX : fp + 1, INT_MAX);
             StartScreenTransition();
+            if (life.Gone()) return;
+            if (_currentCast == nullptr) {
+                _allDirty = false;
+                return;
+            }
             _currentCast->Paint(pc, _allDirty, INT_MIN, fp);
         } else {
             _currentCast->Paint(pc, _allDirty, INT_MIN, INT_MAX);
@@ -330,6 +346,7 @@ void AnimationManager::Render() {
             ClearDirtyRects();
         }
         _currentCast->EndAnimationCycle();
+        if (life.Gone()) return;
     }
     _allDirty = false;
     if (Framework::GameSetting(&ConfigFileGame::paintall, 0) != 0) {
@@ -339,7 +356,10 @@ void AnimationManager::Render() {
         RepaintAll(false);
         _extraRepaints = n;
     }
-    if (_primary) Channel::CheckSoundEndCues();
+    if (_primary) {
+        Channel::CheckSoundEndCues();
+        if (life.Gone()) return;
+    }
     if (_switchPending) SetScreenModeNow();
 }
 
@@ -376,7 +396,12 @@ void AnimationManager::DoFades() {
         if (_masterAlpha >= _fadeTargetAlpha) {
             _masterAlpha = _fadeTargetAlpha;
             _fadingIn = false;
-            if (_fadeListener != nullptr) _fadeListener->Cue(nullptr, _fadeTargetAlpha == 255 ? 7 : 9, 0);
+            if (_fadeListener != nullptr) {
+                // The listener may delete the screen as the fade arrives.
+                const Lifeline::Watch life = _lifeline.Watched();
+                _fadeListener->Cue(nullptr, _fadeTargetAlpha == 255 ? 7 : 9, 0);
+                if (life.Gone()) return;
+            }
         }
     } else {
         _masterAlpha = _fadeStartAlpha - step;
@@ -385,7 +410,13 @@ void AnimationManager::DoFades() {
             _fadingOut = false;
             ScreenTransition* ending = _screenTransition;
             _endingTransition = ending;
-            if (_fadeListener != nullptr) _fadeListener->Cue(nullptr, _fadeTargetAlpha == 0 ? 8 : 9, 0);
+            if (_fadeListener != nullptr) {
+                // The listener may delete the screen as the fade arrives (ending a game):
+                // the transition is then left alone, as the screen's destructor left it.
+                const Lifeline::Watch life = _lifeline.Watched();
+                _fadeListener->Cue(nullptr, _fadeTargetAlpha == 0 ? 8 : 9, 0);
+                if (life.Gone()) return;
+            }
             // The cue's listener may have deleted the transition it owns.
             if (ending != nullptr && _endingTransition == ending) EndScreenTransition(ending);
             _endingTransition = nullptr;
@@ -411,7 +442,7 @@ void AnimationManager::ProcessMouseEvents() {
             DeleteEvents();
             break;
         }
-        DispatchEvent(e);
+        if (!DispatchEvent(e)) return;
     }
     if (tookOne) return;
     _dropInput = !AppHasInputFocus() && PrimaryManager()->GetMasterAlpha() < 255;
@@ -429,7 +460,11 @@ void AnimationManager::StartScreenTransition() {
     ScreenTransition* t = _screenTransition;
     // On a screen that is already black no fade-out runs, so none would ever end it.
     const bool alreadyOut = _masterAlpha < 1;
+    // On a black screen the listener hears cue 8 at once, and may delete the screen or the
+    // transition (its own) there.
+    const Lifeline::Watch life = _lifeline.Watched();
     FadeOut(static_cast<unsigned int>(std::max(0, t->GetTime())), t->GetListener(), true);
+    if (life.Gone() || std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end()) return;
     t->TransitionBegin();
     if (alreadyOut && _screenTransition == t) EndScreenTransition(t);
 }
@@ -498,7 +533,11 @@ void AnimationManager::MouseWarped(int x, int y) {
     _warpFrames = 2;
 }
 
-void AnimationManager::DispatchEvent(Event* e) {
+bool AnimationManager::DispatchEvent(Event* e) {
+    const std::unique_ptr<Event> event(e);
+    // The cast hands the event to the game (a click, a drag's end), which may delete this
+    // screen or the cast from there.
+    const Lifeline::Watch life = _lifeline.Watched();
     _currentCast->ResetMouseTaken();
     _lastMouseX = TranslateX(_warpX != -1 ? _warpX : e->GetX());
     _lastMouseY = TranslateY(_warpY != -1 ? _warpY : e->GetY());
@@ -517,11 +556,13 @@ void AnimationManager::DispatchEvent(Event* e) {
             const int ownX = TranslateX(e->GetX()), ownY = TranslateY(e->GetY());
             if (_mouseMoveListener != nullptr) {
                 if (_mouseMoveListener->MouseMoved(ownX, ownY)) break;
+                if (life.Gone()) return false;
                 if (kind == EVENT_MOUSE_DRAG) {
-                    if (!_mouseMoveListener->MouseDragged(ownX, ownY))
+                    if (!_mouseMoveListener->MouseDragged(ownX, ownY) && life.Alive() && _currentCast != nullptr)
                         _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
                     break;
                 }
+                if (_currentCast == nullptr) break;
             }
             if (kind == EVENT_MOUSE_MOVE)
                 _currentCast->MouseMove(ownX, ownY);
@@ -532,9 +573,11 @@ void AnimationManager::DispatchEvent(Event* e) {
         default:
             break;
     }
-    if (_hovering) _hovering = _currentCast->MouseHoverEnded(_lastMouseX, _lastMouseY, kind == EVENT_MOUSE_MOVE);
+    if (life.Gone()) return false;
+    if (_hovering && _currentCast != nullptr)
+        _hovering = _currentCast->MouseHoverEnded(_lastMouseX, _lastMouseY, kind == EVENT_MOUSE_MOVE);
     if (_script != nullptr) _script->UserActivity(_lastMouseX, _lastMouseY, _lastEventTick);
-    delete e;
+    return life.Alive();
 }
 
 int AnimationManager::TranslateX(int x) {

@@ -13,7 +13,9 @@
 // consecutive frames so both pages of the flip chain receive it.
 #pragma once
 
+#include "foundation/Lifeline.h"
 #include "media/Canvas.h"
+#include "stage/CueListenerSlot.h"
 
 #include <SDL.h>
 
@@ -228,6 +230,9 @@ protected:
 private:
     void Construct(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary, GameTime* clock);
 
+    // Watched across calls out to the game (script states, cues, input): a game may
+    // delete the screen from inside one.
+    Lifeline _lifeline;
     ScreenTransition* _screenTransition = nullptr;
     std::vector<ScreenTransition*> _transitions;       // registered, not owned
     std::vector<Cast*> _casts;                         // registered, the own cast included
@@ -274,7 +279,9 @@ private:
     int32_t _lastJoystickX = 0, _lastJoystickY = 0;
 
     void DeleteEvents();
-    void DispatchEvent(Event* e);
+    // Hands one event (deleted here) to the cast; false when the screen itself was deleted
+    // meanwhile.
+    bool DispatchEvent(Event* e);
     // The application's focus (true without an application) and the primary screen.
     bool HasInputFocus();
     AnimationManager* PrimaryManager();
@@ -282,7 +289,7 @@ private:
     bool _fadingOut = false;
     int32_t _fadeDuration = 0;
     uint32_t _fadeStartTime = 0;
-    CueListener* _fadeListener = nullptr;
+    CueListenerSlot _fadeListener;
     bool _pauseButtonPressed = false;
     uint32_t _pausedAt = 0;
     bool _iconifyOnWindowed = false;

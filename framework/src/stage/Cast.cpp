@@ -277,7 +277,10 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
     walk.assign(_members.rbegin(), _members.rend());
     const uint32_t changes = _membershipChanges;
     const bool guard = Framework::GameSetting(&ConfigFileGame::usecastanimatetrycatch, 1) != 0;
+    // A member's cue may end the level by deleting this cast: the walk stops there.
+    const Lifeline::Watch life = _lifeline.Watched();
     for (CastMember* m : walk) {
+        if (life.Gone()) return 0;
         // A member deleted by an earlier member of this walk has left both lists (while
         // nothing changed, every member is still there).
         if (changes != _membershipChanges && !Holds(_members, m) && !Holds(_removed, m)) continue;
@@ -296,6 +299,7 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
             Debug::DebugFlush();
         }
     }
+    if (life.Gone()) return 0;
     walk.clear();
     _animateWalk.swap(walk);
     const uint32_t ticks = AnimationManager::Ticks();
@@ -706,6 +710,9 @@ bool Cast::MouseDown(int x, int y, int button) {
     if (_dragMember != nullptr || _trackMember != nullptr) return true;
     if (_attachTime != 0 && AnimationManager::Ticks() < _attachTime + 350) return true;
     _pressedDialog = nullptr;
+    // The press may reach the game (a dialog closing on a click outside it, a member's
+    // hook), which may delete this cast from there.
+    const Lifeline::Watch life = _lifeline.Watched();
     CastMember* dialog = CapturingDialog();
     if (dialog != nullptr) {
         if (dialog->Contains(x, y) && dialog->OnPixel(x, y)) {
@@ -716,7 +723,8 @@ bool Cast::MouseDown(int x, int y, int button) {
         }
         return true;
     }
-    if (FirstTaker(_members, x, y, [&](CastMember* m) { return m->MouseDown(x, y, button); })) {
+    if (FirstTaker(_members, x, y, [&](CastMember* m) { return m->MouseDown(x, y, button) || life.Gone(); })) {
+        if (life.Gone()) return true;
         if (_inputCatcher != nullptr) _inputCatcher->MouseDown(x, y, button, true);
         return true;
     }
@@ -732,7 +740,10 @@ bool Cast::MouseUp(int x, int y, int button) {
     if (target == nullptr && _stackedDialog != nullptr && _stackedDialog == _pressedDialog) target = _stackedDialog;
     if (target == nullptr && _dialog != nullptr && _dialog == _pressedDialog) target = _dialog;
     if (target != nullptr) {
+        // A click ends a level or closes a dialog: the game may delete this cast there.
+        const Lifeline::Watch life = _lifeline.Watched();
         target->MouseUp(x, y, button);
+        if (life.Gone()) return true;
         if (_inputCatcher != nullptr) _inputCatcher->MouseUp(x, y, button, true);
     } else {
         _releaseTaken = false;
@@ -749,7 +760,9 @@ bool Cast::MouseDrag(int x, int y) {
     if (target == nullptr) target = _stackedDialog;
     if (target == nullptr) target = _dialog;
     if (target != nullptr) {
+        const Lifeline::Watch life = _lifeline.Watched();
         target->MouseDrag(x, y);
+        if (life.Gone()) return true;
         if (_inputCatcher != nullptr) _inputCatcher->MouseDrag(x, y, true);
         return true;
     }
@@ -966,6 +979,9 @@ CastMemberDialog* Cast::GetDialog() {
 
 bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked) {
     _attachTime = 0;
+    // Detaching tells the dialog's listener, and cancelling the pointer tells members'
+    // listeners: the game may delete the dialog or this cast from there.
+    const Lifeline::Watch life = _lifeline.Watched();
     if (dialog != nullptr) {
         if (_stackedDialog != nullptr) return false;
         if (stacked) {
@@ -983,29 +999,41 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
         if (_dialog == nullptr && _stackedDialog == nullptr) return false;
         // The slot is emptied before Detach, so a dialog that detaches itself from there
         // finds itself gone.
+        // The dialog's id is taken first: the dialog's listener may delete it on the detach
+        // notice, and the attach listener then hears of it by id alone.
         if (_stackedDialog != nullptr) {
             CastMember* top = _stackedDialog;
             _stackedDialog = nullptr;
+            const Lifeline::Watch topLife = top->Watched();
+            const int id = top->GetID();
             top->Detach();
-            if (_attachListener != nullptr) _attachListener->DialogDetached(top->AsDialog(), top->GetID(), true);
+            if (life.Gone()) return true;
+            if (_attachListener != nullptr)
+                _attachListener->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, true);
             if (_dialog != nullptr && _attachListener != nullptr)
                 _attachListener->DialogAttached(_dialog->AsDialog(), _dialog->GetID(), false);
         } else {
             CastMember* top = _dialog;
             _dialog = nullptr;
+            const Lifeline::Watch topLife = top->Watched();
+            const int id = top->GetID();
             top->Detach();
-            if (_attachListener != nullptr) _attachListener->DialogDetached(top->AsDialog(), top->GetID(), false);
+            if (life.Gone()) return false;
+            if (_attachListener != nullptr)
+                _attachListener->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, false);
             return false;
         }
     }
     if (!keepPointer) {
         CastMember* holder = _dragMember != nullptr ? _dragMember : _trackMember;
         if (holder != nullptr) holder->MouseUp(10000, 10000, 1);
+        if (life.Gone()) return true;
         // The cancelled press is over whatever the member made of it.
         if (holder != nullptr && holder == _dragMember) _dragMember = nullptr;
         if (holder != nullptr && holder == _trackMember) _trackMember = nullptr;
         if (_mouseOverMember != nullptr && Holds(_members, _mouseOverMember))
             _mouseOverMember->MouseMove(10000, 10000, false);
+        if (life.Gone()) return true;
         _mouseOverMember = nullptr;
     }
     _attachTime = AnimationManager::Ticks();

@@ -9,6 +9,7 @@
 
 #include "foundation/Color.h"
 #include "foundation/Debug.h"
+#include "foundation/Lifeline.h"
 #include "foundation/Rectangle.h"
 #include "foundation/RectanglePool.h"
 
@@ -241,6 +242,8 @@ private:
     Rectangle* NewRect(const Rectangle& r);
     void RecycleRect(Rectangle* r);
 
+    // Watched across the members' hooks: a game may delete the cast from inside one.
+    Lifeline _lifeline;
     std::vector<CastMember*> _members;      // owned
     std::vector<Rectangle*> _dirtyRects;    // owned
     std::vector<Rectangle*> _carriedRects;

@@ -294,8 +294,13 @@ bool CastMember::MouseUp(int x, int y, int button) {
     if (AllowClicks() && dx <= GetClickDistance() && dy <= GetClickDistance() &&
         AnimationManager::Ticks() - _pressTick <= static_cast<uint32_t>(GetClickTime())) {
         MoveToPrev();
+        // A click may end the level or close the screen: the listener may delete this
+        // member (with its cast) from inside Clicked, or from its release hook.
+        const Lifeline::Watch life = _lifeline.Watched();
         const bool result = _cast != nullptr ? Clicked(_cast->DetermineReceiverOnClick(this), button) : false;
+        if (life.Gone()) return true;
         OnMouseUp(x, y, button);
+        if (life.Gone()) return true;
         _dragging = false;
         _tracking = false;
         if (_cast != nullptr) _cast->Dragging(nullptr);
@@ -303,16 +308,20 @@ bool CastMember::MouseUp(int x, int y, int button) {
         if (AllowDragging() && _draggingListener != nullptr) _draggingListener->EndDragging(this, !result);
         return true;
     }
+    const Lifeline::Watch life = _lifeline.Watched();
     if (_tracking) {
         MoveToPrev();
         if (!cancel && _trackState == 1 && _cast != nullptr) Clicked(_cast->DetermineReceiverOnClick(this), button);
+        if (life.Gone()) return true;
     } else if (AllowDragging() && _cast != nullptr) {
         const bool accepted = Dragged(_cast->DetermineReceiverOnDrag(this));
+        if (life.Gone()) return true;
         const int d = GetPrevDistance();
         if (cancel || !accepted)
             HandleMouseCanceled();
         else if (_cueListener != nullptr)
             _cueListener->Cue(this, 10, 0);
+        if (life.Gone()) return true;
         if (_raisePriorityOnDrag && d > GetSnapDistance()) {
             const int home = GetPrevPri();
             SetPriority(home, false);
@@ -321,8 +330,10 @@ bool CastMember::MouseUp(int x, int y, int button) {
             if (_restorePriorityAfterMove) SetPrevPri(home);
         }
         if (_draggingListener != nullptr) _draggingListener->EndDragging(this, !accepted);
+        if (life.Gone()) return true;
     }
     OnMouseUp(x, y, button);
+    if (life.Gone()) return true;
     EndPress();
     return true;
 }
@@ -687,8 +698,9 @@ void CastMember::HandleMove() {
             _restorePriorityAfterMove = false;
             SetPriority(GetPrevPri(), false);
         }
+        const Lifeline::Watch life = _lifeline.Watched();
         MoveEnded();
-        if (_receiver != nullptr) _receiver->ReceiverMoveEnded(this);
+        if (life.Alive() && _receiver != nullptr) _receiver->ReceiverMoveEnded(this);
         return;
     }
     if (HasVelocity()) {
@@ -770,6 +782,7 @@ static float TimedFraction(uint32_t now, uint32_t start, int duration) {
 void CastMember::HandleScaleAndRotate() {
     if (!_visible) return;
     bool rotated = false, rescaled = false;
+    const Lifeline::Watch life = _lifeline.Watched();
     if (_rotating) {
         Repaint();
         if (_continuous) {
@@ -797,6 +810,7 @@ void CastMember::HandleScaleAndRotate() {
                 _rotation = _targetRotation;
                 _rotating = false;
                 if (_rotateListener != nullptr) _rotateListener->Cue(this, CUE_ROTATE_DONE, 0);
+                if (life.Gone()) return;
                 rotated = true;
             }
         }
@@ -820,6 +834,7 @@ void CastMember::HandleScaleAndRotate() {
             rescaled = true;
             _scaling = false;
             if (_scaleListener != nullptr) _scaleListener->Cue(this, CUE_SCALE_DONE, 0);
+            if (life.Gone()) return;
         }
     }
     if (rotated)
@@ -873,19 +888,28 @@ void CastMember::CancelAllCues() {
 }
 bool CastMember::IsMoving() { return _moving; }
 
+// Every step may end in a cue, and the listener may delete the member (or the cast that
+// holds it, ending a level) from there: the frame's steps stop at that point.
 void CastMember::Animate(unsigned int now) {
     _curTime = now;
     dirtyRectTaken = false;
+    const Lifeline::Watch life = _lifeline.Watched();
     if (_moving) HandleMove();
+    if (life.Gone()) return;
     if (_cycling) HandleCycle();
+    if (life.Gone()) return;
     if (_timeCueDelay > 0 && _cueListener != nullptr) DoTimeCue();
+    if (life.Gone()) return;
     if (_blinkDelay > 0) DoBlinkScript();
+    if (life.Gone()) return;
     if (_fadingIn || _fadingOut) DoAlpha();
+    if (life.Gone()) return;
     if (_tooltipFadingOut && _tooltip != nullptr && _tooltip->GetAlpha() <= 0) {
         _tooltip->Hide();
         _tooltipFadingOut = false;
     }
     DoScript();
+    if (life.Gone()) return;
     HandleScaleAndRotate();
 }
 

@@ -13,7 +13,9 @@
 #include "foundation/Color.h"
 #include "foundation/Debug.h"
 #include "foundation/FrPoint.h"
+#include "foundation/Lifeline.h"
 #include "foundation/Rectangle.h"
+#include "stage/CueListenerSlot.h"
 
 #include <SDL.h>
 
@@ -396,6 +398,9 @@ public:
     int savedAlpha = 255;
     // The cast whose end-of-frame removal queue holds the member, or null.
     Cast* removalCast = nullptr;
+    // A watch on the member's life: a caller that hands the member to the game (whose
+    // hook may delete it) checks it before touching the member again.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
     // The screen is being deleted before the member's cast.
     void ForgetAnimationManager(AnimationManager* manager) {
         if (_manager == manager) SetManager(nullptr);
@@ -410,6 +415,9 @@ public:
     }
 
 protected:
+    // Watched across calls out to the game (cues, clicks): a listener may delete the
+    // member, or the cast holding it, before the call returns.
+    Lifeline _lifeline;
     bool _dirty = true;
     bool _visible = false;
     std::vector<CastMember*> _group;
@@ -439,7 +447,7 @@ protected:
     int _grabX = 0, _grabY = 0;
     int _pressX = 0, _pressY = 0;
     DraggingListener* _draggingListener = nullptr;
-    CueListener* _cueListener = nullptr;
+    CueListenerSlot _cueListener;
     int _alpha = 255;
     bool _fadingIn = false;
     bool _fadingOut = false;
@@ -511,7 +519,7 @@ protected:
     int _fadeStartAlpha = 255, _fadeTarget = 255;
     uint32_t _fadeStartTime = 0;
     uint32_t _fadeTime = 1;
-    CueListener* _fadeListener = nullptr;
+    CueListenerSlot _fadeListener;
     bool _hideAtFadeEnd = false;
     // The timed scale.
     bool _scaling = false;
@@ -519,7 +527,7 @@ protected:
     float _targetScaleX = 1.0f, _targetScaleY = 1.0f;
     int _scaleTime = 0;
     uint32_t _scaleStart = 0;
-    CueListener* _scaleListener = nullptr;
+    CueListenerSlot _scaleListener;
     TimeTransform _scaleTT = TT_LINEAR;
     double* _scaleTable = nullptr;
     double _scaleMultiplier = 1.0;
@@ -534,7 +542,7 @@ protected:
     float _fromRotation = 0.0f, _targetRotation = 0.0f;
     uint32_t _rotationStart = 0;
     bool _stopUpright = false;
-    CueListener* _rotateListener = nullptr;
+    CueListenerSlot _rotateListener;
     TimeTransform _rotTT = TT_LINEAR;
     double* _rotTable = nullptr;
     double _rotMultiplier = 1.0;

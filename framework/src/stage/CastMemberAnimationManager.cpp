@@ -268,7 +268,10 @@ bool CastMemberAnimationManager::ForceOnScreen(bool on) {
 }
 
 void CastMemberAnimationManager::Animate(unsigned int now) {
+    // A cue of the sprite may delete it.
+    const Lifeline::Watch life = _lifeline.Watched();
     CastMemberImage::Animate(now);
+    if (life.Gone()) return;
     if (_rotation != 0.0f) Repaint();
 }
 

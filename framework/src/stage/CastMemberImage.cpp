@@ -1143,7 +1143,10 @@ void CastMemberImage::DoState(int state) {
     TryChangeNextState();
     TryChangeState();
     TryLoopState();
+    // The cue point's listener may delete the sprite, or the cast holding it.
+    const Lifeline::Watch life = _lifeline.Watched();
     TryCuePoint();
+    if (life.Gone()) return;
     TryDone();
 }
 

@@ -268,7 +268,7 @@ protected:
     ImageResource* _imageFromFileResource = nullptr;
     bool _ownsAnimConfig = false;
     ConfigFile* _animConfig = nullptr;
-    CueListener* _animListener = nullptr;
+    CueListenerSlot _animListener;
     int _soundCueState = -999;
     std::string _animImageName;
     std::string _animName;

@@ -1,23 +1,31 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CastMember;
+class CueListenerSlot;
 
 // Told when a timed behaviour, a screen fade, an animation script or a sound
 // ends. Sounds keep a plain pointer to their listener on a mixer channel until
-// the end is delivered, so the destructor detaches the listener from every
-// channel: a listener that dies while its sound plays is never called back.
+// the end is delivered, and screens, transitions and sprites keep theirs in
+// slots (CueListenerSlot), so the destructor detaches the listener from every
+// channel and empties every slot that holds it: a listener that dies before its
+// cue comes is never called back.
 //
 // Cue has two forms; a class overriding one should add `using CueListener::Cue;`
 // so the other stays visible.
 //
-// A cue arrives while the member is still in the middle of its frame: a listener that
-// wants the member gone removes it through its cast (Cast::SafeDelete), which deletes it
-// at the end of the frame, and never deletes it directly.
+// A cue arrives while the member is still in the middle of its frame. A listener may
+// delete the member, its cast or its screen right there (the frame's work on them stops
+// at that point); removing the member through its cast (Cast::SafeDelete) instead keeps
+// the end-of-frame order: RemovedFromCast, the remove listener, then the deletion.
 class CueListener {
 public:
     CueListener() {}
+    // A copy listens to nothing yet: the slots hold the original.
+    CueListener(const CueListener&) {}
+    CueListener& operator=(const CueListener&) { return *this; }
     virtual ~CueListener();
 
     // A behaviour of member ended (member is null for the screen fade).
@@ -28,4 +36,8 @@ public:
     virtual void CuePoint(CastMember* /*member*/, int /*kind*/, int /*value*/) {}
     // A sound played with an end state has ended: change to that state after delay.
     virtual void ChangeStateSound(int /*state*/, int /*delay*/) {}
+
+private:
+    friend class CueListenerSlot;
+    std::vector<CueListenerSlot*> _slots;  // the slots holding this listener
 };

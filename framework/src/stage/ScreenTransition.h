@@ -69,7 +69,7 @@ protected:
     AnimationManager* _manager;
     Image* _image;
     int _time;
-    CueListener* _listener;
+    CueListenerSlot _listener;
     bool _deletePrevBackground = false;
     TimeTransform _curve = TT_LINEAR;
     double* _table = nullptr;
