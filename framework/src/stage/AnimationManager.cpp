@@ -228,7 +228,14 @@ bool AnimationManager::AllowedToRun() {
     return holder->GetFrameCount() > 3;
 }
 
-void AnimationManager::SetCast(Cast* cast) { _pendingCast = cast; }
+void AnimationManager::SetCast(Cast* cast) {
+    _pendingCast = cast;
+    // A cast made for another screen has to be able to tell this one it is gone.
+    if (cast != nullptr && cast->GetAnimationManager() != this) {
+        AddCast(cast);
+        cast->ShownOn(this);
+    }
+}
 
 void AnimationManager::AddCast(Cast* cast) {
     if (cast != nullptr && std::find(_casts.begin(), _casts.end(), cast) == _casts.end()) _casts.push_back(cast);

@@ -231,6 +231,18 @@ TEST_F(ManagerTest, FadeOverlaySitsBetweenBackAndFrontMembers) {
     EXPECT_EQ(cast->GetAlpha(), 0);
 }
 
+// A fade overlay whose picture SDL could not make (a screen size from a player's settings
+// beyond what SDL makes) fades nothing and crashes nothing.
+TEST_F(ManagerTest, FadeOverlayWithoutPictureIsNoCrash) {
+    Canvas empty(static_cast<SDL_Surface*>(nullptr));
+    Cast* bare = new Cast(mgr, &empty);
+    for (int alpha : {128, 0, 255, 40}) {
+        bare->AdjustAlpha(alpha);
+        EXPECT_EQ(bare->GetAlpha(), alpha);
+    }
+    delete bare;
+}
+
 TEST_F(ManagerTest, PrimaryScreenReportsFrameRateAndReadsSettings) {
     tyvo::test::WriteFile(tyvo::test::SupportFolder() + "game.cfg", "[game]\npaintall=1\nwindowsdelay=0\n");
     Framework app;
