@@ -43,4 +43,47 @@ inline std::string DeflatedPng(int w, int h, const std::vector<uint32_t>& argb) 
     return png;
 }
 
+// A w x h PNG with 8 bits per sample of the given colour type (2 RGB, 3 palette, 6 RGBA)
+// from its scanlines (each row its filter byte, then its samples), deflated at the given
+// zlib level; a palette image takes its PLTE entries (0xRRGGBB) and, when not empty, the
+// alpha of its first entries (tRNS). Empty when zlib is missing.
+inline std::string DeflatedPngOf(int w, int h, int colorType, const std::string& rows,
+                                 const std::vector<uint32_t>& palette = {}, const std::string& alphas = {},
+                                 int level = 6) {
+    using Compress2 = int (*)(unsigned char*, unsigned long*, const unsigned char*, unsigned long, int);
+    static void* z = dlopen("libz.so.1", RTLD_NOW);
+    static auto compress2 = z ? reinterpret_cast<Compress2>(dlsym(z, "compress2")) : nullptr;
+    std::string zbuf;
+    if (compress2 != nullptr) {
+        unsigned long zlen = rows.size() + rows.size() / 100 + 1024;
+        zbuf.assign(zlen, '\0');
+        compress2(reinterpret_cast<unsigned char*>(&zbuf[0]), &zlen, reinterpret_cast<const unsigned char*>(rows.data()),
+                  rows.size(), level);
+        zbuf.resize(zlen);
+    } else {
+        return std::string();
+    }
+    std::string ihdr;
+    tyvo::test::PutBE32(ihdr, static_cast<uint32_t>(w));
+    tyvo::test::PutBE32(ihdr, static_cast<uint32_t>(h));
+    ihdr.push_back('\x08');
+    ihdr.push_back(static_cast<char>(colorType));
+    ihdr += std::string("\0\0\0", 3);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    tyvo::test::PngChunk(png, "IHDR", ihdr);
+    if (colorType == 3) {
+        std::string plte;
+        for (uint32_t c : palette) {
+            plte.push_back(static_cast<char>((c >> 16) & 0xFF));
+            plte.push_back(static_cast<char>((c >> 8) & 0xFF));
+            plte.push_back(static_cast<char>(c & 0xFF));
+        }
+        tyvo::test::PngChunk(png, "PLTE", plte);
+        if (!alphas.empty()) tyvo::test::PngChunk(png, "tRNS", alphas);
+    }
+    tyvo::test::PngChunk(png, "IDAT", zbuf);
+    tyvo::test::PngChunk(png, "IEND", std::string());
+    return png;
+}
+
 }  // namespace tyvo::bench

@@ -4,11 +4,13 @@
 // profiles, the options and the rules; its game screen (PairsTable) is made of the
 // library's sprites.
 //
-//   tyvo_demo [--frames N] [--autoplay] [--soak SEED] [--shots FOLDER]
+//   tyvo_demo [--frames N] [--autoplay] [--soak SEED] [--shots FOLDER] [--keys FILE]
 //
 // --autoplay plays a whole visit through SDL's input queue (AutoplayDriver); --soak plays
 // at random from the seed (SoakDriver); --shots saves a picture of each screen the visit
-// passes; --frames ends the run after N frames.
+// passes; --frames ends the run after N frames; --keys writes every configuration key the
+// run asked for (ConfigFile's key lookup observer) to FILE, one "file<TAB>[section]key<TAB>
+// found|missing" line each, once.
 // Its data folder ("data" beside the executable) is written at build time by make_data.
 #include "AutoplayDriver.h"
 #include "DemoGame.h"
@@ -18,9 +20,14 @@
 
 #include <SDL.h>
 
+#include "foundation/ConfigFile.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -44,6 +51,15 @@ std::string Absolute(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
+// The keys the run asked for (--keys). Lookups may come from the loading thread.
+std::mutex g_keysLock;
+std::set<std::string>* g_keys = nullptr;
+
+void RecordKey(const std::string& file, const std::string& section, const std::string& key, bool found) {
+    std::lock_guard<std::mutex> lock(g_keysLock);
+    if (g_keys != nullptr) g_keys->insert(file + "\t[" + section + "]" + key + "\t" + (found ? "found" : "missing"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +68,7 @@ int main(int argc, char** argv) {
     bool soak = false;
     unsigned long seed = 0;
     std::string shots;
+    std::string keysFile;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--autoplay") == 0) autoplay = true;
@@ -59,6 +76,12 @@ int main(int argc, char** argv) {
             soak = true;
             seed = std::strtoul(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) shots = Absolute(argv[++i]);
+        else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) keysFile = Absolute(argv[++i]);
+    }
+    std::set<std::string> keys;
+    if (!keysFile.empty()) {
+        g_keys = &keys;
+        ConfigFile::SetKeyLookupObserver(RecordKey);
     }
 
     Debug::SetProductName("Tyvo Demo");
@@ -80,6 +103,13 @@ int main(int argc, char** argv) {
             driver = std::make_unique<SoakDriver>(static_cast<uint32_t>(seed));
         DemoGame game(frames, std::move(driver), shots);
         code = Application::Execute(argc, argv);
+    }
+    if (!keysFile.empty()) {
+        ConfigFile::SetKeyLookupObserver(nullptr);
+        std::lock_guard<std::mutex> lock(g_keysLock);
+        g_keys = nullptr;
+        std::ofstream out(keysFile);
+        for (const std::string& line : keys) out << line << '\n';
     }
     Framework::ExitChecks();
     return code;

@@ -6,6 +6,8 @@
 //
 // The file holds only what a setter wrote or the player typed: defaults are never written
 // into it, so a later library version can change a default for everyone who never chose.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "game.cfg".
 #pragma once
 
 #include "foundation/ConfigFile.h"

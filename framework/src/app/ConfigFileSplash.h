@@ -6,6 +6,8 @@
 // A required key that is missing reads as the text "0" (an image named "0", a frame count
 // or fade time of 0) after the store's missing-value report; what such a value does is up
 // to the images and cursors that use it.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/splash.cfg".
 #pragma once
 
 #include "foundation/ConfigFile.h"

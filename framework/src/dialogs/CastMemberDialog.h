@@ -89,7 +89,17 @@ public:
                                     Font* font, bool immediate, Image* image, int textOffset);
     virtual DialogItem* AddCheckBox(std::string text, int x, int y, int id, bool on, int indent, bool immediate,
                                     Image* image);
-    // Controls are built from configuration sections by the control classes; see the source.
+    // Adds the controls a layout lists: every value of [section] names a control section,
+    // whose "type" (button, label, animation, background, checkbox, radio, input, slider,
+    // textbox, radioset, line, listbox) chooses the control class, and whose other keys
+    // that class reads. Every kind reads pos, id, pin, nomargins, visible and tooltip;
+    // button: imgname, img, perpixel, exitcode, enabled, enter, esc; label and textbox:
+    // str, dim, justify, col, shadowdepth, shadowcol, combine and the font keys (font,
+    // fontsize, fontstyle, RegisteredFont); background: imgname, img, tileimage, tilecols,
+    // tilerows, perpixel, fillcolor, shadow, shadowcol, fadetime, fadeintime, fadeouttime,
+    // headerheight, footerheight; the others as docs/config-reference.md ("Controls")
+    // lists, with each key's type and default. Controls that add nothing are dropped with
+    // a log line. Returns the number of keys of the section.
     virtual int AddControlsFromConfig(ConfigFile* cfg, std::string section);
     virtual DialogItem* AddRadioButton(std::string text, int x, int y, int id, int subId, bool selected,
                                        Color& colour, Font* font, bool immediate, Image* image);

@@ -10,6 +10,14 @@
 // without a usable background control) leaves the dialog unbuilt: IsBuilt() is false
 // and Show does nothing.
 //
+// The layout keys, read from [dialog] and then from the dialog's own section (each key's
+// type and default: docs/config-reference.md, "Dialog layouts"): controls and text
+// (required of the own section unless [dialog] gave them), pos, maxlines,
+// shortestfullline, textcombine, margin, marginleft, marginright, margintop,
+// marginbottom, sort, justify, xoffset, buttonspacebetween, orientation, minsize,
+// shadowdepth, shadowcol, fontcolor, textoffset and the font keys (font, fontsize,
+// fontstyle, RegisteredFont). The controls' keys: CastMemberDialog::AddControlsFromConfig.
+//
 // Dialog text mark-up: in the layout's `text` value "@" starts a new line. SetHTMLText
 // takes lines separated by "<BR>", each optionally narrowed to the part inside one pair
 // of "<H>" (header font), "<B>", "<U>" or "<I>" tags.

@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cstdio>
@@ -38,6 +39,20 @@ const double kMissingDefine = -92573.0;
 
 // Scrambling for every file; games decide, the library never changes it.
 bool g_encryption = true;
+
+// The key lookup observer, and how deep the current thread is in public lookups: only
+// the outermost one is reported.
+std::atomic<ConfigFile::KeyLookupObserver> g_lookupObserver{nullptr};
+thread_local int t_lookupDepth = 0;
+
+class LookupScope {
+public:
+    LookupScope() { ++t_lookupDepth; }
+    ~LookupScope() { --t_lookupDepth; }
+    bool Outermost() const { return t_lookupDepth == 1; }
+    LookupScope(const LookupScope&) = delete;
+    LookupScope& operator=(const LookupScope&) = delete;
+};
 
 // Bounds of value expansion, so that a define naming itself, a cycle of defines or of
 // parents, or a value full of brackets cannot recurse or loop without end.
@@ -314,13 +329,27 @@ bool ConfigFile::EncryptionOn() { return g_encryption; }
 // ---------------------------------------------------------------------------------------
 // Lookups
 
+ConfigFile::KeyLookupObserver ConfigFile::SetKeyLookupObserver(KeyLookupObserver observer) {
+    return g_lookupObserver.exchange(observer);
+}
+
+void ConfigFile::ReportLookup(const std::string& section, const std::string& key, bool found) {
+    if (KeyLookupObserver observer = g_lookupObserver.load()) observer(_fileName, section, key, found);
+}
+
 bool ConfigFile::ValueExists(const std::string& section, const std::string& key) {
-    return _values.find(TableKey(section, key)) != _values.end();
+    LookupScope scope;
+    const bool found = _values.find(TableKey(section, key)) != _values.end();
+    if (scope.Outermost()) ReportLookup(section, key, found);
+    return found;
 }
 
 MultiType ConfigFile::Find(const std::string& section, const std::string& key) {
+    LookupScope scope;
     Expansion ex;
-    return FindAt(section, key, ex);
+    MultiType found = FindAt(section, key, ex);
+    if (scope.Outermost()) ReportLookup(section, key, found.Text() != kMiss);
+    return found;
 }
 
 MultiType ConfigFile::FindAt(const std::string& section, const std::string& key, Expansion& ex) {
@@ -438,13 +467,21 @@ void ConfigFile::Expand(std::string& text, Expansion& ex) {
 }
 
 MultiType ConfigFile::Value(const std::string& section, const std::string& key, std::string defaultValue) {
+    LookupScope scope;
     Expansion ex;
-    return ValueAt(section, key, std::move(defaultValue), ex);
+    bool found = false;
+    MultiType value = ValueAt(section, key, std::move(defaultValue), ex, &found);
+    if (scope.Outermost()) ReportLookup(section, key, found);
+    return value;
 }
 
 MultiType ConfigFile::Value(const std::string& section, const std::string& key, double defaultValue) {
+    LookupScope scope;
     Expansion ex;
-    return ValueAt(section, key, FormatF(defaultValue), ex);
+    bool found = false;
+    MultiType value = ValueAt(section, key, FormatF(defaultValue), ex, &found);
+    if (scope.Outermost()) ReportLookup(section, key, found);
+    return value;
 }
 
 int ConfigFile::TruncateToInt(double v) {
@@ -457,9 +494,12 @@ int ConfigFile::TruncateToInt(double v) {
 }
 
 MultiType ConfigFile::ValueAt(const std::string& section, const std::string& key, std::string defaultValue,
-                              Expansion& ex) {
+                              Expansion& ex, bool* wasFound) {
     MultiType found = FindAt(section, key, ex);
-    if (found.Text() != kMiss) return found;
+    if (found.Text() != kMiss) {
+        if (wasFound != nullptr) *wasFound = true;
+        return found;
+    }
     if (defaultValue == kNoDefault) {
         if (_fastFailure && _fastFailureAtLoad) {
             DebugSet(kSource, 439);
@@ -472,7 +512,9 @@ MultiType ConfigFile::ValueAt(const std::string& section, const std::string& key
 }
 
 Color ConfigFile::ValueAsColor(const std::string& section, const std::string& key, Color defaultValue) {
+    LookupScope scope;
     MultiType found = Find(section, key);
+    if (scope.Outermost()) ReportLookup(section, key, found.Text() != kMiss);
     const std::string& text = found.Text();
     if (text == kMiss) return defaultValue;
     size_t c1 = text.find(',');
@@ -491,7 +533,9 @@ Color ConfigFile::ValueAsColor(const std::string& section, const std::string& ke
 }
 
 FrPoint ConfigFile::ValueAsPoint(const std::string& section, const std::string& key, FrPoint defaultValue) {
+    LookupScope scope;
     MultiType found = Find(section, key);
+    if (scope.Outermost()) ReportLookup(section, key, found.Text() != kMiss);
     const std::string& text = found.Text();
     if (text == kMiss) return defaultValue;
     size_t comma = text.find(',');
@@ -515,8 +559,11 @@ void ConfigFile::NotA(const std::string& section, const std::string& key, const 
 }
 
 MultiType ConfigFile::DefinedValue(const std::string& name) {
+    LookupScope scope;
     Expansion ex;
-    return DefinedValueAt(name, ex);
+    MultiType value = DefinedValueAt(name, ex);
+    if (scope.Outermost()) ReportLookup("Defines", name, static_cast<double>(value) != kMissingDefine);
+    return value;
 }
 
 MultiType ConfigFile::DefinedValueAt(const std::string& name, Expansion& ex) {

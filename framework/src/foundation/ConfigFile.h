@@ -8,6 +8,9 @@
 // line's number. While scrambling is on (the default) the scrambled form is read, and
 // made from the plain file on first load; a changed table is written back in the form
 // it was read in.
+//
+// Every file the library reads, with its sections and keys: docs/config-reference.md; the
+// data folder, the scrambled copies and fast failure: docs/guide.md.
 #pragma once
 
 #include "foundation/Debug.h"
@@ -103,6 +106,21 @@ public:
     static bool StandardUserOpen() { return false; }
 
     // --- Lookups.
+    //
+    // The key lookup observer: a function called once for every key a caller asks a file
+    // for through Find, Value, ValueAsColor, ValueAsPoint, ValueAsDimension, ValueExists and
+    // DefinedValue (and so through the factories and every loader built on them), with the
+    // file's name, the section, the key and whether a value was found (the default was not
+    // used). Lookups made inside another one (a define or a string-table reference being
+    // expanded, the fallback to [globals], a parent or the global configuration) are not
+    // reported: the observer sees what the code asks for, not how it was answered. A game
+    // uses it to list the keys it reads, or the required ones its data lacks. It may be
+    // called from a loading thread, so it must be safe to call from any thread. Null (the
+    // default) turns it off; SetKeyLookupObserver returns the one it replaces.
+    using KeyLookupObserver = void (*)(const std::string& fileName, const std::string& section,
+                                       const std::string& key, bool found);
+    static KeyLookupObserver SetKeyLookupObserver(KeyLookupObserver observer);
+
     // The value after fallbacks and expansion, or "DoesNotExist".
     MultiType Find(const std::string& section, const std::string& key);
     // Find, or the default on a miss. The default "NoDefault" marks a required key: a miss
@@ -208,8 +226,10 @@ private:
     void PrepareSound(const std::string& name, Sound* sound, bool yieldWhileLoading);
     MultiType FindAt(const std::string& section, const std::string& key, Expansion& ex);
     MultiType ValueAt(const std::string& section, const std::string& key, std::string defaultValue,
-                      Expansion& ex);
+                      Expansion& ex, bool* wasFound = nullptr);
     MultiType DefinedValueAt(const std::string& name, Expansion& ex);
+    // Reports an outermost lookup to the observer, if there is one.
+    void ReportLookup(const std::string& section, const std::string& key, bool found);
     void Expand(std::string& text, Expansion& ex);
     bool MayDescend(Expansion& ex);
     bool MaySubstitute(Expansion& ex, size_t newLength, size_t limit);

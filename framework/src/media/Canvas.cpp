@@ -144,23 +144,66 @@ bool WriteScrambledCopy(const Uint8* bytes, size_t size, const std::string& path
 // How reading a whole file went: read, grown past its measured size, or failed.
 enum class WholeRead { Read, Grown, Failed };
 
-// The whole of the regular file open on fd (closed here) in buf, one byte longer than the
-// file: never empty (SDL reads from a real address), and room to notice a file that has
-// grown since it was measured. Anything but a regular file, or one larger than the limit,
-// fails. The file is read straight into one buffer of its size: a buffered stream would
-// only add a copy and two allocations to every picture.
-WholeRead ReadWhole(int fd, std::unique_ptr<Uint8[]>& buf, size_t& got) {
+// The bytes of the file being loaded, kept from one picture to the next on each thread
+// that loads pictures: a fresh buffer per file costs an allocation, and for a large
+// picture fresh pages that the kernel must fault in and clear while it copies the file
+// into them. A buffer grown past kKeptReadBuffer for one unusually large file is given
+// back after it, so a loading thread does not hold it for the rest of the game.
+const size_t kKeptReadBuffer = 4u * 1024 * 1024;
+
+struct ReadBuffer {
+    std::unique_ptr<Uint8[]> data;
+    size_t capacity = 0;
+
+    // Room for at least n bytes; the old contents are not kept.
+    bool Reserve(size_t n) {
+        if (n <= capacity) return true;
+        data.reset();
+        capacity = 0;
+        size_t grown = std::max(n, std::min(kKeptReadBuffer, 2 * n));
+        data.reset(new (std::nothrow) Uint8[grown]);
+        if (data == nullptr) return false;
+        capacity = grown;
+        return true;
+    }
+    void Trim() {
+        if (capacity > kKeptReadBuffer) {
+            data.reset();
+            capacity = 0;
+        }
+    }
+};
+
+ReadBuffer& ThreadReadBuffer() {
+    thread_local ReadBuffer buffer;
+    return buffer;
+}
+
+// Gives the thread's read buffer back to it once a load is done with its bytes.
+struct BufferUse {
+    ReadBuffer& buf = ThreadReadBuffer();
+    BufferUse() = default;
+    ~BufferUse() { buf.Trim(); }
+    BufferUse(const BufferUse&) = delete;
+    BufferUse& operator=(const BufferUse&) = delete;
+};
+
+// The whole of the regular file open on fd (closed here) in buf, which is made at least one
+// byte longer than the file: never empty (SDL reads from a real address), and room to
+// notice a file that has grown since it was measured. Anything but a regular file, or one
+// larger than the limit, fails. The file is read straight into the buffer: a buffered
+// stream would only add a copy and its own allocations to every picture.
+WholeRead ReadWhole(int fd, ReadBuffer& buf, size_t& got) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
         close(fd);
         return WholeRead::Failed;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    buf.reset(new (std::nothrow) Uint8[size + 1]);
     got = 0;
-    bool readError = buf == nullptr;
+    bool readError = !buf.Reserve(size + 1);
     while (!readError && got <= size) {
-        ssize_t n = read(fd, buf.get() + got, size + 1 - got);
+        ssize_t n = read(fd, buf.data.get() + got, size + 1 - got);
         if (n > 0) got += static_cast<size_t>(n);
         else if (n == 0) break;
         else if (errno != EINTR) readError = true;
@@ -174,13 +217,12 @@ WholeRead ReadWhole(int fd, std::unique_ptr<Uint8[]>& buf, size_t& got) {
 // IMG_Load does for a file. Null when they do not decode.
 SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Debug& log) {
     size_t dot = path.rfind('.');
-    std::vector<char> type;
-    if (dot != std::string::npos) type.assign(path.begin() + static_cast<long>(dot) + 1, path.end());
-    type.push_back('\0');
+    // A short type text stays in the string itself, without an allocation per picture.
+    std::string type = dot == std::string::npos ? std::string() : path.substr(dot + 1);
     try {
         SDL_RWops* rw = SDL_RWFromMem(bytes, static_cast<int>(size));
         if (rw == nullptr) return nullptr;
-        return IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : type.data());
+        return IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : &type[0]);
     } catch (...) {
         log.DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
         Debug::DebugCatch("IMG_LoadTyped");
@@ -192,9 +234,9 @@ SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Deb
 // A picture that cannot be read is bad data, not a program fault: the load fails and
 // says why on an information line, so fast failure never ends a game over a file.
 SDL_Surface* DecodeScrambled(int fd, const std::string& path, Debug& log) {
-    std::unique_ptr<Uint8[]> buf;
+    BufferUse use;
     size_t got = 0;
-    switch (ReadWhole(fd, buf, got)) {
+    switch (ReadWhole(fd, use.buf, got)) {
     case WholeRead::Grown:
         log.DebugVar2(DEBUG_INFO, "Memory buffer too small %s", path.c_str());
         return nullptr;
@@ -204,9 +246,10 @@ SDL_Surface* DecodeScrambled(int fd, const std::string& path, Debug& log) {
     case WholeRead::Read:
         break;
     }
-    for (size_t i = 0; i < got; ++i) buf[i] ^= 0x01;
+    Uint8* bytes = use.buf.data.get();
+    for (size_t i = 0; i < got; ++i) bytes[i] ^= 0x01;
     for (int attempt = 0; attempt < 5; ++attempt)
-        if (SDL_Surface* s = DecodeBytes(buf.get(), got, path, log)) return s;
+        if (SDL_Surface* s = DecodeBytes(bytes, got, path, log)) return s;
     return nullptr;
 }
 
@@ -639,12 +682,12 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
     // the plain picture is shown and the copy made again.
     if (hadCopy) log.DebugVar2(DEBUG_INFO, "Encrypted image file %s does not decode, made again", path.c_str());
     // The file is read once: the copy is written from the bytes that are then decoded.
-    std::unique_ptr<Uint8[]> buf;
+    BufferUse use;
     size_t got = 0;
-    if (ReadWhole(plain, buf, got) != WholeRead::Read) return IMG_Load(path.c_str());
+    if (ReadWhole(plain, use.buf, got) != WholeRead::Read) return IMG_Load(path.c_str());
     // The plain picture is shown even when its scrambled copy cannot be made.
-    WriteScrambledCopy(buf.get(), got, path, log);
-    return DecodeBytes(buf.get(), got, path, log);
+    WriteScrambledCopy(use.buf.data.get(), got, path, log);
+    return DecodeBytes(use.buf.data.get(), got, path, log);
 }
 
 SDL_Surface* Canvas::To32Bit(SDL_Surface* loaded) {

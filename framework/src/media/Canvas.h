@@ -247,7 +247,10 @@ protected:
     // A new software surface of w x h in fmt's depth and masks; 32-bit ARGB for null or
     // PerPixelFormat.
     static SDL_Surface* CreateSurface(Uint32 flags, int w, int h, SDL_PixelFormat* fmt);
-    // Converts a loaded surface (freed) to fmt as the loaders do; see the source.
+    // Converts a loaded surface (freed) to fmt as the loaders do: PerPixelFormat gives a
+    // 32-bit ARGB surface (alpha kept); null takes the default format, and with no default
+    // the surface is returned as it is; any other format gives a new surface of it. Null
+    // when the new surface cannot be made.
     static SDL_Surface* ConvertLoaded(SDL_Surface* loaded, SDL_PixelFormat* fmt);
     // Copies from into to (same size, to freshly made) exactly as SDL's blit would, for the
     // common picture formats only: 24- or 32-bit sources of whole-byte channels without

@@ -5,6 +5,8 @@
 // (and their picture and font) for the whole run.
 //
 // The [dialog] section (frame, further controls) is read by the notice's Init, not here.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/dhighdetail.cfg".
 #pragma once
 
 #include "dialogs/ControlButton.h"

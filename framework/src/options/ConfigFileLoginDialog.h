@@ -6,6 +6,8 @@
 //
 // Keys missing from the file may come from the parent or the global configuration, as
 // every lookup does. A required key that is missing reads as 0 (a number) or "0" (a text).
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/dlogin.cfg".
 #pragma once
 
 #include "foundation/Color.h"

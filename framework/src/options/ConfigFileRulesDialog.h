@@ -7,6 +7,8 @@
 //
 // The same file's [dialog] section and the control sections it lists make the dialog's
 // frame; CastMemberDialogResizable::Init reads those, not this class.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/drules.cfg".
 #pragma once
 
 #include "dialogs/ControlButton.h"

@@ -9,6 +9,8 @@
 //
 // The send button of the form is a control of [dialog] with the id 1 and, so that a
 // refused address stays visible, the exit code 0.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/dtellfriend.cfg".
 #pragma once
 
 #include "foundation/Color.h"

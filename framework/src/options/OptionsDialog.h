@@ -13,6 +13,8 @@
 // version text. The shell creates it in AppScript::ShowOptions, calls Init(layout,
 // "dialog") and shows it; reports of the dialogs it opens arrive at the same handlers,
 // told apart by dialog id.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/doptions.cfg".
 #pragma once
 
 #include "dialogs/CastMemberDialogResizable.h"

@@ -5,6 +5,7 @@
 // The game constructs its subclass, attaches it to the primary screen as that screen's
 // script and overrides the empty hooks; a subclass handling its own states must still
 // pass the shell states on to AppScript::DoState.
+// What the shell does in each state and what the game must drive: docs/guide.md.
 //
 // The data members are public: the game's subclass and the shell's dialogs (play-as,
 // options) read and fill them.

@@ -5,6 +5,8 @@
 //
 // Keys missing from a section may come from the parent or the global configuration, as
 // every lookup does; those missing everywhere keep the control's own defaults.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/ddelname.cfg".
 #pragma once
 
 #include "dialogs/ControlButton.h"

@@ -5,6 +5,8 @@
 //
 // Keys missing from the file may come from the parent or the global configuration, as
 // every lookup does.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/dentername.cfg".
 #pragma once
 
 #include "foundation/Color.h"

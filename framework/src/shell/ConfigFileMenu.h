@@ -7,6 +7,23 @@
 // the global configuration, as every lookup does. The theme's [theme] "background" and
 // "music" choose which [background] keys of the menu file hold the picture and the tune.
 //
+// The sections and keys (each one's type and default: docs/config-reference.md, "cfg/menu.cfg"):
+//   [background] img or imgname, music, fadetime*, volumesound*, dropshadowdefault,
+//                numstartbuttons*
+//   [welcome] pos, width*, justify*, col, shadowcol, shadow, pri*, placement, font keys
+//   [news] (only with a font) pos, width*, justify*, col, shadowcol, shadow, pri*, linelength*
+//   [multiline] split, end          [promolink] url          [unicode] numseparator
+//   [playerbutton] [optionsbutton] [rulesbutton] [quitbutton] [update] [startbutton1..]:
+//                img or imgname (four states side by side), imgperpixel, imgperpixelaccuracy,
+//                pos, shadow, pri*, alpha* (not required of [update] and start buttons)
+//   [update] updateavailable, newerversion, newerversionrequired, downloadnow, news, clickyes
+//   [animations] num*, anim<n>config*, anim<n>frames*, anim<n>pos, anim<n>shadow, anim<n>pri*,
+//                anim<n>loops*, anim<n>speed*, anim<n>begindelay*, anim<n>loopdelay*,
+//                anim<n>transparency*, anim<n>alpha*, anim<n>img or anim<n>imgname
+//   [ratingTitles] title<n>, titlerange<n> (from 0 up to the first missing title)
+// (* required: a missing one is an error, which ends the game under fast failure.) The
+// shell reads [rating] pos and pri and [extras] itself.
+//
 // Reading the file also sets the library-wide thousands separator that formatted numbers
 // use ([unicode] "numseparator", "," until a menu configuration sets its own); it stays
 // in force after the object is gone.

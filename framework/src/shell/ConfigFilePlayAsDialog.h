@@ -7,6 +7,8 @@
 //
 // The file's [dialog] section, an optional [slider] control and [playerlist] buttonwidth
 // are read by the dialog itself when it is built.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/dplayas.cfg".
 #pragma once
 
 #include "foundation/Color.h"

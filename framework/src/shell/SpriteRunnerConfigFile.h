@@ -13,6 +13,8 @@
 //
 // The table is never written back: the splash script removes superseded command lines
 // from it, and those removals must not reach the game's data file.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "cfg/splashanim.cfg".
 #pragma once
 
 #include "foundation/Color.h"

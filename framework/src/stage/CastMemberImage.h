@@ -11,6 +11,8 @@
 // never handed to the image for deletion.
 //
 // Only row 0 is ever stepped by looping and cycling.
+//
+// Every key it reads, with its type and default: docs/config-reference.md, "Animation scripts".
 #pragma once
 
 #include "foundation/Color.h"

@@ -1,6 +1,8 @@
 #include "ImageFixtures.h"
 #include "MediaTestSupport.h"
 
+#include <SDL_image.h>
+
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -78,6 +80,47 @@ TEST_F(ImageLoad, PlainFileIsDecodedAndScrambledBesideIt) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(ArgbAt(s, 2, 1), kHalfGreen);
     SDL_FreeSurface(s);
+}
+
+// Loads one after another share their read buffer: whatever an earlier, larger or smaller,
+// file left in it, each picture comes out as its own file decodes, on the first load (copy
+// written) and on the reload from the copy. The first picture's file is over 4 MB, past
+// what the buffer keeps between loads.
+TEST_F(ImageLoad, PicturesLoadedInTurnEachShowTheirOwnPixels) {
+    struct Case {
+        int w, h;
+        bool alpha;
+    } cases[] = {{1100, 1000, true}, {3, 2, true}, {300, 200, false}, {1, 1, true}, {64, 48, true}, {900, 5, false}};
+    std::mt19937 rng(3);
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> px(static_cast<size_t>(c.w * c.h));
+        for (uint32_t& p : px) p = rng() | (c.alpha ? 0u : 0xFF000000u);
+        paths.push_back(dir.File("pic" + std::to_string(paths.size()) + ".png"));
+        WriteFile(paths.back(), MakePng(c.w, c.h, px, c.alpha));
+    }
+    ASSERT_GT(ReadFile(paths[0]).size(), 4u * 1024 * 1024);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE("pass " + std::to_string(pass) + ", picture " + std::to_string(i));
+            SDL_Surface* want = IMG_Load(paths[i].c_str());
+            SDL_Surface* got = Canvas::LoadImgToSurface(paths[i]);
+            ASSERT_NE(want, nullptr);
+            ASSERT_NE(got, nullptr);
+            ASSERT_EQ(got->w, want->w);
+            ASSERT_EQ(got->h, want->h);
+            ASSERT_EQ(got->format->BitsPerPixel, want->format->BitsPerPixel);
+            const size_t row = static_cast<size_t>(want->w) * want->format->BytesPerPixel;
+            for (int y = 0; y < want->h; ++y)
+                ASSERT_EQ(std::memcmp(static_cast<Uint8*>(got->pixels) + y * got->pitch,
+                                      static_cast<Uint8*>(want->pixels) + y * want->pitch, row),
+                          0)
+                    << "row " << y;
+            SDL_FreeSurface(want);
+            SDL_FreeSurface(got);
+            EXPECT_TRUE(ReadFile(paths[i] + "e") == Scramble(ReadFile(paths[i])));
+        }
+    }
 }
 
 TEST_F(ImageLoad, ScrambledCopyWinsAndPathIsTrimmed) {
