@@ -5,8 +5,6 @@
 // picture is drawn here (the words on dialog buttons with the TrueType font given), every
 // sound synthesised.
 //   tyvo_demo_data <data folder> <TrueType font to use as fonts/arial.ttf>
-#include "../../framework/tests/media/ImageFixtures.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <sys/stat.h>
@@ -36,6 +34,72 @@ uint32_t Argb(int a, int r, int g, int b) {
     return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
 }
 int Ch(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+// A PNG of the ARGB pixels; with alpha, colour type 6 (RGBA), else 2 (RGB). The image data
+// goes into stored (uncompressed) deflate blocks, so no compression library is needed.
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void PutBE32(std::string& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
+}
+
+void PngChunk(std::string& out, const char* type, const std::string& data) {
+    PutBE32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    PutBE32(out, Crc32(body));
+}
+
+std::string MakePng(int w, int h, const std::vector<uint32_t>& argb, bool alpha) {
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back('\0');  // filter: none
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = argb[static_cast<size_t>(y * w + x)];
+            raw.push_back(static_cast<char>((p >> 16) & 0xFF));
+            raw.push_back(static_cast<char>((p >> 8) & 0xFF));
+            raw.push_back(static_cast<char>(p & 0xFF));
+            if (alpha) raw.push_back(static_cast<char>((p >> 24) & 0xFF));
+        }
+    }
+    std::string z = "\x78\x01";
+    size_t pos = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, raw.size() - pos);
+        z.push_back(pos + n == raw.size() ? '\x01' : '\x00');
+        z.push_back(static_cast<char>(n & 0xFF));
+        z.push_back(static_cast<char>(n >> 8));
+        z.push_back(static_cast<char>(~n & 0xFF));
+        z.push_back(static_cast<char>((~n >> 8) & 0xFF));
+        z.append(raw, pos, n);
+        pos += n;
+    } while (pos < raw.size());
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBE32(z, (b << 16) | a);
+
+    std::string ihdr;
+    PutBE32(ihdr, static_cast<uint32_t>(w));
+    PutBE32(ihdr, static_cast<uint32_t>(h));
+    ihdr.push_back('\x08');
+    ihdr.push_back(alpha ? '\x06' : '\x02');
+    ihdr += std::string("\0\0\0", 3);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    PngChunk(png, "IHDR", ihdr);
+    PngChunk(png, "IDAT", z);
+    PngChunk(png, "IEND", std::string());
+    return png;
+}
 
 // A picture in memory, ARGB, drawn on with a few shapes.
 struct Picture {
@@ -103,7 +167,7 @@ struct Picture {
         for (int j = 0; j < o.h; ++j)
             for (int i = 0; i < o.w; ++i) Blend(x + i, y + j, o.px[static_cast<size_t>(j * o.w + i)]);
     }
-    std::string Png(bool alpha = true) const { return tyvo::test::MakePng(w, h, px, alpha); }
+    std::string Png(bool alpha = true) const { return MakePng(w, h, px, alpha); }
 };
 
 TTF_Font* g_font = nullptr;
@@ -455,19 +519,23 @@ std::string DeleteNameLayout() {
 
 std::string OptionsLayout() {
     const std::string label = Font(18) + "col=60,40,30\r\n";
+    // A label is aligned within its width, 40 pixels unless given: a longer text centred
+    // in that would start left of the label's place, past the dialog's edge.
+    const std::string leftLabel = label + "dim=300,24\r\njustify=1\r\n";
     return Frame("220,130", "360,340", "b=ver\r\n") +
-           "[ver]\r\ntype=label\r\nid=20\r\nstr=x\r\npos=20,300\r\n" + Font(12) + "col=120,100,80\r\n"
+           "[ver]\r\ntype=label\r\nid=20\r\nstr=x\r\npos=30,300\r\ndim=300,16\r\njustify=1\r\n" + Font(12) +
+           "col=120,100,80\r\n"
            "[optionslabel]\r\nstr=Options\r\npos=20,14\r\ndim=320,30\r\njustify=2\r\n" + Font(24) +
            "col=60,40,30\r\n"
-           "[soundslabel]\r\nstr=Sound effects\r\npos=30,60\r\n" + label +
+           "[soundslabel]\r\nstr=Sound effects\r\npos=30,60\r\n" + leftLabel +
            "[soundsslider]\r\nleftimage=img/track.png\r\nrightimage=img/trackoff.png\r\nknobimage=img/knob.png\r\n"
            "orientation=1\r\npos=30,88\r\nperpixel=1\r\n"
-           "[musiclabel]\r\nstr=Music\r\npos=30,120\r\n" + label +
+           "[musiclabel]\r\nstr=Music\r\npos=30,120\r\n" + leftLabel +
            "[musicslider]\r\nleftimage=img/track.png\r\nrightimage=img/trackoff.png\r\nknobimage=img/knob.png\r\n"
            "orientation=1\r\npos=30,148\r\nperpixel=1\r\n"
            "[fullscreen]\r\nimg=img/box.png\r\nstr=Full screen\r\npos=30,186\r\n" + label +
            "[highdetail]\r\nuse=1\r\nimg=img/box.png\r\nstr=High detail\r\npos=30,220\r\n" + label +
-           "[moreinfo]\r\nimg=\r\n"
+           "[moreinfo]\r\nimg=img/dinfo.png\r\npos=290,214\r\n"
            "[tellafriend]\r\nuse=0\r\n"
            "[okbutton]\r\nimg=img/dok.png\r\npos=130,262\r\n";
 }
@@ -565,6 +633,7 @@ int main(int argc, char** argv) {
         {"img/dnext.png", Plate(100, 40, wood, "Next").Png()},
         {"img/dprev.png", Plate(100, 40, wood, "Back").Png()},
         {"img/dup.png", Plate(40, 40, wood, "^").Png()},
+        {"img/dinfo.png", Plate(40, 34, blue, "?").Png()},
         {"img/ddown.png", Plate(40, 40, wood, "v").Png()},
         {"img/box.png", Box().Png()},
         {"img/track.png", Bar(300, 16, Argb(255, 200, 150, 60)).Png()},
@@ -576,6 +645,7 @@ int main(int argc, char** argv) {
         {"sfx/miss.wav", Wav(Miss())},
         {"sfx/win.wav", Wav(Notes({{523, 0.12}, {659, 0.12}, {784, 0.12}, {1047, 0.4}}, 5))},
         {"sfx/select.wav", Wav(Notes({{990, 0.06}}, 30))},
+        {"sfx/type.wav", Wav(Notes({{1760, 0.025}}, 80))},
         {"sfx/music.wav", Wav(Notes({{262, 0.3}, {330, 0.3}, {392, 0.3}, {330, 0.3}, {294, 0.3}, {349, 0.3},
                                      {440, 0.3}, {349, 0.3}, {262, 0.3}, {392, 0.3}, {523, 0.6}, {0, 0.3}},
                                     3))},
@@ -589,7 +659,10 @@ int main(int argc, char** argv) {
          "[label]\r\nfont=fonts/arial.ttf\r\nfontsize=24\r\n"
          "[hud]\r\nfont=fonts/arial.ttf\r\nfontsize=22\r\n"
          "[sounds]\r\nflip=sfx/flip.wav,96\r\nmatch=sfx/match.wav,110\r\nmiss=sfx/miss.wav,90\r\n"
-         "win=sfx/win.wav,110\r\nAU_DIALOG_SELECT=sfx/select.wav,80\r\nAU_KEY_CLICK=sfx/select.wav,40\r\n"},
+         "win=sfx/win.wav,110\r\n"
+         // The sounds the shell plays by name: a pressed dialog button, a key of the
+         // enter-name form, and a letter typed into any text field.
+         "AU_DIALOG_SELECT=sfx/select.wav,80\r\nAU_KEY_CLICK=sfx/select.wav,40\r\nAU_TYPECLICK=sfx/type.wav,50\r\n"},
         {"cfg/sparkle.cfg", kSparkleScript},
         {"cfg/skin.cfg", "[theme]\r\n[controllabel]\r\nfont=fonts/arial.ttf\r\nfontsize=16\r\ncol=60,40,30\r\n"},
         {"cfg/splash.cfg",

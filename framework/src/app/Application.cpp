@@ -1,5 +1,20 @@
 #include "app/Application.h"
 
+#include "foundation/Platform.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+std::string WorkingFolder() {
+    std::vector<char> here(4096);
+    return getcwd(here.data(), here.size()) != nullptr ? std::string(here.data()) : std::string();
+}
+
+}  // namespace
+
 Application* Application::theApplication = nullptr;
 bool Application::quit = false;
 int Application::quitCode = 0;
@@ -16,6 +31,13 @@ Application::Application() : MessageHandler(nullptr) {
         quitCode = -2;
     }
     theApplication = this;
+    // A game reads its data ("cfg/" and what it names) relative to the working folder, from
+    // the first member of the application object on. Started from elsewhere, it works in
+    // its executable's folder when that holds the data; otherwise Framework::OnInit says so.
+    const std::string before = WorkingFolder();
+    if (UseFolderHolding("cfg") && WorkingFolder() != before)
+        DebugVar2(DEBUG_INFO, "No cfg/ in the working folder %s: working in %s", before.c_str(),
+                  WorkingFolder().c_str());
     seed = SDL_GetTicks();
     if (SDL_Init(0xFFFF) == -1) {
         if (Verbose()) DebugVar2(DEBUG_ERROR, "Failed to Init SDL: %s", SDL_GetError());

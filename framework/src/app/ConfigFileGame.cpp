@@ -10,6 +10,11 @@ const char kSection[] = "game";
 
 int ClampVolume(int volume) { return volume < 0 ? 0 : volume > 127 ? 127 : volume; }
 
+// The pause after each windowed frame only lets other programs have the processor; past a
+// tenth of a second it would hold the game itself below ten frames a second, and a stray
+// large value would look like a hung game.
+const int kMaxWindowsDelay = 100;
+
 }  // namespace
 
 ConfigFileGame::ConfigFileGame(const std::string& path)
@@ -47,6 +52,10 @@ ConfigFileGame::ConfigFileGame(const std::string& path)
     audiobuffersize &= ~3;
     usecastanimatetrycatch = ReadInt("usecastanimatetrycatch", 1);
     windowsdelay = ReadInt("windowsdelay", 1);
+    if (windowsdelay > kMaxWindowsDelay) {
+        DebugVar2(DEBUG_INFO, "windowsdelay %d is too long, %d ms used", windowsdelay, kMaxWindowsDelay);
+        windowsdelay = kMaxWindowsDelay;
+    }
     scrollbackground = ReadInt("scrollbackground", 0);
     paintall = ReadInt("paintall", 0);
     if (scrollbackground == 1) paintall = 1;

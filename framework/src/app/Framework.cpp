@@ -9,6 +9,7 @@
 #include "foundation/GameTime.h"
 #include "foundation/Platform.h"
 #include "foundation/Rectangle.h"
+#include "foundation/TextFileUnicode.h"
 #include "foundation/TRandomMersenne.h"
 #include "media/Audio.h"
 #include "media/Canvas.h"
@@ -152,6 +153,9 @@ bool aKeyWasPressed = false;
 Framework::Framework() {
     g_app = this;
     Canvas::SetDefaultPixelFormat(nullptr);
+    // A write of "game.cfg" or the player list cut short by a crash or a kill leaves its
+    // new copy beside the file; nothing else would ever remove it.
+    TextFileUnicode::RemoveLeftoverCopies(GetApplicationSupportFolder());
     gameConfig = new ConfigFileGame(GetApplicationSupportFolder() + "game.cfg");
     _verbose = std::trunc(static_cast<double>(gameConfig->Value("game", "usedebugvar", 0.0))) != 0;
     Rg32().RandomInit(StartSeed());
@@ -336,6 +340,20 @@ void Framework::WriteRichSavedGameAppData(void*) {}
 // ---- Start-up and shut-down -----------------------------------------------------------------
 
 bool Framework::OnInit(int argc, char** argv) {
+    // Without its data the game would sit in a black window: it ends at once instead, and
+    // says where it looked (the application's constructor has tried the executable's folder).
+    if (!UseFolderHolding("cfg")) {
+        std::vector<char> here(4096);
+        if (getcwd(here.data(), here.size()) == nullptr) here[0] = '\0';
+        const std::string exe = GetExecutableFolder();
+        std::fprintf(stderr, "%s: no cfg/ folder in the working folder %s nor in the executable's folder %s\n",
+                     GetProcessName().c_str(), here.data(), exe.c_str());
+        std::fflush(stderr);
+        DebugVar2(DEBUG_INFO, "No cfg/ folder in the working folder %s nor in the executable's folder %s: start-up ends",
+                  here.data(), exe.c_str());
+        // When SDL did not start either, the run already ends with its code (-1).
+        return SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    }
     ConfigFile::LoadGlobals();
     Application::OnInit(argc, argv);
     // SDL did not start (the run ends with -1): there is no video, audio or TrueType to set

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
 
     // The registered application, or null while none exists.
     static Framework* GetApp();
+    // Expires when this object is deleted, for what a game may delete after it (its shell
+    // script above all) and that must then leave it alone.
+    std::weak_ptr<const void> Liveness() const { return _liveness; }
 
     // A whole number from the lower to the higher bound, both included, from the C
     // library's rand(); the bounds may come in either order.
@@ -343,6 +347,7 @@ public:
     Framework& operator=(const Framework&) = delete;
 
 private:
+    std::shared_ptr<const void> _liveness = std::make_shared<char>(0);
     void MouseButton(unsigned short x, unsigned short y, int button, bool down);
     // Calls fn on each nested screen allowed to run, by index over the live list, so a
     // screen that fn (un)registers costs at most a skipped or repeated visit, never a

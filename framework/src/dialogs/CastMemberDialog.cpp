@@ -45,6 +45,7 @@ CastMemberDialog::CastMemberDialog(Cast* cast, int id, DialogAttributes* attribu
     _focusedInput = nullptr;
     Init();
     _animationManager = cast != nullptr ? cast->GetAnimationManager() : nullptr;
+    if (_animationManager != nullptr) _animationManagerAlive = _animationManager->Liveness();
     SetID(id);
     SetListener(listener);
     _borderWidth = 1;
@@ -85,6 +86,15 @@ void CastMemberDialog::Init() {
 }
 
 CastMemberDialog::~CastMemberDialog() { Clear(); }
+
+AnimationManager* CastMemberDialog::Screen() {
+    if (_animationManager != nullptr && _animationManagerAlive.expired()) {
+        _animationManager = GetAnimationManager();
+        _animationManagerAlive.reset();
+        if (_animationManager != nullptr) _animationManagerAlive = _animationManager->Liveness();
+    }
+    return _animationManager;
+}
 
 unsigned int CastMemberDialog::DefaultNow() {
     AnimationManager* m = GetDefaultAnimationManager();
@@ -773,7 +783,8 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
 }
 
 void CastMemberDialog::FinishShow(int x, int y, bool centre) {
-    if (_animationManager != nullptr && _animationManager->GetCast() != _cast) SetCast(_animationManager->GetCast());
+    AnimationManager* screen = Screen();
+    if (screen != nullptr && screen->GetCast() != _cast) SetCast(screen->GetCast());
     if (centre)
         Center();
     else
@@ -978,12 +989,12 @@ void CastMemberDialog::Animate(unsigned int ms) {
             MoveTo(GetX() + _moveToOnShow.x, GetY() + _moveToOnShow.y, static_cast<unsigned int>(_moveToOnShowTime),
                    false, 10.0f);
     }
+    AnimationManager* screen = Screen();
     const bool busy = (_cast->GetDragObj() != nullptr && _cast->GetDragObj() != this) ||
-                      (_cast->GetTrackObj() != nullptr && _cast->GetTrackObj() != this) ||
-                      _animationManager == nullptr;
+                      (_cast->GetTrackObj() != nullptr && _cast->GetTrackObj() != this) || screen == nullptr;
     if (!busy) {
         if (_pressedItem == nullptr && !RefuseMouse() && !(Fading() && GetAlpha() < 231)) {
-            const int mx = _animationManager->GetLastMouseX(), my = _animationManager->GetLastMouseY();
+            const int mx = screen->GetLastMouseX(), my = screen->GetLastMouseY();
             for (DialogItem* item : _items) {
                 const bool inside = item->Contains(mx, my);
                 if (item->_type == DIALOGITEM_BUTTON || item->_type == DIALOGITEM_CUSTOMBUTTON)
@@ -1041,9 +1052,9 @@ void CastMemberDialog::DrawCarets(bool on) {
 
 void CastMemberDialog::Center() {
     int W = 0, H = 0;
-    if (_animationManager != nullptr) {
-        W = _animationManager->GetW();
-        H = _animationManager->GetH();
+    if (AnimationManager* screen = Screen()) {
+        W = screen->GetW();
+        H = screen->GetH();
     }
     const int w = GetW(), h = GetH();
     int x = (W - w) / 2 + _centerOffsetX;

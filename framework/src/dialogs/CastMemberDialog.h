@@ -23,6 +23,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,10 @@ protected:
     void ReportItemSet(DialogItem* item);
     // The current time of the application's primary screen (0 without one).
     unsigned int DefaultNow();
+    // The screen the dialog was made on. A game may keep the dialog (in a cast of its own,
+    // or moved to another screen) after that screen is deleted: from then on the dialog
+    // belongs to the screen it lives on, or to none.
+    AnimationManager* Screen();
     // Shows the dialog's place after attaching: centring or a move, the fade-in, Show().
     void FinishShow(int x, int y, bool centre);
 
@@ -275,6 +280,7 @@ protected:
     std::vector<ButtonInfo*> _buttonInfos;     // owned
     DialogListener* _listener = nullptr;
     AnimationManager* _animationManager = nullptr;
+    std::weak_ptr<const void> _animationManagerAlive;  // expires with _animationManager
     DialogAttributes* _attributes = nullptr;   // not owned
     Color _foreColor;
     // Default second colour of the items' text shadows; the dialog's own drop shadow keeps

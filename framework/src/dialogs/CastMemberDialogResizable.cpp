@@ -24,7 +24,7 @@ namespace {
 const int kUnsetMargin = -999;
 
 int ReadInt(ConfigFile* cfg, const std::string& section, const char* key, int current) {
-    return ConfigFile::TruncateToInt(static_cast<double>(cfg->Value(section, key, static_cast<double>(current))));
+    return cfg->ValueAsInt(section, key, current);
 }
 
 // The part of line between the first open tag and the next close tag after it; false
@@ -117,7 +117,7 @@ void CastMemberDialogResizable::LoadConfigOptions(ConfigFile* cfg, const std::st
     };
     _controlsSection = cfg->Value(section, "controls", required(_controlsSection)).Text();
     _text = cfg->Value(section, "text", required(_text)).Text();
-    _cfgPos = cfg->ValueAsPoint(section, "pos", _cfgPos);
+    _cfgPos = cfg->ValueAsPosition(section, "pos", _cfgPos);
     _maxLines = ReadInt(cfg, section, "maxlines", _maxLines);
     _shortestFullLine = ReadInt(cfg, section, "shortestfullline", _shortestFullLine);
     _textCombine = ReadInt(cfg, section, "textcombine", _textCombine);
@@ -454,9 +454,9 @@ void CastMemberDialogResizable::Animate(unsigned int ms) {
 void CastMemberDialogResizable::MouseDownOutsideOfDialog() {
     CastMemberDialogImage::MouseDownOutsideOfDialog();
     if (_disposeOnMouseDownOutside) return;
-    const unsigned int now = _animationManager != nullptr && _animationManager->GetClock() != nullptr
-                                 ? _animationManager->GetClock()->Time()
-                                 : GetCurTime();
+    AnimationManager* screen = Screen();
+    const unsigned int now =
+        screen != nullptr && screen->GetClock() != nullptr ? screen->GetClock()->Time() : GetCurTime();
     for (Control* control : _controls)
         if (control->GetKind() == CONTROL_ANIMATION) static_cast<ControlAnimation*>(control)->Reset(now);
 }

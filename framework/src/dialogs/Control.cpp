@@ -18,6 +18,8 @@
 #include "foundation/Debug.h"
 #include "media/Image.h"
 
+#include <cfloat>
+
 Control::Control() : Control(CONTROL_NONE) {}
 
 Control::Control(int kind) : kind(kind) {}
@@ -68,10 +70,10 @@ void Control::SetItem(DialogItem* newItem) {
 
 bool Control::Load(ConfigFile* cfg, const std::string& section) {
     _section = section;
-    pos = cfg->ValueAsPoint(section, "pos", pos);
+    pos = cfg->ValueAsPosition(section, "pos", pos);
     id = ReadInt(cfg, section, "id", id);
     pin = ReadInt(cfg, section, "pin", pin);
-    nomargins = static_cast<double>(cfg->Value(section, "nomargins", 0.0)) == 1.0;
+    nomargins = cfg->ValueAsNumber(section, "nomargins", 0.0, -DBL_MAX, DBL_MAX) == 1.0;
     visible = ReadInt(cfg, section, "visible", visible);
     tooltip = cfg->Value(section, "tooltip", std::string()).Text();
     return true;
@@ -87,11 +89,11 @@ Image* Control::NewImage(ConfigFile* cfg, Image* old, const std::string& section
 }
 
 int Control::ReadInt(ConfigFile* cfg, const std::string& section, const std::string& key, int current) {
-    return ConfigFile::TruncateToInt(static_cast<double>(cfg->Value(section, key, static_cast<double>(current))));
+    return cfg->ValueAsInt(section, key, current);
 }
 
 bool Control::ReadFlag(ConfigFile* cfg, const std::string& section, const std::string& key, bool current) {
-    return static_cast<double>(cfg->Value(section, key, current ? 1.0 : 0.0)) != 0.0;
+    return cfg->ValueAsNumber(section, key, current ? 1.0 : 0.0, -DBL_MAX, DBL_MAX) != 0.0;
 }
 
 // A file that does not load still gives an image object, one without canvas: it counts as

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cstdio>
@@ -36,6 +37,7 @@ const char kSource[] = "framework/src/ConfigFile";
 const char kMiss[] = "DoesNotExist";
 const char kNoDefault[] = "NoDefault";
 const double kMissingDefine = -92573.0;
+const int kLargestFontSize = 1000;
 
 // Scrambling for every file; games decide, the library never changes it.
 bool g_encryption = true;
@@ -552,6 +554,89 @@ Dimension ConfigFile::ValueAsDimension(const std::string& section, const std::st
     return Dimension(p.x, p.y);
 }
 
+namespace {
+
+const size_t kReportedValuesKept = 4096;
+
+// The coordinates the screen's rectangles can hold.
+const int kCoordinateLow = -32768, kCoordinateHigh = 32767;
+
+// Whether the whole text (blanks around it aside) is one number, as strtod reads it.
+bool IsNumber(const char* text) {
+    char* end = nullptr;
+    std::strtod(text, &end);
+    if (end == text) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    return *end == '\0';
+}
+
+}  // namespace
+
+void ConfigFile::ReportValue(const std::string& section, const std::string& key, const std::string& value,
+                             const std::string& fault) {
+    // Dialogs read their layouts each time they open: one line per fault is enough.
+    static std::mutex* lock = new std::mutex;
+    static std::set<std::string>* reported = new std::set<std::string>;
+    {
+        std::lock_guard<std::mutex> guard(*lock);
+        // Bounded, for a game that reads endless generated values: past the bound a fault
+        // may be logged once more.
+        if (reported->size() >= kReportedValuesKept) reported->clear();
+        if (!reported->insert(_fileName + '\n' + section + '\n' + key + '\n' + value).second) return;
+    }
+    DebugVar2(DEBUG_INFO, "%s [%s]%s=%s %s", _fileName.c_str(), section.c_str(), key.c_str(), value.c_str(),
+              fault.c_str());
+}
+
+double ConfigFile::ValueAsNumber(const std::string& section, const std::string& key, double defaultValue,
+                                 double low, double high) {
+    MultiType found = Find(section, key);
+    const std::string& text = found.Text();
+    if (text == kMiss) return defaultValue;
+    const double v = static_cast<double>(found);
+    const bool number = IsNumber(text.c_str());
+    const bool inRange = v >= low && v <= high;  // false for NaN
+    if (number && inRange) return v;
+    char range[96];
+    std::snprintf(range, sizeof(range), "%.15g to %.15g", low, high);
+    char used[64];
+    std::snprintf(used, sizeof(used), "%.15g", inRange ? v : defaultValue);
+    std::string fault = number ? std::string("is out of range (") + range + ")"
+                               : inRange ? std::string("is not a number") : std::string("is not a number in ") + range;
+    ReportValue(section, key, text, fault + ": " + used + " is used");
+    return inRange ? v : defaultValue;
+}
+
+int ConfigFile::ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low, int high) {
+    return TruncateToInt(ValueAsNumber(section, key, defaultValue, low, high));
+}
+
+FrPoint ConfigFile::ValueAsPosition(const std::string& section, const std::string& key, FrPoint defaultValue) {
+    MultiType found = Find(section, key);
+    const std::string& text = found.Text();
+    if (text == kMiss) return defaultValue;
+    FrPoint p = ValueAsPoint(section, key, defaultValue);
+    size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
+        ReportValue(section, key, text, "is not a position x,y: the default is used");
+        return defaultValue;
+    }
+    const std::string x = text.substr(0, comma), y = text.substr(comma + 1);
+    auto inRange = [](const std::string& part) {
+        errno = 0;
+        long v = std::strtol(part.c_str(), nullptr, 10);
+        return errno == 0 && v >= kCoordinateLow && v <= kCoordinateHigh;
+    };
+    if (!inRange(x) || !inRange(y)) {
+        ReportValue(section, key, text, "is out of range (-32768 to 32767): the default is used");
+        return defaultValue;
+    }
+    if (!IsNumber(x.c_str()) || !IsNumber(y.c_str()))
+        ReportValue(section, key, text,
+                    "is not a position of two numbers: " + std::to_string(p.x) + "," + std::to_string(p.y) + " is used");
+    return p;
+}
+
 void ConfigFile::NotA(const std::string& section, const std::string& key, const char* type) {
     std::string message = "INFO: " + _typeName + " " + section + "/" + key + " does not represent a " + type;
     DebugVar2(DEBUG_DETAIL1, "%s", message.c_str());
@@ -669,6 +754,13 @@ void ConfigFile::Flush() {
     if (!_dirty || !_allowFlushes) return;
     const bool scrambled = g_encryption && !_plainOnly;
     const std::string target = scrambled ? _fileName + "e" : _fileName;
+    // An empty table where there is no file in either form reads back the same without
+    // one: no empty file is made (the player list is flushed this way at every visit of
+    // the menu while nobody is listed).
+    if (_values.empty() && !File::Exists(_fileName) && !File::Exists(_fileName + "e")) {
+        _dirty = false;
+        return;
+    }
     TextFileUnicode out(target);
     bool written = out.OpenOutReplacing(_encoding);
     if (written) {
@@ -834,7 +926,8 @@ Font* ConfigFile::RegisteredFont(const std::string& section) {
 
 Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string sizeKey, std::string styleKey) {
     std::string file = Value(section, fileKey, std::string()).Text();
-    int size = TruncateToInt(Value(section, sizeKey, 16.0));
+    // A size of 0 or less draws nothing, a huge one exhausts memory.
+    int size = ValueAsInt(section, sizeKey, 16, 1, kLargestFontSize);
     int style = TruncateToInt(Value(section, styleKey, 0.0));
     if (file.empty()) return nullptr;
     if (_yieldWhileLoading) SDL_Delay(1);

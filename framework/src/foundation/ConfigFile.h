@@ -13,6 +13,8 @@
 // data folder, the scrambled copies and fast failure: docs/guide.md.
 #pragma once
 
+#include <climits>
+
 #include "foundation/Debug.h"
 #include "foundation/Color.h"
 #include "foundation/Dimension.h"
@@ -137,6 +139,18 @@ public:
     Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue);
     FrPoint ValueAsPoint(const std::string& section, const std::string& key, FrPoint defaultValue);
     Dimension ValueAsDimension(const std::string& section, const std::string& key, Dimension defaultValue);
+    // Checked readers for values that lay things out. A number is read as every number is
+    // (the text's leading number, 0 when it has none); a value that is not a number is
+    // logged and still reads so, a number outside [low, high] is logged and gives the
+    // default. A position is a point whose coordinates must fit the screen's 16-bit
+    // rectangles; a malformed one gives the default, as ValueAsPoint does, and is logged.
+    // Each fault is logged once per file, section, key and value, on an information line
+    // (bad data never ends the game under fast failure).
+    double ValueAsNumber(const std::string& section, const std::string& key, double defaultValue, double low,
+                         double high);
+    int ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low = INT_MIN,
+                   int high = INT_MAX);
+    FrPoint ValueAsPosition(const std::string& section, const std::string& key, FrPoint defaultValue);
     // The value of a define; a missing one gives -92573.
     MultiType DefinedValue(const std::string& name);
     // The random number described by the text that follows an opening bracket.
@@ -235,5 +249,8 @@ private:
     bool MaySubstitute(Expansion& ex, size_t newLength, size_t limit);
     void StopExpansion(Expansion& ex);
     void NotA(const std::string& section, const std::string& key, const char* type);
+    // One information line naming the file, section, key and value, and what is wrong.
+    void ReportValue(const std::string& section, const std::string& key, const std::string& value,
+                     const std::string& fault);
     static void DecryptInPlace(std::string& line, int lineNumber);
 };

@@ -34,6 +34,9 @@ struct DebugState {
     bool doneCrashCheck = false;
     // Written under the mutex; read without it by the logging fast path, hence atomic.
     std::atomic<LogFile*> logFile{nullptr};
+    // The log's absolute path, as it was when the log was made (the working folder may
+    // change later). Written under the mutex.
+    std::string logPath;
     SDL_mutex* mutex = SDL_CreateMutex();
     std::vector<char> debugBuf = std::vector<char>(kBufferSize);
     std::string productName = "Unknown";
@@ -58,6 +61,13 @@ public:
 };
 
 const char kFrameworkVersion[] = "1.312";
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    std::vector<char> here(4096);
+    if (getcwd(here.data(), here.size()) == nullptr) return path;
+    return std::string(here.data()) + "/" + path;
+}
 
 }  // namespace
 
@@ -91,7 +101,10 @@ void Debug::Init(const std::string& name) {
     Lock lock;
     _verbose = s.useDebugVar;
     if (!s.doneCrashCheck) CheckAndSaveDebugFileIfPriorCrash();
-    if (s.logFile == nullptr) s.logFile = new LogFile(GetApplicationSupportFolder() + "debug.txt");
+    if (s.logFile == nullptr) {
+        s.logFile = new LogFile(GetApplicationSupportFolder() + "debug.txt");
+        s.logPath = AbsolutePath(s.logFile.load()->GetPath());
+    }
     _name = name;
     _pos.clear();
     _size.clear();
@@ -211,7 +224,15 @@ void Debug::WriteLine(int code, const char* message) {
     text += ": ";
     text += message;
     if (code < 0) {
-        s.logFile.load()->ErrLine(code, text);
+        LogFile* log = s.logFile.load();
+        log->ErrLine(code, text);
+        // Whoever watches the terminal (fast failure in particular) learns where to look.
+        if (log->GetState() == File::kOpen)
+            std::fprintf(stderr, "%s: error logged in %s\n", GetProcessName().c_str(), s.logPath.c_str());
+        else
+            std::fprintf(stderr, "%s: error not logged, %s cannot be written\n", GetProcessName().c_str(),
+                         s.logPath.c_str());
+        std::fflush(stderr);
         if (s.showFastFailure) {
             std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", "framework/src/Debug", 402u,
                          "\"Captain - We have a Problem in DEBUG.TXT For You\" == \"Check It Out.\"");

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,22 +37,46 @@ std::string HomeRelative(const char* rest) {
 }
 
 // Makes the folder and any missing parent, new ones with the given permissions (the
-// process's file mask still applies); true when the folder exists afterwards.
+// process's file mask still applies); true when the folder exists afterwards, else false
+// with errno telling why.
 bool MakeFolders(const std::string& path, mode_t mode) {
-    if (path.empty()) return false;
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
         if (!part.empty() && mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
-std::string ReadProcessName() {
+// Without its per-user folder the game runs on, but writes no log, settings or players:
+// the user is told once per folder, on the standard error stream since the log itself may
+// be what cannot be written.
+void ReportUnusableFolder(const std::string& folder, int error) {
+    // Never destroyed: objects that die during exit still ask for the folder.
+    static std::mutex* lock = new std::mutex;
+    static std::set<std::string>* reported = new std::set<std::string>;
+    std::lock_guard<std::mutex> guard(*lock);
+    if (!reported->insert(folder).second) return;
+    std::fprintf(stderr, "%s: cannot use the per-user folder %s: %s\n", GetProcessName().c_str(), folder.c_str(),
+                 std::strerror(error));
+    std::fflush(stderr);
+}
+
+// The running executable's path; empty when the system does not say.
+std::string ExecutablePath() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return program_invocation_short_name;
+    if (n <= 0) return std::string();
     buf[n] = '\0';
     std::string path = buf;
     // The kernel marks an executable replaced on disk while running (an update, a rebuild);
@@ -58,8 +84,19 @@ std::string ReadProcessName() {
     const std::string deleted = " (deleted)";
     if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
         path.resize(path.size() - deleted.size());
+    return path;
+}
+
+std::string ReadProcessName() {
+    std::string path = ExecutablePath();
+    if (path.empty()) return program_invocation_short_name;
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string WithSlash(std::string path) {
@@ -83,10 +120,24 @@ std::string GetApplicationSupportFolder() {
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     std::string app = base + "/Tyvo/" + GetProcessName();
-    // Private to the user: it holds the log and the players' files. A failure shows in
-    // the callers' later file operations.
-    MakeFolders(app, 0700);
+    // Private to the user: it holds the log and the players' files.
+    if (!MakeFolders(app, 0700)) ReportUnusableFolder(app, errno);
+    else if (access(app.c_str(), W_OK | X_OK) != 0) ReportUnusableFolder(app, errno);
     return app + "/";
+}
+
+std::string GetExecutableFolder() {
+    std::string path = ExecutablePath();
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool UseFolderHolding(const std::string& data) {
+    if (IsFolder(data)) return true;
+    std::string exe = GetExecutableFolder();
+    if (exe.empty() || !IsFolder(exe + "/" + data)) return false;
+    return chdir(exe.c_str()) == 0 && IsFolder(data);
 }
 
 std::string GetDocumentsFolder() {

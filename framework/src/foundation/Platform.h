@@ -17,6 +17,15 @@ std::string GetDocumentsFolder();
 // The running executable's base name (the process name).
 std::string GetProcessName();
 
+// The folder of the running executable, without a trailing "/"; empty when unknown.
+std::string GetExecutableFolder();
+
+// Makes the working folder one that holds the folder `data`: when the working folder
+// does not, and the executable's folder does, changes to the executable's folder, as an
+// application bundle's launcher would. True when the working folder holds `data`
+// afterwards.
+bool UseFolderHolding(const std::string& data);
+
 // True while the application has the input focus (always true before a window exists).
 bool IsFrontProcess();
 

@@ -1,9 +1,12 @@
 #include "foundation/TextFileUnicode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +22,42 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// True when the file at path holds exactly the bytes of the open file fd, whose whole
+// content is read from its start (its own position is left alone).
+bool HoldsSameBytes(const std::string& path, int fd) {
+    struct stat mine, theirs;
+    if (fstat(fd, &mine) != 0 || stat(path.c_str(), &theirs) != 0) return false;
+    if (!S_ISREG(theirs.st_mode) || mine.st_size != theirs.st_size) return false;
+    int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (other < 0) return false;
+    bool same = true;
+    char a[8192], b[8192];
+    off_t at = 0;
+    while (same && at < mine.st_size) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(sizeof(a), mine.st_size - at));
+        same = pread(fd, a, want, at) == static_cast<ssize_t>(want) &&
+               pread(other, b, want, at) == static_cast<ssize_t>(want) && std::memcmp(a, b, want) == 0;
+        at += static_cast<off_t>(want);
+    }
+    close(other);
+    return same;
+}
+
+// The replacing copy of "name" is "." + name + "." and six letters or digits (mkstemp's
+// template), and only configuration files are written that way.
+bool IsReplacingCopyOfConfig(const std::string& entry) {
+    const size_t n = entry.size();
+    if (n < 1 + 1 + 7 || entry[0] != '.' || entry[n - 7] != '.') return false;
+    for (size_t i = n - 6; i < n; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    const std::string target = entry.substr(1, n - 8);
+    auto endsWith = [&](const char* ext) {
+        const size_t e = std::strlen(ext);
+        return target.size() > e && target.compare(target.size() - e, e, ext) == 0;
+    };
+    return endsWith(".cfg") || endsWith(".cfge");
 }
 
 // The process's file-creation mask, read without changing it: setting it to read it
@@ -153,6 +192,27 @@ bool TextFileUnicode::OpenOutReplacing(int encoding) {
     return true;
 }
 
+int TextFileUnicode::RemoveLeftoverCopies(const std::string& folder) {
+    // A write takes far less than this; an older copy belongs to a write that never ended.
+    const time_t kStillBeingWritten = 10;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return 0;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    const time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!IsReplacingCopyOfConfig(name)) continue;
+        const std::string path = prefix + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) continue;
+        if (st.st_mtime > now - kStillBeingWritten) continue;
+        if (unlink(path.c_str()) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
+}
+
 bool TextFileUnicode::GetLine(std::string& line) {
     DebugVar2(DEBUG_DETAIL2, "TextFileUnicode - GetLine");
     if (_mode != 1 || _pos >= _size) return false;
@@ -200,10 +260,18 @@ bool TextFileUnicode::Close() {
     if (_fp != nullptr) {
         if (_mode == 2) {
             if (std::fflush(_fp) != 0) _writeFailed = true;
+            // Rewriting a file with what it already holds would only wear the disk and
+            // change its date: the new copy is dropped and the file left as it is.
+            if (!_tempName.empty() && !_writeFailed && HoldsSameBytes(_name, fileno(_fp))) {
+                std::fclose(_fp);
+                _fp = nullptr;
+                unlink(_tempName.c_str());
+                _tempName.clear();
+            }
             // A replacing write must be on the disk before it takes the target's name.
             if (!_tempName.empty() && !_writeFailed && fsync(fileno(_fp)) != 0) _writeFailed = true;
         }
-        if (std::fclose(_fp) != 0 && _mode == 2) _writeFailed = true;
+        if (_fp != nullptr && std::fclose(_fp) != 0 && _mode == 2) _writeFailed = true;
         _fp = nullptr;
     }
     if (!_tempName.empty()) {

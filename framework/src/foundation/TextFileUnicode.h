@@ -37,8 +37,14 @@ public:
 
     // Like OpenOut, but the lines go to a new file beside the target, which replaces the
     // target in one rename at Close, and only when every byte reached the disk. Until
-    // then the old file stays whole, whatever happens to the process.
+    // then the old file stays whole, whatever happens to the process. When the target
+    // already holds exactly the new bytes, the copy is dropped and the target left alone.
     bool OpenOutReplacing(int encoding);
+    // Removes from the folder the new copies that replacing writes of configuration files
+    // (".cfg", ".cfge") left behind when the process died before their rename. A copy
+    // changed in the last seconds may still be another process's write and is kept.
+    // Returns how many were removed.
+    static int RemoveLeftoverCopies(const std::string& folder);
     // True when a write, the final flush or the replacing rename failed since the last
     // OpenOut/OpenOutReplacing, or the file could not be created.
     bool WriteFailed() const { return _writeFailed; }

@@ -213,6 +213,51 @@ WholeRead ReadWhole(int fd, ReadBuffer& buf, size_t& got) {
     return got <= size ? WholeRead::Read : WholeRead::Grown;
 }
 
+// Why SDL's conversions and blits could not read a decoded picture safely, or null when
+// they can. A malformed file may decode to a depth SDL has no blitter for, or to a
+// paletted depth without a palette (or with fewer colours than its pixels name), which
+// SDL reads past: such a picture must never reach a conversion or a blit.
+const char* UnsafePicture(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (f == nullptr) return "no pixel format";
+    const int bytes = f->BytesPerPixel, bits = f->BitsPerPixel;
+    const bool sdlDepth = (bytes == 1 && (bits == 1 || bits == 8)) || (bytes == 2 && (bits == 15 || bits == 16)) ||
+                          (bytes == 3 && bits == 24) || (bytes == 4 && bits == 32);
+    if (!sdlDepth) return "a depth SDL cannot convert";
+    if (s->w > 0 && s->h > 0 && s->pixels == nullptr && !SDL_MUSTLOCK(s)) return "no pixels";
+    if (bytes != 1) return nullptr;
+    const SDL_Palette* pal = f->palette;
+    if (pal == nullptr || pal->colors == nullptr || pal->ncolors < 1) return "a paletted depth without a palette";
+    if (pal->ncolors >= (1 << bits)) return nullptr;
+    // A short palette: every pixel must name one of its colours.
+    const char* fault = nullptr;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return "pixels that cannot be read";
+    for (int y = 0; y < s->h && fault == nullptr; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const int index = bits == 8 ? row[x] : (row[x / 8] >> (7 - x % 8)) & 1;
+            if (index >= pal->ncolors) {
+                fault = "pixels beyond its palette";
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return fault;
+}
+
+// The decoded picture, or null (freeing it, with a line naming the file) when SDL could
+// not convert it safely: it is then refused like a file that does not decode.
+SDL_Surface* SafePicture(SDL_Surface* s, const std::string& path, Debug& log) {
+    if (s == nullptr) return nullptr;
+    const char* fault = UnsafePicture(s);
+    if (fault == nullptr) return s;
+    log.DebugVar2(DEBUG_INFO, "Image file %s does not decode to a usable picture (%d bits per pixel, %s)",
+                  path.c_str(), s->format != nullptr ? s->format->BitsPerPixel : 0, fault);
+    SDL_FreeSurface(s);
+    return nullptr;
+}
+
 // Decodes bytes with the type text taken from path (the text after its last dot), as
 // IMG_Load does for a file. Null when they do not decode.
 SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Debug& log) {
@@ -249,7 +294,7 @@ SDL_Surface* DecodeScrambled(int fd, const std::string& path, Debug& log) {
     Uint8* bytes = use.buf.data.get();
     for (size_t i = 0; i < got; ++i) bytes[i] ^= 0x01;
     for (int attempt = 0; attempt < 5; ++attempt)
-        if (SDL_Surface* s = DecodeBytes(bytes, got, path, log)) return s;
+        if (SDL_Surface* s = DecodeBytes(bytes, got, path, log)) return SafePicture(s, path, log);
     return nullptr;
 }
 
@@ -684,14 +729,19 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
     // The file is read once: the copy is written from the bytes that are then decoded.
     BufferUse use;
     size_t got = 0;
-    if (ReadWhole(plain, use.buf, got) != WholeRead::Read) return IMG_Load(path.c_str());
+    if (ReadWhole(plain, use.buf, got) != WholeRead::Read) return SafePicture(IMG_Load(path.c_str()), path, log);
     // The plain picture is shown even when its scrambled copy cannot be made.
     WriteScrambledCopy(use.buf.data.get(), got, path, log);
-    return DecodeBytes(use.buf.data.get(), got, path, log);
+    return SafePicture(DecodeBytes(use.buf.data.get(), got, path, log), path, log);
 }
 
 SDL_Surface* Canvas::To32Bit(SDL_Surface* loaded) {
-    if (loaded == nullptr || loaded->format->BitsPerPixel == 32) return loaded;
+    if (loaded == nullptr) return nullptr;
+    if (UnsafePicture(loaded) != nullptr) {
+        SDL_FreeSurface(loaded);
+        return nullptr;
+    }
+    if (loaded->format->BitsPerPixel == 32) return loaded;
     // SDL's conversion copies an alpha channel, leaves colour-keyed pixels transparent and
     // makes every other pixel opaque.
     SDL_Surface* converted = SDL_ConvertSurface(loaded, Argb32Format(), SDL_SWSURFACE);
@@ -819,7 +869,8 @@ Canvas* Canvas::LoadImgCompatible(std::string path, SDL_PixelFormat* fmt) {
 }
 
 Canvas* Canvas::LoadImg(std::string path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    Debug log;
+    SDL_Surface* s = SafePicture(IMG_Load(path.c_str()), path, log);
     if (s == nullptr) return nullptr;
     Canvas* c = new Canvas(s);
     c->SetName("Canvas::LoadImg");

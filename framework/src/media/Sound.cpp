@@ -1,5 +1,6 @@
 #include "media/Sound.h"
 
+#include <algorithm>
 #include <atomic>
 #include <list>
 #include <mutex>
@@ -28,9 +29,23 @@ struct Registry {
     std::map<std::string, int>* playedsoundnum = nullptr;  // created at first use
 
     void Index(const SoundTable& table) {
-        for (const auto& entry : table) index.emplace(entry.first, entry.second);  // earlier tables win
+        for (const auto& entry : table)
+            if (entry.second) index.emplace(entry.first, entry.second);  // earlier tables win
+    }
+    void Reindex() {
+        index.clear();
+        for (const SoundTable& t : sounds) Index(t);
     }
 };
+
+// Whether a registered copy is the copy of table. A sound deleted while registered left
+// null in the copy where the table still holds its (freed) address.
+bool IsCopyOf(const SoundTable& copy, const SoundTable& table) {
+    return copy.size() == table.size() &&
+           std::equal(copy.begin(), copy.end(), table.begin(), [](const auto& mine, const auto& theirs) {
+               return mine.first == theirs.first && (mine.second == theirs.second || !mine.second);
+           });
+}
 
 Registry& TheRegistry() {
     // Never destroyed: configuration files may unregister during static destruction.
@@ -49,7 +64,8 @@ std::vector<std::string> GroupMembers(const Registry& registry, const std::strin
     for (const SoundTable& table : registry.sounds) {
         for (int n = 1; n <= kGroupMembers; ++n) {
             std::string name = group + std::to_string(n);
-            if (table.count(name)) members.push_back(name);
+            auto it = table.find(name);
+            if (it != table.end() && it->second) members.push_back(name);  // a deleted sound is no member
         }
         if (!members.empty()) break;
     }
@@ -77,11 +93,14 @@ int StartSound(Sound* s, const std::string& name, Start how, int fadeMs, int loo
         if (c->GetChannelNum() == -1) return -1;
         Mix_Volume(c->GetChannelNum(), _systemVolume);
     }
+    // A sound that did not load is still handed to the channel, which the mixer refuses:
+    // the listener gets its end cue as for any sound, so whatever waits on it goes on.
+    // The caller is told it did not play.
     if (how == Start::kFadeIn)
         c->FadeIn(s, fadeMs, loops, -1, listener, cueName, endState, endDelay);
     else
         c->Play(s, loops, -1, listener, cueName, endState, endDelay);
-    return c->GetChannelNum();
+    return s->IsValid() ? c->GetChannelNum() : -1;
 }
 
 // A group member's sound; the group's name is the one reported when there is none.
@@ -99,6 +118,18 @@ Sound::Sound(const char* fileName, bool defer)
 }
 
 Sound::~Sound() {
+    // A game may delete a sound before it takes its table out of the registry: the name
+    // must not lead to freed memory meanwhile.
+    {
+        Registry& r = TheRegistry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (_registrations > 0) {
+            for (SoundTable& table : r.sounds)
+                for (auto& entry : table)
+                    if (entry.second == this) entry.second = nullptr;
+            r.Reindex();
+        }
+    }
     if (!_chunk) return;
     // The mixer silences channels that play a freed chunk without reporting their end,
     // which would leave those channels busy for good: halt them first, so they free up
@@ -120,6 +151,12 @@ void Sound::Init() {
     if (!_chunk) {
         SDL_RWops* rw = SDL_RWFromFile(_fileName.c_str(), "rb");
         if (rw) _chunk = Mix_LoadWAV_RW(rw, 1);  // closes the stream
+        // Once per sound: a sound that does not load is tried again at every play. An
+        // information line, as a broken file is bad data, not a reason to end the game.
+        if (!_chunk && !_loadFailureLogged) {
+            _loadFailureLogged = true;
+            DebugVar2(DEBUG_INFO, "Sound file %s does not load: %s", _fileName.c_str(), Mix_GetError());
+        }
     }
     // Only a loaded chunk takes a volume: the mixer does not accept a missing one.
     if (_chunk) Mix_VolumeChunk(_chunk, _volume);
@@ -144,19 +181,23 @@ void Sound::RegisterSounds(std::map<std::string, Sound*>& table) {
     std::lock_guard<std::mutex> lock(r.mutex);
     r.sounds.push_back(table);
     r.Index(table);
+    for (const auto& entry : table)
+        if (entry.second) ++entry.second->_registrations;
 }
 
 void Sound::UnRegisterSounds(std::map<std::string, Sound*>& table) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    for (auto it = r.sounds.begin(); it != r.sounds.end(); ++it) {
-        if (*it == table) {
-            r.sounds.erase(it);
-            r.index.clear();
-            for (const SoundTable& t : r.sounds) r.Index(t);
-            return;
-        }
-    }
+    // An exact copy first: a copy only matched through its deleted sounds may be another
+    // table's with the same names.
+    auto it = std::find(r.sounds.begin(), r.sounds.end(), table);
+    if (it == r.sounds.end())
+        it = std::find_if(r.sounds.begin(), r.sounds.end(), [&](const SoundTable& t) { return IsCopyOf(t, table); });
+    if (it == r.sounds.end()) return;
+    for (const auto& entry : *it)
+        if (entry.second) --entry.second->_registrations;
+    r.sounds.erase(it);
+    r.Reindex();
 }
 
 Sound* Sound::GetSound(const std::string& name) {

@@ -23,7 +23,8 @@ public:
     static Sound* LoadSound(const std::string& fileName, bool defer);
 
     // Loads the file when no chunk is loaded yet, then applies the stored volume to a
-    // loaded chunk. A failure leaves the chunk null (and the sound unplayable).
+    // loaded chunk. A failure leaves the chunk null (and the sound unplayable); the first
+    // one logs the file and the mixer's reason.
     void Init();
     Mix_Chunk* GetChunk() const { return _chunk; }
     bool IsValid() const { return _chunk != nullptr; }
@@ -35,12 +36,15 @@ public:
     // The loaded chunk's volume, or the stored one while nothing is loaded.
     int GetVolume();
     // Plays on a free channel with the file name as cue name; the channel number, or
-    // -1 while new sounds are refused. The system volume is not applied.
+    // -1 while new sounds are refused or when the file does not load (its end cue still
+    // comes). The system volume is not applied.
     int Play(int loops, CueListener* listener);
 
     // The registry.
     static void RegisterSounds(std::map<std::string, Sound*>& table);
-    // Removes the first registered table whose contents equal this one.
+    // Removes the first registered table whose contents equal this one. A sound deleted
+    // while registered leaves the registry at once (its names find nothing any more, and a
+    // group plays its other members); its table still comes out whole.
     static void UnRegisterSounds(std::map<std::string, Sound*>& table);
     // The sound of the first table that has the name, else null.
     static Sound* GetSound(const std::string& name);
@@ -49,8 +53,8 @@ public:
     static void InitGroup(const std::string& group);
 
     // Playing by name. Each returns the channel number, or -1 when new sounds are
-    // refused or the name (or group) is not registered ("Sound not found - " and the
-    // name is logged). When no channel is free, Play and PlayOneOf give -1 without
+    // refused, the name (or group) is not registered ("Sound not found - " and the
+    // name is logged) or its file does not load. When no channel is free, Play and PlayOneOf give -1 without
     // playing, while PlayInOrder and FadeIn play on the null channel (number -1).
     static int Play(const std::string& name, int loops, CueListener* listener, int endState, int endDelay);
     static int Play(const std::string& name, CueListener* listener, int endState, int endDelay);
@@ -81,4 +85,7 @@ private:
     Mix_Chunk* _chunk = nullptr;
     std::string _fileName;
     int _volume = 128;
+    // Registered tables that hold the sound (under the registry's lock).
+    int _registrations = 0;
+    bool _loadFailureLogged = false;
 };

@@ -13,7 +13,7 @@ ConfigFileLoginDialog::ConfigFileLoginDialog(const std::string& name, ConfigFile
     : ConfigFile(name, parent, yieldWhileLoading, /*plainOnly=*/false, /*requireEncrypted=*/false, /*quiet=*/false) {
     _typeName = "ConfigFileLoginDialog";
 
-    bodyPos = ValueAsPoint("bodytext", "pos", FrPoint(0, 0));
+    bodyPos = ValueAsPosition("bodytext", "pos", FrPoint(0, 0));
     bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
     bodyJustify = ReadRequiredInt("bodytext", "justify");
     bodyFont = GetFont("bodytext");
@@ -22,37 +22,37 @@ ConfigFileLoginDialog::ConfigFileLoginDialog(const std::string& name, ConfigFile
     bodyShadowColor = ValueAsColor("bodytext", "shadowcol", Color(0, 0, 0, 255));
 
     okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
-    okPos = ValueAsPoint("okbutton", "pos", FrPoint(0, 0));
+    okPos = ValueAsPosition("okbutton", "pos", FrPoint(0, 0));
     cancelImage = SmartNewImage("cancelbutton", "imgname", "img", COLOR_KEY, 1, 1);
-    cancelPos = ValueAsPoint("cancelbutton", "pos", FrPoint(0, 0));
+    cancelPos = ValueAsPosition("cancelbutton", "pos", FrPoint(0, 0));
 
-    nameInputPos = ValueAsPoint("textinput", "pos", FrPoint(0, 0));
+    nameInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
     nameInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
     nameLimit = ReadRequiredInt("textinput", "limit");
     nameInputFont = GetFont("textinput");
     nameInputColor = ValueAsColor("textinput", "col", Color(0, 0, 0, 255));
     nameInputBackColor = ValueAsColor("textinput", "backcol", Color(0, 0, 0, 255));
 
-    passwordInputPos = ValueAsPoint("textinput2", "pos", FrPoint(0, 0));
+    passwordInputPos = ValueAsPosition("textinput2", "pos", FrPoint(0, 0));
     passwordInputDim = ValueAsDimension("textinput2", "dim", Dimension(0, 0));
     passwordLimit = ReadRequiredInt("textinput2", "limit");
     passwordInputFont = GetFont("textinput2");
     passwordInputColor = ValueAsColor("textinput2", "col", Color(0, 0, 0, 255));
     passwordInputBackColor = ValueAsColor("textinput2", "backcol", Color(0, 0, 0, 255));
 
-    infoPos = ValueAsPoint("info", "pos", FrPoint(0, 0));
+    infoPos = ValueAsPosition("info", "pos", FrPoint(0, 0));
     infoWidth = ReadRequiredInt("info", "width");
     infoFont = GetFont("info");
     infoColor = ValueAsColor("info", "col", Color(0, 0, 0, 255));
     infoShadowColor = ValueAsColor("info", "shadowcol", Color(0, 0, 0, 255));
 
-    info2Pos = ValueAsPoint("info2", "pos", FrPoint(0, 0));
+    info2Pos = ValueAsPosition("info2", "pos", FrPoint(0, 0));
     info2Width = ReadRequiredInt("info2", "width");
     info2Font = GetFont("info2");
     info2Color = ValueAsColor("info2", "col", Color(0, 0, 0, 255));
     info2ShadowColor = ValueAsColor("info2", "shadowcol", Color(0, 0, 0, 255));
 
-    info3Pos = ValueAsPoint("info3", "pos", FrPoint(0, 0));
+    info3Pos = ValueAsPosition("info3", "pos", FrPoint(0, 0));
     info3Width = ReadRequiredInt("info3", "width");
     info3Font = GetFont("info3");
     info3Color = ValueAsColor("info3", "col", Color(0, 0, 0, 255));

@@ -22,7 +22,7 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& name, ConfigFile
         pages = kMaxPages;
     }
     pageImage = SmartNewImage("background", "rulesimgname", "rulesimgs", COLOR_KEY, 1, 1);
-    pageImagePos = ValueAsPoint("background", "rulesimgspos", FrPoint(0, 0));
+    pageImagePos = ValueAsPosition("background", "rulesimgspos", FrPoint(0, 0));
 
     doneButton.Load(this, "donebutton");
     nextButton.Load(this, "nextbutton");
@@ -30,7 +30,7 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& name, ConfigFile
 
     titleFont = GetFont("title");
     titleColor = ValueAsColor("title", "col", Color(0, 0, 0, 255));
-    titlePos = ValueAsPoint("title", "pos", FrPoint(0, 0));
+    titlePos = ValueAsPosition("title", "pos", FrPoint(0, 0));
     titleWidth = ReadRequiredInt("title", "width");
     titleJustify = ReadInt("title", "justify", 0);
     titleShadowColor = ValueAsColor("title", "textshadowcol", Color(0, 0, 0, 255));
@@ -38,7 +38,7 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& name, ConfigFile
 
     textFont = GetFont("text");
     textColor = ValueAsColor("text", "col", Color(0, 0, 0, 255));
-    textPos = ValueAsPoint("text", "pos", FrPoint(0, 0));
+    textPos = ValueAsPosition("text", "pos", FrPoint(0, 0));
     textDim = ValueAsDimension("text", "dim", Dimension(0, 0));
     textJustify = ReadInt("text", "justify", 0);
     textShadowColor = ValueAsColor("text", "textshadowcol", Color(0, 0, 0, 255));

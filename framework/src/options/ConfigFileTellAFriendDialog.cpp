@@ -15,7 +15,7 @@ ConfigFileTellAFriendDialog::ConfigFileTellAFriendDialog(const std::string& name
     : ConfigFile(name, parent, yieldWhileLoading, /*plainOnly=*/false, /*requireEncrypted=*/false, /*quiet=*/true) {
     _typeName = "ConfigFileTellAFriendDialog";
 
-    bodyPos = ValueAsPoint("bodytext", "pos", FrPoint(0, 0));
+    bodyPos = ValueAsPosition("bodytext", "pos", FrPoint(0, 0));
     bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
     bodyJustify = ReadRequiredInt("bodytext", "justify");
     bodyFont = GetFont("bodytext");
@@ -24,31 +24,31 @@ ConfigFileTellAFriendDialog::ConfigFileTellAFriendDialog(const std::string& name
     bodyShadowColor = ValueAsColor("bodytext", "shadowcol", kBlack);
 
     okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
-    okPos = ValueAsPoint("okbutton", "pos", FrPoint(0, 0));
+    okPos = ValueAsPosition("okbutton", "pos", FrPoint(0, 0));
     cancelImage = SmartNewImage("cancelbutton", "imgname", "img", COLOR_KEY, 1, 1);
-    cancelPos = ValueAsPoint("cancelbutton", "pos", FrPoint(0, 0));
+    cancelPos = ValueAsPosition("cancelbutton", "pos", FrPoint(0, 0));
 
-    fromInputPos = ValueAsPoint("textinput", "pos", FrPoint(0, 0));
+    fromInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
     fromInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
     fromInputLimit = ReadRequiredInt("textinput", "limit");
     fromInputFont = GetFont("textinput");
     fromInputColor = ValueAsColor("textinput", "col", kBlack);
     fromInputBackColor = ValueAsColor("textinput", "backcol", kBlack);
 
-    toInputPos = ValueAsPoint("textinput2", "pos", FrPoint(0, 0));
+    toInputPos = ValueAsPosition("textinput2", "pos", FrPoint(0, 0));
     toInputDim = ValueAsDimension("textinput2", "dim", Dimension(0, 0));
     toInputLimit = ReadRequiredInt("textinput2", "limit");
     toInputFont = GetFont("textinput2");
     toInputColor = ValueAsColor("textinput2", "col", kBlack);
     toInputBackColor = ValueAsColor("textinput2", "backcol", kBlack);
 
-    fromLabelPos = ValueAsPoint("info", "pos", FrPoint(0, 0));
+    fromLabelPos = ValueAsPosition("info", "pos", FrPoint(0, 0));
     fromLabelWidth = ReadRequiredInt("info", "width");
     fromLabelFont = GetFont("info");
     fromLabelColor = ValueAsColor("info", "col", kBlack);
     fromLabelShadowColor = ValueAsColor("info", "shadowcol", kBlack);
 
-    toLabelPos = ValueAsPoint("info2", "pos", FrPoint(0, 0));
+    toLabelPos = ValueAsPosition("info2", "pos", FrPoint(0, 0));
     toLabelWidth = ReadRequiredInt("info2", "width");
     toLabelFont = GetFont("info2");
     toLabelColor = ValueAsColor("info2", "col", kBlack);

@@ -61,15 +61,21 @@ AppScript::AppScript(Framework* framework, GameTime* time)
       _menuCast(PrimaryOf(framework), PrimaryOf(framework) != nullptr ? PrimaryOf(framework)->GetFadeCanvas() : nullptr) {
     SetName("AppScript");
     _menuCast.SetName("MenuCast");
+    if (framework != nullptr) _frameworkAlive = framework->Liveness();
     AnimationManager* manager = PrimaryOf(framework);
     if (manager != nullptr) {
         _gameCast = manager->GetCast();
+        if (_gameCast != nullptr) _gameCastAlive = _gameCast->Liveness();
         manager->SetCast(&_menuCast);
     }
     _currentCast = &_menuCast;
 }
 
 AppScript::~AppScript() {
+    // Deleted after the application object: neither it nor the game cast its screen owned
+    // is there any more, and the checks below on null keep away from both.
+    if (_frameworkAlive.expired()) _framework = nullptr;
+    if (_gameCastAlive.expired()) _gameCast = nullptr;
     // The threads call back into this object: they must be gone before anything else is.
     WaitOnThreads();
     delete _tracker;
@@ -834,7 +840,7 @@ void AppScript::CreateMenuObjects() {
         const int rating = StoredPlayerRating();
         if (_framework != nullptr) _framework->SetPlayerRating(rating);
         _ratingTitle = ConfigFile::GetString("PlayerRating");
-        const FrPoint pos = menu->ValueAsPoint("rating", "pos", FrPoint(0, 0));
+        const FrPoint pos = menu->ValueAsPosition("rating", "pos", FrPoint(0, 0));
         const int pri = ConfigFile::TruncateToInt(menu->Value("rating", "pri", std::string("NoDefault")));
         // The rating line is drawn in the welcome line's style; without its font there is
         // nothing to draw it with.

@@ -16,7 +16,7 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& name, Co
     _typeName = "ConfigFileEnterNameDialog";
 
     bodyText = Value("bodytext", "str", kRequired).Text();
-    bodyPos = ValueAsPoint("bodytext", "pos", FrPoint(0, 0));
+    bodyPos = ValueAsPosition("bodytext", "pos", FrPoint(0, 0));
     bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
     bodyJustify = ReadRequiredInt("bodytext", "justify");
     bodyFont = GetFont("bodytext");
@@ -25,7 +25,7 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& name, Co
     bodyShadowColor = ValueAsColor("bodytext", "shadowcol", Color(0, 0, 0, 255));
 
     locationText = Value("bodytextlocation", "str", std::string()).Text();
-    locationPos = ValueAsPoint("bodytextlocation", "pos", FrPoint(0, 0));
+    locationPos = ValueAsPosition("bodytextlocation", "pos", FrPoint(0, 0));
     locationDim = ValueAsDimension("bodytextlocation", "dim", Dimension(0, 0));
     locationJustify = ReadInt("bodytextlocation", "justify", 1);
     locationFont = GetFont("bodytextlocation");
@@ -34,25 +34,25 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& name, Co
     locationShadowColor = ValueAsColor("bodytextlocation", "shadowcol", Color(0, 0, 0, 255));
 
     okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
-    okPos = ValueAsPoint("okbutton", "pos", FrPoint(0, 0));
+    okPos = ValueAsPosition("okbutton", "pos", FrPoint(0, 0));
     cancelImage = SmartNewImage("cancelbutton", "imgname", "img", COLOR_KEY, 1, 1);
-    cancelPos = ValueAsPoint("cancelbutton", "pos", FrPoint(0, 0));
+    cancelPos = ValueAsPosition("cancelbutton", "pos", FrPoint(0, 0));
 
-    nameInputPos = ValueAsPoint("textinput", "pos", FrPoint(0, 0));
+    nameInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
     nameInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
     nameLimit = ReadRequiredInt("textinput", "limit");
     nameInputFont = GetFont("textinput");
     nameInputColor = ValueAsColor("textinput", "col", Color(0, 0, 0, 255));
     nameInputBackColor = ValueAsColor("textinput", "backcol", Color(0, 0, 0, 255));
 
-    locationInputPos = ValueAsPoint("textinputlocation", "pos", FrPoint(0, 0));
+    locationInputPos = ValueAsPosition("textinputlocation", "pos", FrPoint(0, 0));
     locationInputDim = ValueAsDimension("textinputlocation", "dim", Dimension(0, 0));
     locationLimit = ReadInt("textinputlocation", "limit", 14);
     locationInputFont = GetFont("textinputlocation");
     locationInputColor = ValueAsColor("textinputlocation", "col", Color(255, 255, 255, 255));
     locationInputBackColor = ValueAsColor("textinputlocation", "backcol", Color(0, 0, 0, 255));
 
-    infoPos = ValueAsPoint("info", "pos", FrPoint(0, 0));
+    infoPos = ValueAsPosition("info", "pos", FrPoint(0, 0));
     infoWidth = ReadRequiredInt("info", "width");
     infoFont = GetFont("info");
     infoColor = ValueAsColor("info", "col", Color(0, 0, 0, 255));

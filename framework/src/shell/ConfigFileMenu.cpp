@@ -74,7 +74,7 @@ ConfigFileMenu::ConfigFileMenu(const std::string& name, ConfigFile* parent, bool
     volumeSound = ReadText("background", "volumesound", kRequired);
     dropShadowDefault = ValueAsPoint("background", "dropshadowdefault", FrPoint(7, 7));
 
-    welcomePos = ValueAsPoint("welcome", "pos", FrPoint(0, 0));
+    welcomePos = ValueAsPosition("welcome", "pos", FrPoint(0, 0));
     welcomeWidth = ReadRequiredInt("welcome", "width");
     welcomeJustify = ReadRequiredInt("welcome", "justify");
     welcomeColor = ValueAsColor("welcome", "col", Color(0, 0, 0, 255));
@@ -93,7 +93,7 @@ ConfigFileMenu::ConfigFileMenu(const std::string& name, ConfigFile* parent, bool
     // for, so their absence is never reported.
     newsFont = GetFont("news");
     if (newsFont != nullptr) {
-        newsPos = ValueAsPoint("news", "pos", FrPoint(0, 0));
+        newsPos = ValueAsPosition("news", "pos", FrPoint(0, 0));
         newsWidth = ReadRequiredInt("news", "width");
         newsJustify = ReadRequiredInt("news", "justify");
         newsColor = ValueAsColor("news", "col", Color(0, 0, 0, 255));
@@ -184,7 +184,7 @@ MenuScreenButton* ConfigFileMenu::ReadButton(const std::string& section, bool re
         button->img = SmartNewImage(section, "imgname", "img", perPixel, 4, 1);
     };
     if (pictureFirst) readPicture();
-    button->pos = ValueAsPoint(section, "pos", FrPoint(0, 0));
+    button->pos = ValueAsPosition(section, "pos", FrPoint(0, 0));
     button->shadow = ValueAsPoint(section, "shadow", FrPoint(0, 0));
     button->pri = required ? ReadRequiredInt(section, "pri") : ReadInt(section, "pri", 1);
     button->alpha = required ? ReadRequiredInt(section, "alpha") : ReadInt(section, "alpha", 255);
@@ -199,7 +199,7 @@ Anim* ConfigFileMenu::ReadAnim(int index) {
     auto* anim = new Anim;
     anim->config = ReadText(section, prefix + "config", kRequired);
     anim->frames = ReadRequiredInt(section, prefix + "frames");
-    anim->pos = ValueAsPoint(section, prefix + "pos", FrPoint(0, 0));
+    anim->pos = ValueAsPosition(section, prefix + "pos", FrPoint(0, 0));
     anim->shadow = ValueAsPoint(section, prefix + "shadow", FrPoint(0, 0));
     anim->pri = ReadRequiredInt(section, prefix + "pri");
     anim->loops = ReadRequiredInt(section, prefix + "loops");

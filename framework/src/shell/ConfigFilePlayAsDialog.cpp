@@ -17,11 +17,11 @@ ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& name, ConfigFi
     openAnimSound = Value("openanim", "sound", std::string("none")).Text();
 
     okImage = ButtonImage("okbutton", PerPixel("okbutton"));
-    okPos = ValueAsPoint("okbutton", "pos", FrPoint(0, 0));
+    okPos = ValueAsPosition("okbutton", "pos", FrPoint(0, 0));
     cancelImage = ButtonImage("cancelbutton", PerPixel("cancelbutton"));
-    cancelPos = ValueAsPoint("cancelbutton", "pos", FrPoint(0, 0));
+    cancelPos = ValueAsPosition("cancelbutton", "pos", FrPoint(0, 0));
     deleteImage = ButtonImage("deletebutton", PerPixel("deletebutton"));
-    deletePos = ValueAsPoint("deletebutton", "pos", FrPoint(0, 0));
+    deletePos = ValueAsPosition("deletebutton", "pos", FrPoint(0, 0));
 
     // Only a file that names a picture for it has an Add button.
     addImage = nullptr;
@@ -29,15 +29,15 @@ ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& name, ConfigFi
     if (present.empty()) present = Value("addbutton", "img", std::string()).Text();
     if (!present.empty()) {
         addImage = ButtonImage("addbutton", PerPixel("addbutton"));
-        addPos = ValueAsPoint("addbutton", "pos", FrPoint(0, 0));
+        addPos = ValueAsPosition("addbutton", "pos", FrPoint(0, 0));
     }
 
     upImage = ButtonImage("upbutton", COLOR_KEY);
-    upPos = ValueAsPoint("upbutton", "pos", FrPoint(0, 0));
+    upPos = ValueAsPosition("upbutton", "pos", FrPoint(0, 0));
     downImage = ButtonImage("downbutton", COLOR_KEY);
-    downPos = ValueAsPoint("downbutton", "pos", FrPoint(0, 0));
+    downPos = ValueAsPosition("downbutton", "pos", FrPoint(0, 0));
 
-    listPos = ValueAsPoint("playerlist", "pos", FrPoint(0, 0));
+    listPos = ValueAsPosition("playerlist", "pos", FrPoint(0, 0));
     listDim = ValueAsDimension("playerlist", "dim", Dimension(0, 0));
     listTextColor = ValueAsColor("playerlist", "textcol", Color(0, 0, 0, 255));
     listHilightColor = ValueAsColor("playerlist", "hilightcol", Color(0, 0, 0, 255));

@@ -58,7 +58,7 @@ void SpriteRunnerConfigFile::ReadMain() {
 void SpriteRunnerConfigFile::ReadSubtitle() {
     subtitleFontSize = ReadInt("subtitle", "fontsize", 0);
     if (subtitleFontSize == 0) return;
-    subtitlePos = ValueAsPoint("subtitle", "pos", FrPoint(0, 0));
+    subtitlePos = ValueAsPosition("subtitle", "pos", FrPoint(0, 0));
     subtitleShadow = ValueAsPoint("subtitle", "shadow", FrPoint(0, 0));
     subtitleCol = ValueAsColor("subtitle", "col", Color(0, 0, 0, 255));
     subtitleShadowCol = ValueAsColor("subtitle", "shadowcol", Color(0, 0, 0, 255));
@@ -88,7 +88,7 @@ void SpriteRunnerConfigFile::ReadAnimations() {
         AnimData* r = new AnimData;
         r->img = img;
         r->frames = ReadInt("animations", EntryKey(i, "frames"), 1);
-        r->pos = ValueAsPoint("animations", EntryKey(i, "pos"), FrPoint(0, 0));
+        r->pos = ValueAsPosition("animations", EntryKey(i, "pos"), FrPoint(0, 0));
         r->shadow = ValueAsPoint("animations", EntryKey(i, "shadow"), FrPoint(0, 0));
         r->pri = ReadInt("animations", EntryKey(i, "pri"), 5);
         r->loops = ReadInt("animations", EntryKey(i, "loops"), 0);

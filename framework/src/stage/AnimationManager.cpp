@@ -202,6 +202,13 @@ Canvas* AnimationManager::GetPaintCanvas() {
             }
             _screenBuffer = new Canvas(s);
             _screenBuffer->SetName("_screenBuffer");
+            // The new buffer holds nothing yet, and a full repaint asked for before it
+            // existed (the mode switch asks for one) went to the screen's own list, which
+            // nothing presents in this mode: without asking again the first frame would
+            // show nothing. Asked here, the repaint also reaches both pages of the flip.
+            Canvas::ClearDirtyRects();
+            _allDirty = false;
+            RepaintAll(false);
         }
         return _screenBuffer;
     }
@@ -221,7 +228,14 @@ bool AnimationManager::AllowedToRun() {
     return holder->GetFrameCount() > 3;
 }
 
-void AnimationManager::SetCast(Cast* cast) { _pendingCast = cast; }
+void AnimationManager::SetCast(Cast* cast) {
+    _pendingCast = cast;
+    // A cast made for another screen has to be able to tell this one it is gone.
+    if (cast != nullptr && cast->GetAnimationManager() != this) {
+        AddCast(cast);
+        cast->ShownOn(this);
+    }
+}
 
 void AnimationManager::AddCast(Cast* cast) {
     if (cast != nullptr && std::find(_casts.begin(), _casts.end(), cast) == _casts.end()) _casts.push_back(cast);

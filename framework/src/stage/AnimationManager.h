@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class Cast;
@@ -54,6 +55,7 @@ public:
     bool AllowedToRun();
 
     // The cast to show from the next DoIt on (null and the current cast change nothing).
+    // A cast made for another screen is told it is shown here too.
     void SetCast(Cast* cast);
     // Every cast made for this screen registers here (and forgets the screen when the
     // screen goes first), so that deleting either side never leaves the other with a
@@ -62,6 +64,9 @@ public:
     void AddCast(Cast* cast);
     void ForgetCast(Cast* cast);
     Cast* GetCast() { return _currentCast; }
+    // Expires when the screen is deleted, for those who keep a pointer to a screen that
+    // cannot tell them it goes (a member that left its cast, a dialog moved elsewhere).
+    std::weak_ptr<const void> Liveness() const { return _liveness; }
     void SetScript(Script* script) { _script = script; }
     Script* GetScript() { return _script; }
 
@@ -226,6 +231,7 @@ private:
     ScreenTransition* _screenTransition = nullptr;
     std::vector<ScreenTransition*> _transitions;       // registered, not owned
     std::vector<Cast*> _casts;                         // registered, the own cast included
+    std::shared_ptr<const void> _liveness = std::make_shared<char>(0);
     ScreenTransition* _endingTransition = nullptr;     // being ended; cleared if deleted
     CastMember* _hostMember = nullptr;
     bool _primary = false;

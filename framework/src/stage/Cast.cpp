@@ -76,8 +76,12 @@ Cast::~Cast() {
     // pointer to it for its own deletion.
     if (_cursor != nullptr && _cursor->GetCast() == this) _cursor->SetCast(nullptr);
     _fadeCanvas = nullptr;
-    // The screen must not show (or swap to) a cast that is gone.
+    // No screen may show (or swap to) a cast that is gone: neither its own nor any other
+    // that was handed it.
     if (_manager != nullptr) _manager->ForgetCast(this);
+    std::vector<AnimationManager*> screens;
+    screens.swap(_screens);
+    for (AnimationManager* screen : screens) screen->ForgetCast(this);
     // The shell keeps pointers to the dialogs it showed; a cast going away with one of
     // them tells the shell first, so none is left pointing at freed memory.
     Framework* app = Framework::GetApp();
@@ -95,12 +99,14 @@ void Cast::Add(CastMember* member) {
     if (member == nullptr || Holds(_members, member)) return;
     if (member->GetClassMemberType() == CMT_CURSOR) {
         SetCursor(member);
+        member->JoinedCast(this);
         return;
     }
     const int p = member->GetPriority();
     auto it = std::find_if(_members.begin(), _members.end(), [p](CastMember* m) { return m->GetPriority() >= p; });
     _members.insert(it, member);
     ++_membershipChanges;
+    member->JoinedCast(this);
     member->Repaint();
 }
 
@@ -128,6 +134,7 @@ void Cast::Remove(CastMember* member, bool quiet) {
     if (!Holds(_members, member)) return;
     EraseFirst(_members, member);
     ++_membershipChanges;
+    member->LeftCast(this);
     // A member that leaves must not stay behind in an input slot: it may be deleted at the
     // end of the frame and the next release or drag would reach freed memory.
     ForgetInputState(member);
@@ -138,8 +145,14 @@ void Cast::Remove(CastMember* member, bool quiet) {
     member->removalCast = this;
 }
 
+void Cast::ShownOn(AnimationManager* screen) {
+    if (screen != nullptr && screen != _manager && !Holds(_screens, screen)) _screens.push_back(screen);
+}
+
 void Cast::ForgetManager(AnimationManager* manager) {
-    if (manager == nullptr || manager != _manager) return;
+    if (manager == nullptr) return;
+    EraseFirst(_screens, manager);
+    if (manager != _manager) return;
     _manager = nullptr;
     _fadeCanvas = nullptr;  // the screen's, gone with it
     for (CastMember* m : _members) m->ForgetAnimationManager(manager);
@@ -167,6 +180,7 @@ void Cast::RemoveAll() {
         Rectangle* r = new Rectangle(m->GetTotalScreenRect());
         if (!AddDirtyRect(r)) delete r;
         ForgetInputState(m);
+        m->LeftCast(this);
         if (!Holds(_removed, m)) _removed.push_back(m);
         m->removalCast = this;
     }
@@ -462,7 +476,7 @@ void Cast::SetBackground(Image* image) {
 void Cast::SetBackground(const std::string& key) {
     if (_background != nullptr) {
         RepaintAll();
-        delete _background;
+        if (_background != _keptBackground) delete _background;
         _background = nullptr;
     }
     ImageResources::Unlock(_backgroundKey);
@@ -481,10 +495,15 @@ void Cast::DeleteBackground() {
     _backgroundKey.clear();
     if (_background != nullptr) {
         RepaintAll();
-        delete _background;
+        if (_background != _keptBackground) delete _background;
         _background = nullptr;
     }
     _ownsBackground = false;
+}
+
+void Cast::SetKeptBackground(Image* image) {
+    SetBackground(image);
+    _keptBackground = image;
 }
 
 void Cast::SetBackgroundOffset(int offset, Color& colour) {
@@ -612,7 +631,9 @@ void Cast::AdjustAlpha(int alpha) {
     if (_fadeCanvas == nullptr) return;
     if (alpha != 255) {
         const bool transition = _manager != nullptr && _manager->GetScreenTransition() != nullptr;
-        if (!transition && HighDetail()) {
+        // A screen size SDL cannot make (a player's settings may ask for any) leaves the
+        // overlay without a picture.
+        if (!transition && HighDetail() && _fadeCanvas->GetSurface() != nullptr) {
             Uint32 flags = SDL_SRCALPHA | (_fadeCanvas->HasRLE() ? SDL_RLEACCEL : 0);
             SDL_SetAlpha(_fadeCanvas->GetSurface(), flags, static_cast<Uint8>((255 - alpha) & 0xFF));
         }

@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ public:
     ~Cast() override;
 
     // Membership. Add inserts in front of members of equal priority (a cursor member is
-    // kept apart as the cast's cursor). Remove takes the member out at once; unless quiet,
-    // its area is repainted and it is told at the end of the frame.
+    // kept apart as the cast's cursor); the member is this cast's from then on, even when a
+    // game calls Add itself, and leaves any other cast quietly. Remove takes the member out
+    // at once and the member forgets the cast; unless quiet, its area is repainted and it
+    // is told at the end of the frame.
     void Add(CastMember* member);
     void Remove(CastMember* member, bool quiet);
     bool Contains(CastMember* member);
@@ -57,8 +60,14 @@ public:
     void DestroyCastMembers(AppScript* script);
     AnimationManager* GetAnimationManager() { return _manager; }
     // The screen is going before the cast: the cast and its members stop pointing at it
-    // (and at its fade canvas). Another manager than the cast's own changes nothing.
+    // (and at its fade canvas). A screen that only showed the cast is just forgotten.
     void ForgetManager(AnimationManager* manager);
+    // A screen other than the cast's own was handed the cast (AnimationManager::SetCast):
+    // it is told, like the cast's own, when the cast is deleted.
+    void ShownOn(AnimationManager* screen);
+    // Expires when the cast is deleted, for those who keep a pointer to a cast they do not
+    // own and cannot be told about.
+    std::weak_ptr<const void> Liveness() const { return _liveness; }
     // Forgets a member that is being deleted behind the cast's back (the member's own
     // destructor): out of both lists and every input slot, without telling it.
     void Forget(CastMember* member);
@@ -115,6 +124,10 @@ public:
     void SetBackground(const std::string& key, int unused);
     // Deletes and forgets whatever background is set (an image handed over included).
     void DeleteBackground();
+    // An image handed over that its giver deletes itself, whatever the cast is asked to do
+    // with its background later (a nested screen's own picture): replacing it in any way,
+    // DeleteBackground included, only lets go of it.
+    void SetKeptBackground(Image* image);
     Image* GetBackground() { return _background; }
     void SetBackgroundOffset(int offset, Color& colour);
     void ZoomBackground(float scale, int x, int y);
@@ -242,8 +255,12 @@ private:
     std::vector<Receiver*> _receivers;
     std::vector<Receiver*> _restrictedReceivers;
     AnimationManager* _manager;
+    // Screens besides the cast's own that were handed it, not owned.
+    std::vector<AnimationManager*> _screens;
+    std::shared_ptr<const void> _liveness = std::make_shared<char>(0);
     Image* _background = nullptr;
     bool _ownsBackground = false;
+    Image* _keptBackground = nullptr;  // never deleted by the cast
     SDL_Surface* _zoomedBackground = nullptr;  // owned
     int32_t _zoomX = 0, _zoomY = 0;
     CastMember* _dragMember = nullptr;

@@ -187,11 +187,27 @@ void CastMember::SetCast(Cast* c) {
     if (_cast != nullptr) _cast->Remove(this, c != nullptr);
     _cast = c;
     if (c == nullptr) return;
-    _manager = c->GetAnimationManager();
+    SetManager(c->GetAnimationManager());
     if (_manager != nullptr) _curTime = _manager->GetNow();
     c->Add(this);
     Show();
     _visible = true;
+}
+
+void CastMember::JoinedCast(Cast* c) {
+    if (c == nullptr || _cast == c) return;
+    if (_cast != nullptr) _cast->Remove(this, true);
+    _cast = c;
+    SetManager(c->GetAnimationManager());
+    if (_manager != nullptr) _curTime = _manager->GetNow();
+}
+
+void CastMember::SetManager(AnimationManager* manager) {
+    _manager = manager;
+    if (manager != nullptr)
+        _managerAlive = manager->Liveness();
+    else
+        _managerAlive.reset();
 }
 
 void CastMember::OnPause() {}
@@ -955,7 +971,7 @@ void CastMember::ResetScript() {
     _stateDelay = 1;
 }
 bool CastMember::CheckInputOverride() { return false; }
-AnimationManager* CastMember::GetAnimationManager() { return _manager; }
+AnimationManager* CastMember::GetAnimationManager() { return LiveManager(); }
 void CastMember::UseTransparentBackground() { _transparentBackground = true; }
 void CastMember::UseTransparentBackground(Color c) {
     _transparentBackground = true;
@@ -1021,8 +1037,8 @@ void CastMember::SetDropShadow(int dx, int dy, Color c, int alpha) {
 FrPoint CastMember::GetShadowPos() { return FrPoint(_shadowX, _shadowY); }
 
 SDL_PixelFormat* CastMember::GetSWPixelFormat() {
-    if (_manager != nullptr) {
-        Canvas* c = _manager->GetPaintCanvas();
+    if (AnimationManager* manager = LiveManager()) {
+        Canvas* c = manager->GetPaintCanvas();
         if (c != nullptr && c->GetSurface() != nullptr) return c->GetSurface()->format;
     }
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
@@ -1196,9 +1212,9 @@ int CastMember::GetClickTime() { return 1000; }
 bool CastMember::ForceOnScreen(bool on) {
     if (!on) return false;
     int W = 0, H = 0;
-    if (_manager != nullptr) {
-        W = _manager->GetW();
-        H = _manager->GetH();
+    if (AnimationManager* manager = LiveManager()) {
+        W = manager->GetW();
+        H = manager->GetH();
     }
     Rectangle r = GetScaledRect();
     bool moved = false;

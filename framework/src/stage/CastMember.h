@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -397,7 +398,15 @@ public:
     Cast* removalCast = nullptr;
     // The screen is being deleted before the member's cast.
     void ForgetAnimationManager(AnimationManager* manager) {
-        if (_manager == manager) _manager = nullptr;
+        if (_manager == manager) SetManager(nullptr);
+    }
+    // The cast's side of membership, so that the member never points at a cast that does
+    // not list it (and that may be deleted without telling it): a cast taking the member
+    // in (Cast::Add, also when a game calls it directly) makes the member its own, leaving
+    // any other cast quietly; a cast letting it go (Cast::Remove, RemoveAll) is forgotten.
+    void JoinedCast(Cast* c);
+    void LeftCast(Cast* c) {
+        if (_cast == c) _cast = nullptr;
     }
 
 protected:
@@ -531,7 +540,14 @@ protected:
     double _rotMultiplier = 1.0;
     int _rotKnee = 100;
 
+    // The screen the member was last given, while that screen still exists: a member that
+    // left its cast keeps its screen, and the screen may be deleted without knowing it.
+    AnimationManager* LiveManager() const { return _managerAlive.expired() ? nullptr : _manager; }
+    void SetManager(AnimationManager* manager);
+
 private:
+    // Expires with _manager.
+    std::weak_ptr<const void> _managerAlive;
     // Gives the timed-behaviour fields their starting values (part of Init).
     void InitBehaviours();
     // FadeIn and FadeOut: the same start, the direction from the call.

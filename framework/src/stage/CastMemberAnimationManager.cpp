@@ -48,14 +48,6 @@ CastMemberAnimationManager::CastMemberAnimationManager(Framework* app, Cast* cas
 CastMemberAnimationManager::~CastMemberAnimationManager() {
     if (_nested != nullptr) {
         Cast* nestedCast = _nested->GetCast();
-        // A background of the sprite's own that the nested cast still shows goes through
-        // the cast, which forgets it as it deletes it. Once the cast replaced it by key or
-        // deleted it, the cast has deleted it already.
-        if (nestedCast != nullptr && _ownsBackImg) {
-            if (nestedCast->GetBackground() == _backImg) nestedCast->DeleteBackground();
-            _backImg = nullptr;
-            _ownsBackImg = false;
-        }
         if (nestedCast != nullptr) nestedCast->EndAnimationCycle();
         // The nested manager alone frees the surface both canvases wrap.
         if (_img != nullptr && _img->GetCanvas() != nullptr) _img->GetCanvas()->SetSurface(nullptr);
@@ -63,6 +55,8 @@ CastMemberAnimationManager::~CastMemberAnimationManager() {
         delete _nested;
         _nested = nullptr;
     }
+    // The nested cast only showed the sprite's own background: whatever the game made it
+    // show instead, the picture is still here to delete.
     if (_ownsBackImg) delete _backImg;
     _backImg = nullptr;
     if (_backKeyLocked) ImageResources::Unlock(_backFile);
@@ -139,7 +133,12 @@ void CastMemberAnimationManager::Init() {
     }
 
     _nested = new AnimationManager(_app, surface, false, false);
-    _nested->GetCast()->SetBackground(_backImg);
+    // The nested cast shows the background; the sprite keeps it, so it goes exactly once
+    // and with the sprite, whatever the game does with the nested cast's background.
+    if (_ownsBackImg)
+        _nested->GetCast()->SetKeptBackground(_backImg);
+    else
+        _nested->GetCast()->SetBackground(_backImg);
     _nested->SetX(GetX());
     _nested->SetY(GetY());
     _nested->SetHostMember(this);

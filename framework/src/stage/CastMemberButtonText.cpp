@@ -31,7 +31,7 @@ CastMemberButtonText::CastMemberButtonText(Cast* cast, ConfigFile* config, std::
     }
     SetID(ConfigFile::TruncateToInt(_config->Value(section, "id", 0.0)));
     SetText(static_cast<std::string>(_config->Value(section, "text", std::string())));
-    const FrPoint pos = _config->ValueAsPoint(section, "pos", FrPoint(0, 0));
+    const FrPoint pos = _config->ValueAsPosition(section, "pos", FrPoint(0, 0));
     Move(pos.x, pos.y, true);
     SetPriority(ConfigFile::TruncateToInt(_config->Value(section, "priority", 0.0)), false);
 }

@@ -125,9 +125,10 @@ void CastMemberCursor::SetDirtyRect() {}
 void CastMemberCursor::SetPriority(int, bool) {
     _prevPriority = -99;
     _priority = -99;
-    if (_cast != nullptr) {
-        _cast->Remove(this, true);
-        _cast->Add(this);
+    // Taken out, the cursor forgets its cast: it is put back through a copy.
+    if (Cast* c = _cast) {
+        c->Remove(this, true);
+        c->Add(this);
     }
     Repaint();
 }

@@ -117,6 +117,10 @@ TEST(ConfigFileGame, ConversionsAndClamps) {
         {"musicvol=1e30", "musicvol", 127},
         {"allowdoublebuffered=0.5", "allowdoublebuffered", 1},
         {"allowdoublebuffered=7", "allowdoublebuffered", 1},
+        {"windowsdelay=100", "windowsdelay", 100},
+        {"windowsdelay=101", "windowsdelay", 100},
+        {"windowsdelay=5000000", "windowsdelay", 100},
+        {"windowsdelay=-5", "windowsdelay", -5},
     };
     for (const Case& c : cases) {
         WriteFile(GamePath(), std::string("[game]\r\n") + c.lines + "\r\n");
@@ -124,7 +128,12 @@ TEST(ConfigFileGame, ConversionsAndClamps) {
         EXPECT_EQ(FieldOf(c.key).get(settings), c.read) << c.lines;
     }
     // A value that is no number reads as 0 without a word in the log.
-    EXPECT_EQ(DebugLog().find("appwidth"), std::string::npos);
+    const std::string log = DebugLog();
+    EXPECT_EQ(log.find("appwidth"), std::string::npos);
+    // A pause that long is capped, and the log says so once per capped value.
+    EXPECT_NE(log.find("windowsdelay 101 is too long, 100 ms used"), std::string::npos) << log;
+    EXPECT_NE(log.find("windowsdelay 5000000 is too long, 100 ms used"), std::string::npos) << log;
+    EXPECT_EQ(log.find("windowsdelay 100 "), std::string::npos) << log;
 }
 
 TEST(ConfigFileGame, SwitchesSetWhenOpened) {

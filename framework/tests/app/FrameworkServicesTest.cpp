@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,4 +133,15 @@ TEST(Framework, PlayerTitleSetters) {
     // A gap between ranges now: 1700 lies in none.
     EXPECT_EQ(app.GetTitleIndexWithRating(1700, 0), -1);
     EXPECT_EQ(app.GetPlayerTitle(2999, -1), "Expert");
+}
+
+TEST(Framework, StartRemovesCopiesLeftByCutShortWrites) {
+    namespace fs = std::filesystem;
+    const std::string copy = SupportFolder() + ".players.cfge.Q1w2E3", other = SupportFolder() + ".mine.txt.Q1w2E3";
+    WriteFile(copy, "half a file");
+    WriteFile(other, "a file of someone else");
+    for (const std::string& p : {copy, other}) fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Framework app;
+    EXPECT_FALSE(PathExists(copy));
+    EXPECT_TRUE(PathExists(other));
 }

@@ -1,6 +1,7 @@
 #include "AppTestGame.h"
 #include "app/ConfigFileGame.h"
 #include "foundation/ConfigFile.h"
+#include "foundation/Platform.h"
 #include "media/Canvas.h"
 #include "media/Font.h"
 #include "media/Music.h"
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace apptest;
 using namespace tyvo::test;
@@ -146,6 +150,61 @@ TEST(FrameworkStart, ExitCodesOfFailedStartUps) {
         if (Joined(game.hooks) != "init,exit" || game.passes != 0) std::_Exit(11);
     });
     EXPECT_TRUE(noSdl.exited && noSdl.status == 0) << noSdl.status << noSdl.err;
+}
+
+std::string WorkingFolder() {
+    char here[4096];
+    return getcwd(here, sizeof(here)) != nullptr ? here : "";
+}
+
+// Started from a folder without "cfg/", a game works in its executable's folder when that
+// holds the data, as an application bundle's launcher would; otherwise it ends at once with
+// -4 (its initialisation failed), before any window, and one line on the standard error
+// stream names both folders.
+TEST(FrameworkStart, DataFolderIsFoundOrTheStartFails) {
+    if (std::getenv("TYVO_FROM_A_COPY") != nullptr) {
+        // The copy below, started from a folder without data.
+        TestGame game;
+        EXPECT_EQ(WorkingFolder(), GetExecutableFolder());
+        EXPECT_EQ(Application::Execute(0, nullptr), 7);
+        EXPECT_EQ(Joined(game.hooks), "updater 0,manager,fonts,dialog,init,exit");
+        return;
+    }
+    const std::string here = WorkingFolder();
+    ChildResult none = RunInChild([] {
+        TestGame game;
+        if (Application::Execute(0, nullptr) != -4) std::_Exit(10);
+        if (Joined(game.hooks) != "init failed,exit") std::_Exit(11);
+        if (SDL_GetVideoSurface() != nullptr) std::_Exit(12);
+    });
+    EXPECT_TRUE(none.exited && none.status == 0) << none.status << none.err;
+    // SDL's failure keeps its own code.
+    ChildResult noSdl = RunInChild([] {
+        setenv("SDL_VIDEODRIVER", "bogus", 1);
+        TestGame game;
+        if (Application::Execute(0, nullptr) != -1) std::_Exit(10);
+        if (Joined(game.hooks) != "init,exit") std::_Exit(11);
+    });
+    EXPECT_TRUE(noSdl.exited && noSdl.status == 0) << noSdl.status << noSdl.err;
+    EXPECT_NE(noSdl.err.find("no cfg/ folder"), std::string::npos) << noSdl.err;
+    EXPECT_NE(none.err.find("tests_app: no cfg/ folder in the working folder " + here +
+                            " nor in the executable's folder " + GetExecutableFolder() + "\n"),
+              std::string::npos)
+        << none.err;
+
+    // A copy of this program with the data beside it, started from here.
+    TempDir dir;
+    const std::string bin = dir.File("bin");
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    std::filesystem::copy_file(GetExecutableFolder() + "/tests_app", bin + "/tests_app");
+    ASSERT_EQ(chdir(bin.c_str()), 0);
+    WriteFontsConfig();
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    ChildResult copy = RunProgram(bin + "/tests_app", {"--gtest_filter=FrameworkStart.DataFolderIsFoundOrTheStartFails"},
+                                  {"TYVO_FROM_A_COPY=1"});
+    EXPECT_TRUE(copy.exited && copy.status == 0) << copy.status << copy.out << copy.err;
+    EXPECT_NE(copy.out.find("[  PASSED  ] 1 test"), std::string::npos) << copy.out;
+    EXPECT_EQ(copy.err.find("no cfg/ folder"), std::string::npos) << copy.err;
 }
 
 // Without an audio device the game runs on, silently, with music off for the run.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -52,6 +53,28 @@ std::function<bool(const Color&)> Near(int r, int g, int b, int tolerance = 12) 
         return std::abs(c.GetR() - r) <= tolerance && std::abs(c.GetG() - g) <= tolerance &&
                std::abs(c.GetB() - b) <= tolerance;
     };
+}
+
+// The lines of the demo's debug log that say something was missing or went wrong: with its
+// data complete the demo logs none (the install check greps its game's log the same way).
+std::string WarningLines() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data == nullptr) return "no XDG_DATA_HOME";
+    const std::string log = tyvo::test::ReadFile(std::string(data) + "/Tyvo/tyvo_demo/debug.txt");
+    if (log.empty()) return "no debug.txt";
+    static const std::regex warning(
+        R"(warning|not found|can.t (open|load)|could not|failed|no (image|font|sound)|is null|\*\*\*ERROR)",
+        std::regex::icase);
+    std::string found;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (std::regex_search(line, warning)) found += line + "\n";
+        start = end + 1;
+    }
+    return found;
 }
 
 }  // namespace
@@ -99,6 +122,7 @@ TEST(DemoVisit, AutoplayPlaysTheWholeVisitAndSavesEachScreen) {
     EXPECT_EQ(players.ContainsPlayer("robin"), "Robin");
     EXPECT_EQ(players._curPlayer, "Robin");
     EXPECT_NE(players.Value("playerrating", "Robin", std::string()).Text(), "");
+    EXPECT_EQ(WarningLines(), "");
 }
 
 // A second visit finds its player already chosen: it goes through the player button and
@@ -117,6 +141,7 @@ TEST(DemoVisit, ASecondVisitAddsAnotherPlayer) {
     EXPECT_EQ(players.ContainsPlayer("robin2"), "Robin2");
     EXPECT_EQ(players._curPlayer, "Robin2");
     EXPECT_NE(players.Value("playerrating", "Robin2", std::string()).Text(), "");
+    EXPECT_EQ(WarningLines(), "") << "the second visit";
 }
 
 #else

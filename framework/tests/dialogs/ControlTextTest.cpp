@@ -230,3 +230,52 @@ TEST_F(ControlTest, RadioSets) {
     EXPECT_EQ(none->GetItem(), nullptr);
     EXPECT_EQ(d->GetItems().size(), before);
 }
+
+// Layout values that cannot mean what their key means: each is logged once with file,
+// section, key and value. A word still reads as 0 where a number is meant; a number out
+// of its key's range (a coordinate beyond the screen's 16 bits, a font size below 1)
+// gives the key's default.
+TEST_F(ControlTest, LayoutValuesOutOfRangeOrNotNumbersAreLoggedOnce) {
+    const struct {
+        const char* keys;
+        int x, y, id, fontH;  // fontH 0: the theme's 20-point font; else that size
+        const char* logged;   // the line's tail after "cfg/layout.cfg [section]"
+    } cases[] = {
+        {"pos=-99999,-99999\n", -1, -1, 0, 0, "pos=-99999,-99999 is out of range (-32768 to 32767): the default is used"},
+        {"pos=40000,5\n", -1, -1, 0, 0, "pos=40000,5 is out of range"},
+        {"pos=abc,def\n", 0, 0, 0, 0, "pos=abc,def is not a position of two numbers: 0,0 is used"},
+        {"pos=1,2,3\n", -1, -1, 0, 0, "pos=1,2,3 is not a position x,y: the default is used"},
+        {"pos=-32768,32767\n", -32768, 32767, 0, 0, nullptr},
+        {"id=abc\n", -1, -1, 0, 0, "id=abc is not a number: 0 is used"},
+        {"id=1e12\n", -1, -1, 0, 0, "id=1e12 is out of range"},
+        {"id=12abc\n", -1, -1, 12, 0, "id=12abc is not a number: 12 is used"},
+        {"fontsize=banana\n", -1, -1, 0, 16, "fontsize=banana is not a number in 1 to 1000: 16 is used"},
+        {"fontsize=-40\n", -1, -1, 0, 16, "fontsize=-40 is out of range (1 to 1000): 16 is used"},
+        {"fontsize=1e12\n", -1, -1, 0, 16, "fontsize=1e12 is out of range (1 to 1000): 16 is used"},
+        {"fontsize=24\n", -1, -1, 0, 24, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string section = "l" + std::to_string(n++);
+        const bool fontKeys = std::string(c.keys).find("fontsize") != std::string::npos;
+        ConfigFile* cfg = Cfg("[" + section + "]\ntype=label\nstr=Hi\n" + (fontKeys ? FontKey() : "") + c.keys,
+                              "cfg/layout" + section + ".cfg");
+        for (int load = 0; load < 2; ++load) {  // a dialog reads its layout each time it opens
+            auto label = Make<ControlLabel>(cfg, section);
+            EXPECT_EQ(label->pos.x, c.x) << c.keys;
+            EXPECT_EQ(label->pos.y, c.y) << c.keys;
+            EXPECT_EQ(label->id, c.id) << c.keys;
+            ASSERT_NE(label->font, nullptr) << c.keys;
+            EXPECT_EQ(label->font->GetH(), Font(kFontFile, c.fontH == 0 ? 20 : c.fontH).GetH()) << c.keys;
+        }
+        const std::string log = tyvo::test::DebugLog();
+        const std::string prefix = "cfg/layout" + section + ".cfg [" + section + "]";
+        if (c.logged == nullptr) {
+            EXPECT_EQ(log.find(prefix), std::string::npos) << c.keys;
+            continue;
+        }
+        size_t at = log.find(prefix + c.logged);
+        EXPECT_NE(at, std::string::npos) << c.keys;
+        EXPECT_EQ(log.find(prefix, at + 1), std::string::npos) << c.keys << ": logged once";
+    }
+}

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace tyvo::test;
 using Table = std::map<std::string, std::string>;
@@ -204,4 +205,52 @@ TEST(ConfigFileWrite, DecodedLineBreakIsNotWrittenBack) {
         cfg.Write("s", "x", "1");
     }
     EXPECT_EQ(ConfigView("d.cfg").Table(), (Table{{"/k", "v "}, {"s/x", "1"}}));
+}
+
+TEST(ConfigFileWrite, AFlushThatChangesNothingOnDiskLeavesTheFileAlone) {
+    struct Case {
+        const char* name;
+        bool scrambled;
+        const char* before;  // the file's bytes, or null for no file
+        void (*change)(ConfigView&);
+        bool rewritten;  // the file was replaced
+    } cases[] = {
+        {"absent key deleted", false, "\n[a]\r\nx=1\r\n", [](ConfigView& c) { c.DeleteKey("a", "nope"); }, false},
+        {"same value written", false, "\n[a]\r\nx=1\r\n", [](ConfigView& c) { c.Write("a", "x", 1); }, false},
+        {"absent section deleted", false, "\n[a]\r\nx=1\r\n", [](ConfigView& c) { c.DeleteSection("b"); }, false},
+        {"value changed", false, "\n[a]\r\nx=1\r\n", [](ConfigView& c) { c.Write("a", "x", 2); }, true},
+        {"comment dropped", false, "# note\r\n[a]\r\nx=1\r\n", [](ConfigView& c) { c.DeleteKey("a", "nope"); }, true},
+        {"nothing, no file", false, nullptr, [](ConfigView& c) { c.DeleteKey("info", "curplayer"); }, false},
+        {"nothing, no file, scrambled", true, nullptr, [](ConfigView& c) { c.DeleteKey("info", "curplayer"); }, false},
+        {"key added, no file", true, nullptr, [](ConfigView& c) { c.Write("a", "x", 1); }, true},
+    };
+    for (const Case& c : cases) {
+        ConfigFile::TurnEncryption(c.scrambled);
+        const std::string name = "f.cfg", onDisk = c.scrambled ? name + "e" : name;
+        std::remove(name.c_str());
+        std::remove(onDisk.c_str());
+        struct stat old {};
+        if (c.before != nullptr) {
+            WriteFile(onDisk, c.before);
+            ASSERT_EQ(stat(onDisk.c_str(), &old), 0);
+        }
+        {
+            ConfigView cfg(name);
+            c.change(cfg);
+            EXPECT_TRUE(cfg.Dirty()) << c.name;
+            cfg.Flush();
+            EXPECT_FALSE(cfg.Dirty()) << c.name;
+        }
+        struct stat now {};
+        const bool exists = stat(onDisk.c_str(), &now) == 0;
+        if (c.before == nullptr) {
+            EXPECT_EQ(exists, c.rewritten) << c.name;
+        } else {
+            ASSERT_TRUE(exists) << c.name;
+            EXPECT_EQ(now.st_ino != old.st_ino, c.rewritten) << c.name;
+            if (!c.rewritten) EXPECT_EQ(ReadFile(onDisk), c.before) << c.name;
+        }
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            EXPECT_NE(e.path().filename().string().rfind(".f.cfg", 0), 0u) << c.name << ": a copy left beside it";
+    }
 }

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <thread>
+#include <unistd.h>
 
 using namespace tyvo::test;
 
@@ -153,6 +155,7 @@ TEST(Debug, FastFailureEndsTheProcessWithTheAssertionLine) {
     EXPECT_TRUE(r.exited);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.err,
+              "tests_foundation: error logged in " + SupportFolder() + "debug.txt\n"
               "framework/src/Debug:402: failed assertion `\"Captain - We have a Problem in DEBUG.TXT For You\" == "
               "\"Check It Out.\"'\n");
     EXPECT_TRUE(LogHas("fatal problem"));
@@ -160,6 +163,43 @@ TEST(Debug, FastFailureEndsTheProcessWithTheAssertionLine) {
     Debug d("Calm");
     d.DebugVar2(DEBUG_ERROR, "logged only");
     EXPECT_TRUE(LogHas("logged only"));
+}
+
+// Each error block also puts one line on the standard error stream with the log's full
+// path; information lines do not.
+TEST(Debug, ErrorBlocksPointAtTheLogOnStderr) {
+    const std::string line = "tests_foundation: error logged in " + SupportFolder() + "debug.txt\n";
+    const struct {
+        const char* name;
+        std::function<void()> log;
+        std::string err;
+    } cases[] = {
+        {"information", [] { Debug("Quiet").DebugVar2(DEBUG_INFO, "just so"); }, ""},
+        {"one error", [] { Debug("Loud").DebugVar2(DEBUG_ERROR, "broken"); }, line},
+        {"error with source", [] {
+             Debug d("Src");
+             d.DebugSet("somewhere", 12);
+             d.DebugVar2(DEBUG_ERROR, "broken %d", 1);
+         }, line},
+        {"caught", [] { Debug::DebugCatch("thrown"); }, line},
+        {"two errors", [] {
+             Debug d("Twice");
+             d.DebugVar2(DEBUG_ERROR, "one");
+             d.DebugVar2(DEBUG_INFO, "between");
+             d.DebugVar2(DEBUG_ERROR, "two");
+         }, line + line},
+        // Started elsewhere, the path still names the log where it was made.
+        {"after a change of folder", [] {
+             if (chdir("/") != 0) std::_Exit(4);
+             Debug("Moved").DebugVar2(DEBUG_ERROR, "far away");
+         }, line},
+    };
+    for (const auto& c : cases) {
+        ChildResult r = RunInChild(c.log);
+        EXPECT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
 }
 
 TEST(Debug, BannerAndProductStrings) {

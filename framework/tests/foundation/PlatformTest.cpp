@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tyvo::test;
 
@@ -44,6 +45,55 @@ TEST(Platform, SupportFolderFollowsTheEnvironment) {
     EXPECT_EQ(GetDocumentsFolder(), dir.Path() + "/Documents/");
     setenv("XDG_DOCUMENTS_DIR", (dir.Path() + "/docs").c_str(), 1);
     EXPECT_EQ(GetDocumentsFolder(), dir.Path() + "/docs/");
+}
+
+// A per-user folder that cannot be made or written: the game runs on without it, and one
+// line on the standard error stream names the folder and the reason, once per folder.
+TEST(Platform, UnusableSupportFolderIsReportedOnceOnStderr) {
+    TempDir dir;
+    WriteFile(dir.File("plainfile"), "x");
+    // A folder others may enter, holding one that only its owner (root) may write.
+    char shared[] = "/tmp/tyvo-ro.XXXXXX";
+    ASSERT_NE(mkdtemp(shared), nullptr);
+    chmod(shared, 0755);
+    const std::string readOnly = std::string(shared) + "/ro";
+    ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+    const std::string existing = std::string(shared) + "/kept";
+    ASSERT_EQ(mkdir(existing.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((existing + "/Tyvo").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((existing + "/Tyvo/tests_foundation").c_str(), 0500), 0);
+    const struct {
+        const char* name;
+        std::string base;
+        bool unprivileged;
+        const char* reason;
+    } cases[] = {{"under a plain file", dir.File("plainfile") + "/data", false, "Not a directory"},
+                 {"read-only parent", readOnly, true, "Permission denied"},
+                 {"folder not writable", existing, true, "Permission denied"}};
+    for (const auto& c : cases) {
+        const std::string folder = c.base + "/Tyvo/tests_foundation";
+        ChildResult r = RunInChild([&] {
+            if (c.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+            setenv("XDG_DATA_HOME", c.base.c_str(), 1);
+            if (GetApplicationSupportFolder() != folder + "/") _exit(2);
+            if (GetApplicationSupportFolder() != folder + "/") _exit(3);
+        });
+        EXPECT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.status, 0) << c.name;
+        const std::string line = "tests_foundation: cannot use the per-user folder " + folder + ": " + c.reason + "\n";
+        EXPECT_EQ(r.err, line) << c.name;
+    }
+    // A usable folder says nothing.
+    ChildResult ok = RunInChild([&] {
+        setenv("XDG_DATA_HOME", dir.File("fine").c_str(), 1);
+        GetApplicationSupportFolder();
+    });
+    EXPECT_EQ(ok.err, "");
+    rmdir((existing + "/Tyvo/tests_foundation").c_str());
+    rmdir((existing + "/Tyvo").c_str());
+    rmdir(existing.c_str());
+    rmdir(readOnly.c_str());
+    rmdir(shared);
 }
 
 TEST(Platform, ItoaAndStrlower) {

@@ -159,3 +159,44 @@ TEST(TextFileUnicode, FirstLineStartingWithMarkBytesSurvives) {
         EXPECT_EQ(ReadLines(dir.File("m.txt")), (std::vector<std::string>{line, line}));
     }
 }
+
+TEST(TextFileUnicode, LeftoverCopiesOfConfigWritesAreRemoved) {
+    namespace fs = std::filesystem;
+    const std::string dir = "leftovers/";
+    fs::create_directory(dir);
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct Case {
+        const char* name;
+        bool old;      // last changed minutes ago
+        bool removed;
+    } cases[] = {
+        {".players.cfge.a1B2c3", true, true},
+        {".game.cfg.XyZ09q", true, true},
+        {".game.cfg.XyZ09q.keep", true, false},  // not the copy's pattern
+        {".game.cfg.abc", true, false},          // too few letters
+        {".game.cfg.ab-d_f", true, false},       // not letters or digits
+        {".notes.txt.abcdef", true, false},      // not a configuration file
+        {"game.cfg.abcdef", true, false},        // no leading dot
+        {"..cfg.abcdef", true, false},           // no name before the extension
+        {".game.cfg.QWERTY", false, false},      // may still be being written
+        {"game.cfg", true, false},
+        {"players.cfge", true, false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir + c.name, "x");
+        if (c.old) fs::last_write_time(dir + c.name, longAgo);
+    }
+    fs::create_directory(dir + ".sub.cfg.abcdef");  // a folder is never removed
+    fs::last_write_time(dir + ".sub.cfg.abcdef", longAgo);
+
+    int expected = 0;
+    for (const Case& c : cases) expected += c.removed ? 1 : 0;
+    EXPECT_EQ(TextFileUnicode::RemoveLeftoverCopies(dir), expected);
+    for (const Case& c : cases) EXPECT_EQ(PathExists(dir + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir + ".sub.cfg.abcdef"));
+    // Without a trailing slash, and on a missing folder.
+    WriteFile(dir + ".x.cfg.000000", "x");
+    fs::last_write_time(dir + ".x.cfg.000000", longAgo);
+    EXPECT_EQ(TextFileUnicode::RemoveLeftoverCopies("leftovers"), 1);
+    EXPECT_EQ(TextFileUnicode::RemoveLeftoverCopies("no-such-folder"), 0);
+}

@@ -394,7 +394,87 @@ namespace {
 struct Converter : Canvas {
     using Canvas::ConvertLoaded;
     using Canvas::ConvertPixels;
+    using Canvas::To32Bit;
 };
+
+// A BMP of 2 x 2 pixels that SDL_image decodes to 2 bits per pixel and no palette.
+std::string TwoBitBmpWithoutPalette() {
+    const unsigned char bytes[] = {
+        0x42, 0x4d, 0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5d, 0x00, 0x36, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00,
+        0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xfc, 0x00, 0x02, 0x90, 0x0d, 0x00, 0xfe, 0xff, 0x00, 0x00,
+        0x00, 0x00, 0x0b, 0x00, 0x13, 0x00, 0x13, 0x0b};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes)) + std::string(26, '\0');
+}
+
+// An 8-bit picture whose palette is cut to its first two colours while its pixels name
+// colour 200, or that loses its palette altogether.
+SDL_Surface* PalettedSurface(int depth, int colours) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 2, depth, 0, 0, 0, 0);
+    if (s == nullptr) return nullptr;
+    std::memset(s->pixels, 200, static_cast<size_t>(s->pitch) * s->h);
+    if (colours >= 0) {
+        s->format->palette->ncolors = colours;
+    } else {
+        SDL_Palette* p = s->format->palette;
+        s->format->palette = nullptr;
+        std::free(p->colors);
+        std::free(p);
+    }
+    return s;
+}
+
+}  // namespace
+
+// A malformed file can decode to a picture SDL's conversions would read past (a paletted
+// depth without palette, a depth SDL has no blitter for): it is refused like a file that
+// does not decode, by every loader, with a line naming the file.
+TEST_F(ImageLoad, UnusableDecodedPicturesAreRefused) {
+    Canvas::SetDefaultPixelFormat(Canvas::Get32PixelFormat());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool scrambled;
+    } files[] = {{"twobit.bmp", TwoBitBmpWithoutPalette(), false},
+                 {"twobit2.bmp", TwoBitBmpWithoutPalette(), true},
+                 {"twobit", TwoBitBmpWithoutPalette(), false}};
+    for (const Case& c : files) {
+        const std::string path = dir.File(c.name);
+        WriteFile(c.scrambled ? path + "e" : path, c.scrambled ? Scramble(c.bytes) : c.bytes);
+        EXPECT_EQ(Canvas::LoadImgToSurface(path), nullptr) << c.name;
+        EXPECT_FALSE(Canvas(path, PerPixelFormat).IsValid()) << c.name;
+        EXPECT_FALSE(Canvas(path, nullptr).IsValid()) << c.name;
+        EXPECT_EQ(Canvas::LoadImgCompatible(path, Canvas::Get32PixelFormat()), nullptr) << c.name;
+        if (!c.scrambled) {
+            EXPECT_EQ(Canvas::LoadImg(path), nullptr) << c.name;
+        }
+        EXPECT_NE(DebugLog().find("Image file " + path + " does not decode to a usable picture"), std::string::npos)
+            << c.name;
+    }
+    Canvas::SetDefaultPixelFormat(nullptr);
+
+    struct Surface {
+        const char* name;
+        int depth, colours;  // colours -1: no palette
+        bool usable;
+    } surfaces[] = {{"8 bits, no palette", 8, -1, false},
+                    {"2 bits, no palette", 2, -1, false},
+                    {"2 bits, with palette", 2, 4, false},
+                    {"8 bits, 2 of 256 colours", 8, 2, false},
+                    {"1 bit, no palette", 1, -1, false},
+                    {"8 bits, whole palette", 8, 256, true}};
+    for (const Surface& c : surfaces) {
+        SDL_Surface* s = PalettedSurface(c.depth, c.colours);
+        ASSERT_NE(s, nullptr) << c.name;
+        SDL_Surface* out = Converter::To32Bit(s);
+        EXPECT_EQ(out != nullptr, c.usable) << c.name;
+        if (out != nullptr) {
+            EXPECT_EQ(out->format->BitsPerPixel, 32) << c.name;
+            SDL_FreeSurface(out);
+        }
+    }
+}
+
+namespace {
 
 struct Layout {
     const char* name;

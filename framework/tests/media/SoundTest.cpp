@@ -182,6 +182,43 @@ TEST_F(SoundThreaded, DeferredOrFailedSoundsKeepTheirStoredVolume)
     }
 }
 
+// A file that is not a sound is a failure the caller hears of: every play reports -1
+// (the end cue still comes, so nothing waiting on it hangs), and the log names the file
+// and the mixer's reason once.
+TEST_F(SoundThreaded, FilesThatDoNotDecodeAreLoggedAndReportedAsNotPlaying)
+{
+    std::string header = MakeWav(64).substr(0, 44);
+    header[20] = 7;  // a coding the mixer does not know
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"text.wav", "this is not a sound at all\n"},
+                 {"header.wav", header + std::string(256, '\x10')},
+                 {"random.wav", std::string("\x8d\x13\xfe\x00\x41\x99\x07\xc3\x5a", 9) + std::string(300, '\xa7')},
+                 {"empty.wav", ""}};
+    Channel::Allocate(4);
+    for (const auto& c : cases) {
+        std::string path = dir.File(c.name);
+        WriteFile(path, c.bytes);
+        Sound* s = new Sound(path.c_str(), true);
+        owned.push_back(s);
+        Register({{c.name, s}});
+        RecordingListener l;
+        EXPECT_EQ(s->Play(0, &l), -1) << c.name;
+        EXPECT_FALSE(s->IsValid()) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return !l.records.empty(); })) << c.name;
+        EXPECT_EQ(Sound::Play(c.name, nullptr, -1, 1), -1) << c.name;
+        EXPECT_EQ(Sound::FadeIn(c.name, 10, nullptr, -1, 1), -1) << c.name;
+        std::string log = DebugLog();
+        size_t at = log.find("Sound file " + path + " does not load: ");
+        ASSERT_NE(at, std::string::npos) << c.name;
+        EXPECT_NE(log[at + ("Sound file " + path + " does not load: ").size()], '\n') << c.name << ": no reason";
+        EXPECT_EQ(log.find("Sound file " + path + " does not load", at + 1), std::string::npos) << c.name;
+    }
+    // A sound that loads still reports its channel.
+    EXPECT_EQ(Make("good.wav", 64)->Play(0, nullptr), 0);
+}
+
 TEST_F(SoundRegistry, UnknownNamesAndEmptyGroupsGiveMinusOneAndALogLine)
 {
     Register(Group("real", {1}));

@@ -150,6 +150,32 @@ TEST_F(FullScreenTest, DoubleBufferedFramesGoThroughTheBufferAndPaintTwice) {
     EXPECT_EQ(paints, (std::vector<int>{1, 0, 0}));
 }
 
+TEST_F(ManagerTest, TheFirstDoubleBufferedFullScreenFramePaintsAndPresentsTheWholeScreen) {
+    // A screen of its own, without an application object: nothing else touches the paint
+    // canvas while the mode switches.
+    new Probe(cast, 0, 0, 20, 20, 1, Color(0, 0, 255, 255), "b");
+    mgr->SetVideoMemThreshold(0);
+    Frame(10);
+    mgr->SetScreenMode(true);
+    Frame(20);  // the switch, at the end of this frame
+    ASSERT_TRUE(mgr->IsFullScreen());
+    ASSERT_TRUE(mgr->GetDoubleBuffered());
+    // Each of the next frames presents the whole screen, so both pages of the flip get
+    // the picture, beginning with the very first.
+    std::vector<bool> whole;
+    for (uint32_t t = 30; t <= 50; t += 10) {
+        clock->now = t;
+        mgr->DoIt();
+        ASSERT_NE(mgr->GetPaintCanvas(), mgr);
+        whole.push_back(WholeScreenDirty(mgr));
+        mgr->Render();
+        if (t == 30) {
+            EXPECT_TRUE(SameRGB(Pixel(5, 5), Color(0, 0, 255))) << "the first frame shows the screen";
+        }
+    }
+    EXPECT_EQ(whole, (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(ManagerTest, CastSwapHappensAtTheNextFrame) {
     Cast other(mgr, mgr->GetFadeCanvas());
     Probe* mine = new Probe(cast, 0, 0, 10, 10, 1, Color(), "mine");
@@ -203,6 +229,18 @@ TEST_F(ManagerTest, FadeOverlaySitsBetweenBackAndFrontMembers) {
     EXPECT_TRUE(SameRGB(Pixel(50, 50), Color(255, 0, 0)));
     cast->AdjustAlpha(-40);  // no wrap-around to a nearly clear overlay
     EXPECT_EQ(cast->GetAlpha(), 0);
+}
+
+// A fade overlay whose picture SDL could not make (a screen size from a player's settings
+// beyond what SDL makes) fades nothing and crashes nothing.
+TEST_F(ManagerTest, FadeOverlayWithoutPictureIsNoCrash) {
+    Canvas empty(static_cast<SDL_Surface*>(nullptr));
+    Cast* bare = new Cast(mgr, &empty);
+    for (int alpha : {128, 0, 255, 40}) {
+        bare->AdjustAlpha(alpha);
+        EXPECT_EQ(bare->GetAlpha(), alpha);
+    }
+    delete bare;
 }
 
 TEST_F(ManagerTest, PrimaryScreenReportsFrameRateAndReadsSettings) {

@@ -33,6 +33,13 @@ public:
     using CastMemberTextImage::CastMemberTextImage;
     int SheetW() { return _img != nullptr && _img->GetCanvas() != nullptr ? _img->GetCanvas()->GetW() : 0; }
     int SheetH() { return _img != nullptr && _img->GetCanvas() != nullptr ? _img->GetCanvas()->GetH() : 0; }
+    // Counted here rather than told by the image's address: a freed image's address is
+    // often handed straight back to the next one.
+    int builds = 0;
+    void CreateImage() override {
+        ++builds;
+        CastMemberTextImage::CreateImage();
+    }
 };
 
 }  // namespace
@@ -58,19 +65,21 @@ TEST_F(TextImage, EmptyTextShowsABlankAndCentreIsTheDefault) {
 }
 
 TEST_F(TextImage, JustifyRebuildsOnlyWhenAskedAndChanged) {
-    CastMemberTextImage* t = Make("Hi", 0, 100, 300);
-    Image* before = t->GetImage();
+    TextProbe* t = new TextProbe(cast, "Hi", font.get(), Color(255, 0, 0, 255), 0, 100, 5, 300, 0);
+    const int built = t->builds;
     t->Justify(3, false);
-    EXPECT_EQ(t->GetImage(), before) << "stored without a rebuild";
+    EXPECT_EQ(t->builds, built) << "stored without a rebuild";
     t->Justify(3, true);
-    EXPECT_EQ(t->GetImage(), before) << "3 was already stored";
+    EXPECT_EQ(t->builds, built) << "3 was already stored";
     t->SetText("Hi", false);
+    const int afterText = t->builds;
+    EXPECT_GT(afterText, built) << "a new text is rendered";
     Redraw();
     const Box b = RedIn(100, 40);
     ASSERT_FALSE(b.Empty());
     EXPECT_NEAR(b.x1 + 1, 300, 3) << "right-justified";
     t->Justify(1, true);
-    EXPECT_NE(t->GetImage(), before);
+    EXPECT_EQ(t->builds, afterText + 1);
     Redraw();
     EXPECT_LE(RedIn(100, 40).x0, 3);
 }
