@@ -74,6 +74,10 @@ void DemoGame::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
             _shell->ChangeState(SHELL_QUIT_REQUEST);
         return;
     }
+    // In a game, H shows a hint and N deals the next table.
+    if ((key == SDLK_h || key == SDLK_n) && _shell != nullptr && _shell->Table() != nullptr) {
+        if (key == SDLK_h ? _shell->ShowHint() : _shell->NextLevel()) return;
+    }
     Framework::OnKeyDown(key, mod, unicode);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ConfigFileSplash.h"
 #include "app/Framework.h"
+#include "dialogs/CastMemberDialogResizable.h"
 #include "foundation/Color.h"
 #include "foundation/ConfigFile.h"
 #include "media/Font.h"
@@ -30,7 +31,7 @@ public:
 }  // namespace
 
 DemoShell::DemoShell(Framework* app, const Fonts& fonts)
-    : AppScript(app, app->primaryManager->GetClock()), _fonts(fonts) {
+    : AppScript(app, app->primaryManager->GetClock()), _fonts(fonts), _levelCue([this] { DealNextLevel(); }) {
     // The menu shows the player's best score under the welcome line.
     _showPlayerRating = true;
 }
@@ -38,6 +39,7 @@ DemoShell::DemoShell(Framework* app, const Fonts& fonts)
 DemoShell::~DemoShell() {
     EndWipe();
     _table.reset();
+    EndLevels();
     // The splash picture is the shell's; the menu cast must not keep a dangling sprite.
     DeleteSplashObjects();
 }
@@ -192,6 +194,7 @@ void DemoShell::DestroyGame() {
     AppScript::DestroyGame();
     EndWipe();
     _table.reset();
+    EndLevels();
     DebugVar2(DEBUG_INFO, "Demo game left for the menu");
 }
 
@@ -213,4 +216,82 @@ void DemoShell::LeaveGame() { ChangeState(SHELL_BACK_TO_MENU); }
 bool DemoShell::MenuReady() {
     Cast* cast = GetCast();
     return GetState() == SHELL_NEWS_AND_SAVED_GAME && cast == &_menuCast && cast->GetDialog() == nullptr;
+}
+
+void DemoShell::DialogButtonClicked(int dialogId, int itemId, int value) {
+    if (dialogId != kHintDialogId) {
+        AppScript::DialogButtonClicked(dialogId, itemId, value);
+        return;
+    }
+    // The hint has done its work once its OK is pressed: it goes at once.
+    delete _hint;
+    _hint = nullptr;
+}
+
+bool DemoShell::ShowHint() {
+    Cast* cast = GetCast();
+    if (_table == nullptr || GetState() < SHELL_GAME_FIRST || _hint != nullptr || _levelFading || cast == nullptr ||
+        cast->GetDialog() != nullptr)
+        return false;
+    if (_hintLayout == nullptr) _hintLayout = std::make_unique<ConfigFile>("cfg/dhint.cfg");
+    _hint = new CastMemberDialogResizable(_hintLayout.get(), cast, kHintDialogId, nullptr, this);
+    _hint->SetName("HintDialog");
+    _hint->Init(_hintLayout.get(), "dialog");
+    _hint->Show(0, 0, -1, -1, false, 200);
+    DebugVar2(DEBUG_INFO, "Demo hint shown");
+    return true;
+}
+
+bool DemoShell::NextLevel() {
+    AnimationManager* screen = _framework->primaryManager;
+    Cast* cast = GetCast();
+    // A pair that missed may still wait to turn back (kTurnBack): the new table has none open.
+    const int state = GetState();
+    if (screen == nullptr || _table == nullptr || (state != kPlaying && state != kTurnBack) || _levelFading ||
+        cast == nullptr || cast->GetDialog() != nullptr)
+        return false;
+    if (!screen->FadeOut(kLevelFadeMs, &_levelCue, false)) {
+        DebugVar2(DEBUG_INFO, "Demo level change refused: the screen is in a transition");
+        return false;
+    }
+    _levelFading = true;
+    DebugVar2(DEBUG_INFO, "Demo level %d fades out", _levelNumber);
+    return true;
+}
+
+void DemoShell::DealNextLevel() {
+    _levelFading = false;
+    AnimationManager* screen = _framework->primaryManager;
+    // A game left while the screen went dark has nothing to deal.
+    if (screen == nullptr || _table == nullptr || GetState() < SHELL_GAME_FIRST) return;
+    _table.reset();
+    // The level shown goes; the first level is the shell's game cast, which stays.
+    delete _level;
+    _level = new Cast(screen, screen->GetFadeCanvas());
+    _level->SetName("Level" + std::to_string(++_levelNumber));
+    screen->SetCast(_level);
+    _currentCast = _level;
+    PairsTable::Fonts fonts;
+    fonts.hud = _fonts.hud;
+    fonts.label = _fonts.label;
+    fonts.big = _fonts.title;
+    _table = std::make_unique<PairsTable>(_level, fonts, this, _now);
+    screen->FadeIn(kLevelFadeMs, nullptr, false);
+    DebugVar2(DEBUG_INFO, "Demo level %d dealt", _levelNumber);
+}
+
+void DemoShell::EndLevels() {
+    if (_hint != nullptr) {
+        Cast* cast = _hint->GetCast();
+        if (cast != nullptr)
+            cast->SafeDelete(_hint);
+        else
+            delete _hint;
+        _hint = nullptr;
+    }
+    // The screen forgets a cast that goes.
+    delete _level;
+    _level = nullptr;
+    _levelNumber = 0;
+    _levelFading = false;
 }

@@ -2,7 +2,9 @@
 
 #include "DemoGame.h"
 #include "dialogs/CastMemberDialog.h"
+#include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/DialogItem.h"
+#include "media/Music.h"
 #include "shell/PlayAsDialog.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
@@ -112,6 +114,9 @@ void SoakDriver::Frame(DemoGame& game) {
     std::move(split, _later.end(), std::back_inserter(due));
     _later.erase(split, _later.end());
     for (Later& l : due) l.action();
+    if (_quitting) return;
+    QuitDuringMusicFade(game);
+    if (_quitting) return;
 
     if (_frame < _next || game.Shell() == nullptr) return;
     // A player's pace, now and then a burst.
@@ -129,9 +134,45 @@ void SoakDriver::Frame(DemoGame& game) {
         Random(game);
 }
 
+void SoakDriver::QuitDuringMusicFade(DemoGame& game) {
+    // Once per fade-out of the music (leaving the menu, quitting), now and then: the window
+    // loses the focus, which pauses the game and its music mid-fade, and then closes.
+    const bool fading = Music::IsFadingOut();
+    const bool fadeBegins = fading && !_musicFading;
+    _musicFading = fading;
+    if (!fadeBegins || !Chance(20)) return;
+    _quitting = true;
+    game.DebugVar2(DEBUG_INFO, "Soak: the window closes in the background during a music fade-out");
+    if (!_unfocused) {
+        if (Chance(50))
+            PushActive(0, SDL_APPINPUTFOCUS);
+        else
+            PushActive(0, SDL_APPACTIVE | SDL_APPINPUTFOCUS);
+        _unfocused = true;
+    }
+    At(_frame + 1 + Roll(8), [] {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    });
+}
+
 void SoakDriver::Aimed(DemoGame& game) {
     DemoShell* shell = game.Shell();
     if (CastMemberDialog* dialog = OpenDialog(game)) {
+        // The game's hint: closed at once, by its OK, Enter or Escape; the game deletes it
+        // in its button report.
+        if (dialog == shell->Hint() && Chance(70)) {
+            const int how = Roll(3);
+            DialogItem* ok = dialog->GetItemByID(1);
+            if (how == 0 && ok != nullptr)
+                PushClick(ok->GetScreenX() + ok->GetFrameWidth() / 2, ok->GetScreenY() + ok->GetFrameHeight() / 2);
+            else if (how == 1)
+                PushKey(SDLK_RETURN, 13);
+            else
+                PushKey(SDLK_ESCAPE, 27);
+            return;
+        }
         // The enter-name form: a name, often confirmed at once.
         if (dialog == shell->_enterNameDialog && Chance(60)) {
             TypeName();
@@ -172,6 +213,18 @@ void SoakDriver::Aimed(DemoGame& game) {
         return;
     }
     if (shell->Table() != nullptr && shell->GetState() >= SHELL_GAME_FIRST) {
+        // A hint asked for, or the next table: the screen fades out and the game switches
+        // its level when it is black.
+        if (Chance(3)) {
+            game.DebugVar2(DEBUG_INFO, "Soak: asks for a hint");
+            PushKey(SDLK_h, 'h');
+            return;
+        }
+        if (Chance(3)) {
+            game.DebugVar2(DEBUG_INFO, "Soak: asks for the next level");
+            PushKey(SDLK_n, 'n');
+            return;
+        }
         if (Chance(2)) {
             if (CastMemberButton* menu = shell->Table()->MenuButton())
                 PushClick(menu->GetX() + menu->GetW() / 2, menu->GetY() + menu->GetH() / 2);

@@ -1,7 +1,8 @@
 // The random player of --soak SEED: clicks and drags anywhere, dialogs included, keys and
 // typed names a storage or a text box can choke on (non-ASCII, very long, empty, "..",
 // "/", "[x]", "=", control characters), focus lost and gained, the window minimised and
-// restored and, now and then, closed. Half of what it does is aimed: it opens the dialogs
+// restored and, now and then, closed (also in the background while the music fades out).
+// In a game it asks for the hint and closes it at once, and for the next level. Half of what it does is aimed: it opens the dialogs
 // that write the player list and the settings, types names into them, confirms them and
 // plays games to their end, so a run keeps the per-user files busy. Everything comes from
 // one generator seeded with SEED, so a run that failed replays with the same seed (the
@@ -41,6 +42,7 @@ private:
     void TypeName();
     void PlayCard(DemoGame& game);
     void Focus();
+    void QuitDuringMusicFade(DemoGame& game);
     // The dialog the shown cast holds, if any.
     static CastMemberDialog* OpenDialog(DemoGame& game);
 
@@ -50,4 +52,7 @@ private:
     long _next = 0;
     bool _minimised = false;
     bool _unfocused = false;
+    bool _musicFading = false;
+    // The window is about to close: nothing else is done.
+    bool _quitting = false;
 };

@@ -547,6 +547,14 @@ std::string HighDetailLayout() {
            "[okbutton]\r\nimg=img/dok.png\r\npos=100,100\r\nid=7\r\nexitcode=0\r\n";
 }
 
+// The hint over the game: a line on the rules and one OK that Enter and Escape press too.
+std::string HintLayout() {
+    return Frame("250,220", "300,160", "b=hinttext\r\nc=ok\r\n") +
+           "[hinttext]\r\ntype=textbox\r\nstr=Find the pairs. Press N for a new table.\r\n" + Font(16) +
+           "pos=20,16\r\ndim=260,60\r\ncol=60,40,30\r\n"
+           "[ok]\r\ntype=button\r\nimg=img/dok.png\r\npos=105,100\r\nenter=1\r\nesc=1\r\nid=1\r\n";
+}
+
 // Four pages of rules, each a title and a text.
 std::string RulesLayout() {
     return Frame("180,110", "440,380") +
@@ -667,6 +675,7 @@ int main(int argc, char** argv) {
         {"cfg/ddelname.cfg", DeleteNameLayout()},
         {"cfg/doptions.cfg", OptionsLayout()},
         {"cfg/dhighdetail.cfg", HighDetailLayout()},
+        {"cfg/dhint.cfg", HintLayout()},
         {"cfg/drules.cfg", RulesLayout()},
         {"cfg/dtellfriend.cfg", "[text]\r\n"},
     };

@@ -3,6 +3,7 @@
 #include "media/Sound.h"
 
 bool Music::noMusic = false;
+Mix_Music* Music::current = nullptr;
 
 namespace {
 
@@ -43,12 +44,24 @@ Music::Music(const char* path) : Debug(std::string("Music") + (path ? path : "")
 Music::~Music() {
     if (!_music) return;
     try {
+        // The mixer frees the playing piece only once its fade-out has ended, and a paused
+        // fade-out never ends: a game paused in the background that quits during the menu
+        // music's fade would wait for ever. Halted first, the piece is freed at once.
+        if (_music == current) {
+            current = nullptr;
+            Mix_HaltMusic();
+        }
         Mix_FreeMusic(_music);
     } catch (...) {
     }
 }
 
 Music* Music::LoadMusic(std::string path) { return new Music(path.c_str()); }
+
+bool Music::Started(Music* m, bool started) {
+    if (started) current = m->_music;
+    return started;
+}
 
 int Music::GetType() {
     // The mixer answers for the playing music when given none.
@@ -62,14 +75,20 @@ int Music::GetType() {
 
 bool Music::Play(Music* m, int count) {
     if (!m) return false;
-    return PausedInBackground(WhileMusicOn(false, [&] { return Mix_PlayMusic(m->_music, MixerLoops(count)) == 0; }));
+    return PausedInBackground(WhileMusicOn(false, [&] {
+        // The mixer starts a piece only after the fade-out of the one playing has ended,
+        // which never happens while it is paused: the fading piece is halted instead,
+        // as FadeIn halts whatever plays.
+        if (m->_music != nullptr && Mix_FadingMusic() == MIX_FADING_OUT) Mix_HaltMusic();
+        return Started(m, Mix_PlayMusic(m->_music, MixerLoops(count)) == 0);
+    }));
 }
 
 bool Music::FadeIn(Music* m, int ms, int count, double position) {
     if (!m) return false;
     Stop();
     return PausedInBackground(WhileMusicOn(
-        false, [&] { return Mix_FadeInMusicPos(m->_music, MixerLoops(count), ms, position) == 0; }));
+        false, [&] { return Started(m, Mix_FadeInMusicPos(m->_music, MixerLoops(count), ms, position) == 0); }));
 }
 
 void Music::Pause() {

@@ -13,6 +13,8 @@ class Music : public Debug {
 public:
     // Loads the file while music is on; otherwise, or on failure, nothing is loaded.
     explicit Music(const char* path);
+    // Halts the piece first when it is the one last started, fading or paused: deleting
+    // never waits for a fade-out to end.
     ~Music() override;
     static Music* LoadMusic(std::string path);
 
@@ -21,9 +23,9 @@ public:
     // The mixer's type of the loaded music; 0 when none is loaded.
     int GetType();
 
-    // Plays m count times (-1 forever). Music started while new sounds are refused
-    // (the application is in the background) waits paused. False when nothing started,
-    // m being null included.
+    // Plays m count times (-1 forever). A piece fading out is halted first rather than
+    // waited for. Music started while new sounds are refused (the application is in the
+    // background) waits paused. False when nothing started, m being null included.
     static bool Play(Music* m, int count);
     // Stops the current music, then fades m in over ms from position seconds.
     static bool FadeIn(Music* m, int ms, int count, double position);
@@ -44,6 +46,11 @@ public:
     static bool IsMusicOn();
 
 private:
+    // Remembers m as the piece last started when started; returns started.
+    static bool Started(Music* m, bool started);
+
     Mix_Music* _music = nullptr;
     static bool noMusic;
+    // The piece last started by Play or FadeIn (it may have ended since); null when none.
+    static Mix_Music* current;
 };

@@ -1,5 +1,6 @@
 #include "AudioTestSupport.h"
 
+
 using namespace tyvo::test;
 
 namespace {
@@ -140,4 +141,131 @@ TEST_F(MusicThreaded, MusicOffSilencesEverything)
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_FALSE(Music::IsPaused());
     EXPECT_FALSE(Music::IsFading());
+}
+
+namespace {
+
+// Two pieces and the mixer, all made in a forked child: the mixer's audio thread does not
+// survive a fork, and without it no fade ever advances.
+struct Pieces {
+    Music* a = nullptr;
+    Music* b = nullptr;
+};
+
+// One order of calls that must come back; `check` then holds in the state it left.
+struct ReleaseOrder {
+    const char* name;
+    std::function<void(Pieces&)> steps;
+    std::function<bool()> check;
+};
+
+// The child is killed after this long: a call that waits for ever then fails the case
+// instead of hanging the suite. Real-time audio (the dummy driver) makes a waited-for
+// fade-out of a minute show as a hang too.
+constexpr int kDeadlineMs = 10000;
+
+bool NothingPlays() { return Mix_PlayingMusic() == 0; }
+
+}  // namespace
+
+TEST(MusicRelease, NoOrderOfCallsWaitsForAFadeOut)
+{
+    TempDir dir;
+    const std::string pathA = dir.File("a.wav"), pathB = dir.File("b.wav");
+    WriteFile(pathA, MakeWav(22050));  // one second
+    WriteFile(pathB, MakeWav(22050));
+    const std::vector<ReleaseOrder> orders = {
+        {"deleted during a paused fade-out (the game quits in the background)",
+         [](Pieces& p) {
+             Music::Play(p.a, -1);
+             Music::FadeOut(2000);
+             Music::Pause();
+             delete p.a;
+             p.a = nullptr;
+         },
+         NothingPlays},
+        {"deleted after a fade-out started while paused",
+         [](Pieces& p) {
+             Music::Play(p.a, -1);
+             Music::Pause();
+             Music::FadeOut(2000);
+             delete p.a;
+             p.a = nullptr;
+         },
+         NothingPlays},
+        {"deleted during a long fade-out that runs",
+         [](Pieces& p) {
+             Music::Play(p.a, -1);
+             Music::FadeOut(60000);
+             delete p.a;
+             p.a = nullptr;
+         },
+         NothingPlays},
+        {"another piece played over a paused fade-out",
+         [](Pieces& p) {
+             Music::Play(p.a, -1);
+             Music::FadeOut(2000);
+             Music::Pause();
+             Music::Play(p.b, -1);
+         },
+         [] { return Music::IsPlaying() && !Music::IsFading() && !Music::IsPaused(); }},
+        {"another piece faded in over a paused fade-out",
+         [](Pieces& p) {
+             Music::Play(p.a, -1);
+             Music::FadeOut(2000);
+             Music::Pause();
+             Music::FadeIn(p.b, 500, -1, 0.0);
+         },
+         [] { return Music::IsPlaying() && Music::IsFadingIn(); }},
+        {"a piece that never played deleted during a paused fade-out",
+         [](Pieces& p) {
+             Music::Play(p.a, -1);
+             Music::FadeOut(2000);
+             Music::Pause();
+             delete p.b;
+             p.b = nullptr;
+         },
+         // The fading piece is left as it was.
+         [] { return Music::IsPlaying() && Music::IsPaused() && Music::IsFadingOut(); }},
+        {"a replaced piece deleted while its successor plays",
+         [](Pieces& p) {
+             Music::Play(p.a, -1);
+             Music::Play(p.b, -1);
+             delete p.a;
+             p.a = nullptr;
+         },
+         [] { return Music::IsPlaying(); }},
+        {"deleted during a paused fade-out after the mixer closed",
+         [](Pieces& p) {
+             Music::Play(p.a, -1);
+             Music::FadeOut(2000);
+             Music::Pause();
+             Audio::Close();
+             delete p.a;
+             p.a = nullptr;
+         },
+         [] { return true; }},
+    };
+    for (const ReleaseOrder& order : orders) {
+        SCOPED_TRACE(order.name);
+        ChildResult r = RunInChild([&] {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (SDL_Init(SDL_INIT_AUDIO) != 0 || !Audio::Open(512, 22050, 0x8010, 2)) _exit(2);
+            Pieces p{new Music(pathA.c_str()), new Music(pathB.c_str())};
+            if (!p.a->IsValid() || !p.b->IsValid()) _exit(3);
+            order.steps(p);
+            const bool held = order.check();
+            Music::Stop();
+            delete p.a;
+            delete p.b;
+            Audio::Close();
+            SDL_Quit();
+            if (!held) _exit(4);
+        }, kDeadlineMs);
+        const std::string how = r.timedOut      ? "hung"
+                                : !r.exited     ? "killed by signal " + std::to_string(r.status)
+                                : r.status == 4 ? "came back in the wrong state"
+                                                : "could not set up, code " + std::to_string(r.status);
+        EXPECT_TRUE(r.exited && r.status == 0) << how << "\n" << r.err;
+    }
 }

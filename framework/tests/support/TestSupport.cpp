@@ -3,12 +3,16 @@
 #include "foundation/Debug.h"
 #include "foundation/Platform.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -80,20 +84,42 @@ size_t CountEntries(const std::string& folder) {
 
 namespace {
 
-std::string Drain(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof(buf))) > 0) s.append(buf, static_cast<size_t>(n));
-    close(fd);
-    return s;
-}
-
-ChildResult Wait(pid_t pid, int outFd, int errFd) {
+// Reads the child's standard output and error as they come until it closes both, then
+// reaps it. With a deadline (ms > 0) a child still writing or running by then is killed,
+// so a child that hangs fails its test instead of stalling the suite.
+ChildResult Wait(pid_t pid, int outFd, int errFd, int deadlineMs) {
     ChildResult r;
-    // Read stdout then stderr; children in tests write little, well below a pipe's size.
-    r.out = Drain(outFd);
-    r.err = Drain(errFd);
+    const auto start = std::chrono::steady_clock::now();
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&r.out, &r.err};
+    int open = 2;
+    while (open > 0) {
+        int wait = -1;
+        if (deadlineMs > 0 && !r.timedOut) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            if (spent >= deadlineMs) {
+                // Killed, the child closes its ends: what it wrote is still read below.
+                kill(pid, SIGKILL);
+                r.timedOut = true;
+                continue;
+            }
+            wait = static_cast<int>(deadlineMs - spent);
+        }
+        const int ready = poll(fds, 2, wait);
+        if (ready <= 0) continue;  // the deadline, or a signal
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof(buf));
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) {
@@ -107,7 +133,7 @@ ChildResult Wait(pid_t pid, int outFd, int errFd) {
 
 // Forks a child whose standard output and error go into pipes, and runs `child` in it;
 // `child` ends the process. Returns what the child wrote and how it ended.
-ChildResult Spawn(const std::function<void()>& child) {
+ChildResult Spawn(const std::function<void()>& child, int deadlineMs = 0) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) std::abort();
     std::fflush(nullptr);
@@ -122,12 +148,12 @@ ChildResult Spawn(const std::function<void()>& child) {
     }
     close(out[1]);
     close(err[1]);
-    return Wait(pid, out[0], err[0]);
+    return Wait(pid, out[0], err[0], deadlineMs);
 }
 
 }  // namespace
 
-ChildResult RunInChild(const std::function<void()>& body) {
+ChildResult RunInChild(const std::function<void()>& body, int deadlineMs) {
     return Spawn([&] {
         body();
         std::fflush(nullptr);
@@ -137,7 +163,7 @@ ChildResult RunInChild(const std::function<void()>& body) {
         if (__lsan_do_recoverable_leak_check() != 0) _exit(kChildLeaked);
 #endif
         _exit(0);
-    });
+    }, deadlineMs);
 }
 
 ChildResult RunProgram(const std::string& path, const std::initializer_list<std::string>& args,

@@ -46,14 +46,16 @@ struct ChildResult {
     int status = -1;      // exit status when exited, else the signal number
     std::string err;      // what the child wrote to stderr
     std::string out;      // what the child wrote to stdout
+    bool timedOut = false;  // killed (SIGKILL) for running past its deadline
 };
 
 // The exit status of a RunInChild child whose body returned but left memory leaked
 // (address-sanitizer builds only; LeakSanitizer's report is in err).
 constexpr int kChildLeaked = 98;
 
-// Runs body in a forked child; the child exits with 0 when body returns normally.
-ChildResult RunInChild(const std::function<void()>& body);
+// Runs body in a forked child; the child exits with 0 when body returns normally. With a
+// deadline (ms > 0), a child still running then is killed and reported as timed out.
+ChildResult RunInChild(const std::function<void()>& body, int deadlineMs = 0);
 
 // Runs a program with arguments (no shell), optionally with extra "NAME=value"
 // environment entries, and waits for it.
