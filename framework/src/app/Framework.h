@@ -14,6 +14,7 @@
 
 #include "app/EventHandler.h"
 #include "foundation/FrPoint.h"
+#include "foundation/Lifeline.h"
 #include "media/ImageResources.h"
 
 class AnimationManager;
@@ -36,9 +37,9 @@ public:
 
     // The registered application, or null while none exists.
     static Framework* GetApp();
-    // Expires when this object is deleted, for what a game may delete after it (its shell
-    // script above all) and that must then leave it alone.
-    std::weak_ptr<const void> Liveness() const { return _liveness; }
+    // A watch that reports this object gone once it is deleted, for what a game may delete
+    // after it (its shell script above all) and that must then leave it alone.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
 
     // A whole number from the lower to the higher bound, both included, from the C
     // library's rand(); the bounds may come in either order.
@@ -347,7 +348,7 @@ public:
     Framework& operator=(const Framework&) = delete;
 
 private:
-    std::shared_ptr<const void> _liveness = std::make_shared<char>(0);
+    Lifeline _lifeline;
     void MouseButton(unsigned short x, unsigned short y, int button, bool down);
     // Calls fn on each nested screen allowed to run, by index over the live list, so a
     // screen that fn (un)registers costs at most a skipped or repeated visit, never a

@@ -45,7 +45,7 @@ CastMemberDialog::CastMemberDialog(Cast* cast, int id, DialogAttributes* attribu
     _focusedInput = nullptr;
     Init();
     _animationManager = cast != nullptr ? cast->GetAnimationManager() : nullptr;
-    if (_animationManager != nullptr) _animationManagerAlive = _animationManager->Liveness();
+    if (_animationManager != nullptr) _animationManagerAlive.emplace(_animationManager->Watched());
     SetID(id);
     SetListener(listener);
     _borderWidth = 1;
@@ -88,10 +88,10 @@ void CastMemberDialog::Init() {
 CastMemberDialog::~CastMemberDialog() { Clear(); }
 
 AnimationManager* CastMemberDialog::Screen() {
-    if (_animationManager != nullptr && _animationManagerAlive.expired()) {
+    if (_animationManager != nullptr && !(_animationManagerAlive && _animationManagerAlive->Alive())) {
         _animationManager = GetAnimationManager();
         _animationManagerAlive.reset();
-        if (_animationManager != nullptr) _animationManagerAlive = _animationManager->Liveness();
+        if (_animationManager != nullptr) _animationManagerAlive.emplace(_animationManager->Watched());
     }
     return _animationManager;
 }

@@ -24,6 +24,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,7 +286,7 @@ protected:
     std::vector<ButtonInfo*> _buttonInfos;     // owned
     DialogListener* _listener = nullptr;
     AnimationManager* _animationManager = nullptr;
-    std::weak_ptr<const void> _animationManagerAlive;  // expires with _animationManager
+    std::optional<Lifeline::Watch> _animationManagerAlive;  // watches _animationManager
     DialogAttributes* _attributes = nullptr;   // not owned
     Color _foreColor;
     // Default second colour of the items' text shadows; the dialog's own drop shadow keeps

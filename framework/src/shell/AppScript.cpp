@@ -61,11 +61,11 @@ AppScript::AppScript(Framework* framework, GameTime* time)
       _menuCast(PrimaryOf(framework), PrimaryOf(framework) != nullptr ? PrimaryOf(framework)->GetFadeCanvas() : nullptr) {
     SetName("AppScript");
     _menuCast.SetName("MenuCast");
-    if (framework != nullptr) _frameworkAlive = framework->Liveness();
+    if (framework != nullptr) _frameworkAlive.emplace(framework->Watched());
     AnimationManager* manager = PrimaryOf(framework);
     if (manager != nullptr) {
         _gameCast = manager->GetCast();
-        if (_gameCast != nullptr) _gameCastAlive = _gameCast->Liveness();
+        if (_gameCast != nullptr) _gameCastAlive.emplace(_gameCast->Watched());
         manager->SetCast(&_menuCast);
     }
     _currentCast = &_menuCast;
@@ -74,8 +74,8 @@ AppScript::AppScript(Framework* framework, GameTime* time)
 AppScript::~AppScript() {
     // Deleted after the application object: neither it nor the game cast its screen owned
     // is there any more, and the checks below on null keep away from both.
-    if (_frameworkAlive.expired()) _framework = nullptr;
-    if (_gameCastAlive.expired()) _gameCast = nullptr;
+    if (!(_frameworkAlive && _frameworkAlive->Alive())) _framework = nullptr;
+    if (!(_gameCastAlive && _gameCastAlive->Alive())) _gameCast = nullptr;
     // The threads call back into this object: they must be gone before anything else is.
     WaitOnThreads();
     delete _tracker;

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CastMember;
@@ -161,10 +162,11 @@ public:
     static std::string GetMultilineEnd();
 
     Framework* _framework;
-    // Expire with the application object and with the game cast, which a game may delete
-    // (the game cast with the application's screen) before it deletes this script.
-    std::weak_ptr<const void> _frameworkAlive;
-    std::weak_ptr<const void> _gameCastAlive;
+    // Watch the application object and the game cast, which a game may delete (the game
+    // cast with the application's screen) before it deletes this script; empty while
+    // there is none to watch.
+    std::optional<Lifeline::Watch> _frameworkAlive;
+    std::optional<Lifeline::Watch> _gameCastAlive;
     // Set by the menu loading thread when everything it builds is complete; the main
     // thread reads those objects only after it sees the flag.
     std::atomic<bool> _menuResourcesLoaded{false};

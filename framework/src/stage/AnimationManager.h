@@ -66,9 +66,10 @@ public:
     void AddCast(Cast* cast);
     void ForgetCast(Cast* cast);
     Cast* GetCast() { return _currentCast; }
-    // Expires when the screen is deleted, for those who keep a pointer to a screen that
-    // cannot tell them it goes (a member that left its cast, a dialog moved elsewhere).
-    std::weak_ptr<const void> Liveness() const { return _liveness; }
+    // A watch that reports the screen gone once it is deleted, for those who keep a
+    // pointer to a screen that cannot tell them it goes (a member that left its cast, a
+    // dialog moved elsewhere).
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
     void SetScript(Script* script) { _script = script; }
     Script* GetScript() { return _script; }
 
@@ -231,12 +232,11 @@ private:
     void Construct(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary, GameTime* clock);
 
     // Watched across calls out to the game (script states, cues, input): a game may
-    // delete the screen from inside one.
+    // delete the screen from inside one. Also kept by those who outlive the screen.
     Lifeline _lifeline;
     ScreenTransition* _screenTransition = nullptr;
     std::vector<ScreenTransition*> _transitions;       // registered, not owned
     std::vector<Cast*> _casts;                         // registered, the own cast included
-    std::shared_ptr<const void> _liveness = std::make_shared<char>(0);
     ScreenTransition* _endingTransition = nullptr;     // being ended; cleared if deleted
     CastMember* _hostMember = nullptr;
     bool _primary = false;

@@ -66,9 +66,9 @@ public:
     // A screen other than the cast's own was handed the cast (AnimationManager::SetCast):
     // it is told, like the cast's own, when the cast is deleted.
     void ShownOn(AnimationManager* screen);
-    // Expires when the cast is deleted, for those who keep a pointer to a cast they do not
-    // own and cannot be told about.
-    std::weak_ptr<const void> Liveness() const { return _liveness; }
+    // A watch that reports the cast gone once it is deleted, for those who keep a pointer
+    // to a cast they do not own and cannot be told about.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
     // Forgets a member that is being deleted behind the cast's back (the member's own
     // destructor): out of both lists and every input slot, without telling it.
     void Forget(CastMember* member);
@@ -242,7 +242,8 @@ private:
     Rectangle* NewRect(const Rectangle& r);
     void RecycleRect(Rectangle* r);
 
-    // Watched across the members' hooks: a game may delete the cast from inside one.
+    // Watched across the members' hooks, since a game may delete the cast from inside one,
+    // and by those who keep a pointer to the cast.
     Lifeline _lifeline;
     std::vector<CastMember*> _members;      // owned
     std::vector<Rectangle*> _dirtyRects;    // owned
@@ -260,7 +261,6 @@ private:
     AnimationManager* _manager;
     // Screens besides the cast's own that were handed it, not owned.
     std::vector<AnimationManager*> _screens;
-    std::shared_ptr<const void> _liveness = std::make_shared<char>(0);
     Image* _background = nullptr;
     bool _ownsBackground = false;
     Image* _keptBackground = nullptr;  // never deleted by the cast

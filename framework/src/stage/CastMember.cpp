@@ -205,7 +205,7 @@ void CastMember::JoinedCast(Cast* c) {
 void CastMember::SetManager(AnimationManager* manager) {
     _manager = manager;
     if (manager != nullptr)
-        _managerAlive = manager->Liveness();
+        _managerAlive.emplace(manager->Watched());
     else
         _managerAlive.reset();
 }

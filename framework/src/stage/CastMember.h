@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -550,12 +551,14 @@ protected:
 
     // The screen the member was last given, while that screen still exists: a member that
     // left its cast keeps its screen, and the screen may be deleted without knowing it.
-    AnimationManager* LiveManager() const { return _managerAlive.expired() ? nullptr : _manager; }
+    AnimationManager* LiveManager() const {
+        return _managerAlive && _managerAlive->Alive() ? _manager : nullptr;
+    }
     void SetManager(AnimationManager* manager);
 
 private:
-    // Expires with _manager.
-    std::weak_ptr<const void> _managerAlive;
+    // Watches _manager; empty while there is none.
+    std::optional<Lifeline::Watch> _managerAlive;
     // Gives the timed-behaviour fields their starting values (part of Init).
     void InitBehaviours();
     // FadeIn and FadeOut: the same start, the direction from the call.
