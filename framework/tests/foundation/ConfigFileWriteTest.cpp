@@ -248,7 +248,9 @@ TEST(ConfigFileWrite, AFlushThatChangesNothingOnDiskLeavesTheFileAlone) {
         } else {
             ASSERT_TRUE(exists) << c.name;
             EXPECT_EQ(now.st_ino != old.st_ino, c.rewritten) << c.name;
-            if (!c.rewritten) EXPECT_EQ(ReadFile(onDisk), c.before) << c.name;
+            if (!c.rewritten) {
+                EXPECT_EQ(ReadFile(onDisk), c.before) << c.name;
+            }
         }
         for (const auto& e : std::filesystem::directory_iterator("."))
             EXPECT_NE(e.path().filename().string().rfind(".f.cfg", 0), 0u) << c.name << ": a copy left beside it";
