@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -258,15 +259,140 @@ SDL_Surface* SafePicture(SDL_Surface* s, const std::string& path, Debug& log) {
     return nullptr;
 }
 
+uint64_t LittleEndian(const Uint8* p, int n) {
+    uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+int64_t Magnitude(int64_t v) { return v < 0 ? -v : v; }
+
+// How many more header bytes the BMP, TGA and PCX checks ever look at.
+const size_t kHeaderBytes = 128;
+
+// SDL_image's BMP, TGA and PCX readers allocate the picture their header declares before
+// they read a pixel, so a damaged header of a few bytes can ask for gigabytes (zeroed, at
+// the cost of seconds of CPU). Such a file is caught here, from its first bytes (header,
+// at most kHeaderBytes of them) and its whole size: the reason when the declared picture
+// cannot come out of that many bytes in the format's best packing, else null. Only
+// pictures that could not decode anyway are refused; the limits are the formats' own.
+const char* ImpossibleSize(const Uint8* header, size_t headerSize, uint64_t size, const std::string& type) {
+    const Uint8* h = header;
+    const size_t n = headerSize;
+    // TGA has no signature: SDL_image tries it first, and only, when the type text says so.
+    if (type.size() == 3 && std::toupper(static_cast<unsigned char>(type[0])) == 'T' &&
+        std::toupper(static_cast<unsigned char>(type[1])) == 'G' && std::toupper(static_cast<unsigned char>(type[2])) == 'A') {
+        if (n < 18) return nullptr;
+        const uint64_t pixels = LittleEndian(h + 12, 2) * LittleEndian(h + 14, 2);
+        const bool runLength = (h[2] & 8) != 0;
+        // A run-length packet is a count byte and at least one pixel byte for at most
+        // 128 pixels; a plain pixel takes at least a byte.
+        if (pixels > (runLength ? 128 : 1) * size) return "its header claims more pixels than its bytes hold";
+        return nullptr;
+    }
+    if (n >= 2 && h[0] == 'B' && h[1] == 'M') {
+        // SDL_image reads the BMP header field by field and takes what a read past the end
+        // leaves as the picture's size, so a header cut short is refused here.
+        const char* const cut = "its header is cut short";
+        if (n < 18) return cut;
+        const uint64_t infoSize = LittleEndian(h + 14, 4);
+        int64_t width, height;
+        uint64_t bits, compression = 0;
+        if (infoSize == 12) {  // the OS/2 header: 16-bit sizes, never compressed
+            if (n < 26) return cut;
+            width = LittleEndian(h + 18, 2);
+            height = LittleEndian(h + 20, 2);
+            bits = LittleEndian(h + 24, 2);
+        } else {
+            if (n < 34) return cut;
+            width = static_cast<int32_t>(LittleEndian(h + 18, 4));
+            height = static_cast<int32_t>(LittleEndian(h + 22, 4));
+            bits = LittleEndian(h + 28, 2);
+            compression = LittleEndian(h + 30, 4);
+        }
+        const uint64_t pixels = uint64_t(Magnitude(width)) * uint64_t(Magnitude(height));
+        if (compression == 1 || compression == 2) {
+            // Run-length rows: a two-byte run gives at most 255 pixels, but the skip and
+            // end-of-picture codes can leave any area blank, so a small picture is never
+            // refused and a big one only beyond what its runs could fill.
+            if (pixels > 4096ull * 4096ull && pixels > 128 * size) return "its header claims more pixels than its bytes hold";
+            return nullptr;
+        }
+        // Rows are read whole and a row cut short fails the load. A 1- or 4-bit row is read
+        // packed, padded to four bytes; any other is read at the picture's pitch as SDL 1.2
+        // makes it: the depth kept in a byte, the pitch in 16 bits.
+        const uint64_t w = uint64_t(Magnitude(width));
+        uint64_t row;
+        if (bits == 1 || bits == 4) {
+            row = ((w * bits + 7) / 8 + 3) / 4 * 4;
+        } else {
+            const uint64_t depth = bits & 0xFF, bytesPerPixel = ((bits + 7) / 8) & 0xFF;
+            row = w * bytesPerPixel;
+            if (depth == 1) row = (row + 7) / 8;
+            if (depth == 4) row = (row + 1) / 2;
+            row = ((row + 3) / 4 * 4) & 0xFFFF;
+        }
+        if (row * uint64_t(Magnitude(height)) > size) return "its header claims more pixels than its bytes hold";
+        return nullptr;
+    }
+    // The PCX signature as SDL_image knows it: maker 10, a version it reads, run-length coded.
+    if (n >= 3 && h[0] == 10 && (h[1] == 0 || h[1] == 2 || h[1] == 3 || h[1] == 5) && h[2] == 1) {
+        if (n < 68) return nullptr;
+        const int64_t width = static_cast<int16_t>(LittleEndian(h + 8, 2)) - static_cast<int16_t>(LittleEndian(h + 4, 2)) + 1;
+        const int64_t height = static_cast<int16_t>(LittleEndian(h + 10, 2)) - static_cast<int16_t>(LittleEndian(h + 6, 2)) + 1;
+        if (width <= 0 || height <= 0) return nullptr;
+        // Every row holds at least a bit per pixel, and a two-byte run gives at most 63 bytes.
+        const uint64_t row = std::max<uint64_t>(LittleEndian(h + 66, 2) * h[65], (uint64_t(width) + 7) / 8);
+        if (row * uint64_t(height) > 63 * size) return "its header claims more pixels than its bytes hold";
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// True (with a line naming the file) when the header bytes declare a picture that bytes
+// of that size cannot hold: the file is then refused before any decoder allocates it.
+bool RefusedBySize(const Uint8* header, size_t headerSize, uint64_t size, const std::string& type,
+                   const std::string& path, Debug& log) {
+    const char* fault = ImpossibleSize(header, headerSize, size, type);
+    if (fault == nullptr) return false;
+    log.DebugVar2(DEBUG_INFO, "Image file %s does not decode to a usable picture (%s)", path.c_str(), fault);
+    return true;
+}
+
 // Decodes bytes with the type text taken from path (the text after its last dot), as
 // IMG_Load does for a file. Null when they do not decode.
 SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Debug& log) {
     size_t dot = path.rfind('.');
     // A short type text stays in the string itself, without an allocation per picture.
     std::string type = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    if (RefusedBySize(bytes, size, size, type, path, log)) return nullptr;
     try {
         SDL_RWops* rw = SDL_RWFromMem(bytes, static_cast<int>(size));
         if (rw == nullptr) return nullptr;
+        return IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : &type[0]);
+    } catch (...) {
+        log.DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
+        Debug::DebugCatch("IMG_LoadTyped");
+    }
+    return nullptr;
+}
+
+// IMG_Load(path), with the size check of DecodeBytes first: for a file that is not read
+// into memory whole. Null when it does not decode.
+SDL_Surface* DecodeFile(const std::string& path, Debug& log) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (rw == nullptr) return nullptr;
+    size_t dot = path.rfind('.');
+    std::string type = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    Uint8 header[kHeaderBytes];
+    const int got = SDL_RWread(rw, header, 1, sizeof(header));
+    const int end = SDL_RWseek(rw, 0, RW_SEEK_END);
+    if (got < 0 || end < 0 || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0 ||
+        RefusedBySize(header, static_cast<size_t>(got), static_cast<uint64_t>(end), type, path, log)) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
+    try {
         return IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : &type[0]);
     } catch (...) {
         log.DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
@@ -729,7 +855,7 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
     // The file is read once: the copy is written from the bytes that are then decoded.
     BufferUse use;
     size_t got = 0;
-    if (ReadWhole(plain, use.buf, got) != WholeRead::Read) return SafePicture(IMG_Load(path.c_str()), path, log);
+    if (ReadWhole(plain, use.buf, got) != WholeRead::Read) return SafePicture(DecodeFile(path, log), path, log);
     // The plain picture is shown even when its scrambled copy cannot be made.
     WriteScrambledCopy(use.buf.data.get(), got, path, log);
     return SafePicture(DecodeBytes(use.buf.data.get(), got, path, log), path, log);
@@ -870,7 +996,7 @@ Canvas* Canvas::LoadImgCompatible(std::string path, SDL_PixelFormat* fmt) {
 
 Canvas* Canvas::LoadImg(std::string path) {
     Debug log;
-    SDL_Surface* s = SafePicture(IMG_Load(path.c_str()), path, log);
+    SDL_Surface* s = SafePicture(DecodeFile(path, log), path, log);
     if (s == nullptr) return nullptr;
     Canvas* c = new Canvas(s);
     c->SetName("Canvas::LoadImg");

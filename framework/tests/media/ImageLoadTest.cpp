@@ -476,6 +476,190 @@ TEST_F(ImageLoad, UnusableDecodedPicturesAreRefused) {
 
 namespace {
 
+void Put(std::string& out, size_t at, uint32_t v, int bytes) {
+    if (out.size() < at + bytes) out.resize(at + bytes, '\0');
+    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A BMP with a 40-byte header of the given size, depth and compression; palette and
+// pixel bytes follow as given.
+std::string BmpHeader(int32_t w, int32_t h, int bits, int compression, const std::string& palette,
+                      const std::string& pixels) {
+    std::string b = "BM";
+    const uint32_t offset = 54 + static_cast<uint32_t>(palette.size());
+    Put(b, 2, offset + static_cast<uint32_t>(pixels.size()), 4);
+    Put(b, 10, offset, 4);
+    Put(b, 14, 40, 4);
+    Put(b, 18, static_cast<uint32_t>(w), 4);
+    Put(b, 22, static_cast<uint32_t>(h), 4);
+    Put(b, 26, 1, 2);
+    Put(b, 28, static_cast<uint32_t>(bits), 2);
+    Put(b, 30, static_cast<uint32_t>(compression), 4);
+    Put(b, 34, static_cast<uint32_t>(pixels.size()), 4);
+    Put(b, 46, static_cast<uint32_t>(palette.size() / 4), 4);
+    b.resize(54, '\0');
+    return b + palette + pixels;
+}
+
+// An OS/2 BMP header (16-bit sizes) without pixels.
+std::string Os2BmpHeader(int w, int h, int bits) {
+    std::string b = "BM";
+    Put(b, 2, 26, 4);
+    Put(b, 10, 26, 4);
+    Put(b, 14, 12, 4);
+    Put(b, 18, static_cast<uint32_t>(w), 2);
+    Put(b, 20, static_cast<uint32_t>(h), 2);
+    Put(b, 22, 1, 2);
+    Put(b, 24, static_cast<uint32_t>(bits), 2);
+    return b;
+}
+
+std::string TgaHeader(int type, int w, int h, int bits, int descriptor) {
+    std::string t(18, '\0');
+    t[2] = static_cast<char>(type);
+    Put(t, 12, static_cast<uint32_t>(w), 2);
+    Put(t, 14, static_cast<uint32_t>(h), 2);
+    t[16] = static_cast<char>(bits);
+    t[17] = static_cast<char>(descriptor);
+    return t;
+}
+
+// An 8-bit PCX header; the run-length coded rows follow, then the 256-colour palette.
+std::string Pcx8(int w, int h, int bytesPerLine, const std::string& rows, const std::string& palette) {
+    std::string p(128, '\0');
+    p[0] = 10;
+    p[1] = 5;
+    p[2] = 1;
+    p[3] = 8;
+    Put(p, 8, static_cast<uint32_t>(w - 1), 2);
+    Put(p, 10, static_cast<uint32_t>(h - 1), 2);
+    p[65] = 1;
+    Put(p, 66, static_cast<uint32_t>(bytesPerLine), 2);
+    if (palette.empty()) return p + rows;
+    std::string pal = palette;
+    pal.resize(768, '\0');
+    return p + rows + '\x0c' + pal;
+}
+
+std::string Bytes(std::initializer_list<int> v) {
+    std::string s;
+    for (int b : v) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+std::string FileOf(const std::string& path) { return ReadFile(path); }
+
+}  // namespace
+
+// A damaged header can declare a picture of gigabytes that SDL_image's BMP, TGA and PCX
+// readers would allocate (and zero) before reading a pixel. A file whose bytes cannot
+// hold the picture it declares is refused before decoding, by every loader, quickly and
+// with a line naming the file.
+TEST_F(ImageLoad, HeadersClaimingMorePixelsThanTheFileHoldsAreRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason = "its header claims more pixels than its bytes hold";
+    } files[] = {
+        // The fuzzer's find (less its type byte): 2835 x 4864 pixels of 65 bits in 42 bytes.
+        {"fuzzed.bmp", Bytes({'B', 'M', 0x46, 0, 0x80, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0, 0, 0, 0x13, 0x0b, 0, 0,
+                              0, 0x13, 0, 0, 0, 0, 0x41, 0}) +
+                           std::string(12, '\0')},
+        {"wide.bmp", BmpHeader(16384, 16384, 8, 0, std::string(1024, '\x10'), std::string(4096, '\0'))},
+        {"topdown.bmp", BmpHeader(8192, -8192, 24, 0, "", std::string(4096, '\0'))},
+        {"magic-decides.png", BmpHeader(16384, 16384, 8, 0, "", "")},
+        {"os2.bmp", Os2BmpHeader(16000, 16000, 8)},
+        {"rle8.bmp", BmpHeader(20000, 20000, 8, 1, std::string(1024, '\0'), Bytes({0, 1}))},
+        {"plain.tga", TgaHeader(3, 16384, 16384, 8, 0x20) + std::string(1000, '\0')},
+        {"upper.TGA", TgaHeader(3, 16384, 16384, 8, 0x20)},
+        {"rle.tga", TgaHeader(11, 16384, 16384, 8, 0x20) + std::string(2000, '\xff')},
+        {"big.pcx", Pcx8(16384, 16384, 16384, std::string(4000, '\xff'), "")},
+        {"noext", Pcx8(16384, 16384, 16384, "", "")},
+        // A BMP header that ends before the picture's size: SDL_image would read it from
+        // past the end of the file.
+        {"cut.bmp", "BM" + std::string(30, '\x7f'), "its header is cut short"},
+    };
+    for (const Case& c : files) {
+        for (bool scrambled : {false, true}) {
+            const std::string path = dir.File(std::string(scrambled ? "s-" : "p-") + c.name);
+            WriteFile(scrambled ? path + "e" : path, scrambled ? Scramble(c.bytes) : c.bytes);
+            const Uint32 start = SDL_GetTicks();
+            EXPECT_EQ(Canvas::LoadImgToSurface(path), nullptr) << c.name;
+            EXPECT_FALSE(Canvas(path, PerPixelFormat).IsValid()) << c.name;
+            if (!scrambled) {
+                EXPECT_EQ(Canvas::LoadImg(path), nullptr) << c.name;
+            }
+            EXPECT_LT(SDL_GetTicks() - start, 2000u) << c.name;
+            const std::string line =
+                "Image file " + path + " does not decode to a usable picture (" + c.reason + ")";
+            EXPECT_NE(DebugLog().find(line), std::string::npos) << c.name << (scrambled ? " scrambled" : "");
+        }
+    }
+}
+
+// The size check refuses only what cannot decode: small real pictures, packed as tightly
+// as their formats allow, still load pixel for pixel by every loader.
+TEST_F(ImageLoad, ValidBmpTgaAndPcxPicturesStillLoad) {
+    const std::string bmp24 = dir.File("rgb.bmp"), bmp8 = dir.File("pal.bmp");
+    ASSERT_TRUE(SaveBmp(bmp24, 5, 3, 24, 0x12, 0x34, 0x56));
+    ASSERT_TRUE(SaveBmp(bmp8, 7, 2, 8, 0xff, 0x00, 0x80));
+    const std::string palette2 = Bytes({0xff, 0, 0, 0, 0, 0, 0xff, 0});  // blue, red (BGRA)
+    const std::string palette16 = palette2 + std::string(56, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int w, h;
+        std::vector<uint32_t> pixels;  // ARGB, rows from the top
+    } files[] = {
+        {"rgb.bmp", FileOf(bmp24), 5, 3, std::vector<uint32_t>(15, 0xFF123456u)},
+        {"pal.bmp", FileOf(bmp8), 7, 2, std::vector<uint32_t>(14, 0xFFFF0080u)},
+        // 3 x 2 at 4 bits: rows of two bytes padded to four, bottom row first.
+        {"four.bmp", BmpHeader(3, 2, 4, 0, palette16, Bytes({0x01, 0x00, 0, 0, 0x10, 0x10, 0, 0})), 3, 2,
+         {kRed, kBlue, kRed, kBlue, kRed, kBlue}},
+        // Run-length 8 bits: 200 x 3 from a run of 200, then the end of the picture; the
+        // rows never written stay colour 0.
+        {"rle8.bmp", BmpHeader(200, 3, 8, 1, palette2, Bytes({200, 1, 0, 1})), 200, 3, {}},
+        {"plain.tga", MakeTga(3, 2, kHalfGreen), 3, 2, std::vector<uint32_t>(6, kHalfGreen)},
+        // Run-length 32 bits: two packets of 128 pixels, 10 bytes for 256 pixels.
+        {"rle.tga", TgaHeader(10, 256, 1, 32, 0x28) + Bytes({0xff, 0xff, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0xff}), 256, 1,
+         std::vector<uint32_t>(256, kBlue)},
+        // Run-length PCX: each row one run of 63 bytes and one literal.
+        {"run.pcx", Pcx8(64, 2, 64, Bytes({0xff, 1, 0x00, 0xff, 0, 0x01}), Bytes({0, 0, 0, 0xff, 0, 0})), 64, 2, {}},
+    };
+    // The pixels of the run-length cases, built rather than listed.
+    files[3].pixels.assign(600, kBlue);
+    for (int x = 0; x < 200; ++x) files[3].pixels[400 + x] = kRed;
+    files[6].pixels.assign(128, 0xFF000000u);
+    for (int x = 0; x < 63; ++x) files[6].pixels[x] = 0xFFFF0000u;
+    files[6].pixels[64 + 63] = 0xFFFF0000u;
+    for (const Case& c : files) {
+        for (bool scrambled : {false, true}) {
+            const std::string path = dir.File(std::string(scrambled ? "s-" : "p-") + c.name);
+            WriteFile(scrambled ? path + "e" : path, scrambled ? Scramble(c.bytes) : c.bytes);
+            SDL_Surface* s = Canvas::LoadImgToSurface(path);
+            ASSERT_NE(s, nullptr) << c.name;
+            ASSERT_EQ(s->w, c.w) << c.name;
+            ASSERT_EQ(s->h, c.h) << c.name;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    ASSERT_EQ(ArgbAt(s, x, y), c.pixels[static_cast<size_t>(y * c.w + x)])
+                        << c.name << " at " << x << "," << y << (scrambled ? " scrambled" : "");
+            SDL_FreeSurface(s);
+            if (!scrambled) {
+                Canvas* loaded = Canvas::LoadImg(path);
+                ASSERT_NE(loaded, nullptr) << c.name;
+                EXPECT_EQ(ArgbAt(loaded->GetSurface(), c.w - 1, c.h - 1),
+                          c.pixels[static_cast<size_t>(c.w * c.h - 1)])
+                    << c.name;
+                delete loaded;
+            }
+        }
+    }
+    EXPECT_EQ(DebugLog().find("does not decode"), std::string::npos);
+}
+
+namespace {
+
 struct Layout {
     const char* name;
     int bpp;
