@@ -27,39 +27,6 @@ using tyvo::test::RunInChild;
 
 namespace {
 
-// The screen a game drives itself: an 800x600 window on a clock the game sets.
-struct Stage {
-    Stage() {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_Surface* video = SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE);
-        Rectangle::SetScreenWH(800, 600);
-        InputClock::Install();
-        clock = new FakeClock;
-        screen = new AnimationManager(nullptr, video, false, true, clock);
-    }
-    ~Stage() {
-        delete screen;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    // The game's main loop for ms of screen time, a frame every 20 ms; a game that deleted
-    // its screen (and the screen's clock with it) has set `screen` to null and stops.
-    void Run(uint32_t ms) {
-        for (const uint32_t end = now + ms; now < end && screen != nullptr;) {
-            now += 20;
-            clock->now = now;
-            InputClock::Now() += 20;
-            screen->DoIt();
-            if (screen != nullptr) screen->Render();
-        }
-    }
-    void Click(int x, int y) {
-        screen->MouseDown(x, y, 1);
-        screen->MouseUp(x, y, 1);
-    }
-    uint32_t now = 0;
-    FakeClock* clock = nullptr;  // the screen's
-    AnimationManager* screen = nullptr;
-};
 
 // A sheet of four 40x20 cells (normal, pressed, over, disabled) on a canvas of its own.
 struct ButtonPicture {
@@ -71,7 +38,7 @@ struct ButtonPicture {
 // The game's level screen: a script that owns its level cast and the next one.
 class LevelScript : public Script, public CueListener, public ButtonListener {
 public:
-    LevelScript(Stage& stage) : Script(stage.clock), stage(stage) {
+    LevelScript(GameStage& stage) : Script(stage.clock), stage(stage) {
         level = new Cast(stage.screen, stage.screen->GetFadeCanvas());
         next = new Cast(stage.screen, stage.screen->GetFadeCanvas());
         stage.screen->SetCast(level);
@@ -96,7 +63,7 @@ public:
         stage.screen = nullptr;
         ended = true;
     }
-    Stage& stage;
+    GameStage& stage;
     Cast* level = nullptr;
     Cast* next = nullptr;
     bool ended = false;
@@ -111,7 +78,7 @@ struct Row {
 enum class Closing { ClickThenClicked, ClickThenDetached, EscapeThenClicked, TimeUp };
 
 bool DialogListenerDeletesItsDialog(Closing closing) {
-    Stage stage;
+    GameStage stage;
     ButtonPicture picture;
     struct Closer : DialogListener {
         void DialogButtonClicked(int, int, int) override {
@@ -148,7 +115,7 @@ bool DialogListenerDeletesItsDialog(Closing closing) {
 enum class Doomed { TheButton, TheCast, TheScreen };
 
 bool ButtonDeletes(Doomed doomed) {
-    Stage stage;
+    GameStage stage;
     ButtonPicture picture;
     struct Game : LevelScript {
         using LevelScript::LevelScript;
@@ -178,7 +145,7 @@ bool ButtonDeletes(Doomed doomed) {
 }
 
 bool FadeOutCueDeletes(bool theScreen) {
-    Stage stage;
+    GameStage stage;
     struct Game : LevelScript {
         using LevelScript::LevelScript;
         void DoState(int state) override {
@@ -206,7 +173,7 @@ bool FadeOutCueDeletes(bool theScreen) {
 }
 
 bool TimeCueDeletes(bool theSprite) {
-    Stage stage;
+    GameStage stage;
     struct Game : LevelScript {
         using LevelScript::LevelScript;
         void Cue(CastMember* member, int kind, int) override {
@@ -236,7 +203,7 @@ bool TimeCueDeletes(bool theSprite) {
 }
 
 bool ScriptDeletesItsScreen() {
-    Stage stage;
+    GameStage stage;
     struct Game : LevelScript {
         using LevelScript::LevelScript;
         void DoState(int state) override {

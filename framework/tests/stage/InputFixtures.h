@@ -164,4 +164,38 @@ protected:
     }
 };
 
+// The screen a game drives itself: an 800x600 window on a clock the game sets.
+struct GameStage {
+    GameStage() {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_Surface* video = SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE);
+        Rectangle::SetScreenWH(800, 600);
+        InputClock::Install();
+        clock = new FakeClock;
+        screen = new AnimationManager(nullptr, video, false, true, clock);
+    }
+    ~GameStage() {
+        delete screen;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // The game's main loop for ms of screen time, a frame every 20 ms; a game that deleted
+    // its screen (and the screen's clock with it) has set `screen` to null and stops.
+    void Run(uint32_t ms) {
+        for (const uint32_t end = now + ms; now < end && screen != nullptr;) {
+            now += 20;
+            clock->now = now;
+            InputClock::Now() += 20;
+            screen->DoIt();
+            if (screen != nullptr) screen->Render();
+        }
+    }
+    void Click(int x, int y) {
+        screen->MouseDown(x, y, 1);
+        screen->MouseUp(x, y, 1);
+    }
+    uint32_t now = 0;
+    FakeClock* clock = nullptr;  // the screen's
+    AnimationManager* screen = nullptr;
+};
+
 }  // namespace stagetest

@@ -3,7 +3,7 @@
 // middle of a transition, or drops the object that watched a sprite). Each row is one
 // such game, run in a process of its own: no cue may reach the deleted listener, and the
 // frames go on without a memory error.
-#include "StageFixtures.h"
+#include "InputFixtures.h"
 
 #include "media/Image.h"
 #include "stage/CueListener.h"
@@ -20,34 +20,12 @@ using tyvo::test::RunInChild;
 
 namespace {
 
-struct Stage {
-    Stage() {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_Surface* video = SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE);
-        Rectangle::SetScreenWH(800, 600);
-        clock = new FakeClock;
-        screen = new AnimationManager(nullptr, video, false, true, clock);
-    }
-    ~Stage() {
-        delete screen;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    void Run(uint32_t ms) {
-        for (const uint32_t end = clock->now + ms; clock->now < end;) {
-            clock->now += 20;
-            screen->DoIt();
-            screen->Render();
-        }
-    }
-    FakeClock* clock = nullptr;
-    AnimationManager* screen = nullptr;
-};
 
 // A screen script of the game that listens to its screen and sprites; the count of cues
 // it received lives outside it, so it can be read after the script is gone.
 class GameScript : public Script, public CueListener {
 public:
-    GameScript(Stage& stage, int& cues) : Script(stage.clock), stage(stage), cues(cues) {}
+    GameScript(GameStage& stage, int& cues) : Script(stage.clock), stage(stage), cues(cues) {}
     using CueListener::Cue;
     void Cue(CastMember*, int, int) override { ++cues; }
     // The game moves on to another script and drops this one.
@@ -55,17 +33,17 @@ public:
         stage.screen->SetScript(next);
         delete this;
     }
-    Stage& stage;
+    GameStage& stage;
     int& cues;
 };
 
 struct Row {
     const char* order;
-    std::function<void(Stage&, GameScript*, int& nextCues)> game;
+    std::function<void(GameStage&, GameScript*, int& nextCues)> game;
 };
 
 // A sprite on the screen, shown, for the sprite rows.
-CastMember* Sprite(Stage& stage) {
+CastMember* Sprite(GameStage& stage) {
     auto* m = new CastMember(stage.screen->GetCast(), 10, 10, 5);
     m->SetDimensions(20, 20);
     return m;
@@ -76,7 +54,7 @@ CastMember* Sprite(Stage& stage) {
 TEST(ListenerLifetime, NoCueReachesADeletedListener) {
     const Row rows[] = {
         {"the script is switched during a transition and the old one deleted",
-         [](Stage& stage, GameScript* old, int&) {
+         [](GameStage& stage, GameScript* old, int&) {
              Canvas picture(800, 600, nullptr);
              Image next(&picture);
              ScreenTransitionCrossFade t(stage.screen, &next, 200, old);
@@ -86,7 +64,7 @@ TEST(ListenerLifetime, NoCueReachesADeletedListener) {
              stage.Run(400);
          }},
         {"the transition's listener is deleted before the transition begins",
-         [](Stage& stage, GameScript* old, int&) {
+         [](GameStage& stage, GameScript* old, int&) {
              Canvas picture(800, 600, nullptr);
              Image next(&picture);
              ScreenTransitionCrossFade t(stage.screen, &next, 200, old);
@@ -95,7 +73,7 @@ TEST(ListenerLifetime, NoCueReachesADeletedListener) {
              stage.Run(400);
          }},
         {"the script is switched during a screen fade and the old one deleted",
-         [](Stage& stage, GameScript* old, int& nextCues) {
+         [](GameStage& stage, GameScript* old, int& nextCues) {
              stage.screen->FadeOut(200, old, false);
              stage.Run(60);
              old->SwitchTo(new GameScript(stage, nextCues));
@@ -103,7 +81,7 @@ TEST(ListenerLifetime, NoCueReachesADeletedListener) {
              delete stage.screen->GetScript();
          }},
         {"a sprite's cue listener is deleted before its time cue",
-         [](Stage& stage, GameScript* old, int&) {
+         [](GameStage& stage, GameScript* old, int&) {
              CastMember* m = Sprite(stage);
              m->SetCueListener(old);
              m->SetTimeCue(100);
@@ -112,7 +90,7 @@ TEST(ListenerLifetime, NoCueReachesADeletedListener) {
              stage.Run(200);
          }},
         {"a sprite's cue listener is deleted before its move cue",
-         [](Stage& stage, GameScript* old, int&) {
+         [](GameStage& stage, GameScript* old, int&) {
              CastMember* m = Sprite(stage);
              m->SetCueListener(old);
              m->SetMoveCue();
@@ -122,7 +100,7 @@ TEST(ListenerLifetime, NoCueReachesADeletedListener) {
              stage.Run(200);
          }},
         {"a sprite's fade listener is deleted before the fade ends",
-         [](Stage& stage, GameScript* old, int&) {
+         [](GameStage& stage, GameScript* old, int&) {
              CastMember* m = Sprite(stage);
              m->FadeOut(0, 100, old);
              stage.Run(40);
@@ -130,7 +108,7 @@ TEST(ListenerLifetime, NoCueReachesADeletedListener) {
              stage.Run(200);
          }},
         {"a sprite's scale listener is deleted before the scale ends",
-         [](Stage& stage, GameScript* old, int&) {
+         [](GameStage& stage, GameScript* old, int&) {
              CastMember* m = Sprite(stage);
              m->ScaleTo(2.0f, 100, old, 0.0f);
              stage.Run(40);
@@ -138,7 +116,7 @@ TEST(ListenerLifetime, NoCueReachesADeletedListener) {
              stage.Run(200);
          }},
         {"a sprite's rotate listener is deleted before the turn ends",
-         [](Stage& stage, GameScript* old, int&) {
+         [](GameStage& stage, GameScript* old, int&) {
              CastMember* m = Sprite(stage);
              m->RotateTo(90.0f, 100, old);
              stage.Run(40);
@@ -148,7 +126,7 @@ TEST(ListenerLifetime, NoCueReachesADeletedListener) {
     };
     for (const Row& row : rows) {
         const ChildResult r = RunInChild([&row] {
-            Stage stage;
+            GameStage stage;
             int oldCues = 0, nextCues = 0;
             auto* old = new GameScript(stage, oldCues);
             stage.screen->SetScript(old);
