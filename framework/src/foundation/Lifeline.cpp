@@ -8,9 +8,19 @@ Lifeline::~Lifeline() {
 
 Lifeline::Watch& Lifeline::Watch::operator=(const Watch& other) {
     if (other._mark != _mark) {
-        ++other._mark->watches;
+        Mark* mark = other._mark;
+        if (mark != nullptr) ++mark->watches;
+        Release();
+        _mark = mark;
+    }
+    return *this;
+}
+
+Lifeline::Watch& Lifeline::Watch::operator=(Watch&& other) noexcept {
+    if (this != &other) {
         Release();
         _mark = other._mark;
+        other._mark = nullptr;
     }
     return *this;
 }

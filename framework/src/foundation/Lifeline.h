@@ -18,21 +18,31 @@ class Lifeline {
 
 public:
     // What a caller keeps across a call out.
+    // An empty watch (default-made) watches nothing and reports nothing alive.
     class Watch {
     public:
-        Watch(const Watch& other) : _mark(other._mark) { ++_mark->watches; }
+        Watch() = default;
+        Watch(const Watch& other) : _mark(other._mark) { Hold(); }
+        Watch(Watch&& other) noexcept : _mark(other._mark) { other._mark = nullptr; }
         Watch& operator=(const Watch& other);
+        Watch& operator=(Watch&& other) noexcept;
         ~Watch() { Release(); }
-        bool Alive() const { return _mark->alive; }
-        bool Gone() const { return !_mark->alive; }
+        bool Alive() const { return _mark != nullptr && _mark->alive; }
+        // Watched something that has been deleted since.
+        bool Gone() const { return _mark != nullptr && !_mark->alive; }
+        bool Empty() const { return _mark == nullptr; }
 
     private:
         friend class Lifeline;
-        explicit Watch(Mark* mark) : _mark(mark) { ++_mark->watches; }
-        void Release() {
-            if (--_mark->watches == 0 && !_mark->alive) delete _mark;
+        explicit Watch(Mark* mark) : _mark(mark) { Hold(); }
+        void Hold() {
+            if (_mark != nullptr) ++_mark->watches;
         }
-        Mark* _mark;
+        void Release() {
+            if (_mark != nullptr && --_mark->watches == 0 && !_mark->alive) delete _mark;
+            _mark = nullptr;
+        }
+        Mark* _mark = nullptr;
     };
 
     Lifeline() = default;

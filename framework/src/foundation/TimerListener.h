@@ -1,11 +1,13 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 // Told about one countdown timer: every call carries the id the timer was built with
 // and, where it makes sense, the milliseconds left. All calls do nothing here; a screen
 // or a game overrides what it needs. The timer is still working when it calls: a
 // listener never deletes the timer from inside a call (stop it, and delete it once its
 // screen has dropped it).
-class TimerListener {
+class TimerListener : public Listener {
 public:
     TimerListener() {}
     virtual ~TimerListener() {}

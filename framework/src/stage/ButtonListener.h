@@ -1,8 +1,10 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 // Told about clicks and hovering on buttons and clickable sprites, by the
 // sprite's id. Every hook does nothing by default: override what you need.
-class ButtonListener {
+class ButtonListener : public Listener {
 public:
     ButtonListener() {}
     virtual ~ButtonListener() {}

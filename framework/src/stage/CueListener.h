@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 #include <string>
 #include <vector>
 
@@ -20,11 +22,11 @@ class CueListenerSlot;
 // delete the member, its cast or its screen right there (the frame's work on them stops
 // at that point); removing the member through its cast (Cast::SafeDelete) instead keeps
 // the end-of-frame order: RemovedFromCast, the remove listener, then the deletion.
-class CueListener {
+class CueListener : public Listener {
 public:
     CueListener() {}
     // A copy listens to nothing yet: the slots hold the original.
-    CueListener(const CueListener&) {}
+    CueListener(const CueListener&) : Listener() {}
     CueListener& operator=(const CueListener&) { return *this; }
     virtual ~CueListener();
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 class CastMemberDialog;
 
 // Told when a dialog takes or leaves one of its cast's dialog levels.
-class DialogAttachListener {
+class DialogAttachListener : public Listener {
 public:
     DialogAttachListener() {}
     virtual ~DialogAttachListener() {}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 #include <string>
 
 // Told what happens inside a dialog; the dialog runs its own hooks first.
-class DialogListener {
+class DialogListener : public Listener {
 public:
     DialogListener() {}
     virtual ~DialogListener() {}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 class CastMember;
 
 // Told about one member's drag.
-class DraggingListener {
+class DraggingListener : public Listener {
 public:
     DraggingListener() {}
     virtual ~DraggingListener() {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 #include "SDL_keyboard.h"
 
 class CastMember;
@@ -7,7 +9,7 @@ class CastMember;
 // Sees every input event of a cast after its members; taken says whether a
 // member took the event. The key hooks are asked only when no member took the
 // key, and their answer becomes the cast's answer.
-class InputCatcher {
+class InputCatcher : public Listener {
 public:
     InputCatcher() {}
     virtual ~InputCatcher() {}

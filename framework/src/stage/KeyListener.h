@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 #include <string>
 
 #include "SDL_keyboard.h"
@@ -7,7 +9,7 @@
 class CastMember;
 
 // Told about keys typed into a text-input sprite.
-class KeyListener {
+class KeyListener : public Listener {
 public:
     KeyListener() {}
     virtual ~KeyListener() {}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 class AnimationManager;
 
 // Told that the pointer is inside a screen.
-class MouseInsideListener {
+class MouseInsideListener : public Listener {
 public:
     MouseInsideListener() {}
     virtual ~MouseInsideListener() {}

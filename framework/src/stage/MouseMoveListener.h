@@ -1,8 +1,10 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 // Sees a screen's pointer moves and drags before its cast does, in the
 // screen's coordinates. Answering true keeps the event from the cast.
-class MouseMoveListener {
+class MouseMoveListener : public Listener {
 public:
     MouseMoveListener() {}
     virtual ~MouseMoveListener() {}

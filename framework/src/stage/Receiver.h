@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 class CastMember;
 
 // A target for drops and clicks registered with a cast. By default it
 // contains no point and accepts nothing, so registering one changes no drop.
-class Receiver {
+class Receiver : public Listener {
 public:
     Receiver() {}
     virtual ~Receiver() {}

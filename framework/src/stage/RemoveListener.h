@@ -1,9 +1,11 @@
 #pragma once
 
+#include "foundation/Listener.h"
+
 class CastMember;
 
 // Told when a member has left its cast, at the end of the frame.
-class RemoveListener {
+class RemoveListener : public Listener {
 public:
     RemoveListener() {}
     virtual ~RemoveListener() {}

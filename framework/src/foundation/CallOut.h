@@ -1,0 +1,78 @@
+// The one way the library calls into game code. A game may delete almost anything from
+// inside a hook or a listener: the sprite making the call, its cast, its screen, its
+// dialog, the listener itself, the next sprite of a walk. Every call out therefore names
+// what the caller still touches after the call, and the caller stops, touching nothing,
+// when any of it is gone:
+//
+//     if (!CallOut([&] { listener->ButtonClicked(id, button); }, this, cast)) return;
+//
+// CallOutLast is for a call after which the caller touches nothing at all (it returns at
+// once), and CallOutEach for a walk over a list whose steps call out. Searching for
+// "CallOut" finds every call into game code; docs/callouts.md lists them with what the
+// game may delete inside each.
+#pragma once
+
+#include "foundation/Lifeline.h"
+#include "foundation/WatchedPtr.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace callout_detail {
+template <class T>
+Lifeline::Watch Keep(const T* object) {
+    return WatchOf(object);
+}
+template <class T>
+Lifeline::Watch Keep(const WatchedPtr<T>& object) {
+    return WatchOf(object.get());
+}
+}  // namespace callout_detail
+
+// Calls into the game with each kept object watched (a pointer or a WatchedPtr; null
+// keeps nothing). True when every kept object outlived the call.
+template <class Call, class First, class... Rest>
+[[nodiscard]] bool CallOut(Call&& call, const First& first, const Rest&... rest) {
+    const std::array<Lifeline::Watch, 1 + sizeof...(Rest)> kept{callout_detail::Keep(first),
+                                                                callout_detail::Keep(rest)...};
+    std::forward<Call>(call)();
+    for (const Lifeline::Watch& watch : kept)
+        if (watch.Gone()) return false;
+    return true;
+}
+
+// A call into the game at the very end of the caller's work: nothing of the caller's is
+// touched after it, so the game may delete anything.
+template <class Call>
+void CallOutLast(Call&& call) {
+    std::forward<Call>(call)();
+}
+
+enum class WalkEnd { Finished, Stopped, OwnerGone };
+
+// Calls step(element) for each element of list in order, over a copy taken first. An
+// element deleted, or taken out of the list, by an earlier step is skipped; when the
+// owner of the list is deleted the walk ends at once without touching the list again.
+// A step returns true to stop the walk there. The caller touches the owner afterwards
+// only when the walk did not end with OwnerGone.
+template <class Owner, class T, class Step>
+WalkEnd CallOutEach(const Owner* owner, const std::vector<T*>& list, Step&& step) {
+    if (list.empty()) return WalkEnd::Finished;
+    const Lifeline::Watch ownerLife = WatchOf(owner);
+    std::vector<WatchedPtr<T>> walk(list.begin(), list.end());
+    const std::size_t size = walk.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        T* element = walk[i].get();
+        if (element == nullptr) continue;
+        // Where nothing moved the element is still at its place; else look for it.
+        if (!(i < list.size() && list[i] == element) && std::find(list.begin(), list.end(), element) == list.end())
+            continue;
+        const bool stop = step(element);
+        if (ownerLife.Gone()) return WalkEnd::OwnerGone;
+        if (stop) return WalkEnd::Stopped;
+    }
+    return WalkEnd::Finished;
+}

@@ -1,0 +1,101 @@
+#include "foundation/CallOut.h"
+#include "foundation/Listener.h"
+#include "foundation/WatchedPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Thing {
+    Lifeline::Watch Watched() const { return life.Watched(); }
+    Lifeline life;
+};
+
+struct Owner {
+    Lifeline::Watch Watched() const { return life.Watched(); }
+    std::vector<Thing*> things;
+    Lifeline life;
+};
+
+struct SomeListener : Listener {
+    virtual void Heard() {}
+};
+
+// A game object that is a sprite-like thing and a listener of two kinds at once.
+struct OtherListener : Listener {};
+struct GameObject : Thing, SomeListener, OtherListener {};
+
+TEST(CallOut, ReportsWhetherEveryKeptObjectOutlivedTheCall) {
+    auto a = std::make_unique<Thing>();
+    auto b = std::make_unique<Thing>();
+    bool called = false;
+    EXPECT_TRUE(CallOut([&] { called = true; }, a.get(), b.get(), static_cast<Thing*>(nullptr)));
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(CallOut([&] { b.reset(); }, a.get(), b.get()));
+    WatchedPtr<Thing> kept(a.get());
+    EXPECT_FALSE(CallOut([&] { a.reset(); }, kept));
+    EXPECT_EQ(kept.get(), nullptr);
+    EXPECT_TRUE(kept.Gone());
+}
+
+TEST(CallOut, WatchedPtrForgetsADeletedListener) {
+    auto object = std::make_unique<GameObject>();
+    WatchedPtr<SomeListener> some(object.get());
+    WatchedPtr<OtherListener> other(object.get());
+    WatchedPtr<Thing> thing(object.get());
+    EXPECT_EQ(some.get(), static_cast<SomeListener*>(object.get()));
+    EXPECT_TRUE(thing.Is(object.get()));
+    object.reset();
+    EXPECT_EQ(some.get(), nullptr);
+    EXPECT_EQ(other.get(), nullptr);
+    EXPECT_EQ(thing.get(), nullptr);
+    EXPECT_FALSE(WatchedPtr<Thing>().Gone());
+}
+
+// Every step deletes something else: the walk meets each survivor once, in order.
+TEST(CallOut, EachSurvivesTheDeletionOfAnyElementOrTheOwner) {
+    struct Case {
+        const char* what;
+        int victim;  // index deleted by the step at index 1; -1 the owner
+        std::vector<int> visited;
+        WalkEnd end;
+    };
+    const Case cases[] = {
+        {"the current element", 1, {0, 1, 2, 3}, WalkEnd::Finished},
+        {"the next element", 2, {0, 1, 3}, WalkEnd::Finished},
+        {"an earlier element", 0, {0, 1, 2, 3}, WalkEnd::Finished},
+        {"the owner", -1, {0, 1}, WalkEnd::OwnerGone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owner = std::make_unique<Owner>();
+        std::vector<std::unique_ptr<Thing>> things;
+        for (int i = 0; i < 4; ++i) {
+            things.push_back(std::make_unique<Thing>());
+            owner->things.push_back(things.back().get());
+        }
+        auto erase = [&](int i) {
+            auto& list = owner->things;
+            list.erase(std::find(list.begin(), list.end(), things[i].get()));
+            things[i].reset();
+        };
+        std::vector<int> visited;
+        const WalkEnd end = CallOutEach(owner.get(), owner->things, [&](Thing* t) {
+            int i = 0;
+            while (things[i].get() != t) ++i;
+            visited.push_back(i);
+            if (i == 1) {
+                if (c.victim < 0) owner.reset();
+                else erase(c.victim);
+            }
+            return false;
+        });
+        EXPECT_EQ(visited, c.visited);
+        EXPECT_EQ(end, c.end);
+    }
+}
+
+}  // namespace
