@@ -24,7 +24,7 @@ namespace {
 const int kUnsetMargin = -999;
 
 int ReadInt(ConfigFile* cfg, const std::string& section, const char* key, int current) {
-    return cfg->ValueAsInt(section, key, current);
+    return cfg->ValueAsInt(section, key, current, INT_MIN, INT_MAX);
 }
 
 // The part of line between the first open tag and the next close tag after it; false

@@ -89,7 +89,7 @@ Image* Control::NewImage(ConfigFile* cfg, Image* old, const std::string& section
 }
 
 int Control::ReadInt(ConfigFile* cfg, const std::string& section, const std::string& key, int current) {
-    return cfg->ValueAsInt(section, key, current);
+    return cfg->ValueAsInt(section, key, current, INT_MIN, INT_MAX);
 }
 
 bool Control::ReadFlag(ConfigFile* cfg, const std::string& section, const std::string& key, bool current) {

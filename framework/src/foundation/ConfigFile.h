@@ -141,18 +141,54 @@ public:
     Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue);
     FrPoint ValueAsPoint(const std::string& section, const std::string& key, FrPoint defaultValue);
     Dimension ValueAsDimension(const std::string& section, const std::string& key, Dimension defaultValue);
-    // Checked readers for values that lay things out. A number is read as every number is
-    // (the text's leading number, 0 when it has none); a value that is not a number is
-    // logged and still reads so, a number outside [low, high] is logged and gives the
-    // default. A position is a point whose coordinates must fit the screen's 16-bit
-    // rectangles; a malformed one gives the default, as ValueAsPoint does, and is logged.
+    // --- Checked readers: every number that lays things out, sizes memory, counts or times
+    // is read through one of these, so that no value in a data file can overflow the
+    // arithmetic or the 16-bit rectangles built from it.
+    //
+    // A number is read as every number is (the text's leading number, 0 when it has none).
+    // A value that is not a number is logged and still reads so when that is in range ("12px"
+    // reads 12); a number outside [low, high] (NaN and infinities included) is logged and
+    // gives the default. A pair ("x,y", "width,height", "a,b") must hold exactly one comma;
+    // any other text, or a coordinate outside its range, is logged and gives the default.
     // Each fault is logged once per file, section, key and value, on an information line
     // (bad data never ends the game under fast failure).
+
+    // The ranges that make sense for the usual kinds of number.
+    // Positions: kMinCoordinate..kMaxCoordinate, what the screen's 16-bit rectangles hold.
+    static constexpr int kMinCoordinate = -32768;
+    static constexpr int kMaxCoordinate = 32767;
+    static constexpr int kMaxSize = 32767;           // widths, heights, lengths: 0..kMaxSize
+    static constexpr int kMaxTime = 3600000;         // times in milliseconds: 0..kMaxTime (an hour)
+    static constexpr int kMinFontSize = 1;
+    static constexpr int kMaxFontSize = 1000;
+    static constexpr int kMaxFontStyle = 15;         // bold, italic, underline, strikethrough
+    static constexpr int kMaxAlpha = 255;
+    static constexpr int kMaxVolume = 128;
+    static constexpr int kMaxChannels = 256;
+
     double ValueAsNumber(const std::string& section, const std::string& key, double defaultValue, double low,
                          double high);
-    int ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low = INT_MIN,
-                   int high = INT_MAX);
+    int ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low, int high);
+    // Required keys: a miss is the required-key error Value gives for "NoDefault". A miss or
+    // a number out of range reads 0, or low when 0 is outside [low, high].
+    int ValueAsRequiredInt(const std::string& section, const std::string& key, int low, int high);
+    double ValueAsRequiredNumber(const std::string& section, const std::string& key, double low, double high);
+    // A point whose coordinates fit the 16-bit rectangles (kMinCoordinate..kMaxCoordinate).
     FrPoint ValueAsPosition(const std::string& section, const std::string& key, FrPoint defaultValue);
+    // A width,height each in 0..kMaxSize.
+    Dimension ValueAsSize(const std::string& section, const std::string& key, Dimension defaultValue);
+    // An "a,b" pair each in [low, high].
+    FrPoint ValueAsPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low, int high);
+    // A switch: any non-zero number is true; text that is not a number is logged and gives
+    // the default.
+    bool ValueAsFlag(const std::string& section, const std::string& key, bool defaultValue);
+    // The field-th comma-separated field (from 0) of a value that packs several numbers,
+    // checked as above. A value with fewer fields gives the default without a line: packed
+    // values leave their trailing fields out.
+    int FieldAsInt(const std::string& section, const std::string& key, int field, int defaultValue, int low,
+                   int high);
+    double FieldAsNumber(const std::string& section, const std::string& key, int field, double defaultValue,
+                         double low, double high);
     // The value of a define; a missing one gives -92573.
     MultiType DefinedValue(const std::string& name);
     // The random number described by the text that follows an opening bracket.
@@ -253,8 +289,17 @@ private:
     bool MaySubstitute(Expansion& ex, size_t newLength, size_t limit);
     void StopExpansion(Expansion& ex);
     void NotA(const std::string& section, const std::string& key, const char* type);
-    // One information line naming the file, section, key and value, and what is wrong.
+    // One information line naming the file, section, key and value, and what is wrong; once
+    // per file, section, key, value and part (a field of a packed value has its own faults).
     void ReportValue(const std::string& section, const std::string& key, const std::string& value,
-                     const std::string& fault);
+                     const std::string& fault, const std::string& part = std::string());
+    // The checked number in text (a whole value or one field of it): its value when it is a
+    // number in [low, high], else the fault logged and the value in range or the default.
+    double CheckedNumber(const std::string& section, const std::string& key, const std::string& value,
+                         const std::string& text, const std::string& part, double defaultValue, double low,
+                         double high);
+    // A checked "a,b" pair; what names the kind of pair in the log line.
+    FrPoint CheckedPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low, int high,
+                        const char* what);
     static void DecryptInPlace(std::string& line, int lineNumber);
 };
