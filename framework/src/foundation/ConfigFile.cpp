@@ -334,8 +334,8 @@ ConfigFile::KeyLookupObserver ConfigFile::SetKeyLookupObserver(KeyLookupObserver
     return g_lookupObserver.exchange(observer);
 }
 
-void ConfigFile::ReportLookup(const std::string& section, const std::string& key, bool found) {
-    if (KeyLookupObserver observer = g_lookupObserver.load()) observer(_fileName, section, key, found);
+void ConfigFile::ReportLookup(const std::string& section, const std::string& key, bool found, bool required) {
+    if (KeyLookupObserver observer = g_lookupObserver.load()) observer(_fileName, section, key, found, required);
 }
 
 bool ConfigFile::ValueExists(const std::string& section, const std::string& key) {
@@ -471,8 +471,9 @@ MultiType ConfigFile::Value(const std::string& section, const std::string& key, 
     LookupScope scope;
     Expansion ex;
     bool found = false;
+    const bool required = defaultValue == kNoDefault;
     MultiType value = ValueAt(section, key, std::move(defaultValue), ex, &found);
-    if (scope.Outermost()) ReportLookup(section, key, found);
+    if (scope.Outermost()) ReportLookup(section, key, found, required);
     return value;
 }
 
@@ -506,6 +507,10 @@ MultiType ConfigFile::ValueAt(const std::string& section, const std::string& key
             DebugSet(kSource, 439);
             DebugVar2(DEBUG_ERROR, "Missing Value for %s::[%s]%s - Default Used - %s", _fileName.c_str(),
                       section.c_str(), key.c_str(), defaultValue.c_str());
+        } else {
+            // Without fast failure a missing required key must still be visible, or a game
+            // runs on with zeros and nobody learns why; information only, so nothing ends.
+            ReportMissing(section, key);
         }
         defaultValue = "0";
     }
@@ -567,6 +572,19 @@ bool IsNumber(const char* text) {
 }
 
 }  // namespace
+
+void ConfigFile::ReportMissing(const std::string& section, const std::string& key) {
+    // Layouts are read again each time their dialog opens: one line per key is enough.
+    static std::mutex* lock = new std::mutex;
+    static std::set<std::string>* reported = new std::set<std::string>;
+    {
+        std::lock_guard<std::mutex> guard(*lock);
+        if (reported->size() >= kReportedValuesKept) reported->clear();
+        if (!reported->insert(_fileName + '\n' + section + '\n' + key).second) return;
+    }
+    DebugVar2(DEBUG_INFO, "Missing Value for %s::[%s]%s - Default Used - %s", _fileName.c_str(), section.c_str(),
+              key.c_str(), kNoDefault);
+}
 
 void ConfigFile::ReportValue(const std::string& section, const std::string& key, const std::string& value,
                              const std::string& fault, const std::string& part) {

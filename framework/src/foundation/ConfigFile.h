@@ -112,21 +112,23 @@ public:
     // The key lookup observer: a function called once for every key a caller asks a file
     // for through Find, Value, ValueAsColor, ValueAsPoint, ValueAsDimension, ValueExists and
     // DefinedValue (and so through the factories and every loader built on them), with the
-    // file's name, the section, the key and whether a value was found (the default was not
-    // used). Lookups made inside another one (a define or a string-table reference being
+    // file's name, the section, the key, whether a value was found (the default was not
+    // used) and whether the key is required (Value with the default "NoDefault"). Lookups made inside another one (a define or a string-table reference being
     // expanded, the fallback to [globals], a parent or the global configuration) are not
     // reported: the observer sees what the code asks for, not how it was answered. A game
     // uses it to list the keys it reads, or the required ones its data lacks. It may be
     // called from a loading thread, so it must be safe to call from any thread. Null (the
     // default) turns it off; SetKeyLookupObserver returns the one it replaces.
     using KeyLookupObserver = void (*)(const std::string& fileName, const std::string& section,
-                                       const std::string& key, bool found);
+                                       const std::string& key, bool found, bool required);
     static KeyLookupObserver SetKeyLookupObserver(KeyLookupObserver observer);
 
     // The value after fallbacks and expansion, or "DoesNotExist".
     MultiType Find(const std::string& section, const std::string& key);
     // Find, or the default on a miss. The default "NoDefault" marks a required key: a miss
-    // then gives "0" and, while fast failure is on, logs an error (which ends the program).
+    // then gives "0" and, while fast failure is on, logs an error (which ends the program);
+    // with fast failure off it logs the same words once per file, section and key, as
+    // information.
     MultiType Value(const std::string& section, const std::string& key, std::string defaultValue);
     // The same with a numeric default, used as its "%f" text.
     MultiType Value(const std::string& section, const std::string& key, double defaultValue);
@@ -279,7 +281,9 @@ private:
                       Expansion& ex, bool* wasFound = nullptr);
     MultiType DefinedValueAt(const std::string& name, Expansion& ex);
     // Reports an outermost lookup to the observer, if there is one.
-    void ReportLookup(const std::string& section, const std::string& key, bool found);
+    void ReportLookup(const std::string& section, const std::string& key, bool found, bool required = false);
+    // The information line of a missing required key, once per file, section and key.
+    void ReportMissing(const std::string& section, const std::string& key);
     void Expand(std::string& text, Expansion& ex);
     bool MayDescend(Expansion& ex);
     bool MaySubstitute(Expansion& ex, size_t newLength, size_t limit);
