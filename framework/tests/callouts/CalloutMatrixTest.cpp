@@ -1,0 +1,1366 @@
+// Every call into game code, with every victim the inventory says the game may delete
+// inside it: one row per pair, generated from docs/callouts.md. A row builds a small game
+// headless (a screen, a cast, sprites, a dialog, listeners), makes the library make the
+// call the way a game makes it happen (frames, a click, a key, a public method), and the
+// game deletes the victim inside the call. The row runs in a child process so that a memory
+// error ends only that row; it passes when the child ends cleanly, or stops with the
+// library's assertion, and the call was really made.
+//
+// A new row of the inventory is tried here without a line of this file; until a trigger
+// below says how a game makes that call happen, its rows fail naming the missing trigger.
+#include "Inventory.h"
+
+#include "app/AppTestGame.h"
+#include "dialogs/CastMemberDialog.h"
+#include "dialogs/DialogItem.h"
+#include "foundation/Timer.h"
+#include "foundation/TimerListener.h"
+#include "foundation/WatchedPtr.h"
+#include "media/Font.h"
+#include "media/Image.h"
+#include "media/ImageResource.h"
+#include "stage/ButtonListener.h"
+#include "stage/CastMemberButton.h"
+#include "stage/CastMemberTextInput.h"
+#include "stage/DialogListener.h"
+#include "stage/KeyListener.h"
+#include "stage/MouseMoveListener.h"
+#include "stage/InputFixtures.h"
+#include "stage/TextFixtures.h"
+#include "support/TestSupport.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+using namespace stagetest;
+using namespace callouts;
+using tyvo::test::ChildResult;
+using tyvo::test::RunInChild;
+
+namespace {
+
+// ---- What the game counts, and what it deletes on the first call ------------------------
+
+// Objects of the game still alive (those without a life mark of their own).
+std::set<const void*>& Live() {
+    static std::set<const void*> live;
+    return live;
+}
+bool Alive(const void* p) { return p != nullptr && Live().count(p) != 0; }
+
+struct Armed {
+    std::string callout;  // "Class::Method" of the row
+    std::string victim;
+    std::map<std::string, std::function<void()>> deleters;  // filled by the trigger's game
+    std::set<const void*> mains;  // the row's own objects: calls made on the others do not count
+    bool armed = false;           // set once the game is built: calls while building do not count
+    int fired = 0;
+    bool missingDeleter = false;
+};
+Armed& Row() {
+    static Armed armed;
+    return armed;
+}
+
+// Called from every hook of the game, last: the first call of the row's call-out, made on
+// one of the row's own objects, deletes the victim right there. The object is only
+// compared, never read: the call may already have deleted it.
+void Hit(const char* callout, const void* who) {
+    Armed& a = Row();
+    if (!a.armed || a.mains.count(who) == 0 || a.callout != callout) return;
+    if (a.fired++ != 0) return;
+    const auto it = a.deleters.find(a.victim);
+    if (it == a.deleters.end()) {
+        a.missingDeleter = true;
+        return;
+    }
+    const std::function<void()> del = it->second;
+    del();
+}
+
+struct Tracked {
+    Tracked() { Live().insert(this); }
+    virtual ~Tracked() { Live().erase(this); }
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+};
+
+// A game object listening to everything a game can listen to.
+class GameListener : public Tracked,
+                     public ButtonListener,
+                     public CueListener,
+                     public DialogAttachListener,
+                     public DialogListener,
+                     public DraggingListener,
+                     public InputCatcher,
+                     public KeyListener,
+                     public MouseMoveListener,
+                     public Receiver,
+                     public RemoveListener,
+                     public TimerListener {
+public:
+    explicit GameListener(bool main, Rectangle area = Rectangle(180, 180, 80, 80)) : area(area) {
+        if (main) Row().mains.insert(this);
+    }
+    void ButtonClicked(int, int) override { Hit("ButtonListener::ButtonClicked", this); }
+    void OnButtonOver(int, bool) override { Hit("ButtonListener::OnButtonOver", this); }
+    void OnMouseUp(int) override { Hit("ButtonListener::OnMouseUp", this); }
+    void Cue(CastMember*, int, int) override { Hit("CueListener::Cue", this); }
+    void Cue(CastMember*, int, std::string) override { Hit("CueListener::Cue", this); }
+    void CuePoint(CastMember*, int, int) override { Hit("CueListener::CuePoint", this); }
+    void ChangeStateSound(int, int) override { Hit("CueListener::ChangeStateSound", this); }
+    void DialogAttached(CastMemberDialog*, int, bool) override { Hit("DialogAttachListener::DialogAttached", this); }
+    void DialogDetached(CastMemberDialog*, int, bool) override { Hit("DialogAttachListener::DialogDetached", this); }
+    void DialogTimesUp(int) override { Hit("DialogListener::DialogTimesUp", this); }
+    void DialogButtonClicked(int, int, int) override { Hit("DialogListener::DialogButtonClicked", this); }
+    void DialogItemSet(int, int, int, bool) override { Hit("DialogListener::DialogItemSet", this); }
+    void DialogItemSet(int, int, int, std::string) override { Hit("DialogListener::DialogItemSet", this); }
+    void DialogDetached(int) override { Hit("DialogListener::DialogDetached", this); }
+    void StartDragging(CastMember*) override { Hit("DraggingListener::StartDragging", this); }
+    void EndDragging(CastMember*, bool) override { Hit("DraggingListener::EndDragging", this); }
+    void OnDrag(CastMember*) override { Hit("DraggingListener::OnDrag", this); }
+    void MouseDown(int, int, int, bool) override { Hit("InputCatcher::MouseDown", this); }
+    void MouseUp(int, int, int, bool) override { Hit("InputCatcher::MouseUp", this); }
+    void MouseDrag(int, int, bool) override { Hit("InputCatcher::MouseDrag", this); }
+    void MouseMove(int, int, bool) override { Hit("InputCatcher::MouseMove", this); }
+    void MouseHover(int, int, bool) override { Hit("InputCatcher::MouseHover", this); }
+    void MouseHoverEnded(int, int, bool) override { Hit("InputCatcher::MouseHoverEnded", this); }
+    void JoystickButtonDown(int, int, int, bool) override { Hit("InputCatcher::JoystickButtonDown", this); }
+    void JoystickButtonUp(int, int, int, bool) override { Hit("InputCatcher::JoystickButtonUp", this); }
+    void JoystickTriggerMove(int, int, bool) override { Hit("InputCatcher::JoystickTriggerMove", this); }
+    void JoystickMove(int, int, int, int, bool) override { Hit("InputCatcher::JoystickMove", this); }
+    bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
+        Hit("InputCatcher::KeyDown", this);
+        return false;
+    }
+    bool KeyUp(SDLKey, SDLMod, unsigned short, bool) override {
+        Hit("InputCatcher::KeyUp", this);
+        return false;
+    }
+    void NoReceiverAccepts(CastMember*, bool, bool) override { Hit("InputCatcher::NoReceiverAccepts", this); }
+    void OnEnterKey(CastMember*, std::string) override { Hit("KeyListener::OnEnterKey", this); }
+    void OnKeyDown(CastMember*, SDLKey, SDLMod, unsigned short, bool, std::string) override {
+        Hit("KeyListener::OnKeyDown", this);
+    }
+    bool MouseMoved(int, int) override {
+        Hit("MouseMoveListener::MouseMoved", this);
+        return false;
+    }
+    bool MouseDragged(int, int) override {
+        Hit("MouseMoveListener::MouseDragged", this);
+        return false;
+    }
+    bool ReceiverContains(int x, int y) override {
+        const bool in = area.Contains(x, y);
+        Hit("Receiver::ReceiverContains", this);
+        return in;
+    }
+    bool ReceiverAccepts(CastMember*, bool) override {
+        const bool take = accepts;
+        Hit("Receiver::ReceiverAccepts", this);
+        return take;
+    }
+    void ReceiverMoveEnded(CastMember*) override { Hit("Receiver::ReceiverMoveEnded", this); }
+    void Remove(CastMember*, bool) override { Hit("RemoveListener::Remove", this); }
+    void TimerStarted(int, unsigned int) override { Hit("TimerListener::TimerStarted", this); }
+    void TimerAdjusted(int, unsigned int) override { Hit("TimerListener::TimerAdjusted", this); }
+    void TimerPause(int, unsigned int) override { Hit("TimerListener::TimerPause", this); }
+    void TimerUnpause(int, unsigned int) override { Hit("TimerListener::TimerUnpause", this); }
+    void TimerStopped(int, unsigned int) override { Hit("TimerListener::TimerStopped", this); }
+    void TimerTicked(int, unsigned int, int) override { Hit("TimerListener::TimerTicked", this); }
+    void TimerExpired(int) override { Hit("TimerListener::TimerExpired", this); }
+    Rectangle area;
+    bool accepts = false;
+};
+
+// A sheet of four 40x20 cells (normal, pressed, over, disabled) on a canvas of its own.
+struct Picture {
+    Picture() : canvas(160, 20, nullptr), image(&canvas) { canvas.Clear(Color(0, 200, 0, 255)); }
+    Canvas canvas;
+    Image image;
+};
+
+// A game's sprite: a button that reacts in every hook a sprite has.
+class GameSprite : public CastMemberButton {
+public:
+    GameSprite(Cast* cast, Image* image, int x, int y, int priority, bool main)
+        : CastMemberButton(cast, image, 3, x, y, priority) {
+        if (main) Row().mains.insert(this);
+    }
+    // On a sheet of four frames of its own, for a sprite that loops.
+    GameSprite(Cast* cast, int x, int y, int priority)
+        : CastMemberButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
+        Row().mains.insert(this);
+    }
+    using CastMember::ChangeState;
+    void Animate(unsigned int now) override {
+        CastMemberButton::Animate(now);
+        Hit("CastMember::Animate", this);
+    }
+    void DoState(int state) override {
+        CastMemberButton::DoState(state);
+        Hit("CastMember::DoState", this);
+    }
+    void DoBlinkState(int state) override {
+        CastMemberButton::DoBlinkState(state);
+        Hit("CastMember::DoBlinkState", this);
+    }
+    void DoTimeCue() override {
+        CastMemberButton::DoTimeCue();
+        Hit("CastMember::DoTimeCue", this);
+    }
+    void MoveEnded() override {
+        CastMemberButton::MoveEnded();
+        Hit("CastMember::MoveEnded", this);
+    }
+    void OnMove(int x, int y, bool moved) override {
+        CastMemberButton::OnMove(x, y, moved);
+        Hit("CastMember::OnMove", this);
+    }
+    void OnAlpha(int alpha) override {
+        CastMemberButton::OnAlpha(alpha);
+        Hit("CastMember::OnAlpha", this);
+    }
+    void OnScale() override {
+        CastMemberButton::OnScale();
+        Hit("CastMember::OnScale", this);
+    }
+    bool MouseDown(int x, int y, int b) override {
+        const bool r = CastMemberButton::MouseDown(x, y, b);
+        Hit("CastMember::MouseDown", this);
+        return r;
+    }
+    bool MouseUp(int x, int y, int b) override {
+        const bool r = CastMemberButton::MouseUp(x, y, b);
+        Hit("CastMember::MouseUp", this);
+        return r;
+    }
+    bool MouseDrag(int x, int y) override {
+        const bool r = CastMemberButton::MouseDrag(x, y);
+        Hit("CastMember::MouseDrag", this);
+        return r;
+    }
+    bool MouseMove(int x, int y, bool inside) override {
+        const bool r = CastMemberButton::MouseMove(x, y, inside);
+        Hit("CastMember::MouseMove", this);
+        return r;
+    }
+    void OnMouseEnter(int x, int y) override {
+        CastMemberButton::OnMouseEnter(x, y);
+        Hit("CastMember::OnMouseEnter", this);
+    }
+    void OnMouseExit(int x, int y) override {
+        CastMemberButton::OnMouseExit(x, y);
+        Hit("CastMember::OnMouseExit", this);
+    }
+    void OnMouseDown(int x, int y, int b) override {
+        CastMemberButton::OnMouseDown(x, y, b);
+        Hit("CastMember::OnMouseDown", this);
+    }
+    void OnMouseUp(int x, int y, int b) override {
+        CastMemberButton::OnMouseUp(x, y, b);
+        Hit("CastMember::OnMouseUp", this);
+    }
+    void OnMouseDrag(int x, int y) override {
+        CastMemberButton::OnMouseDrag(x, y);
+        Hit("CastMember::OnMouseDrag", this);
+    }
+    void OnMouseOver(int x, int y, bool inside) override {
+        CastMemberButton::OnMouseOver(x, y, inside);
+        Hit("CastMember::OnMouseOver", this);
+    }
+    void OnMouseHover(int x, int y) override {
+        CastMemberButton::OnMouseHover(x, y);
+        Hit("CastMember::OnMouseHover", this);
+    }
+    void OnMouseHoverEnded() override {
+        CastMemberButton::OnMouseHoverEnded();
+        Hit("CastMember::OnMouseHoverEnded", this);
+    }
+    bool JoystickButtonDown(int x, int y, int b) override {
+        const bool r = CastMemberButton::JoystickButtonDown(x, y, b);
+        Hit("CastMember::JoystickButtonDown", this);
+        return r;
+    }
+    bool JoystickButtonUp(int x, int y, int b) override {
+        const bool r = CastMemberButton::JoystickButtonUp(x, y, b);
+        Hit("CastMember::JoystickButtonUp", this);
+        return r;
+    }
+    bool JoystickTriggerMove(int a, int b) override {
+        const bool r = CastMemberButton::JoystickTriggerMove(a, b);
+        Hit("CastMember::JoystickTriggerMove", this);
+        return r;
+    }
+    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
+        const bool r = CastMemberButton::JoystickMove(a, b, c, d, taken) || (taken && takeJoystick);
+        Hit("CastMember::JoystickMove", this);
+        return r;
+    }
+    bool OnJoystickButtonDown(int x, int y, int b) override {
+        const bool r = CastMemberButton::OnJoystickButtonDown(x, y, b);
+        Hit("CastMember::OnJoystickButtonDown", this);
+        return r;
+    }
+    bool OnJoystickButtonUp(int x, int y, int b) override {
+        const bool r = CastMemberButton::OnJoystickButtonUp(x, y, b);
+        Hit("CastMember::OnJoystickButtonUp", this);
+        return r;
+    }
+    bool OnJoystickTriggerMove(int a, int b) override {
+        const bool r = CastMemberButton::OnJoystickTriggerMove(a, b);
+        Hit("CastMember::OnJoystickTriggerMove", this);
+        return r;
+    }
+    bool OnJoystickMove(int a, int b, int c, int d) override {
+        const bool r = CastMemberButton::OnJoystickMove(a, b, c, d);
+        Hit("CastMember::OnJoystickMove", this);
+        return r;
+    }
+    bool KeyDown(SDLKey key, SDLMod mod, unsigned short c, bool alnum) override {
+        const bool r = CastMemberButton::KeyDown(key, mod, c, alnum);
+        Hit("CastMember::KeyDown", this);
+        return r;
+    }
+    bool KeyUp(SDLKey key, SDLMod mod, unsigned short c, bool alnum) override {
+        const bool r = CastMemberButton::KeyUp(key, mod, c, alnum);
+        Hit("CastMember::KeyUp", this);
+        return r;
+    }
+    bool Clicked(Receiver* receiver, int b) override {
+        const bool r = CastMemberButton::Clicked(receiver, b);
+        Hit("CastMember::Clicked", this);
+        return r;
+    }
+    bool Dragged(Receiver* receiver) override {
+        const bool r = CastMemberButton::Dragged(receiver);
+        Hit("CastMember::Dragged", this);
+        return r;
+    }
+    void StartDragging() override {
+        CastMemberButton::StartDragging();
+        Hit("CastMember::StartDragging", this);
+    }
+    bool HandleMouseCanceled() override {
+        const bool r = CastMemberButton::HandleMouseCanceled();
+        Hit("CastMember::HandleMouseCanceled", this);
+        return r;
+    }
+    void RemovedFromCast() override {
+        CastMemberButton::RemovedFromCast();
+        Hit("CastMember::RemovedFromCast", this);
+    }
+    void OnPause() override {
+        CastMemberButton::OnPause();
+        Hit("CastMember::OnPause", this);
+    }
+    void OnResume() override {
+        CastMemberButton::OnResume();
+        Hit("CastMember::OnResume", this);
+    }
+    void OnLooped() override {
+        CastMemberButton::OnLooped();
+        Hit("CastMemberImage::OnLooped", this);
+    }
+    void OnCycle(double fraction) override {
+        CastMemberButton::OnCycle(fraction);
+        Hit("CastMemberImage::OnCycle", this);
+    }
+    bool takeJoystick = false;  // a game that takes joystick moves over the sprite
+};
+
+// A game's dialog class, reacting in its own hooks.
+class GameDialog : public CastMemberDialog {
+public:
+    GameDialog(Cast* cast, DialogListener* listener) : CastMemberDialog(cast, 7, nullptr, listener) {
+        Row().mains.insert(this);
+    }
+    void DialogButtonClicked(int d, int i, int v) override {
+        CastMemberDialog::DialogButtonClicked(d, i, v);
+        Hit("CastMemberDialog::DialogButtonClicked", this);
+    }
+    void DialogTimesUp(int d) override {
+        CastMemberDialog::DialogTimesUp(d);
+        Hit("CastMemberDialog::DialogTimesUp", this);
+    }
+    void DialogItemSet(int d, int i, int s, bool v) override {
+        CastMemberDialog::DialogItemSet(d, i, s, v);
+        Hit("CastMemberDialog::DialogItemSet", this);
+    }
+    void DialogItemSet(int d, int i, int s, std::string v) override {
+        CastMemberDialog::DialogItemSet(d, i, s, v);
+        Hit("CastMemberDialog::DialogItemSet", this);
+    }
+    void DialogDetached(int d) override {
+        CastMemberDialog::DialogDetached(d);
+        Hit("CastMemberDialog::DialogDetached", this);
+    }
+    bool EnterKeyPressed() override {
+        const bool r = CastMemberDialog::EnterKeyPressed();
+        Hit("CastMemberDialog::EnterKeyPressed", this);
+        return r;
+    }
+    bool EscKeyPressed() override {
+        const bool r = CastMemberDialog::EscKeyPressed();
+        Hit("CastMemberDialog::EscKeyPressed", this);
+        return r;
+    }
+    bool DelKeyPressed() override {
+        const bool r = CastMemberDialog::DelKeyPressed();
+        Hit("CastMemberDialog::DelKeyPressed", this);
+        return r;
+    }
+    bool ArrowKeyPressed(int key) override {
+        const bool r = CastMemberDialog::ArrowKeyPressed(key);
+        Hit("CastMemberDialog::ArrowKeyPressed", this);
+        return r;
+    }
+    void MouseDownOutsideOfDialog() override {
+        CastMemberDialog::MouseDownOutsideOfDialog();
+        Hit("CastMemberDialog::MouseDownOutsideOfDialog", this);
+    }
+};
+
+struct World;
+World* g_world = nullptr;
+
+// A screen's script.
+class GameScript : public Tracked, public Script {
+public:
+    explicit GameScript(GameTime* clock) : Script(clock) { Row().mains.insert(this); }
+    ~GameScript() override;
+    void DoState(int state) override {
+        Script::DoState(state);
+        if (state != 0) Hit("Script::DoState", this);
+    }
+    void DoScript(unsigned int now) override {
+        Script::DoScript(now);
+        if (now > 200) Hit("Script::DoScript", this);
+    }
+    bool KeyDown(SDLKey key, SDLMod mod, unsigned short c, bool alnum) override {
+        const bool r = Script::KeyDown(key, mod, c, alnum);
+        Hit("Script::KeyDown", this);
+        return r;
+    }
+    bool KeyUp(SDLKey key, SDLMod mod, unsigned short c, bool alnum) override {
+        const bool r = Script::KeyUp(key, mod, c, alnum);
+        Hit("Script::KeyUp", this);
+        return r;
+    }
+    void UserActivity(int x, int y, unsigned int ticks) override {
+        Script::UserActivity(x, y, ticks);
+        Hit("Script::UserActivity", this);
+    }
+};
+
+// A game's application.
+class GameApp : public apptest::TestGame {
+public:
+    GameApp() {
+        Live().insert(this);
+        Row().mains.insert(this);
+    }
+    ~GameApp() override { Live().erase(this); }
+#define TYVO_HOOK(name, params, args)        \
+    void name params override {              \
+        apptest::TestGame::name args;        \
+        Hit("EventHandler::" #name, this);   \
+    }
+    TYVO_HOOK(OnInputFocus, (), ())
+    TYVO_HOOK(OnInputBlur, (), ())
+    TYVO_HOOK(OnMouseFocus, (), ())
+    TYVO_HOOK(OnMouseBlur, (), ())
+    TYVO_HOOK(ResetScreenMode, (), ())
+    TYVO_HOOK(OnMinimize, (), ())
+    TYVO_HOOK(OnRestore, (), ())
+    TYVO_HOOK(OnKeyDown, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
+    TYVO_HOOK(OnKeyUp, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
+    TYVO_HOOK(OnMouseMove,
+              (unsigned short x, unsigned short y, short rx, short ry, bool l, bool r, bool m, bool o),
+              (x, y, rx, ry, l, r, m, o))
+    TYVO_HOOK(OnLButtonDown, (unsigned short x, unsigned short y), (x, y))
+    TYVO_HOOK(OnLButtonUp, (unsigned short x, unsigned short y), (x, y))
+    TYVO_HOOK(OnRButtonDown, (unsigned short x, unsigned short y), (x, y))
+    TYVO_HOOK(OnRButtonUp, (unsigned short x, unsigned short y), (x, y))
+    TYVO_HOOK(OnMButtonDown, (unsigned short x, unsigned short y), (x, y))
+    TYVO_HOOK(OnMButtonUp, (unsigned short x, unsigned short y), (x, y))
+    TYVO_HOOK(OnJoyAxis, (unsigned char d, unsigned char a, short v), (d, a, v))
+    TYVO_HOOK(OnJoyButtonDown, (unsigned char d, unsigned char b), (d, b))
+    TYVO_HOOK(OnJoyButtonUp, (unsigned char d, unsigned char b), (d, b))
+    TYVO_HOOK(OnJoyHat, (unsigned char d, unsigned char h, unsigned char v), (d, h, v))
+    TYVO_HOOK(OnJoyBall, (unsigned char d, unsigned char b, short x, short y), (d, b, x, y))
+    TYVO_HOOK(OnResize, (int w, int h), (w, h))
+    TYVO_HOOK(OnExpose, (), ())
+    TYVO_HOOK(OnUser, (unsigned char t, int c, void* a, void* b), (t, c, a, b))
+#undef TYVO_HOOK
+    bool FilterEvent(SDL_Event* e) override {
+        const bool r = apptest::TestGame::FilterEvent(e);
+        Hit("EventHandler::FilterEvent", this);
+        return r;
+    }
+    void OnEvent(SDL_Event* e) override {
+        apptest::TestGame::OnEvent(e);
+        Hit("Application::OnEvent", this);
+    }
+    void OnIdle(unsigned int ms) override {
+        apptest::TestGame::OnIdle(ms);
+        Hit("Application::OnIdle", this);
+    }
+    void DoIt() override {
+        apptest::TestGame::DoIt();
+        Hit("Application::DoIt", this);
+    }
+};
+
+// ---- The game world a trigger builds -----------------------------------------------------
+
+// The sprite's place, and a place away from it (the receivers' area).
+constexpr int kX = 100, kY = 100, kAwayX = 200, kAwayY = 200;
+
+struct World {
+    World() {
+        g_world = this;
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_Surface* video = SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE);
+        Rectangle::SetScreenWH(800, 600);
+        InputClock::Install();
+        clock = new FakeClock;
+        screen = new AnimationManager(nullptr, video, false, true, clock);
+        level = new Cast(screen.get(), screen->GetFadeCanvas());
+        spare = new Cast(screen.get(), screen->GetFadeCanvas());
+        screen->SetCast(level.get());
+        Run(40);
+        Deleter("screen", [this] {
+            delete screen.get();
+            screen = nullptr;
+        });
+        Deleter("cast", [this] {
+            delete level.get();  // the level ends; the game shows its next cast
+            if (screen) screen->SetCast(spare.get());
+        });
+    }
+    ~World() {
+        // What the game still holds when it ends, in the order a game lets go of it.
+        if (Alive(app)) delete app;
+        if (timer != nullptr) delete timer;
+        if (Alive(script)) delete script;
+        for (GameListener* l : {listener, otherListener})
+            if (Alive(l)) delete l;
+        delete level.get();
+        delete spare.get();
+        delete screen.get();
+        if (font != nullptr) {
+            delete font;
+            TTF_Quit();
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_world = nullptr;
+    }
+    void Deleter(const std::string& victim, std::function<void()> del) { Row().deleters[victim] = std::move(del); }
+
+    // The game's main loop for ms of screen time, a frame every 20 ms; it stops with its screen.
+    void Run(uint32_t ms) {
+        for (const uint32_t end = now + ms; now < end && screen;) {
+            now += 20;
+            clock->now = now;
+            timerClock.now = now;
+            InputClock::Now() += 20;
+            screen->DoIt();
+            if (screen) screen->Render();
+        }
+    }
+    void Press(int x, int y) {
+        if (screen) screen->MouseDown(x, y, 1);
+        Run(40);
+    }
+    void Release(int x, int y) {
+        if (screen) screen->MouseUp(x, y, 1);
+        Run(40);
+    }
+    void Drag(int x, int y) {
+        if (screen) screen->MouseDrag(x, y);
+        Run(40);
+    }
+    void Move(int x, int y) {
+        if (screen) screen->MouseMove(x, y);
+        Run(40);
+    }
+    void Click(int x, int y) {
+        if (screen) {
+            screen->MouseDown(x, y, 1);
+            screen->MouseUp(x, y, 1);
+        }
+        Run(100);
+    }
+    // A press on the sprite carried away and dropped.
+    void DragAndDrop() {
+        Press(kX + 10, kY + 10);
+        for (int step = 1; step <= 4; ++step) Drag(kX + 10 + step * 25, kY + 10 + step * 25);
+        Release(kAwayX + 10, kAwayY + 10);
+        Run(400);
+    }
+    void Key(SDLKey key, unsigned short unicode) {
+        if (screen) screen->KeyDown(key, KMOD_NONE, unicode);
+        if (screen) screen->KeyUp(key, KMOD_NONE, unicode);
+        Run(40);
+    }
+
+    // The game's sprite (self), and two more of the same cast around it in the walk
+    // (other): one nearer the front, one further back, both away from the pointer.
+    GameSprite* MakeSprite(bool onSheet = false) {
+        sprite = onSheet ? new GameSprite(level.get(), kX, kY, 5) : new GameSprite(level.get(), &picture.image, kX, kY, 5, true);
+        others[0] = new GameSprite(level.get(), &picture.image, 500, 400, 4, false);
+        others[1] = new GameSprite(level.get(), &picture.image, 600, 400, 6, false);
+        Deleter("self", [this] { delete sprite.get(); });
+        Deleter("other", [this] {
+            for (auto& o : others) delete o.get();
+            if (Alive(otherListener)) delete otherListener;
+        });
+        Run(40);
+        return sprite.get();
+    }
+    GameListener* MakeListener() {
+        listener = new GameListener(true);
+        Deleter("listener", [this] { delete listener; });
+        return listener;
+    }
+    Font* TheFont() {
+        if (font == nullptr) {
+            TTF_Init();
+            font = new Font(kFontFile, 16);
+        }
+        return font;
+    }
+    // A shown dialog with a button (id 5) that Return and Escape press, or with a check box
+    // (id 6) alone; dialogListener hears it.
+    GameDialog* MakeDialog(DialogListener* dialogListener, int timeOut = 0, bool checkBox = false) {
+        dialog = new GameDialog(level.get(), dialogListener);
+        Deleter("dialog", [this] { delete dialog.get(); });
+        dialog->InitTextFont(TheFont(), Color(255, 255, 255, 255), 0, Color(0, 0, 0, 255));
+        if (checkBox) {
+            box = dialog->AddCheckBox("box", 20, 20, 6, false, 8, true, &picture.image);  // reports at once
+        } else {
+            button = dialog->AddButton(&picture.image, 20, 20, 5, 0);
+            dialog->SetEscKeyItem(button);
+            dialog->SetEnterKeyItem(button);
+        }
+        dialog->Show(0, timeOut, 300, 200, false);  // away from the sprite
+        Run(400);
+        return dialog.get();
+    }
+    // A click on an item where the shown dialog has put it.
+    void ClickButton() {
+        if (dialog) Click(dialog->GetX() + button->GetX() + 10, dialog->GetY() + button->GetY() + 10);
+        Run(2000);
+    }
+    void ClickBox() {
+        if (dialog) Click(dialog->GetX() + box->GetX() + 5, dialog->GetY() + box->GetY() + 5);
+        Run(2000);
+    }
+    DialogItem* button = nullptr;  // the dialog's
+    DialogItem* box = nullptr;
+
+    Timer* MakeTimer() {
+        MakeListener();
+        timer = new Timer(&timerClock, 1, screen.get(), listener);
+        Deleter("self", [this] {
+            delete timer;
+            timer = nullptr;
+        });
+        return timer;
+    }
+    GameScript* MakeScript() {
+        script = new GameScript(screen->GetClock());
+        screen->SetScript(script);
+        Deleter("self", [this] { delete script; });
+        return script;
+    }
+
+    Picture picture;
+    FakeClock* clock = nullptr;  // the screen's
+    FakeClock timerClock;        // the game's own, for its timers
+    uint32_t now = 0;
+    WatchedPtr<AnimationManager> screen;
+    WatchedPtr<Cast> level, spare;
+    WatchedPtr<GameSprite> sprite;
+    WatchedPtr<GameSprite> others[2];
+    WatchedPtr<GameDialog> dialog;
+    GameListener* listener = nullptr;
+    GameListener* otherListener = nullptr;
+    GameScript* script = nullptr;
+    Timer* timer = nullptr;
+    GameApp* app = nullptr;
+    Font* font = nullptr;
+};
+
+GameScript::~GameScript() {
+    if (g_world != nullptr && g_world->screen && g_world->screen->GetScript() == this)
+        g_world->screen->SetScript(nullptr);
+}
+
+// A game whose application object makes the call.
+void AppEvent(const std::function<void(SDL_Event&)>& fill) {
+    apptest::WriteFontsConfig();
+    auto* app = new GameApp;
+    Row().deleters["app"] = [app] { delete app; };
+    if (!app->OnInit(0, nullptr)) std::_Exit(6);
+    Row().armed = true;
+    SDL_Event e{};
+    fill(e);
+    app->OnEvent(&e);
+    if (Alive(app)) delete app;
+    SDL_Quit();
+}
+std::function<void()> Event(Uint8 type) {
+    return [type] { AppEvent([type](SDL_Event& e) { e.type = type; }); };
+}
+std::function<void()> Active(Uint8 gain, Uint8 state) {
+    return [gain, state] {
+        AppEvent([gain, state](SDL_Event& e) {
+            e.type = SDL_ACTIVEEVENT;
+            e.active.gain = gain;
+            e.active.state = state;
+        });
+    };
+}
+std::function<void()> Button(Uint8 type, Uint8 button) {
+    return [type, button] {
+        AppEvent([type, button](SDL_Event& e) {
+            e.type = type;
+            e.button.button = button;
+            e.button.x = 10;
+            e.button.y = 10;
+        });
+    };
+}
+// The application's own loop runs the game.
+void AppLoop(bool withEvent) {
+    apptest::WriteFontsConfig();
+    auto* app = new GameApp;
+    app->quitAfter = 20;
+    Row().deleters["app"] = [app] { delete app; };
+    if (withEvent) {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+        app->onFrame = [](int) {
+            SDL_Event u{};
+            u.type = SDL_USEREVENT;
+            SDL_PushEvent(&u);
+        };
+    }
+    Row().armed = true;
+    Application::Execute(0, nullptr);
+    if (Alive(app)) delete app;
+    SDL_Quit();
+}
+
+// ---- How a game makes each call happen ---------------------------------------------------
+
+using Trigger = std::function<void()>;
+
+// Calls that cannot be made on a machine without an audio device.
+const std::map<std::string, std::string>& Excluded() {
+    static const std::map<std::string, std::string> excluded{
+        {"CueListener::Cue (sound ended)", "a sound must end on a mixer channel: no audio device headless"},
+        {"CueListener::ChangeStateSound", "a sound must end on a mixer channel: no audio device headless"},
+    };
+    return excluded;
+}
+
+// With the game's sprite (self), its listener and two more sprites.
+Trigger Sprite(std::function<void(World&, GameSprite*, GameListener*)> body, bool onSheet = false) {
+    return [body, onSheet] {
+        World w;
+        GameSprite* s = w.MakeSprite(onSheet);
+        GameListener* l = w.MakeListener();
+        Row().armed = true;
+        body(w, s, l);
+    };
+}
+Trigger Catcher(std::function<void(World&)> body) {
+    return Sprite([body](World& w, GameSprite*, GameListener* l) {
+        w.level->SetInputCatcher(l);
+        body(w);
+    });
+}
+// A receiver of the game's (the listener), another one after it, and a drop on them.
+Trigger Receivers(bool accepts) {
+    return Sprite([accepts](World& w, GameSprite* s, GameListener* l) {
+        l->accepts = accepts;
+        w.otherListener = new GameListener(false);
+        w.level->AddReceiver(l);
+        w.level->AddReceiver(w.otherListener);
+        s->AllowDragging(true);
+        w.DragAndDrop();
+    });
+}
+Trigger WithDialog(std::function<void(World&)> body, int timeOut = 0, bool checkBox = false) {
+    return [body, timeOut, checkBox] {
+        World w;
+        w.MakeSprite();
+        w.MakeDialog(w.MakeListener(), timeOut, checkBox);
+        Row().armed = true;
+        body(w);
+    };
+}
+Trigger AttachListener(std::function<void(World&)> body) {
+    return [body] {
+        World w;
+        w.MakeSprite();
+        w.level->SetDialogAttachListener(w.MakeListener());
+        Row().armed = true;  // the dialog's attaching is the call
+        w.MakeDialog(nullptr);
+        body(w);
+    };
+}
+Trigger Timed(std::function<void(World&, Timer*)> body) {
+    return [body] {
+        World w;
+        Timer* t = w.MakeTimer();
+        Row().armed = true;
+        body(w, t);
+    };
+}
+Trigger Scripted(std::function<void(World&, GameScript*)> body) {
+    return [body] {
+        World w;
+        w.MakeSprite();
+        GameScript* script = w.MakeScript();
+        Row().armed = true;
+        body(w, script);
+    };
+}
+Trigger TextInput(std::function<void(World&)> body) {
+    return [body] {
+        World w;
+        w.MakeSprite();
+        auto* in = new CastMemberTextInput();
+        in->Init(w.TheFont(), 200, 20);
+        in->SetCast(w.level.get());
+        in->Move(300, 100, true);
+        in->SetKeyListener(w.MakeListener());
+        WatchedPtr<CastMemberTextInput> input(in);
+        w.Deleter("self", [input] { delete input.get(); });
+        w.Run(40);
+        Row().armed = true;
+        body(w);
+    };
+}
+
+const std::map<std::string, Trigger>& Triggers() {
+    static const std::map<std::string, Trigger> triggers{
+        // Buttons and listeners of sprites.
+        {"ButtonListener::ButtonClicked",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetButtonListener(l);
+             w.Click(kX + 10, kY + 10);
+         })},
+        {"ButtonListener::OnButtonOver",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetButtonListener(l);
+             w.Move(kX + 10, kY + 10);
+             w.Move(kAwayX + 300, kAwayY);
+         })},
+        {"ButtonListener::OnMouseUp",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetButtonListener(l);
+             w.Click(kX + 10, kY + 10);
+         })},
+        {"CueListener::Cue (time cue)",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetCueListener(l);
+             s->SetTimeCue(100);
+             w.Run(300);
+         })},
+        {"CueListener::Cue (move ended)",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetCueListener(l);
+             s->SetMoveCue();
+             s->MoveTo(kAwayX, kAwayY, 100, false, 0);
+             w.Run(300);
+         })},
+        {"CueListener::Cue (sprite fade)",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->FadeOut(0, 100, l);
+             w.Run(300);
+         })},
+        {"CueListener::Cue (scale or rotation)",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->ScaleTo(2.0f, 100, l, 2.0f);
+             w.Run(300);
+         })},
+        {"CueListener::Cue (cycle ended)",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetCueListener(l);
+             s->SetCycleCue();
+             s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0);
+             w.Run(400);
+         })},
+        {"CueListener::Cue (screen fade)",
+         Sprite([](World& w, GameSprite*, GameListener* l) {
+             w.screen->FadeOut(100, l, false);
+             w.Run(300);
+         })},
+        {"DraggingListener::StartDragging",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->AllowDragging(true);
+             s->SetDraggingListener(l);
+             w.DragAndDrop();
+         })},
+        {"DraggingListener::EndDragging",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->AllowDragging(true);
+             s->SetDraggingListener(l);
+             w.DragAndDrop();
+         })},
+        {"DraggingListener::OnDrag",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->AllowDragging(true);
+             s->SetDraggingListener(l);
+             w.DragAndDrop();
+         })},
+        {"Receiver::ReceiverContains", Receivers(true)},
+        {"Receiver::ReceiverAccepts", Receivers(true)},
+        {"Receiver::ReceiverMoveEnded",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetReceiver(l);
+             s->MoveTo(kAwayX, kAwayY, 100, false, 0);
+             w.Run(300);
+         })},
+        {"InputCatcher::NoReceiverAccepts", Sprite([](World& w, GameSprite* s, GameListener* l) {
+             w.level->SetInputCatcher(l);
+             s->AllowDragging(true);
+             w.DragAndDrop();
+         })},
+        {"RemoveListener::Remove",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetRemoveListener(l);
+             w.level->SafeDelete(s);
+             for (auto& o : w.others) w.level->SafeDelete(o.get());
+             w.Run(100);
+         })},
+        // What a cast sees, whoever takes it.
+        {"InputCatcher::MouseDown", Catcher([](World& w) { w.Click(kX + 10, kY + 10); })},
+        {"InputCatcher::MouseUp", Catcher([](World& w) { w.Click(kX + 10, kY + 10); })},
+        {"InputCatcher::MouseDrag", Catcher([](World& w) { w.DragAndDrop(); })},
+        {"InputCatcher::MouseMove", Catcher([](World& w) { w.Move(kX + 10, kY + 10); })},
+        {"InputCatcher::MouseHover",
+         Catcher([](World& w) {
+             w.Move(kX + 10, kY + 10);
+             w.Run(3000);
+         })},
+        {"InputCatcher::MouseHoverEnded",
+         Catcher([](World& w) {
+             w.Move(kX + 10, kY + 10);
+             w.Run(3000);
+             w.Move(kAwayX + 300, kAwayY);
+             w.Run(200);
+         })},
+        {"InputCatcher::JoystickButtonDown",
+         Catcher([](World& w) {
+             if (w.level) w.level->JoystickButtonDown(kX + 10, kY + 10, 1);
+             w.Run(40);
+         })},
+        {"InputCatcher::JoystickButtonUp",
+         Catcher([](World& w) {
+             if (w.level) w.level->JoystickButtonUp(kX + 10, kY + 10, 1);
+             w.Run(40);
+         })},
+        {"InputCatcher::JoystickTriggerMove",
+         Catcher([](World& w) {
+             if (w.level) w.level->JoystickTriggerMove(1, 0, 0, 1);
+             w.Run(40);
+         })},
+        {"InputCatcher::JoystickMove",
+         Catcher([](World& w) {
+             if (w.level) w.level->JoystickMove(kX + 10, kY + 10, 1, 1, 1, 1);
+             w.Run(40);
+         })},
+        {"InputCatcher::KeyDown", Catcher([](World& w) { w.Key(SDLK_a, 'a'); })},
+        {"InputCatcher::KeyUp", Catcher([](World& w) { w.Key(SDLK_a, 'a'); })},
+        {"MouseMoveListener::MouseMoved",
+         Sprite([](World& w, GameSprite*, GameListener* l) {
+             w.screen->SetMouseMoveListener(l);
+             w.Move(kX + 10, kY + 10);
+         })},
+        {"MouseMoveListener::MouseDragged",
+         Sprite([](World& w, GameSprite*, GameListener* l) {
+             w.screen->SetMouseMoveListener(l);
+             w.DragAndDrop();
+         })},
+        {"KeyListener::OnEnterKey", TextInput([](World& w) { w.Key(SDLK_RETURN, 13); })},
+        {"KeyListener::OnKeyDown", TextInput([](World& w) { w.Key(SDLK_a, 'a'); })},
+        // Dialogs, their listeners and their own hooks.
+        {"DialogAttachListener::DialogAttached", AttachListener([](World& w) { w.Run(40); })},
+        {"DialogAttachListener::DialogDetached",
+         AttachListener([](World& w) { w.ClickButton(); })},
+        {"DialogListener::DialogTimesUp", WithDialog([](World& w) { w.Run(1500); }, 800)},
+        {"DialogListener::DialogButtonClicked",
+         WithDialog([](World& w) { w.ClickButton(); })},
+        {"DialogListener::DialogItemSet",
+         WithDialog([](World& w) { w.ClickBox(); }, 0, true)},
+        {"DialogListener::DialogDetached",
+         WithDialog([](World& w) { w.ClickButton(); })},
+        {"CastMemberDialog::DialogButtonClicked (own hook)",
+         WithDialog([](World& w) { w.ClickButton(); })},
+        {"CastMemberDialog::DialogTimesUp (own hook)", WithDialog([](World& w) { w.Run(1500); }, 800)},
+        {"CastMemberDialog::DialogItemSet (own hook)",
+         WithDialog([](World& w) { w.ClickBox(); }, 0, true)},
+        {"CastMemberDialog::DialogDetached (own hook)",
+         WithDialog([](World& w) { w.ClickButton(); })},
+        {"CastMemberDialog::EnterKeyPressed", WithDialog([](World& w) { w.Key(SDLK_RETURN, 13); w.Run(600); })},
+        {"CastMemberDialog::EscKeyPressed", WithDialog([](World& w) { w.Key(SDLK_ESCAPE, 27); w.Run(600); })},
+        {"CastMemberDialog::DelKeyPressed", WithDialog([](World& w) { w.Key(SDLK_DELETE, 127); w.Run(600); })},
+        {"CastMemberDialog::ArrowKeyPressed", WithDialog([](World& w) { w.Key(SDLK_DOWN, 0); w.Run(600); })},
+        {"CastMemberDialog::MouseDownOutsideOfDialog",
+         WithDialog([](World& w) { w.Click(700, 500); w.Run(200); })},
+        // Timers on a screen.
+        {"TimerListener::TimerStarted", Timed([](World& w, Timer* t) { t->Start(200, 50); w.Run(40); })},
+        {"TimerListener::TimerAdjusted",
+         Timed([](World& w, Timer* t) {
+             t->Start(200, 50);
+             if (w.timer) t->Add(100, false);
+             w.Run(40);
+         })},
+        {"TimerListener::TimerPause",
+         Timed([](World& w, Timer* t) {
+             t->Start(200, 50);
+             if (w.timer) t->Pause();
+             w.Run(40);
+         })},
+        {"TimerListener::TimerUnpause",
+         Timed([](World& w, Timer* t) {
+             t->Start(200, 50);
+             if (w.timer) t->Pause();
+             if (w.timer) t->Unpause();
+             w.Run(40);
+         })},
+        {"TimerListener::TimerStopped",
+         Timed([](World& w, Timer* t) {
+             t->Start(200, 50);
+             if (w.timer) t->Stop(false);
+             w.Run(40);
+         })},
+        {"TimerListener::TimerTicked", Timed([](World& w, Timer* t) { t->Start(200, 50); w.Run(400); })},
+        {"TimerListener::TimerExpired", Timed([](World& w, Timer* t) { t->Start(200, 50); w.Run(400); })},
+        // A screen's script.
+        {"Script::DoState", Scripted([](World& w, GameScript* s) { s->ChangeState(1, 50); w.Run(300); })},
+        {"Script::DoScript", Scripted([](World& w, GameScript*) { w.Run(400); })},
+        {"Script::KeyDown", Scripted([](World& w, GameScript*) { w.Key(SDLK_a, 'a'); })},
+        {"Script::KeyUp", Scripted([](World& w, GameScript*) { w.Key(SDLK_a, 'a'); })},
+        {"Script::UserActivity", Scripted([](World& w, GameScript*) { w.Click(kX + 10, kY + 10); })},
+        // A game's sprite class.
+        {"CastMember::Animate", Sprite([](World& w, GameSprite*, GameListener*) { w.Run(100); })},
+        {"CastMember::DoState",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->ChangeState(1, 50);
+             w.Run(300);
+         })},
+        {"CastMember::DoBlinkState",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->Blink(2);
+             w.Run(1500);
+         })},
+        {"CastMember::DoTimeCue",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             s->SetCueListener(l);
+             s->SetTimeCue(100);
+             w.Run(300);
+         })},
+        {"CastMember::MoveEnded",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->MoveTo(kAwayX, kAwayY, 100, false, 0);
+             w.Run(300);
+         })},
+        {"CastMember::OnMove",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->MoveTo(kAwayX, kAwayY, 100, false, 0);
+             w.Run(300);
+         })},
+        {"CastMember::OnAlpha",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->FadeOut(0, 100, nullptr);
+             w.Run(300);
+         })},
+        {"CastMember::OnScale",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->ScaleTo(2.0f, 100, nullptr, 2.0f);
+             w.Run(300);
+         })},
+        {"CastMember::MouseDown", Sprite([](World& w, GameSprite*, GameListener*) { w.Click(kX + 10, kY + 10); })},
+        {"CastMember::MouseUp", Sprite([](World& w, GameSprite*, GameListener*) { w.Click(kX + 10, kY + 10); })},
+        {"CastMember::MouseDrag",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->AllowDragging(true);
+             w.DragAndDrop();
+         })},
+        {"CastMember::MouseMove", Sprite([](World& w, GameSprite*, GameListener*) { w.Move(kX + 10, kY + 10); })},
+        {"CastMember::OnMouseEnter",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             w.Press(kX + 10, kY + 10);
+             w.Drag(kAwayX + 300, kAwayY);
+             w.Drag(kX + 10, kY + 10);
+             w.Release(kX + 10, kY + 10);
+         })},
+        {"CastMember::OnMouseExit",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             w.Press(kX + 10, kY + 10);
+             w.Drag(kAwayX + 300, kAwayY);
+             w.Release(kAwayX + 300, kAwayY);
+         })},
+        {"CastMember::OnMouseDown", Sprite([](World& w, GameSprite*, GameListener*) { w.Click(kX + 10, kY + 10); })},
+        {"CastMember::OnMouseUp", Sprite([](World& w, GameSprite*, GameListener*) { w.Click(kX + 10, kY + 10); })},
+        {"CastMember::OnMouseDrag",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->AllowDragging(true);
+             w.DragAndDrop();
+         })},
+        {"CastMember::OnMouseOver", Sprite([](World& w, GameSprite*, GameListener*) { w.Move(kX + 10, kY + 10); })},
+        {"CastMember::OnMouseHover",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             w.Move(kX + 10, kY + 10);
+             w.Run(3000);
+         })},
+        {"CastMember::OnMouseHoverEnded",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             w.Move(kX + 10, kY + 10);
+             w.Run(3000);
+             w.Move(kAwayX + 300, kAwayY);
+             w.Run(200);
+         })},
+        {"CastMember::JoystickButtonDown",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             if (w.level) w.level->JoystickButtonDown(kX + 10, kY + 10, 1);
+         })},
+        {"CastMember::JoystickButtonUp",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             if (w.level) w.level->JoystickButtonUp(kX + 10, kY + 10, 1);
+         })},
+        {"CastMember::JoystickTriggerMove",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             if (w.level) w.level->JoystickTriggerMove(1, 0, 0, 1);
+         })},
+        {"CastMember::JoystickMove",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             if (w.level) w.level->JoystickMove(kX + 10, kY + 10, 1, 1, 1, 1);
+         })},
+        {"CastMember::OnJoystickButtonDown",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             if (w.level) w.level->JoystickButtonDown(kX + 10, kY + 10, 1);
+         })},
+        {"CastMember::OnJoystickButtonUp",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             if (w.level) w.level->JoystickButtonUp(kX + 10, kY + 10, 1);
+         })},
+        {"CastMember::OnJoystickTriggerMove",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             if (w.level) w.level->JoystickTriggerMove(1, 0, 0, 1);
+         })},
+        {"CastMember::OnJoystickMove",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->takeJoystick = true;  // the sprite hears the stick leave it
+             if (w.level) w.level->JoystickMove(kX + 10, kY + 10, 1, 1, 1, 1);
+             if (w.level) w.level->JoystickMove(kAwayX + 300, kAwayY, 1, 1, 1, 1);
+         })},
+        {"CastMember::KeyDown",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->AllowKeystrokes(true);
+             w.Key(SDLK_a, 'a');
+         })},
+        {"CastMember::KeyUp",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->AllowKeystrokes(true);
+             w.Key(SDLK_a, 'a');
+         })},
+        {"CastMember::Clicked", Sprite([](World& w, GameSprite*, GameListener*) { w.Click(kX + 10, kY + 10); })},
+        {"CastMember::Dragged",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->AllowDragging(true);
+             w.DragAndDrop();
+         })},
+        {"CastMember::StartDragging",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->AllowDragging(true);
+             w.DragAndDrop();
+         })},
+        {"CastMember::HandleMouseCanceled",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->AllowDragging(true);
+             s->MoveBackOnNoReceiver(true);
+             w.DragAndDrop();
+         })},
+        {"CastMember::RemovedFromCast",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             w.level->SafeDelete(s);
+             for (auto& o : w.others) w.level->SafeDelete(o.get());
+             w.Run(100);
+         })},
+        {"CastMember::OnPause",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             w.screen->PauseMode(true, false);
+             w.Run(40);
+         })},
+        {"CastMember::OnResume",
+         Sprite([](World& w, GameSprite*, GameListener*) {
+             w.screen->PauseMode(true, false);
+             w.Run(40);
+             if (w.screen) w.screen->PauseMode(false, false);
+             w.Run(40);
+         })},
+        {"CastMemberImage::OnLooped",
+         Sprite(
+             [](World& w, GameSprite* s, GameListener*) {
+                 s->Loop(50, 2, 0, 0);
+                 w.Run(1000);
+             },
+             true)},
+        {"CastMemberImage::OnCycle",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0);
+             w.Run(400);
+         })},
+        // The application.
+        {"Application::OnEvent", [] { AppLoop(true); }},
+        {"Application::OnIdle", [] { AppLoop(false); }},
+        {"Application::DoIt", [] { AppLoop(false); }},
+        {"EventHandler::FilterEvent", Event(SDL_USEREVENT)},
+        {"EventHandler::OnInputFocus", Active(1, SDL_APPINPUTFOCUS)},
+        {"EventHandler::OnInputBlur", Active(0, SDL_APPINPUTFOCUS)},
+        {"EventHandler::OnMouseFocus", Active(1, SDL_APPMOUSEFOCUS)},
+        {"EventHandler::OnMouseBlur", Active(0, SDL_APPMOUSEFOCUS)},
+        {"EventHandler::ResetScreenMode", Active(1, SDL_APPACTIVE | SDL_APPINPUTFOCUS)},
+        {"EventHandler::OnMinimize", Active(0, SDL_APPACTIVE)},
+        {"EventHandler::OnRestore", Active(1, SDL_APPACTIVE)},
+        {"EventHandler::OnKeyDown",
+         [] {
+             AppEvent([](SDL_Event& e) {
+                 e.type = SDL_KEYDOWN;
+                 e.key.keysym.sym = SDLK_a;
+                 e.key.keysym.unicode = 'a';
+             });
+         }},
+        {"EventHandler::OnKeyUp",
+         [] {
+             AppEvent([](SDL_Event& e) {
+                 e.type = SDL_KEYUP;
+                 e.key.keysym.sym = SDLK_a;
+             });
+         }},
+        {"EventHandler::OnMouseMove",
+         [] {
+             AppEvent([](SDL_Event& e) {
+                 e.type = SDL_MOUSEMOTION;
+                 e.motion.x = 10;
+                 e.motion.y = 10;
+             });
+         }},
+        {"EventHandler::OnLButtonDown", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)},
+        {"EventHandler::OnLButtonUp", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT)},
+        {"EventHandler::OnRButtonDown", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT)},
+        {"EventHandler::OnRButtonUp", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)},
+        {"EventHandler::OnMButtonDown", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE)},
+        {"EventHandler::OnMButtonUp", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE)},
+        {"EventHandler::OnJoyAxis", Event(SDL_JOYAXISMOTION)},
+        {"EventHandler::OnJoyButtonDown", Event(SDL_JOYBUTTONDOWN)},
+        {"EventHandler::OnJoyButtonUp", Event(SDL_JOYBUTTONUP)},
+        {"EventHandler::OnJoyHat", Event(SDL_JOYHATMOTION)},
+        {"EventHandler::OnJoyBall", Event(SDL_JOYBALLMOTION)},
+        {"EventHandler::OnResize",
+         [] {
+             AppEvent([](SDL_Event& e) {
+                 e.type = SDL_VIDEORESIZE;
+                 e.resize.w = 800;
+                 e.resize.h = 600;
+             });
+         }},
+        {"EventHandler::OnExpose", Event(SDL_VIDEOEXPOSE)},
+        {"EventHandler::OnUser", Event(SDL_USEREVENT)},
+    };
+    return triggers;
+}
+
+// ---- The rows ----------------------------------------------------------------------------
+
+const Inventory& TheInventory() {
+    static const Inventory inv = LoadInventory(TYVO_CALLOUTS_DOC);
+    return inv;
+}
+
+// The call-outs that name a victim, each one test of rows.
+std::vector<Entry> CalloutsWithVictims() {
+    std::vector<Entry> out;
+    for (const Entry& e : TheInventory().entries)
+        if (!e.mayDelete.empty() || !e.forbidden.empty()) out.push_back(e);
+    return out;
+}
+
+std::string TestName(const ::testing::TestParamInfo<Entry>& info) {
+    std::string name;
+    for (char c : info.param.Name()) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    while (name.find("__") != std::string::npos) name.erase(name.find("__"), 1);
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+class CalloutMatrix : public ::testing::TestWithParam<Entry> {};
+
+}  // namespace
+
+namespace callouts {
+void PrintTo(const Entry& e, std::ostream* os) { *os << e.Name(); }
+}  // namespace callouts
+
+namespace {
+
+TEST_P(CalloutMatrix, TheGameMayDeleteWhatTheInventorySays) {
+    const Entry& e = GetParam();
+    const auto excluded = Excluded().find(e.Name());
+    if (excluded != Excluded().end()) GTEST_SKIP() << e.Name() << " is not tried headless: " << excluded->second;
+    const auto trigger = Triggers().find(e.Name());
+    ASSERT_NE(trigger, Triggers().end()) << "no trigger for " << e.Name()
+                                         << ": add to Triggers() how a game makes the library call it";
+    std::vector<std::pair<std::string, bool>> victims;  // victim, forbidden
+    for (const std::string& v : e.mayDelete) victims.emplace_back(v, false);
+    for (const std::string& v : e.forbidden) victims.emplace_back(v, true);
+    for (const auto& [victim, forbidden] : victims) {
+        const std::string row = e.Name() + " x " + victim;
+        const ChildResult r = RunInChild(
+            [&, victim = victim] {
+                Armed& a = Row();
+                a.callout = e.cls + "::" + e.method;
+                a.victim = victim;
+                trigger->second();
+                if (a.missingDeleter) {
+                    std::fprintf(stderr, "the trigger's game has nothing that is '%s' to delete\n", victim.c_str());
+                    std::_Exit(4);
+                }
+                if (a.fired == 0) {
+                    std::fprintf(stderr, "the call never came\n");
+                    std::_Exit(5);
+                }
+            },
+            30000);
+        const bool clean = r.exited && r.status == 0;
+        const bool assertion = !r.exited && r.status == SIGABRT && r.err.find("failed assertion") != std::string::npos;
+        EXPECT_TRUE(clean || assertion) << "ROW FAILED: " << row << (forbidden ? " (forbidden)" : "") << ": "
+                                        << (r.timedOut ? "timed out"
+                                            : r.exited ? "exit status " + std::to_string(r.status)
+                                                       : "signal " + std::to_string(r.status))
+                                        << "\n"
+                                        << r.err.substr(0, 2500);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inventory, CalloutMatrix, ::testing::ValuesIn(CalloutsWithVictims()), TestName);
+
+}  // namespace
