@@ -318,8 +318,10 @@ void AnimationManager::Render() {
             if (r != nullptr) _currentCast->PaintBackground(pc, r);
         if (_transitionScheduled) {
             const int fp = _currentCast->GetFadePriority();
+            // Members paint themselves (game code): the screen or the cast may go there.
             _currentCast->Paint(pc, _allDirty, fp == INT_MAX ? INT_MAX : fp + 1, INT_MAX);
-            StartScreenTransition();
+            if (life.Gone()) return;
+            if (_currentCast != nullptr) StartScreenTransition();
             if (life.Gone()) return;
             if (_currentCast == nullptr) {
                 _allDirty = false;
@@ -328,6 +330,11 @@ void AnimationManager::Render() {
             _currentCast->Paint(pc, _allDirty, INT_MIN, fp);
         } else {
             _currentCast->Paint(pc, _allDirty, INT_MIN, INT_MAX);
+        }
+        if (life.Gone()) return;
+        if (_currentCast == nullptr) {
+            _allDirty = false;
+            return;
         }
         if (_primary) _currentCast->PaintCursor(pc, buffered);
         // A nested screen hands what it repainted on to the screen that shows its host.

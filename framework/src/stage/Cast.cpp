@@ -184,6 +184,7 @@ void Cast::ShownOn(AnimationManager* screen) {
 
 void Cast::ForgetManager(AnimationManager* manager) {
     if (manager == nullptr) return;
+    ++_screensLost;
     EraseFirst(_screens, manager);
     if (manager != _manager) return;
     _manager = nullptr;
@@ -626,7 +627,9 @@ void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
     std::vector<Rectangle*>& rects = *canvas->GetDirtyRects();
     _specialFade = FadeSpecial(canvas);
     bool overlayDrawn = false;
-    // A member's Paint is the game's: it may delete this cast, its screen or a member.
+    // A member's Paint is the game's: it may delete this cast, its screen (and with it the
+    // canvas and its dirty list) or a member.
+    const uint32_t screensLost = _screensLost;
     const WalkEnd end = CallOutEachMember(_paintWalk, WalkOrder::BackToFront, false, [&](CastMember* m) {
         const int p = m->GetPriority();
         if (_specialFade && p >= _fadePriority) return false;
@@ -639,14 +642,16 @@ void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
             const Lifeline::Watch alive = m->Watched();
             for (Rectangle* r : rects) {
                 bool done = false;
-                CallOutLast([&] { done = r != nullptr && m->UpdateIfNeeded(canvas, r, allDirty); });
+                if (!CallOut([&] { done = r != nullptr && m->UpdateIfNeeded(canvas, r, allDirty); }, this) ||
+                    _screensLost != screensLost)
+                    return true;
                 if (done || alive.Gone()) break;
             }
             if (alive.Alive()) m->ResetDirty();
         }
         return false;
     });
-    if (end == WalkEnd::OwnerGone) return;
+    if (end == WalkEnd::OwnerGone || _screensLost != screensLost) return;
     if (!overlayDrawn && _overlayOn && _fadeCanvas != nullptr)
         for (Rectangle* r : rects)
             if (r != nullptr) BlitFadeCanvas(canvas, r);

@@ -272,6 +272,9 @@ private:
     // Counts every change of the member list and the removal queue: a walk that saw no
     // change knows every member it holds is still there.
     uint32_t _membershipChanges = 0;
+    // Counts the screens showing the cast that were deleted: a paint whose screen went
+    // (a member's Paint may end the game) must not touch its canvas again.
+    uint32_t _screensLost = 0;
     std::vector<CastMember*> _removed;      // oldest first
     std::vector<WatchedPtr<Receiver>> _receivers;
     std::vector<WatchedPtr<Receiver>> _restrictedReceivers;
