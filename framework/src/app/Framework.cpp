@@ -1,5 +1,7 @@
 #include "app/Framework.h"
 
+#include "foundation/CallOut.h"
+
 #include "app/ConfigFileGame.h"
 #include "app/ConfigFileSplash.h"
 #include "app/GUID.h"
@@ -541,12 +543,14 @@ void Framework::ForEachAllowedSecondary(const std::function<void(AnimationManage
 
 void Framework::DoIt() {
     Application::DoIt();
+    // Any screen's step may reach the game, which may delete that screen (it then leaves
+    // the lists through ForgetScreen), another one, or the application itself.
     secondaryListChanged = false;
     for (size_t i = 0; i < secondaryManagers.size(); ++i) {
         AnimationManager* m = secondaryManagers[i];
         if (InCurrentCast(m)) {
             if (dumpCasts && m->GetCast() != nullptr) m->GetCast()->Dump();
-            m->DoIt();
+            if (!CallOut([m] { m->DoIt(); }, this)) return;
         }
         if (secondaryListChanged) break;
     }
@@ -554,18 +558,20 @@ void Framework::DoIt() {
         if (script != nullptr) DumpScriptCasts(script);
         dumpCasts = false;
     }
-    if (primaryManager != nullptr) primaryManager->DoIt();
+    if (AnimationManager* primary = primaryManager)
+        if (!CallOut([primary] { primary->DoIt(); }, this)) return;
     if (!secondaryListChanged) {
         for (size_t i = 0; i < secondaryManagers.size(); ++i) {
             AnimationManager* m = secondaryManagers[i];
-            if (AnimAllowedToRun(m))
-                m->Render();
-            else if (m->GetCast() != nullptr)
-                m->GetCast()->EndAnimationCycle();
+            if (AnimAllowedToRun(m)) {
+                if (!CallOut([m] { m->Render(); }, this)) return;
+            } else if (Cast* cast = m->GetCast()) {
+                if (!CallOut([cast] { cast->EndAnimationCycle(); }, this)) return;
+            }
             if (secondaryListChanged) break;
         }
     }
-    if (primaryManager != nullptr) primaryManager->Render();
+    if (AnimationManager* primary = primaryManager) CallOutLast([primary] { primary->Render(); });
 }
 
 void Framework::RegisterSecondaryAnimationManager(AnimationManager* manager, bool add) {
@@ -577,6 +583,15 @@ void Framework::RegisterSecondaryAnimationManager(AnimationManager* manager, boo
         if (at == secondaryManagers.end()) return;
         secondaryManagers.erase(at);
     }
+    secondaryListChanged = true;
+}
+
+void Framework::ForgetScreen(AnimationManager* manager) {
+    if (manager == nullptr) return;
+    if (primaryManager == manager) primaryManager = nullptr;
+    auto at = std::find(secondaryManagers.begin(), secondaryManagers.end(), manager);
+    if (at == secondaryManagers.end()) return;
+    secondaryManagers.erase(at);
     secondaryListChanged = true;
 }
 
