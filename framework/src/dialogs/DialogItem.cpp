@@ -115,7 +115,7 @@ void DialogItem::DialogItemInit(CastMemberDialog* dialog, int type, int x, int y
     _secondImage = _knobImage = nullptr;
     _textOffset = 0;
     _tooltipCfg = nullptr;
-    _tooltip = nullptr;
+    _tooltip.reset();
     _specialMode = false;
     _shadowDepth = 0;
     _shadowOffsets[0] = FrPoint(1, 1);
@@ -546,15 +546,16 @@ void DialogItem::SetTooltipCfg(const std::string& name) {
 void DialogItem::FreeTooltip(bool deleteSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
-    if (_tooltip == nullptr) return;
-    _tooltip->Show(false);
+    CastMember* tip = _tooltip.get();
+    if (tip == nullptr) return;
+    tip->Show(false);
     if (deleteSprite) {
-        Cast* cast = _tooltip->GetCast();
+        Cast* cast = tip->GetCast();
         if (cast != nullptr)
-            cast->SafeDelete(_tooltip);
+            cast->SafeDelete(tip);
         else
-            delete _tooltip;
-        _tooltip = nullptr;
+            delete tip;
+        _tooltip.reset();
     }
 }
 
