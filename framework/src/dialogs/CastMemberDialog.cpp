@@ -774,7 +774,10 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
     SetDimensions(width, height);
     if (_canvas == nullptr) _canvas = CreateCanvas(width, height);
     InitCanvas();
-    if (!AttachDialog(stacked)) {
+    // The cast tells the game, which may delete the dialog (or its cast) there.
+    bool attached = false;
+    if (!CallOut([&] { attached = AttachDialog(stacked); }, this)) return;
+    if (!attached) {
         _showFinished = true;
         _constructing = false;
         return;
@@ -1536,9 +1539,10 @@ bool CastMemberDialog::MouseDown(int x, int y, int button) {
                 item->SetDirty();
                 break;
             case DIALOGITEM_SLIDER:
+                // The game hears the value and the start, and may delete the dialog there.
                 _pressedItem = item;
-                item->SetSlider(x, y);
-                SliderStart();
+                if (!CallOut([&] { item->SetSlider(x, y); }, this, item)) return true;
+                if (!CallOut([&] { SliderStart(); }, this, item)) return true;
                 break;
             case DIALOGITEM_TEXTINPUT:
                 _focusedInput = item;
@@ -1577,10 +1581,11 @@ bool CastMemberDialog::MouseDrag(int x, int y) {
     DialogItem* item = _pressedItem;
     if (item == nullptr) return CastMember::MouseDrag(x, y);
     if (GetRotation() == 0.0f && ScaleIsFullSize()) {
-        if (item->_type == DIALOGITEM_SLIDER)
-            item->SetSlider(x, y);
-        else
+        if (item->_type == DIALOGITEM_SLIDER) {
+            if (!CallOut([&] { item->SetSlider(x, y); }, this, item)) return true;
+        } else {
             item->_state = item->Contains(x, y);
+        }
     } else {
         item->_state = false;
     }

@@ -2,6 +2,7 @@
 
 #include "dialogs/ButtonInfo.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "stage/AnimationManager.h"
@@ -38,7 +39,10 @@ void CastMemberDialogImage::Show(int, int timeOut, int x, int y, bool stacked, i
     SetDimensions(std::min(w, 800), std::min(h, 600));
     if (_canvas == nullptr) _canvas = CreateCanvas(w, h);
     InitCanvas();
-    if (AttachDialog(stacked)) {
+    // The cast tells the game, which may delete the dialog (or its cast) there.
+    bool attached = false;
+    if (!CallOut([&] { attached = AttachDialog(stacked); }, this)) return;
+    if (attached) {
         if (stacked) _priority = -1;
         const bool unplaced = x == -1 && y == -1;
         if (GetClassMemberType() == CMT_DIALOG_RESIZABLE && unplaced)

@@ -1,10 +1,9 @@
 #include "shell/PlayAsDialog.h"
 
-#include "foundation/CallOut.h"
-
 #include "app/Framework.h"
 #include "dialogs/ControlBackground.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "media/Image.h"
 #include "media/Sound.h"
 #include "shell/AppScript.h"

@@ -3,6 +3,7 @@
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
 #include "dialogs/CastMemberDialog.h"
+#include "foundation/CallOut.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/ImageResources.h"
@@ -988,12 +989,14 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
             if (_dialog == nullptr) return false;
             _stackedDialog = dialog;
             keepPointer = false;
-            if (_attachListener != nullptr) _attachListener->DialogAttached(dialog->AsDialog(), dialog->GetID(), true);
+            if (DialogAttachListener* ear = _attachListener.get())
+                if (!CallOut([&] { ear->DialogAttached(dialog->AsDialog(), dialog->GetID(), true); }, this)) return true;
             _dialog->SetMembersDirty();
         } else {
             if (_dialog != nullptr && !_dialog->IsModeless()) return false;
             _dialog = dialog;
-            if (_attachListener != nullptr) _attachListener->DialogAttached(dialog->AsDialog(), dialog->GetID(), false);
+            if (DialogAttachListener* ear = _attachListener.get())
+                if (!CallOut([&] { ear->DialogAttached(dialog->AsDialog(), dialog->GetID(), false); }, this)) return true;
         }
     } else {
         if (_dialog == nullptr && _stackedDialog == nullptr) return false;
@@ -1008,10 +1011,12 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
             const int id = top->GetID();
             top->Detach();
             if (life.Gone()) return true;
-            if (_attachListener != nullptr)
-                _attachListener->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, true);
-            if (_dialog != nullptr && _attachListener != nullptr)
-                _attachListener->DialogAttached(_dialog->AsDialog(), _dialog->GetID(), false);
+            if (DialogAttachListener* ear = _attachListener.get())
+                if (!CallOut([&] { ear->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, true); }, this))
+                    return true;
+            if (DialogAttachListener* ear = _attachListener.get(); ear != nullptr && _dialog != nullptr)
+                if (!CallOut([&] { ear->DialogAttached(_dialog->AsDialog(), _dialog->GetID(), false); }, this))
+                    return true;
         } else {
             CastMember* top = _dialog;
             _dialog = nullptr;
@@ -1019,8 +1024,8 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
             const int id = top->GetID();
             top->Detach();
             if (life.Gone()) return false;
-            if (_attachListener != nullptr)
-                _attachListener->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, false);
+            if (DialogAttachListener* ear = _attachListener.get())
+                CallOutLast([&] { ear->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, false); });
             return false;
         }
     }

@@ -12,6 +12,8 @@
 #include "foundation/Lifeline.h"
 #include "foundation/Rectangle.h"
 #include "foundation/RectanglePool.h"
+#include "foundation/WatchedPtr.h"
+#include "stage/DialogAttachListener.h"
 
 #include <SDL.h>
 
@@ -286,7 +288,7 @@ private:
     int32_t _fps = 0;
     int32_t _framesInWindow = 0;
     double _ticksPerSecond = 100.0;
-    DialogAttachListener* _attachListener = nullptr;
+    WatchedPtr<DialogAttachListener> _attachListener;
     int32_t _backgroundOffset = 0;
     Color _stripColor;
     std::string _backgroundKey;
