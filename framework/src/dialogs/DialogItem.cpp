@@ -1,6 +1,8 @@
 #include "dialogs/DialogItem.h"
 
+
 #include "dialogs/CastMemberDialog.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
 #include "media/Canvas.h"
@@ -115,7 +117,7 @@ void DialogItem::DialogItemInit(CastMemberDialog* dialog, int type, int x, int y
     _secondImage = _knobImage = nullptr;
     _textOffset = 0;
     _tooltipCfg = nullptr;
-    _tooltip = nullptr;
+    _tooltip.reset();
     _specialMode = false;
     _shadowDepth = 0;
     _shadowOffsets[0] = FrPoint(1, 1);
@@ -409,7 +411,10 @@ int DialogItem::SetSlider(int pointerX, int pointerY) {
     if (value != _sliderValue) {
         _sliderValue = value;
         _dirty = true;
-        _dialog->SliderSet(_id, value);
+        // The game hears the value and may delete the dialog: nothing is touched after.
+        CastMemberDialog* dialog = _dialog;
+        const int id = _id;
+        CallOutLast([&] { dialog->SliderSet(id, value); });
     }
     return value;
 }
@@ -490,7 +495,7 @@ bool DialogItem::Set(std::vector<DialogItem*>& items, bool current, int x, int y
                 _state = false;
             }
         }
-        if (_immediateAction && _dialog != nullptr) _dialog->ImmediateAction(this);
+        if (_immediateAction && !TellImmediateAction()) return true;
         RepaintAll();
         _dirty = true;
         return true;
@@ -505,7 +510,7 @@ bool DialogItem::Set(std::vector<DialogItem*>& items, bool current, int x, int y
                 const bool same = _listIndex == line;
                 SetListBoxIndex(line);
                 result = !(same && line != 0);
-                _dialog->ImmediateAction(this);
+                if (!TellImmediateAction()) return result;
             }
         }
         RepaintAll();
@@ -514,10 +519,18 @@ bool DialogItem::Set(std::vector<DialogItem*>& items, bool current, int x, int y
     }
     if (_immediateAction) {
         _committedState = _state;
-        if (_dialog != nullptr) _dialog->ImmediateAction(this);
+        if (!TellImmediateAction()) return true;
     }
     _dirty = true;
     return true;
+}
+
+// The dialog reports the new value to the game, which may delete the dialog (and the item
+// with it) or take the item out. False when either is gone.
+bool DialogItem::TellImmediateAction() {
+    CastMemberDialog* dialog = _dialog;
+    if (dialog == nullptr) return true;
+    return CallOut([&] { dialog->ImmediateAction(this); }, this, dialog);
 }
 
 void DialogItem::SetHotRect(int x, int y, int w, int h) {
@@ -550,15 +563,16 @@ void DialogItem::SetTooltipCfg(const std::string& name) {
 void DialogItem::FreeTooltip(bool deleteSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
-    if (_tooltip == nullptr) return;
-    _tooltip->Show(false);
+    CastMember* tip = _tooltip.get();
+    if (tip == nullptr) return;
+    tip->Show(false);
     if (deleteSprite) {
-        Cast* cast = _tooltip->GetCast();
+        Cast* cast = tip->GetCast();
         if (cast != nullptr)
-            cast->SafeDelete(_tooltip);
+            cast->SafeDelete(tip);
         else
-            delete _tooltip;
-        _tooltip = nullptr;
+            delete tip;
+        _tooltip.reset();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Framework.h"
 #include "dialogs/ControlBackground.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "media/Image.h"
 #include "media/Sound.h"
 #include "shell/AppScript.h"
@@ -324,13 +325,13 @@ void PlayAsDialog::EnterNameResult(int itemId) {
     }
     if (_shell->GetGameVariant() == -1) return;
     // A start button led here: the new player is the choice, as if OK had been pressed.
-    if (!ValidateCloseDialog(kOK)) return;
-    DialogListener* listener = _listener;
-    DetachDialog();
-    DialogButtonClicked(kPlayAsId, kOK, 1);
-    if (listener != nullptr) listener->DialogButtonClicked(kPlayAsId, kOK, 1);
-    if (_homeCast != nullptr) _homeCast->ForceDialogsDispose(false);
-    _pressedItem = nullptr;
+    bool valid = false;
+    if (!CallOut([&] { valid = ValidateCloseDialog(kOK); }, this) || !valid) return;
+    // The game may delete this dialog when told of the choice; the home cast's dialogs
+    // still go.
+    const WatchedPtr<Cast> home = _homeCast;
+    DetachAndReportClick(kPlayAsId, kOK, 1, 1);
+    if (home) home->ForceDialogsDispose(false);
 }
 
 // ---- Delete-name dialog ----------------------------------------------------------------

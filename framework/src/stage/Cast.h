@@ -13,6 +13,8 @@
 #include "foundation/Lifeline.h"
 #include "foundation/Rectangle.h"
 #include "foundation/RectanglePool.h"
+#include "foundation/WatchedPtr.h"
+#include "stage/DialogAttachListener.h"
 
 #include <SDL.h>
 
