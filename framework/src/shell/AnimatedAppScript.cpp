@@ -176,8 +176,9 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool yieldWhileLoading)
         if (!LeadingNumber(numbers.substr(0, dash), 0, ConfigFile::kMaxTime, frameNumber) ||
             (dash != std::string::npos &&
              !LeadingNumber(numbers.substr(dash + 1), 0, SpriteRunnerConfigFile::kMaxAnimations, spriteNumber))) {
-            DebugVar2(DEBUG_INFO, "%s [%s]: no frame up to %d and sprite up to %d; the section is not read",
-                      file.c_str(), section.c_str(), ConfigFile::kMaxTime, SpriteRunnerConfigFile::kMaxAnimations);
+            DebugVar2(DEBUG_INFO, "%s [%s]: the frame is not one of 0 to %d or the sprite not one of 0 to %d; "
+                      "the section is not read", file.c_str(), section.c_str(), ConfigFile::kMaxTime,
+                      SpriteRunnerConfigFile::kMaxAnimations);
             continue;
         }
         const int frame = static_cast<int>(frameNumber);
