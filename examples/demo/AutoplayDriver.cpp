@@ -35,7 +35,7 @@ DialogItem* SoundSlider(DemoGame& game) {
 
 }  // namespace
 
-AutoplayDriver::AutoplayDriver() {
+AutoplayDriver::AutoplayDriver(std::string until) : _until(std::move(until)) {
     // The first start: the play-as dialog has opened the enter-name form by itself. A
     // player who came before is already chosen: the player button opens the play-as
     // dialog, and its new-player row (the first) the form. A dialog that has just appeared
@@ -156,6 +156,11 @@ AutoplayDriver::AutoplayDriver() {
     WaitFor("game table", [](DemoGame& g) {
         return g.Shell()->Table() != nullptr && g.Shell()->GetState() == DemoShell::kPlaying;
     }, 60);
+    // A hint over the table, asked for with H and closed with Enter, as a player would.
+    Do("ask for a hint", [](DemoGame&) { PushKey(SDLK_h, 'h'); });
+    WaitFor("hint dialog", [](DemoGame& g) { return Shown(g, g.Shell()->Hint()) != nullptr; });
+    Do("close the hint", [](DemoGame&) { PushKey(SDLK_RETURN, 13); });
+    WaitFor("hint closed", [](DemoGame& g) { return g.Shell()->Hint() == nullptr; }, 10);
     Add("first card", [this](DemoGame& g) {
         const int card = NextCard(g, !_missed);
         if (card < 0) return false;
@@ -228,6 +233,11 @@ void AutoplayDriver::Frame(DemoGame& game) {
         if (entry.name != "wait") game.DebugVar2(DEBUG_INFO, "Autoplay: %s", entry.name.c_str());
         ++_current;
         _framesInStep = 0;
+        if (!_until.empty() && entry.name == _until) {
+            game.DebugVar2(DEBUG_INFO, "Autoplay ends after: %s", entry.name.c_str());
+            _current = _steps.size();
+            game.Stop(0);
+        }
         return;
     }
     if (++_framesInStep >= entry.maxFrames) {

@@ -3,7 +3,8 @@
 // the sound volume, pages through the rules, plays one game to its end and quits. Each
 // step waits for the screen it needs, then pushes the clicks and keys a player would; a
 // step that does not see its screen within its time stops the run with code 3, so a broken
-// road fails loudly instead of hanging.
+// road fails loudly instead of hanging. A visit may stop after a named step (--until), so
+// a run that only needs the screens up to it is short.
 #pragma once
 
 #include "InputDriver.h"
@@ -17,7 +18,8 @@ class CastMemberDialog;
 
 class AutoplayDriver : public InputDriver {
 public:
-    AutoplayDriver();
+    // until: the visit ends (code 0) once the step of that name is done; "" plays it all.
+    explicit AutoplayDriver(std::string until = "");
     void Frame(DemoGame& game) override;
 
 private:
@@ -41,6 +43,7 @@ private:
         int maxFrames;
     };
     std::vector<Entry> _steps;
+    std::string _until;
     size_t _current = 0;
     int _framesInStep = 0;
     int _countdown = 0;

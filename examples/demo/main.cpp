@@ -4,13 +4,16 @@
 // profiles, the options and the rules; its game screen (PairsTable) is made of the
 // library's sprites.
 //
-//   tyvo_demo [--frames N] [--autoplay] [--soak SEED] [--shots FOLDER] [--keys FILE]
+//   tyvo_demo [--frames N] [--autoplay] [--until STEP] [--soak SEED] [--shots FOLDER]
+//             [--keys FILE] [--data FOLDER]
 //
 // --autoplay plays a whole visit through SDL's input queue (AutoplayDriver); --soak plays
 // at random from the seed (SoakDriver); --shots saves a picture of each screen the visit
 // passes; --frames ends the run after N frames; --keys writes every configuration key the
 // run asked for (ConfigFile's key lookup observer) to FILE, one "file<TAB>[section]key<TAB>
-// found|missing" line each, once.
+// found|missing|missing required" line each, once; --until ends the --autoplay visit once its
+// step of that name is done (e.g. "menu after the rules"); --data reads the data from
+// FOLDER instead.
 // Its data folder ("data" beside the executable) is written at build time by make_data.
 #include "AutoplayDriver.h"
 #include "DemoGame.h"
@@ -55,9 +58,12 @@ std::string Absolute(const std::string& path) {
 std::mutex g_keysLock;
 std::set<std::string>* g_keys = nullptr;
 
-void RecordKey(const std::string& file, const std::string& section, const std::string& key, bool found) {
+void RecordKey(const std::string& file, const std::string& section, const std::string& key, bool found,
+               bool required) {
     std::lock_guard<std::mutex> lock(g_keysLock);
-    if (g_keys != nullptr) g_keys->insert(file + "\t[" + section + "]" + key + "\t" + (found ? "found" : "missing"));
+    if (g_keys != nullptr)
+        g_keys->insert(file + "\t[" + section + "]" + key + "\t" +
+                       (found ? "found" : required ? "missing required" : "missing"));
 }
 
 }  // namespace
@@ -69,6 +75,8 @@ int main(int argc, char** argv) {
     unsigned long seed = 0;
     std::string shots;
     std::string keysFile;
+    std::string until;
+    std::string data = DataFolder();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--autoplay") == 0) autoplay = true;
@@ -77,6 +85,8 @@ int main(int argc, char** argv) {
             seed = std::strtoul(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) shots = Absolute(argv[++i]);
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) keysFile = Absolute(argv[++i]);
+        else if (std::strcmp(argv[i], "--until") == 0 && i + 1 < argc) until = argv[++i];
+        else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) data = Absolute(argv[++i]);
     }
     std::set<std::string> keys;
     if (!keysFile.empty()) {
@@ -87,7 +97,7 @@ int main(int argc, char** argv) {
     Debug::SetProductName("Tyvo Demo");
     Debug::SetProductVersion("1.0");
     // The application's image store and configuration read from the working folder.
-    if (chdir(DataFolder().c_str()) != 0) Debug("Demo").DebugVar2(DEBUG_INFO, "No data folder %s", DataFolder().c_str());
+    if (chdir(data.c_str()) != 0) Debug("Demo").DebugVar2(DEBUG_INFO, "No data folder %s", data.c_str());
     // A display that is still coming up (a virtual one started just before) can refuse
     // SDL for a moment: a few more tries before giving up.
     int code = -1;
@@ -98,7 +108,7 @@ int main(int argc, char** argv) {
         }
         std::unique_ptr<InputDriver> driver;
         if (autoplay)
-            driver = std::make_unique<AutoplayDriver>();
+            driver = std::make_unique<AutoplayDriver>(until);
         else if (soak)
             driver = std::make_unique<SoakDriver>(static_cast<uint32_t>(seed));
         DemoGame game(frames, std::move(driver), shots);

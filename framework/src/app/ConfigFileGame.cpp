@@ -4,11 +4,19 @@
 #include "foundation/TextFileUnicode.h"
 #include "media/SDL_VideoWrapper.h"
 
+#include <cfloat>
+#include <climits>
+
 namespace {
 
 const char kSection[] = "game";
 
 int ClampVolume(int volume) { return volume < 0 ? 0 : volume > 127 ? 127 : volume; }
+int ClampVolume(double volume) { return volume < 0.0 ? 0 : volume > 127.0 ? 127 : static_cast<int>(volume); }
+
+// Processor and memory figures, and the switches kept as whole numbers, are only compared
+// with others: any whole number of this size will do.
+const int kMaxThreshold = 1000000000;
 
 // The pause after each windowed frame only lets other programs have the processor; past a
 // tenth of a second it would hold the game itself below ten frames a second, and a stray
@@ -27,45 +35,49 @@ ConfigFileGame::ConfigFileGame(const std::string& path)
 
     // The keys are read in this fixed order; the switches that other code reads at once
     // are set right after their key.
-    musicvol = ClampVolume(ReadInt("musicvol", 64));
-    soundsvol = ClampVolume(ReadInt("soundsvol", 64));
+    musicvol = ReadVolume("musicvol");
+    soundsvol = ReadVolume("soundsvol");
     highdetail = ReadFlag("highdetail", true);
     fullscreen = ReadFlag("fullscreen", true);
     betatracker = ReadFlag("betatracker", false);
     fps = ReadFlag("fps", false);
     checkcpu = ReadFlag("checkcpu", true);
-    cputhreshold = ReadInt("cputhreshold", 400);
-    appbytesperpixel = ReadInt("appbytesperpixel", 32);
-    appwidth = ReadInt("appwidth", 800);
-    appheight = ReadInt("appheight", 600);
-    testslow = ReadInt("testslow", 0);
-    audiochannels = ReadInt("audiochannels", 0);
-    cpusbthreshold = ReadInt("cpusbthreshold", 800);
-    videomemthreshold = ReadInt("videomemthreshold", 4096);
+    cputhreshold = ReadInt("cputhreshold", 400, -kMaxThreshold, kMaxThreshold);
+    appbytesperpixel = ReadInt("appbytesperpixel", 32, 0, 32);
+    // The game area becomes a window and 16-bit rectangles.
+    appwidth = ReadInt("appwidth", 800, 1, kMaxSize);
+    appheight = ReadInt("appheight", 600, 1, kMaxSize);
+    // Each clock reading sleeps 10 ms per step of slow motion: an hour at most.
+    testslow = ReadInt("testslow", 0, -kMaxTime / 10, kMaxTime / 10);
+    audiochannels = ReadInt("audiochannels", 0, 0, kMaxChannels);
+    cpusbthreshold = ReadInt("cpusbthreshold", 800, -kMaxThreshold, kMaxThreshold);
+    videomemthreshold = ReadInt("videomemthreshold", 4096, -kMaxThreshold, kMaxThreshold);
     allowloadingthread = ReadFlag("allowloadingthread", true);
     allowdoublebuffered = ReadFlag("allowdoublebuffered", true) ? 1 : 0;
     allowwebupdater = ReadFlag("allowwebupdater", true);
     // Kept within the sizes the audio device is opened with, on a multiple of 4.
-    audiobuffersize = ReadInt("audiobuffersize", 1024);
+    audiobuffersize = ReadInt("audiobuffersize", 1024, 0, kMaxSize);
     if (audiobuffersize <= 255) audiobuffersize = 256;
     if (audiobuffersize > 4096) audiobuffersize = 4096;
     audiobuffersize &= ~3;
-    usecastanimatetrycatch = ReadInt("usecastanimatetrycatch", 1);
-    windowsdelay = ReadInt("windowsdelay", 1);
+    usecastanimatetrycatch = ReadInt("usecastanimatetrycatch", 1, -kMaxThreshold, kMaxThreshold);
+    // Any whole number: 0 or less sleeps not at all, and a long pause is capped below.
+    windowsdelay = ReadInt("windowsdelay", 1, INT_MIN, INT_MAX);
     if (windowsdelay > kMaxWindowsDelay) {
         DebugVar2(DEBUG_INFO, "windowsdelay %d is too long, %d ms used", windowsdelay, kMaxWindowsDelay);
         windowsdelay = kMaxWindowsDelay;
     }
-    scrollbackground = ReadInt("scrollbackground", 0);
-    paintall = ReadInt("paintall", 0);
+    // The background scrolls its 600 lines once every scrollbackground x 600 ms.
+    scrollbackground = ReadInt("scrollbackground", 0, 0, kMaxTime / 600);
+    paintall = ReadInt("paintall", 0, -kMaxThreshold, kMaxThreshold);
     if (scrollbackground == 1) paintall = 1;
-    usenewsetframe = ReadInt("usenewsetframe", 0);
+    usenewsetframe = ReadInt("usenewsetframe", 0, -kMaxThreshold, kMaxThreshold);
     // Letterboxing stays off unless the player's settings turn stretching off.
-    stretchwidescreen = ReadInt("stretchwidescreen", 1);
+    stretchwidescreen = ReadInt("stretchwidescreen", 1, -kMaxThreshold, kMaxThreshold);
     SDL_VideoWrapper::ForceStretch(stretchwidescreen);
-    Debug::SaveCrashCheck(ReadInt("savecrashes", 0));
+    Debug::SaveCrashCheck(ReadInt("savecrashes", 0, -kMaxThreshold, kMaxThreshold));
     // Only exactly 1 turns verbose logging on (1.0 does, 2 and 0.5 do not).
-    Debug::UseDebugVar(ReadNumber("usedebugvar", 0) == 1.0);
+    Debug::UseDebugVar(ValueAsNumber(kSection, "usedebugvar", 0.0, -DBL_MAX, DBL_MAX) == 1.0);
 }
 
 ConfigFileGame::~ConfigFileGame() = default;
@@ -103,14 +115,13 @@ void ConfigFileGame::WriteFlag(const char* key, bool on, bool flush) {
     if (flush) Flush();
 }
 
-double ConfigFileGame::ReadNumber(const char* key, double defaultValue) {
-    return Value(kSection, key, defaultValue);
+int ConfigFileGame::ReadVolume(const char* key) {
+    // A player's hand-edited volume past either end means that end, not the default.
+    return ClampVolume(ValueAsNumber(kSection, key, 64.0, -DBL_MAX, DBL_MAX));
 }
 
-int ConfigFileGame::ReadInt(const char* key, int defaultValue) {
-    return TruncateToInt(ReadNumber(key, defaultValue));
+int ConfigFileGame::ReadInt(const char* key, int defaultValue, int low, int high) {
+    return ValueAsInt(kSection, key, defaultValue, low, high);
 }
 
-bool ConfigFileGame::ReadFlag(const char* key, bool defaultValue) {
-    return ReadNumber(key, defaultValue ? 1.0 : 0.0) != 0.0;
-}
+bool ConfigFileGame::ReadFlag(const char* key, bool defaultValue) { return ValueAsFlag(kSection, key, defaultValue); }

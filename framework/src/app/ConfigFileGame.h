@@ -74,9 +74,10 @@ public:
     int stretchwidescreen = 1;
 
 private:
-    // The [game] value as a number; a value that is no number reads as 0, silently.
-    double ReadNumber(const char* key, double defaultValue);
-    int ReadInt(const char* key, int defaultValue);
+    // Checked [game] values: a bad one is logged once and gives the default (a volume is
+    // held to 0..127 instead).
+    int ReadVolume(const char* key);
+    int ReadInt(const char* key, int defaultValue, int low, int high);
     bool ReadFlag(const char* key, bool defaultValue);
     // Stores the flag into the field and the file as 1 or 0, flushing when asked.
     void WriteFlag(const char* key, bool on, bool flush);

@@ -1,103 +1,107 @@
 #include "app/EventHandler.h"
 
+#include "foundation/CallOut.h"
+
 EventHandler::EventHandler() {}
 
 EventHandler::~EventHandler() {}
 
 void EventHandler::OnEvent(SDL_Event* event) {
-    if (event == nullptr || FilterEvent(event)) return;
+    if (event == nullptr) return;
+    // Every handler is the game's, and the game may end the application from any of them:
+    // the dispatch touches nothing after a handler but a further handler of the same
+    // event, and only while the application is still there.
+    bool consumed = false;
+    if (!CallOut([&] { consumed = FilterEvent(event); }, this) || consumed) return;
     switch (event->type) {
         case SDL_ACTIVEEVENT: {
-            const SDL_ActiveEvent& a = event->active;
+            const SDL_ActiveEvent a = event->active;
             if (a.state & SDL_APPMOUSEFOCUS) {
-                if (a.gain)
-                    OnMouseFocus();
-                else
-                    OnMouseBlur();
+                if (!CallOut([&] { a.gain ? OnMouseFocus() : OnMouseBlur(); }, this)) return;
             }
             if (a.state & SDL_APPINPUTFOCUS) {
                 if (a.gain) {
-                    OnInputFocus();
+                    if (!CallOut([&] { OnInputFocus(); }, this)) return;
                 } else {
                     minimizing = (a.state & SDL_APPACTIVE) != 0;
-                    OnInputBlur();
+                    if (!CallOut([&] { OnInputBlur(); }, this)) return;
                     minimizing = false;
                 }
             }
             if (a.state & SDL_APPACTIVE) {
                 if (a.gain) {
-                    ResetScreenMode();
-                    OnRestore();
+                    if (!CallOut([&] { ResetScreenMode(); }, this)) return;
+                    CallOutLast([&] { OnRestore(); });
                 } else {
-                    OnMinimize();
+                    CallOutLast([&] { OnMinimize(); });
                 }
             }
             break;
         }
         case SDL_KEYDOWN:
             usedJoystick = false;
-            OnKeyDown(event->key.keysym.sym, event->key.keysym.mod, event->key.keysym.unicode);
+            CallOutLast([&] { OnKeyDown(event->key.keysym.sym, event->key.keysym.mod, event->key.keysym.unicode); });
             break;
         case SDL_KEYUP:
             usedJoystick = false;
-            OnKeyUp(event->key.keysym.sym, event->key.keysym.mod, event->key.keysym.unicode);
+            CallOutLast([&] { OnKeyUp(event->key.keysym.sym, event->key.keysym.mod, event->key.keysym.unicode); });
             break;
         case SDL_MOUSEMOTION: {
             const SDL_MouseMotionEvent& m = event->motion;
-            OnMouseMove(m.x, m.y, m.xrel, m.yrel, (m.state & 1) != 0, (m.state & 4) != 0, (m.state & 2) != 0, false);
+            CallOutLast([&] { OnMouseMove(m.x, m.y, m.xrel, m.yrel, (m.state & 1) != 0, (m.state & 4) != 0, (m.state & 2) != 0, false); });
             break;
         }
         case SDL_MOUSEBUTTONDOWN: {
             const SDL_MouseButtonEvent& b = event->button;
             if (b.button == SDL_BUTTON_LEFT)
-                OnLButtonDown(b.x, b.y);
+                CallOutLast([&] { OnLButtonDown(b.x, b.y); });
             else if (b.button == SDL_BUTTON_RIGHT)
-                OnRButtonDown(b.x, b.y);
+                CallOutLast([&] { OnRButtonDown(b.x, b.y); });
             else if (b.button == SDL_BUTTON_MIDDLE)
-                OnMButtonDown(b.x, b.y);
+                CallOutLast([&] { OnMButtonDown(b.x, b.y); });
             break;
         }
         case SDL_MOUSEBUTTONUP: {
             const SDL_MouseButtonEvent& b = event->button;
             if (b.button == SDL_BUTTON_LEFT)
-                OnLButtonUp(b.x, b.y);
+                CallOutLast([&] { OnLButtonUp(b.x, b.y); });
             else if (b.button == SDL_BUTTON_RIGHT)
-                OnRButtonUp(b.x, b.y);
+                CallOutLast([&] { OnRButtonUp(b.x, b.y); });
             else if (b.button == SDL_BUTTON_MIDDLE)
-                OnMButtonUp(b.x, b.y);
+                CallOutLast([&] { OnMButtonUp(b.x, b.y); });
             break;
         }
         case SDL_JOYAXISMOTION:
             usedJoystick = true;
-            OnJoyAxis(event->jaxis.which, event->jaxis.axis, event->jaxis.value);
+            CallOutLast([&] { OnJoyAxis(event->jaxis.which, event->jaxis.axis, event->jaxis.value); });
             break;
         case SDL_JOYBALLMOTION:
             usedJoystick = true;
-            OnJoyBall(event->jball.which, event->jball.ball, event->jball.xrel, event->jball.yrel);
+            CallOutLast([&] { OnJoyBall(event->jball.which, event->jball.ball, event->jball.xrel, event->jball.yrel); });
             break;
         case SDL_JOYHATMOTION:
             usedJoystick = true;
-            OnJoyHat(event->jhat.which, event->jhat.hat, event->jhat.value);
+            CallOutLast([&] { OnJoyHat(event->jhat.which, event->jhat.hat, event->jhat.value); });
             break;
         case SDL_JOYBUTTONDOWN:
             usedJoystick = true;
-            OnJoyButtonDown(event->jbutton.which, event->jbutton.button);
+            CallOutLast([&] { OnJoyButtonDown(event->jbutton.which, event->jbutton.button); });
             break;
         case SDL_JOYBUTTONUP:
             usedJoystick = true;
-            OnJoyButtonUp(event->jbutton.which, event->jbutton.button);
+            CallOutLast([&] { OnJoyButtonUp(event->jbutton.which, event->jbutton.button); });
             break;
         case SDL_QUIT:
         case SDL_SYSWMEVENT:
             break;  // the main loop ends on quit before dispatching
         case SDL_VIDEORESIZE:
-            OnResize(event->resize.w, event->resize.h);
+            CallOutLast([&] { OnResize(event->resize.w, event->resize.h); });
             break;
         case SDL_VIDEOEXPOSE:
-            OnExpose();
+            CallOutLast([&] { OnExpose(); });
             break;
         default:  // no event, the reserved types and every user type
-            OnUser(event->type, event->user.code, event->user.data1, event->user.data2);
+            CallOutLast([&] { OnUser(event->type, event->user.code, event->user.data1, event->user.data2); });
             break;
     }
 }

@@ -1,5 +1,7 @@
 #include "app/Framework.h"
 
+#include "foundation/CallOut.h"
+
 #include "app/ConfigFileGame.h"
 #include "app/ConfigFileSplash.h"
 #include "app/GUID.h"
@@ -157,7 +159,7 @@ Framework::Framework() {
     // new copy beside the file; nothing else would ever remove it.
     TextFileUnicode::RemoveLeftoverCopies(GetApplicationSupportFolder());
     gameConfig = new ConfigFileGame(GetApplicationSupportFolder() + "game.cfg");
-    _verbose = std::trunc(static_cast<double>(gameConfig->Value("game", "usedebugvar", 0.0))) != 0;
+    _verbose = std::trunc(gameConfig->ValueAsNumber("game", "usedebugvar", 0.0, -DBL_MAX, DBL_MAX)) != 0;
     Rg32().RandomInit(StartSeed());
     sessionId = static_cast<int>(Rg32().IRandom(0, 2147483647u));
 }
@@ -383,9 +385,11 @@ bool Framework::OnInit(int argc, char** argv) {
     }
     ConfigFile* fonts = new ConfigFile("cfg/fonts.cfg", false, false, false, false);
     defaultFontName = fonts->Value("font", "name", "NoDefault").Text();
-    defaultFontSize = static_cast<int>(static_cast<double>(fonts->Value("font", "size", "NoDefault")));
-    defaultSmallFontSize = static_cast<int>(static_cast<double>(fonts->Value("font", "smallsize", "NoDefault")));
-    defaultDialogSize = static_cast<int>(static_cast<double>(fonts->Value("font", "dialogsize", "NoDefault")));
+    defaultFontSize = fonts->ValueAsRequiredInt("font", "size", ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
+    defaultSmallFontSize =
+        fonts->ValueAsRequiredInt("font", "smallsize", ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
+    defaultDialogSize =
+        fonts->ValueAsRequiredInt("font", "dialogsize", ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
     CreateRegisteredFonts(fonts);
     delete fonts;
     CreateFonts();
@@ -539,12 +543,14 @@ void Framework::ForEachAllowedSecondary(const std::function<void(AnimationManage
 
 void Framework::DoIt() {
     Application::DoIt();
+    // Any screen's step may reach the game, which may delete that screen (it then leaves
+    // the lists through ForgetScreen), another one, or the application itself.
     secondaryListChanged = false;
     for (size_t i = 0; i < secondaryManagers.size(); ++i) {
         AnimationManager* m = secondaryManagers[i];
         if (InCurrentCast(m)) {
             if (dumpCasts && m->GetCast() != nullptr) m->GetCast()->Dump();
-            m->DoIt();
+            if (!CallOut([m] { m->DoIt(); }, this)) return;
         }
         if (secondaryListChanged) break;
     }
@@ -552,18 +558,20 @@ void Framework::DoIt() {
         if (script != nullptr) DumpScriptCasts(script);
         dumpCasts = false;
     }
-    if (primaryManager != nullptr) primaryManager->DoIt();
+    if (AnimationManager* primary = primaryManager)
+        if (!CallOut([primary] { primary->DoIt(); }, this)) return;
     if (!secondaryListChanged) {
         for (size_t i = 0; i < secondaryManagers.size(); ++i) {
             AnimationManager* m = secondaryManagers[i];
-            if (AnimAllowedToRun(m))
-                m->Render();
-            else if (m->GetCast() != nullptr)
-                m->GetCast()->EndAnimationCycle();
+            if (AnimAllowedToRun(m)) {
+                if (!CallOut([m] { m->Render(); }, this)) return;
+            } else if (Cast* cast = m->GetCast()) {
+                if (!CallOut([cast] { cast->EndAnimationCycle(); }, this)) return;
+            }
             if (secondaryListChanged) break;
         }
     }
-    if (primaryManager != nullptr) primaryManager->Render();
+    if (AnimationManager* primary = primaryManager) CallOutLast([primary] { primary->Render(); });
 }
 
 void Framework::RegisterSecondaryAnimationManager(AnimationManager* manager, bool add) {
@@ -575,6 +583,15 @@ void Framework::RegisterSecondaryAnimationManager(AnimationManager* manager, boo
         if (at == secondaryManagers.end()) return;
         secondaryManagers.erase(at);
     }
+    secondaryListChanged = true;
+}
+
+void Framework::ForgetScreen(AnimationManager* manager) {
+    if (manager == nullptr) return;
+    if (primaryManager == manager) primaryManager = nullptr;
+    auto at = std::find(secondaryManagers.begin(), secondaryManagers.end(), manager);
+    if (at == secondaryManagers.end()) return;
+    secondaryManagers.erase(at);
     secondaryListChanged = true;
 }
 
@@ -865,8 +882,9 @@ void Framework::CreateRegisteredFonts(ConfigFile* fontsConfig) {
             DebugVar2(DEBUG_INFO, "Registered font [%s] names no font file; not registered", section.c_str());
             continue;
         }
-        const int size = static_cast<int>(static_cast<double>(fontsConfig->Value(section, "fontsize", 16.0)));
-        const int style = static_cast<int>(static_cast<double>(fontsConfig->Value(section, "fontstyle", 0.0)));
+        const int size =
+            fontsConfig->ValueAsInt(section, "fontsize", 16, ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
+        const int style = fontsConfig->ValueAsInt(section, "fontstyle", 0, 0, ConfigFile::kMaxFontStyle);
         ConfigFile::RegisterFont(new Font(file, size, style), section);
     }
 }

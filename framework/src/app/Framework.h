@@ -37,9 +37,6 @@ public:
 
     // The registered application, or null while none exists.
     static Framework* GetApp();
-    // A watch that reports this object gone once it is deleted, for what a game may delete
-    // after it (its shell script above all) and that must then leave it alone.
-    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
 
     // A whole number from the lower to the higher bound, both included, from the C
     // library's rand(); the bounds may come in either order.
@@ -212,6 +209,10 @@ public:
     virtual void ForceMousePosition(int x, int y);
     // The nested screens stepped each frame (not owned); adding one twice keeps one entry.
     virtual void RegisterSecondaryAnimationManager(AnimationManager* manager, bool add);
+    // A screen being deleted (its destructor calls this): the application stops pointing
+    // at it, as the primary screen or a nested one, so a game may delete either from any
+    // hook and the frame goes on without it.
+    void ForgetScreen(AnimationManager* manager);
     // Clicks reach the nested screens only while the primary screen shows no modal dialog.
     virtual void SecondaryAnimsMouseDown(unsigned short x, unsigned short y, int button);
     virtual void SecondaryAnimsMouseUp(unsigned short x, unsigned short y, int button);
@@ -348,7 +349,6 @@ public:
     Framework& operator=(const Framework&) = delete;
 
 private:
-    Lifeline _lifeline;
     void MouseButton(unsigned short x, unsigned short y, int button, bool down);
     // Calls fn on each nested screen allowed to run, by index over the live list, so a
     // screen that fn (un)registers costs at most a skipped or repeated visit, never a

@@ -6,6 +6,7 @@
 #include "dialogs/ControlButton.h"
 #include "dialogs/DialogAttributes.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
 #include "media/Canvas.h"
@@ -730,9 +731,10 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
             _okButton = AddButton(_okButtonImage, -1, -1, 1, 1);
         }
     }
-    int width = 0, height = 0;
+    // Item edges are summed in 64 bits: an item's place and size need not fit an int together.
+    long long wideWidth = 0, wideHeight = 0;
     for (DialogItem* item : _items) {
-        int w = 0, h = 0;
+        long long w = 0, h = 0;
         if (!item->_text.empty() && item->_font != nullptr) {
             const Dimension d = item->_font->TextDim(item->_text);
             w = d.w + (item->_image != nullptr ? 17 : 0);
@@ -741,17 +743,17 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
             w = item->_boxSize.w;
             h = item->_boxSize.h;
         } else if (item->_type == DIALOGITEM_BUTTON && !_hasButtonRow) {
-            height += item->_frameHeight + 17;
+            wideHeight += item->_frameHeight + 17;
             _hasButtonRow = true;
         } else if (item->_type != DIALOGITEM_TEXT) {
             w = item->_frameWidth;
             h = item->_frameHeight;
         }
-        width = std::max(width, item->_x + w);
-        height = std::max(height, item->_y + h);
+        wideWidth = std::max(wideWidth, item->_x + w);
+        wideHeight = std::max(wideHeight, item->_y + h);
     }
-    width = std::min(width, 800);
-    height = std::min(height, 600);
+    int width = static_cast<int>(std::min(wideWidth, 800LL));
+    const int height = static_cast<int>(std::min(wideHeight, 600LL));
     width += 20;
     if (_hasButtonRow) {
         DialogItem* previous = nullptr;
@@ -773,7 +775,10 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
     SetDimensions(width, height);
     if (_canvas == nullptr) _canvas = CreateCanvas(width, height);
     InitCanvas();
-    if (!AttachDialog(stacked)) {
+    // The cast tells the game, which may delete the dialog (or its cast) there.
+    bool attached = false;
+    if (!CallOut([&] { attached = AttachDialog(stacked); }, this)) return;
+    if (!attached) {
         _showFinished = true;
         _constructing = false;
         return;
@@ -808,15 +813,11 @@ bool CastMemberDialog::AttachDialog(bool stacked) {
     return _cast->AttachDialog(this, _modeless, stacked);
 }
 
+// Told it closed, the game may delete the dialog.
 void CastMemberDialog::Detach() {
     const int id = GetID();
-    // Told it closed, the listener may delete the dialog.
-    const Lifeline::Watch life = _lifeline.Watched();
-    DialogDetached(id);
-    if (life.Gone()) return;
-    if (_listener != nullptr) _listener->DialogDetached(id);
-    if (life.Gone()) return;
-    _listener = nullptr;
+    if (!Report([&] { DialogDetached(id); }, [&](DialogListener* l) { l->DialogDetached(id); })) return;
+    _listener.reset();
 }
 
 // Only the dialog on top of its cast's levels is released: a first-level dialog closing
@@ -827,7 +828,7 @@ void CastMemberDialog::DetachDialog() {
     _wasModeless = _modeless;
     _detached = true;
     for (DialogItem* item : _items)
-        if (item->_tooltipCfg != nullptr && item->_tooltip != nullptr) item->_tooltip->Show(false);
+        if (item->_tooltipCfg != nullptr && item->_tooltip) item->_tooltip->Show(false);
     Repaint();
     if (_fadeOutTime < 1) {
         if (_cast != nullptr && _cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
@@ -1036,14 +1037,21 @@ void CastMemberDialog::Animate(unsigned int ms) {
 
 // The tooltip follows the pointer while it is over the item, and every frame there it is
 // brought to the front, shown and faded in again from where it stands.
+//
+// A tooltip left in another cast (the dialog moved screens) is let go there: the sprite
+// belongs to that cast, which may delete it with itself at any time.
 void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
-    auto* tip = dynamic_cast<CastMemberTooltip*>(item->_tooltip);
+    if (item->_tooltip && item->_tooltip->GetCast() != _cast) {
+        item->_tooltip->Show(false);
+        item->_tooltip.reset();
+    }
+    auto* tip = dynamic_cast<CastMemberTooltip*>(item->_tooltip.get());
     if (!inside) {
-        if (item->_tooltip != nullptr) item->_tooltip->Show(false);
+        if (item->_tooltip) item->_tooltip->Show(false);
         return;
     }
     if (tip == nullptr) {
-        if (item->_tooltip == nullptr && _cast != nullptr)
+        if (!item->_tooltip && _cast != nullptr)
             item->_tooltip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
         return;
     }
@@ -1260,13 +1268,13 @@ bool CastMemberDialog::EnterKeyPressed() {
     if (item->_type != DIALOGITEM_BUTTON && item->_type != DIALOGITEM_CUSTOMBUTTON) return false;
     const int id = GetID(), itemId = item->_id;
     if (item->_exitCode != 0) {
-        if (!ProcessDialogClosing(item, 0)) return false;
+        bool closes = false;
+        if (!CallOut([&] { closes = ProcessDialogClosing(item, 0); }, this)) return true;
+        if (!closes) return false;
         DetachAndReportClick(id, itemId, 0, 1);
         return true;
     }
-    const Lifeline::Watch life = _lifeline.Watched();
-    DialogButtonClicked(id, itemId, 0);
-    if (life.Alive() && _listener != nullptr) _listener->DialogButtonClicked(id, itemId, 1);
+    ReportClick(id, itemId, 0, 1);
     return false;
 }
 
@@ -1275,20 +1283,42 @@ bool CastMemberDialog::EscKeyPressed() {
     if (item == nullptr || GetRotation() != 0.0f || !ScaleIsFullSize()) return false;
     if (item->_type != DIALOGITEM_BUTTON && item->_type != DIALOGITEM_CUSTOMBUTTON) return false;
     const int id = GetID(), itemId = item->_id;
-    ProcessDialogClosing(item, 0);
+    // Escape closes whatever the closing answers.
+    if (!CallOut([&] { (void)ProcessDialogClosing(item, 0); }, this)) return true;
     DetachAndReportClick(id, itemId, 0, 1);
     return true;
 }
 
-// A listener ends the dialog the obvious way, deleting it when it is told of the detach
-// or of the click: from there on only the taken listener and the saved ids are used.
+template <class Hook, class Tell>
+bool CastMemberDialog::Report(Hook&& hook, Tell&& tell) {
+    const WatchedPtr<DialogListener> listener = _listener;
+    if (!CallOut(hook, this)) {
+        if (DialogListener* l = listener.get()) CallOutLast([&] { tell(l); });
+        return false;
+    }
+    DialogListener* l = listener.get();
+    return l == nullptr || CallOut([&] { tell(l); }, this);
+}
+
+bool CastMemberDialog::ReportClick(int id, int itemId, int hookValue, int listenerValue) {
+    return Report([&] { DialogButtonClicked(id, itemId, hookValue); },
+                  [&](DialogListener* l) { l->DialogButtonClicked(id, itemId, listenerValue); });
+}
+
+// The one closing of every dialog class, by a click, Enter or Escape. The game may end
+// the dialog the obvious way, deleting it when told of the detach or of the click: from
+// there on only the taken listener and the saved ids are used.
 bool CastMemberDialog::DetachAndReportClick(int id, int itemId, int hookValue, int listenerValue) {
-    const Lifeline::Watch life = _lifeline.Watched();
-    DialogListener* listener = _listener;
-    DetachDialog();
-    if (life.Alive()) DialogButtonClicked(id, itemId, hookValue);
-    if (listener != nullptr) listener->DialogButtonClicked(id, itemId, listenerValue);
-    if (life.Gone()) return false;
+    // Taken first: the detach forgets the listener.
+    const WatchedPtr<DialogListener> listener = _listener;
+    auto tell = [&] {
+        if (DialogListener* l = listener.get()) l->DialogButtonClicked(id, itemId, listenerValue);
+    };
+    if (!CallOut([&] { DetachDialog(); }, this) || !CallOut([&] { DialogButtonClicked(id, itemId, hookValue); }, this)) {
+        CallOutLast(tell);
+        return false;
+    }
+    if (!CallOut(tell, this)) return false;
     _pressedItem = nullptr;
     return true;
 }
@@ -1300,50 +1330,75 @@ bool CastMemberDialog::ArrowKeyPressed(int) { return false; }
 
 bool CastMemberDialog::ValidateCloseDialog(int) { return true; }
 
-void CastMemberDialog::ReportItemSet(DialogItem* item) {
+bool CastMemberDialog::ReportItemSet(DialogItem* item) {
+    const int id = GetID(), itemId = item->_id, subId = item->_subId;
+    const bool state = item->_state;
+    return Report([&] { DialogItemSet(id, itemId, subId, state); },
+                  [&](DialogListener* l) { l->DialogItemSet(id, itemId, subId, state); });
+}
+
+CastMemberDialog::ReleaseRules CastMemberDialog::GetReleaseRules() const {
+    return ReleaseRules{true, false, true};
+}
+
+bool CastMemberDialog::ItemCloses(const DialogItem* item) const { return item->_type != DIALOGITEM_CLICKABLETEXT; }
+
+int CastMemberDialog::ClosingRole(const DialogItem* item) const { return item->_id; }
+
+bool CastMemberDialog::CommitsOnOK(const DialogItem*) const { return true; }
+
+// Each report may reach a game that deletes the dialog, or takes items out of it: the
+// walk goes over the items as they stood, skipping those gone since.
+bool CastMemberDialog::CommitItems() {
     const int id = GetID();
-    DialogItemSet(id, item->_id, item->_subId, item->_state);
-    if (_listener != nullptr) _listener->DialogItemSet(id, item->_id, item->_subId, item->_state);
+    const WalkEnd end = CallOutEach(this, _items, [&](DialogItem* i) {
+        if (i->_type == DIALOGITEM_CHECKBOX || i->_type == DIALOGITEM_RADIO) {
+            if (!CommitsOnOK(i)) return false;
+            i->_committedState = i->_state;
+            return !ReportItemSet(i);
+        }
+        if (i->_type == DIALOGITEM_TEXTINPUT) {
+            const int itemId = i->_id, subId = i->_subId;
+            const std::string text = StringUtils::Trim(i->GetText());
+            return !Report([&] { DialogItemSet(id, itemId, subId, text); },
+                           [&](DialogListener* l) { l->DialogItemSet(id, itemId, subId, text); });
+        }
+        return false;
+    });
+    return end == WalkEnd::Finished;
+}
+
+void CastMemberDialog::RevertItems() {
+    for (DialogItem* i : _items) {
+        i->ReleaseIme();
+        if (i->_type == DIALOGITEM_CHECKBOX || i->_type == DIALOGITEM_RADIO) {
+            if (i->_state != i->_committedState) i->SetDirty();
+            i->_state = i->_committedState;
+        }
+    }
+    RepaintAll(nullptr);
 }
 
 bool CastMemberDialog::ProcessDialogClosing(DialogItem* item, int) {
     if (item == nullptr) return true;
-    const int id = GetID();
-    if (item->_id == 1) {
-        if (!ValidateCloseDialog(1)) return false;
-        for (DialogItem* i : std::vector<DialogItem*>(_items)) {
-            if (i->_type == DIALOGITEM_CHECKBOX || i->_type == DIALOGITEM_RADIO) {
-                i->_committedState = i->_state;
-                ReportItemSet(i);
-            } else if (i->_type == DIALOGITEM_TEXTINPUT) {
-                const std::string text = StringUtils::Trim(i->GetText());
-                DialogItemSet(id, i->_id, i->_subId, text);
-                if (_listener != nullptr) _listener->DialogItemSet(id, i->_id, i->_subId, text);
-            }
-        }
-        return true;
+    const int role = ClosingRole(item);
+    if (role == DIALOG_EXIT_OK) {
+        bool valid = false;
+        if (!CallOut([&] { valid = ValidateCloseDialog(item->_id); }, this)) return false;
+        return valid && CommitItems();
     }
-    if (item->_id == 2) {
-        for (DialogItem* i : _items) {
-            i->ReleaseIme();
-            if (i->_type == DIALOGITEM_CHECKBOX || i->_type == DIALOGITEM_RADIO) {
-                if (i->_state != i->_committedState) i->SetDirty();
-                i->_state = i->_committedState;
-            }
-        }
-        RepaintAll(nullptr);
-    }
+    if (role == DIALOG_EXIT_CANCEL) RevertItems();
     return true;
 }
 
 void CastMemberDialog::ImmediateAction(DialogItem* item) {
-    if (item != nullptr) ReportItemSet(item);
+    if (item != nullptr) (void)ReportItemSet(item);
 }
 
 void CastMemberDialog::SliderSet(int itemId, int value) {
     const int id = GetID();
-    DialogItemSet(id, itemId, value, false);
-    if (_listener != nullptr) _listener->DialogItemSet(id, itemId, value, false);
+    (void)Report([&] { DialogItemSet(id, itemId, value, false); },
+                 [&](DialogListener* l) { l->DialogItemSet(id, itemId, value, false); });
 }
 
 void CastMemberDialog::DialogTimesUp(int) {}
@@ -1384,12 +1439,8 @@ void CastMemberDialog::DoState(int state) {
             break;
         case 2: {
             const int id = GetID();
-            DialogListener* listener = _listener;
-            // The listener may delete the dialog when its time is up.
-            const Lifeline::Watch life = _lifeline.Watched();
-            DialogTimesUp(id);
-            if (listener != nullptr) listener->DialogTimesUp(id);
-            if (life.Gone()) return;
+            // The game may delete the dialog when its time is up.
+            if (!Report([&] { DialogTimesUp(id); }, [&](DialogListener* l) { l->DialogTimesUp(id); })) return;
             DetachDialog();
             break;
         }
@@ -1489,28 +1540,34 @@ bool CastMemberDialog::MouseDown(int x, int y, int button) {
                 item->SetDirty();
                 break;
             case DIALOGITEM_SLIDER:
+                // The game hears the value and the start, and may delete the dialog there.
                 _pressedItem = item;
-                item->SetSlider(x, y);
-                SliderStart();
+                if (!CallOut([&] { item->SetSlider(x, y); }, this, item)) return true;
+                if (!CallOut([&] { SliderStart(); }, this, item)) return true;
                 break;
             case DIALOGITEM_TEXTINPUT:
                 _focusedInput = item;
                 DrawCarets(true);
                 Repaint();
                 break;
-            default:
-                if (!item->Set(_items, item->_state, x, y)) {
+            default: {
+                // An immediate action reports the new value to the game, which may delete
+                // the dialog there.
+                bool taken = false;
+                if (!CallOut([&] { taken = item->Set(_items, item->_state, x, y); }, this, item)) return true;
+                if (!taken) {
                     Repaint();
                     return CastMember::MouseDown(x, y, button);
                 }
                 break;
+            }
         }
         // The release and the drags of an item press come back to the dialog, modeless
         // or not.
         if (_pressedItem != nullptr && _cast != nullptr && _cast->GetTrackObj() == nullptr &&
             _cast->GetDragObj() == nullptr)
             _cast->Tracking(this);
-        if (item->_tooltip != nullptr) item->_tooltip->Show(false);
+        if (item->_tooltip) item->_tooltip->Show(false);
         RepaintAll(nullptr);
         return true;
     }
@@ -1525,10 +1582,11 @@ bool CastMemberDialog::MouseDrag(int x, int y) {
     DialogItem* item = _pressedItem;
     if (item == nullptr) return CastMember::MouseDrag(x, y);
     if (GetRotation() == 0.0f && ScaleIsFullSize()) {
-        if (item->_type == DIALOGITEM_SLIDER)
-            item->SetSlider(x, y);
-        else
+        if (item->_type == DIALOGITEM_SLIDER) {
+            if (!CallOut([&] { item->SetSlider(x, y); }, this, item)) return true;
+        } else {
             item->_state = item->Contains(x, y);
+        }
     } else {
         item->_state = false;
     }
@@ -1549,28 +1607,38 @@ bool CastMemberDialog::MouseMove(int x, int y, bool inside) {
 
 // A release that ends an item press belongs to the item alone; the member's own release
 // handling (a drag of the whole dialog) runs only for a press the member itself took.
+// Every dialog class closes here; GetReleaseRules and ItemCloses say how they differ.
 bool CastMemberDialog::MouseUp(int x, int y, int button) {
-    if (RefuseMouse()) return false;
+    const ReleaseRules rules = GetReleaseRules();
+    if (rules.refuseMouse && RefuseMouse()) return false;
     DialogItem* item = _pressedItem;
     if (item != nullptr) {
         if (item->_type == DIALOGITEM_SLIDER) {
-            SliderStop();
+            if (!CallOut([&] { SliderStop(); }, this, item)) return true;
         } else if (item->Contains(x, y)) {
             const int id = GetID(), itemId = item->_id;
-            if (item->_type != DIALOGITEM_CLICKABLETEXT && ProcessDialogClosing(item, button)) {
+            const bool offered = ItemCloses(item);
+            if (offered) {
                 item->_state = false;
                 item->SetDirty();
-                DetachAndReportClick(id, itemId, 0, 0);
-                return true;
+                bool closes = false;
+                if (!CallOut([&] { closes = ProcessDialogClosing(item, button); }, this, item)) return true;
+                if (closes) {
+                    const int value = rules.closingReportsButton ? button : 0;
+                    DetachAndReportClick(id, itemId, value, value);
+                    return true;
+                }
             }
-            // The listener may delete the dialog (and the item) on a click.
-            const Lifeline::Watch life = _lifeline.Watched();
-            DialogButtonClicked(id, itemId, button);
-            if (life.Alive() && _listener != nullptr) _listener->DialogButtonClicked(id, itemId, button);
-            if (life.Gone()) return true;
+            if (!offered || rules.refusedReports) {
+                if (!ReportClick(id, itemId, button, button)) return true;
+                // The game may have taken the item out of the dialog.
+                if (_pressedItem != item) item = nullptr;
+            }
         }
-        item->_state = false;
-        item->SetDirty();
+        if (item != nullptr) {
+            item->_state = false;
+            item->SetDirty();
+        }
         _pressedItem = nullptr;
         RepaintAll(nullptr);
         return true;

@@ -17,6 +17,7 @@
 #include "foundation/Color.h"
 #include "foundation/Dimension.h"
 #include "foundation/FrPoint.h"
+#include "foundation/WatchedPtr.h"
 #include "stage/CastMember.h"
 #include "stage/CueListener.h"
 #include "stage/DialogListener.h"
@@ -60,7 +61,7 @@ public:
     virtual void Clear();
     // A dialog never listens to itself: passing the dialog stores no listener.
     virtual void SetListener(DialogListener* listener);
-    DialogListener* GetListener() { return _listener; }
+    DialogListener* GetListener() { return _listener.get(); }
     virtual void SetAttributes(DialogAttributes* attributes);
     virtual void SetButtonImages(Image* ok, Image* cancel);
     virtual void SetBackImage(Image* image);
@@ -261,8 +262,39 @@ public:
 protected:
     // The construction-time reset of the display and input state.
     void Init();
-    // The item's report to the dialog's hook and then to the listener.
-    void ReportItemSet(DialogItem* item);
+    // The item's report to the dialog's hook and then to the listener. False when the
+    // dialog was deleted on the way.
+    bool ReportItemSet(DialogItem* item);
+    // One report to the dialog's own hook, then to the listener set when it began (a hook
+    // may change or delete either). The listener still hears it when the hook deleted the
+    // dialog. False when the dialog is gone.
+    template <class Hook, class Tell>
+    bool Report(Hook&& hook, Tell&& tell);
+
+    // How a release over the pressed item is taken. Every dialog class closes the same
+    // way (ProcessDialogClosing, detach, report); the classes differ only in these rules.
+    struct ReleaseRules {
+        bool refuseMouse;           // a turned dialog off its full size takes no release
+        bool closingReportsButton;  // a closing click reports the mouse button (else 0)
+        bool refusedReports;        // a closing that was refused still reports the click
+    };
+    virtual ReleaseRules GetReleaseRules() const;
+    // Whether a click on item offers the dialog's closing (the plain dialog: every item
+    // but a clickable text).
+    virtual bool ItemCloses(const DialogItem* item) const;
+    // What closing on item does: DIALOG_EXIT_OK validates and commits, DIALOG_EXIT_CANCEL
+    // reverts, anything else closes quietly. The plain dialog goes by the item's id.
+    virtual int ClosingRole(const DialogItem* item) const;
+    // Whether OK commits and reports a check box or radio.
+    virtual bool CommitsOnOK(const DialogItem* item) const;
+    // OK: every item's value committed and reported in order. False when the dialog was
+    // deleted on the way (nothing of it is touched then).
+    bool CommitItems();
+    // Cancel: every check box and radio back at its committed value.
+    void RevertItems();
+    // A click that leaves the dialog open: the hook hears hookValue, the listener
+    // listenerValue. False when the dialog was deleted on the way.
+    bool ReportClick(int id, int itemId, int hookValue, int listenerValue);
     // The current time of the application's primary screen (0 without one).
     unsigned int DefaultNow();
     // The screen the dialog was made on. A game may keep the dialog (in a cast of its own,
@@ -284,7 +316,7 @@ protected:
     std::vector<DialogItem*> _buttons;         // subset of _items
     std::vector<DialogItem*> _textInputs;      // subset of _items; the Tab order
     std::vector<ButtonInfo*> _buttonInfos;     // owned
-    DialogListener* _listener = nullptr;
+    WatchedPtr<DialogListener> _listener;
     AnimationManager* _animationManager = nullptr;
     std::optional<Lifeline::Watch> _animationManagerAlive;  // watches _animationManager
     DialogAttributes* _attributes = nullptr;   // not owned

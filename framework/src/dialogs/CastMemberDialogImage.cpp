@@ -2,7 +2,7 @@
 
 #include "dialogs/ButtonInfo.h"
 #include "dialogs/DialogItem.h"
-#include "foundation/StringUtils.h"
+#include "foundation/CallOut.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "stage/AnimationManager.h"
@@ -39,7 +39,10 @@ void CastMemberDialogImage::Show(int, int timeOut, int x, int y, bool stacked, i
     SetDimensions(std::min(w, 800), std::min(h, 600));
     if (_canvas == nullptr) _canvas = CreateCanvas(w, h);
     InitCanvas();
-    if (AttachDialog(stacked)) {
+    // The cast tells the game, which may delete the dialog (or its cast) there.
+    bool attached = false;
+    if (!CallOut([&] { attached = AttachDialog(stacked); }, this)) return;
+    if (attached) {
         if (stacked) _priority = -1;
         const bool unplaced = x == -1 && y == -1;
         if (GetClassMemberType() == CMT_DIALOG_RESIZABLE && unplaced)
@@ -62,70 +65,12 @@ void CastMemberDialogImage::UpdateBackground() {
     _canvas->Unlock();
 }
 
-bool CastMemberDialogImage::MouseUp(int x, int y, int button) {
-    DialogItem* item = _pressedItem;
-    if (item != nullptr) {
-        if (item->GetType() == DIALOGITEM_SLIDER) {
-            SliderStop();
-        } else if (item->Contains(x, y)) {
-            item->_state = false;
-            item->SetDirty();
-            const int id = GetID(), itemId = item->GetID();
-            if (item->GetExit() != 0) {
-                if (ProcessDialogClosing(item, button)) {
-                    DialogListener* listener = _listener;
-                    DetachDialog();
-                    DialogButtonClicked(id, itemId, button);
-                    if (listener != nullptr) listener->DialogButtonClicked(id, itemId, button);
-                    _pressedItem = nullptr;
-                    return true;
-                }
-            } else {
-                DialogButtonClicked(id, itemId, button);
-                if (_listener != nullptr) _listener->DialogButtonClicked(id, itemId, button);
-            }
-        }
-        item->_state = false;
-        item->SetDirty();
-        _pressedItem = nullptr;
-        RepaintAll(nullptr);
-        return true;
-    }
-    Repaint();
-    if (!_dragging && !_tracking) return false;
-    const bool r = CastMember::MouseUp(x, y, button);
-    if (!IsMoving() && _raisePriorityOnDrag) SetPriority(GetPrevPri(), false);
-    return r;
+CastMemberDialog::ReleaseRules CastMemberDialogImage::GetReleaseRules() const {
+    return ReleaseRules{false, true, false};
 }
 
-bool CastMemberDialogImage::ProcessDialogClosing(DialogItem* item, int) {
-    if (item == nullptr) return true;
-    const int id = GetID();
-    if (item->GetExit() == DIALOG_EXIT_OK) {
-        if (!ValidateCloseDialog(item->GetID())) return false;
-        for (DialogItem* i : std::vector<DialogItem*>(_items)) {
-            const int type = i->GetType();
-            if ((type == DIALOGITEM_CHECKBOX || type == DIALOGITEM_RADIO) && !i->ImmediateAction()) {
-                i->_committedState = i->_state;
-                ReportItemSet(i);
-            } else if (type == DIALOGITEM_TEXTINPUT) {
-                const std::string text = StringUtils::Trim(i->GetText());
-                DialogItemSet(id, i->GetID(), i->GetSubID(), text);
-                if (_listener != nullptr) _listener->DialogItemSet(id, i->GetID(), i->GetSubID(), text);
-            }
-        }
-        return true;
-    }
-    if (item->GetExit() == DIALOG_EXIT_CANCEL) {
-        for (DialogItem* i : _items) {
-            i->ReleaseIme();
-            const int type = i->GetType();
-            if (type == DIALOGITEM_CHECKBOX || type == DIALOGITEM_RADIO) {
-                if (i->_state != i->_committedState) i->SetDirty();
-                i->_state = i->_committedState;
-            }
-        }
-        RepaintAll(nullptr);
-    }
-    return true;
-}
+bool CastMemberDialogImage::ItemCloses(const DialogItem* item) const { return item->GetExit() != DIALOG_EXIT_NONE; }
+
+int CastMemberDialogImage::ClosingRole(const DialogItem* item) const { return item->GetExit(); }
+
+bool CastMemberDialogImage::CommitsOnOK(const DialogItem* item) const { return !item->ImmediateAction(); }

@@ -19,10 +19,17 @@ public:
     void Init() {}
     // buttonsMode and extra are not used: the buttons are those of the ButtonInfo records.
     virtual void Show(int buttonsMode, int timeOut, int x, int y, bool stacked, int extra);
-    bool MouseUp(int x, int y, int button) override;
-    bool ProcessDialogClosing(DialogItem* item, int button) override;
     // The background is the dialog's picture, drawn once at the top-left (not tiled).
     void UpdateBackground() override;
+
+protected:
+    // The closing goes by exit code, whatever the item's id; a release is taken even
+    // when the dialog is turned, and a closing click reports the mouse button.
+    ReleaseRules GetReleaseRules() const override;
+    bool ItemCloses(const DialogItem* item) const override;
+    int ClosingRole(const DialogItem* item) const override;
+    // An immediate check box or radio reported its value when it changed.
+    bool CommitsOnOK(const DialogItem* item) const override;
 
 private:
     // The ButtonInfo buttons are added by the first Show only: a dialog shown again keeps

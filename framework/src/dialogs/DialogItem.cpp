@@ -1,6 +1,8 @@
 #include "dialogs/DialogItem.h"
 
+
 #include "dialogs/CastMemberDialog.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
 #include "media/Canvas.h"
@@ -115,7 +117,7 @@ void DialogItem::DialogItemInit(CastMemberDialog* dialog, int type, int x, int y
     _secondImage = _knobImage = nullptr;
     _textOffset = 0;
     _tooltipCfg = nullptr;
-    _tooltip = nullptr;
+    _tooltip.reset();
     _specialMode = false;
     _shadowDepth = 0;
     _shadowOffsets[0] = FrPoint(1, 1);
@@ -409,7 +411,10 @@ int DialogItem::SetSlider(int pointerX, int pointerY) {
     if (value != _sliderValue) {
         _sliderValue = value;
         _dirty = true;
-        _dialog->SliderSet(_id, value);
+        // The game hears the value and may delete the dialog: nothing is touched after.
+        CastMemberDialog* dialog = _dialog;
+        const int id = _id;
+        CallOutLast([&] { dialog->SliderSet(id, value); });
     }
     return value;
 }
@@ -430,17 +435,21 @@ bool DialogItem::Contains(int x, int y) {
         default:
             return false;
     }
-    const int ox = _dialog != nullptr ? _dialog->GetX() : 0;
-    const int oy = _dialog != nullptr ? _dialog->GetY() : 0;
+    // The edges are sums of a dialog's place, an item's place and its size, which need not
+    // fit an int together (nor the screen's 16-bit rectangles): they are taken in 64 bits.
+    using Wide = long long;
+    const Wide ox = _dialog != nullptr ? _dialog->GetX() : 0;
+    const Wide oy = _dialog != nullptr ? _dialog->GetY() : 0;
     if (_hotRect != nullptr) {
-        Rectangle r(ox + _x + _hotRect->x, oy + _y + _hotRect->y, _hotRect->w, _hotRect->h);
-        return r.Contains(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        // Half-open, as a rectangle holds its points.
+        const Wide hl = ox + _x + _hotRect->x, ht = oy + _y + _hotRect->y;
+        return hl <= x && x < hl + _hotRect->w && ht <= y && y < ht + _hotRect->h;
     }
-    const int L = ox + _x, T = oy + _y;
-    int w = 0, h = 0;
+    const Wide L = ox + _x, T = oy + _y;
+    Wide w = 0, h = 0;
     switch (_type) {
         case DIALOGITEM_LISTBOX:
-            w = _boxSize.w - _buttonColumnWidth;
+            w = Wide{_boxSize.w} - _buttonColumnWidth;
             h = _boxSize.h;
             break;
         case DIALOGITEM_TEXTINPUT:
@@ -453,7 +462,7 @@ bool DialogItem::Contains(int x, int y) {
             break;
         case DIALOGITEM_CHECKBOX:
         case DIALOGITEM_RADIO:
-            w = _frameWidth + _textSize.w + _indent;
+            w = Wide{_frameWidth} + _textSize.w + _indent;
             h = _frameHeight;
             break;
         default:
@@ -486,7 +495,7 @@ bool DialogItem::Set(std::vector<DialogItem*>& items, bool current, int x, int y
                 _state = false;
             }
         }
-        if (_immediateAction && _dialog != nullptr) _dialog->ImmediateAction(this);
+        if (_immediateAction && !TellImmediateAction()) return true;
         RepaintAll();
         _dirty = true;
         return true;
@@ -501,7 +510,7 @@ bool DialogItem::Set(std::vector<DialogItem*>& items, bool current, int x, int y
                 const bool same = _listIndex == line;
                 SetListBoxIndex(line);
                 result = !(same && line != 0);
-                _dialog->ImmediateAction(this);
+                if (!TellImmediateAction()) return result;
             }
         }
         RepaintAll();
@@ -510,10 +519,18 @@ bool DialogItem::Set(std::vector<DialogItem*>& items, bool current, int x, int y
     }
     if (_immediateAction) {
         _committedState = _state;
-        if (_dialog != nullptr) _dialog->ImmediateAction(this);
+        if (!TellImmediateAction()) return true;
     }
     _dirty = true;
     return true;
+}
+
+// The dialog reports the new value to the game, which may delete the dialog (and the item
+// with it) or take the item out. False when either is gone.
+bool DialogItem::TellImmediateAction() {
+    CastMemberDialog* dialog = _dialog;
+    if (dialog == nullptr) return true;
+    return CallOut([&] { dialog->ImmediateAction(this); }, this, dialog);
 }
 
 void DialogItem::SetHotRect(int x, int y, int w, int h) {
@@ -546,15 +563,16 @@ void DialogItem::SetTooltipCfg(const std::string& name) {
 void DialogItem::FreeTooltip(bool deleteSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
-    if (_tooltip == nullptr) return;
-    _tooltip->Show(false);
+    CastMember* tip = _tooltip.get();
+    if (tip == nullptr) return;
+    tip->Show(false);
     if (deleteSprite) {
-        Cast* cast = _tooltip->GetCast();
+        Cast* cast = tip->GetCast();
         if (cast != nullptr)
-            cast->SafeDelete(_tooltip);
+            cast->SafeDelete(tip);
         else
-            delete _tooltip;
-        _tooltip = nullptr;
+            delete tip;
+        _tooltip.reset();
     }
 }
 

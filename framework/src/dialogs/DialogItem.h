@@ -13,7 +13,10 @@
 #include "foundation/Debug.h"
 #include "foundation/Dimension.h"
 #include "foundation/FrPoint.h"
+#include "foundation/Lifeline.h"
 #include "foundation/Rectangle.h"
+#include "foundation/WatchedPtr.h"
+#include "stage/CastMember.h"
 
 #include <string>
 #include <vector>
@@ -191,13 +194,16 @@ public:
     void SetTooltipCfg(ConfigFile* cfg);
     void SetTooltipCfg(const std::string& name);
     ConfigFile* GetTooltipCfg() { return _tooltipCfg; }
-    CastMember* GetTooltip() { return _tooltip; }
+    CastMember* GetTooltip() { return _tooltip.get(); }
     void FreeTooltip(bool deleteSprite);
 
     // Input method and clipboard: nothing on this platform.
     void GetIme(ImeHandler*) {}
     void ReleaseIme() {}
     bool SetClipboardText(const std::string&) { return false; }
+
+    // A report of the item may reach a game that deletes the dialog, and the item with it.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
     std::string GetClipboardText() { return std::string(); }
 
     // Drawing on the dialog's canvas; (dx, dy) is the canvas offset of the dialog's
@@ -283,8 +289,9 @@ protected:
     Image* _knobImage = nullptr;
     int _textOffset = 0;
     ConfigFile* _tooltipCfg = nullptr;  // owned
-    // The tooltip sprite shown on hover, a member of the dialog's cast.
-    CastMember* _tooltip = nullptr;
+    // The tooltip sprite shown on hover, a member of the dialog's cast: the cast deletes
+    // it with itself, and the dialog may outlive that cast on another screen.
+    WatchedPtr<CastMember> _tooltip;
     bool _specialMode = false;
     int _shadowDepth = 0;
     FrPoint _shadowOffsets[2];
@@ -292,6 +299,8 @@ protected:
     bool _noMargins = false;
 
 private:
+    Lifeline _lifeline;
+    bool TellImmediateAction();
     // The highest scroll position that still fills the box: entries - visible lines, at least 0.
     int MaxScrollPos();
     // Keeps the scroll position within 0..MaxScrollPos().

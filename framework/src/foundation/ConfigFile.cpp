@@ -37,7 +37,6 @@ const char kSource[] = "framework/src/ConfigFile";
 const char kMiss[] = "DoesNotExist";
 const char kNoDefault[] = "NoDefault";
 const double kMissingDefine = -92573.0;
-const int kLargestFontSize = 1000;
 
 // Scrambling for every file; games decide, the library never changes it.
 bool g_encryption = true;
@@ -335,8 +334,8 @@ ConfigFile::KeyLookupObserver ConfigFile::SetKeyLookupObserver(KeyLookupObserver
     return g_lookupObserver.exchange(observer);
 }
 
-void ConfigFile::ReportLookup(const std::string& section, const std::string& key, bool found) {
-    if (KeyLookupObserver observer = g_lookupObserver.load()) observer(_fileName, section, key, found);
+void ConfigFile::ReportLookup(const std::string& section, const std::string& key, bool found, bool required) {
+    if (KeyLookupObserver observer = g_lookupObserver.load()) observer(_fileName, section, key, found, required);
 }
 
 bool ConfigFile::ValueExists(const std::string& section, const std::string& key) {
@@ -472,8 +471,9 @@ MultiType ConfigFile::Value(const std::string& section, const std::string& key, 
     LookupScope scope;
     Expansion ex;
     bool found = false;
+    const bool required = defaultValue == kNoDefault;
     MultiType value = ValueAt(section, key, std::move(defaultValue), ex, &found);
-    if (scope.Outermost()) ReportLookup(section, key, found);
+    if (scope.Outermost()) ReportLookup(section, key, found, required);
     return value;
 }
 
@@ -507,6 +507,10 @@ MultiType ConfigFile::ValueAt(const std::string& section, const std::string& key
             DebugSet(kSource, 439);
             DebugVar2(DEBUG_ERROR, "Missing Value for %s::[%s]%s - Default Used - %s", _fileName.c_str(),
                       section.c_str(), key.c_str(), defaultValue.c_str());
+        } else {
+            // Without fast failure a missing required key must still be visible, or a game
+            // runs on with zeros and nobody learns why; information only, so nothing ends.
+            ReportMissing(section, key);
         }
         defaultValue = "0";
     }
@@ -558,9 +562,6 @@ namespace {
 
 const size_t kReportedValuesKept = 4096;
 
-// The coordinates the screen's rectangles can hold.
-const int kCoordinateLow = -32768, kCoordinateHigh = 32767;
-
 // Whether the whole text (blanks around it aside) is one number, as strtod reads it.
 bool IsNumber(const char* text) {
     char* end = nullptr;
@@ -572,8 +573,21 @@ bool IsNumber(const char* text) {
 
 }  // namespace
 
+void ConfigFile::ReportMissing(const std::string& section, const std::string& key) {
+    // Layouts are read again each time their dialog opens: one line per key is enough.
+    static std::mutex* lock = new std::mutex;
+    static std::set<std::string>* reported = new std::set<std::string>;
+    {
+        std::lock_guard<std::mutex> guard(*lock);
+        if (reported->size() >= kReportedValuesKept) reported->clear();
+        if (!reported->insert(_fileName + '\n' + section + '\n' + key).second) return;
+    }
+    DebugVar2(DEBUG_INFO, "Missing Value for %s::[%s]%s - Default Used - %s", _fileName.c_str(), section.c_str(),
+              key.c_str(), kNoDefault);
+}
+
 void ConfigFile::ReportValue(const std::string& section, const std::string& key, const std::string& value,
-                             const std::string& fault) {
+                             const std::string& fault, const std::string& part) {
     // Dialogs read their layouts each time they open: one line per fault is enough.
     static std::mutex* lock = new std::mutex;
     static std::set<std::string>* reported = new std::set<std::string>;
@@ -582,18 +596,16 @@ void ConfigFile::ReportValue(const std::string& section, const std::string& key,
         // Bounded, for a game that reads endless generated values: past the bound a fault
         // may be logged once more.
         if (reported->size() >= kReportedValuesKept) reported->clear();
-        if (!reported->insert(_fileName + '\n' + section + '\n' + key + '\n' + value).second) return;
+        if (!reported->insert(_fileName + '\n' + section + '\n' + key + '\n' + value + '\n' + part).second) return;
     }
     DebugVar2(DEBUG_INFO, "%s [%s]%s=%s %s", _fileName.c_str(), section.c_str(), key.c_str(), value.c_str(),
               fault.c_str());
 }
 
-double ConfigFile::ValueAsNumber(const std::string& section, const std::string& key, double defaultValue,
-                                 double low, double high) {
-    MultiType found = Find(section, key);
-    const std::string& text = found.Text();
-    if (text == kMiss) return defaultValue;
-    const double v = static_cast<double>(found);
+double ConfigFile::CheckedNumber(const std::string& section, const std::string& key, const std::string& value,
+                                 const std::string& text, const std::string& part, double defaultValue, double low,
+                                 double high) {
+    const double v = std::atof(text.c_str());
     const bool number = IsNumber(text.c_str());
     const bool inRange = v >= low && v <= high;  // false for NaN
     if (number && inRange) return v;
@@ -603,38 +615,114 @@ double ConfigFile::ValueAsNumber(const std::string& section, const std::string& 
     std::snprintf(used, sizeof(used), "%.15g", inRange ? v : defaultValue);
     std::string fault = number ? std::string("is out of range (") + range + ")"
                                : inRange ? std::string("is not a number") : std::string("is not a number in ") + range;
-    ReportValue(section, key, text, fault + ": " + used + " is used");
+    ReportValue(section, key, value, part + fault + ": " + used + " is used", part);
     return inRange ? v : defaultValue;
+}
+
+double ConfigFile::ValueAsNumber(const std::string& section, const std::string& key, double defaultValue,
+                                 double low, double high) {
+    MultiType found = Find(section, key);
+    const std::string& text = found.Text();
+    if (text == kMiss) return defaultValue;
+    return CheckedNumber(section, key, text, text, std::string(), defaultValue, low, high);
 }
 
 int ConfigFile::ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low, int high) {
     return TruncateToInt(ValueAsNumber(section, key, defaultValue, low, high));
 }
 
-FrPoint ConfigFile::ValueAsPosition(const std::string& section, const std::string& key, FrPoint defaultValue) {
+double ConfigFile::ValueAsRequiredNumber(const std::string& section, const std::string& key, double low,
+                                         double high) {
+    const double fallback = low <= 0.0 && 0.0 <= high ? 0.0 : low;
+    LookupScope scope;
+    Expansion ex;
+    bool found = false;
+    // A miss goes through Value's own path, so a required key says so exactly as there.
+    MultiType value = ValueAt(section, key, kNoDefault, ex, &found);
+    if (scope.Outermost()) ReportLookup(section, key, found);
+    if (!found) return fallback;
+    return CheckedNumber(section, key, value.Text(), value.Text(), std::string(), fallback, low, high);
+}
+
+int ConfigFile::ValueAsRequiredInt(const std::string& section, const std::string& key, int low, int high) {
+    return TruncateToInt(ValueAsRequiredNumber(section, key, low, high));
+}
+
+FrPoint ConfigFile::CheckedPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low,
+                                int high, const char* what) {
+    LookupScope scope;
     MultiType found = Find(section, key);
+    if (scope.Outermost()) ReportLookup(section, key, found.Text() != kMiss);
     const std::string& text = found.Text();
     if (text == kMiss) return defaultValue;
-    FrPoint p = ValueAsPoint(section, key, defaultValue);
     size_t comma = text.find(',');
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
-        ReportValue(section, key, text, "is not a position x,y: the default is used");
+        ++_numErrors;
+        ReportValue(section, key, text, std::string("is not a ") + what + ": the default is used");
         return defaultValue;
     }
     const std::string x = text.substr(0, comma), y = text.substr(comma + 1);
-    auto inRange = [](const std::string& part) {
-        errno = 0;
-        long v = std::strtol(part.c_str(), nullptr, 10);
-        return errno == 0 && v >= kCoordinateLow && v <= kCoordinateHigh;
-    };
-    if (!inRange(x) || !inRange(y)) {
-        ReportValue(section, key, text, "is out of range (-32768 to 32767): the default is used");
+    const double vx = std::atof(x.c_str()), vy = std::atof(y.c_str());
+    auto inRange = [low, high](double v) { return v >= low && v <= high; };  // false for NaN
+    char range[64];
+    std::snprintf(range, sizeof(range), "%d to %d", low, high);
+    if (!inRange(vx) || !inRange(vy)) {
+        ReportValue(section, key, text, std::string("is out of range (") + range + "): the default is used");
         return defaultValue;
     }
+    FrPoint p(static_cast<int>(vx), static_cast<int>(vy));
     if (!IsNumber(x.c_str()) || !IsNumber(y.c_str()))
         ReportValue(section, key, text,
-                    "is not a position of two numbers: " + std::to_string(p.x) + "," + std::to_string(p.y) + " is used");
+                    std::string("is not a ") + what + " of two numbers: " + std::to_string(p.x) + "," +
+                        std::to_string(p.y) + " is used");
     return p;
+}
+
+FrPoint ConfigFile::ValueAsPosition(const std::string& section, const std::string& key, FrPoint defaultValue) {
+    return CheckedPair(section, key, defaultValue, kMinCoordinate, kMaxCoordinate, "position x,y");
+}
+
+Dimension ConfigFile::ValueAsSize(const std::string& section, const std::string& key, Dimension defaultValue) {
+    FrPoint p = CheckedPair(section, key, FrPoint(defaultValue.w, defaultValue.h), 0, kMaxSize, "size width,height");
+    return Dimension(p.x, p.y);
+}
+
+FrPoint ConfigFile::ValueAsPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low,
+                                int high) {
+    return CheckedPair(section, key, defaultValue, low, high, "pair a,b");
+}
+
+bool ConfigFile::ValueAsFlag(const std::string& section, const std::string& key, bool defaultValue) {
+    MultiType found = Find(section, key);
+    const std::string& text = found.Text();
+    if (text == kMiss) return defaultValue;
+    const double v = std::atof(text.c_str());
+    if (IsNumber(text.c_str()) && v == v) return v != 0.0;
+    ReportValue(section, key, text,
+                std::string("is not a switch (0 or 1): ") + (defaultValue ? "1" : "0") + " is used");
+    return defaultValue;
+}
+
+double ConfigFile::FieldAsNumber(const std::string& section, const std::string& key, int field,
+                                 double defaultValue, double low, double high) {
+    MultiType found = Find(section, key);
+    const std::string& text = found.Text();
+    if (text == kMiss || field < 0) return defaultValue;
+    size_t start = 0;
+    for (int i = 0; i < field; ++i) {
+        start = text.find(',', start);
+        if (start == std::string::npos) return defaultValue;
+        ++start;
+    }
+    const size_t end = text.find(',', start);
+    const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return CheckedNumber(section, key, text, part, "field " + std::to_string(field + 1) + " ", defaultValue, low,
+                         high);
+}
+
+int ConfigFile::FieldAsInt(const std::string& section, const std::string& key, int field, int defaultValue, int low,
+                           int high) {
+    return TruncateToInt(FieldAsNumber(section, key, field, defaultValue, low, high));
 }
 
 void ConfigFile::NotA(const std::string& section, const std::string& key, const char* type) {
@@ -858,10 +946,12 @@ namespace {
 
 std::mutex g_fontRegistryLock;
 
-// strtol of an index item; a count outside int is no valid count.
+// A column or row count of an index item, as a whole number; -1 for one past what a
+// sheet's 16-bit cells can be cut into, and 0 for anything else that is no count.
 int CountItem(const std::string& item) {
-    long v = std::strtol(item.c_str(), nullptr, 10);
-    return v < 0 || v > INT_MAX ? 0 : static_cast<int>(v);
+    const double v = std::atof(item.c_str());
+    if (v > ConfigFile::kMaxSize) return -1;
+    return v >= 1.0 ? static_cast<int>(v) : 0;
 }
 
 bool IsRegisteredLocked(FontMap* fonts, const Font* font) {
@@ -927,8 +1017,8 @@ Font* ConfigFile::RegisteredFont(const std::string& section) {
 Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string sizeKey, std::string styleKey) {
     std::string file = Value(section, fileKey, std::string()).Text();
     // A size of 0 or less draws nothing, a huge one exhausts memory.
-    int size = ValueAsInt(section, sizeKey, 16, 1, kLargestFontSize);
-    int style = TruncateToInt(Value(section, styleKey, 0.0));
+    int size = ValueAsInt(section, sizeKey, 16, kMinFontSize, kMaxFontSize);
+    int style = ValueAsInt(section, styleKey, 0, 0, kMaxFontStyle);
     if (file.empty()) return nullptr;
     if (_yieldWhileLoading) SDL_Delay(1);
     return new Font(file, size, style);
@@ -956,6 +1046,7 @@ ImageResource* ConfigFile::NewImageResource(const std::string& section, const st
     const char* fault = nullptr;
     std::string trimmed = StringUtils::Trim(path);
     if (trimmed.empty()) fault = "names no file";
+    else if (columns < 0 || rows < 0) fault = "has more than 32767 columns or rows";
     else if (columns < 1 || rows < 1) fault = "has fewer than 1 column or row";
     if (fault == nullptr) {
         auto* sheet = new ImageResource(path, columns, rows, perPixel ? PerPixelFormat : nullptr, transparency, rle);
@@ -1000,7 +1091,7 @@ Image* ConfigFile::SmartNewImage(std::string section, std::string key, std::stri
 // Sounds
 
 void ConfigFile::HandleSounds(bool yieldWhileLoading) {
-    int base = TruncateToInt(Value("soundvolume", "base", 128.0));
+    int base = ValueAsInt("soundvolume", "base", kMaxVolume, 0, kMaxVolume);
     const std::string prefix = "sounds/";
     for (auto it = _values.lower_bound(prefix); it != _values.end() && StartsWith(it->first, prefix); ++it) {
         std::string name = it->first.substr(prefix.size());
@@ -1008,7 +1099,8 @@ void ConfigFile::HandleSounds(bool yieldWhileLoading) {
         int volume = base;
         size_t comma = value.find(',');
         if (comma != std::string::npos) {
-            volume = ClampToInt(ToLong(value.substr(comma + 1)));
+            volume = TruncateToInt(
+                CheckedNumber("sounds", name, value, value.substr(comma + 1), "field 2 ", base, 0, kMaxVolume));
             value.erase(comma);
         }
         bool deferred = false;

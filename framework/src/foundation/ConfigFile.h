@@ -112,21 +112,23 @@ public:
     // The key lookup observer: a function called once for every key a caller asks a file
     // for through Find, Value, ValueAsColor, ValueAsPoint, ValueAsDimension, ValueExists and
     // DefinedValue (and so through the factories and every loader built on them), with the
-    // file's name, the section, the key and whether a value was found (the default was not
-    // used). Lookups made inside another one (a define or a string-table reference being
+    // file's name, the section, the key, whether a value was found (the default was not
+    // used) and whether the key is required (Value with the default "NoDefault"). Lookups made inside another one (a define or a string-table reference being
     // expanded, the fallback to [globals], a parent or the global configuration) are not
     // reported: the observer sees what the code asks for, not how it was answered. A game
     // uses it to list the keys it reads, or the required ones its data lacks. It may be
     // called from a loading thread, so it must be safe to call from any thread. Null (the
     // default) turns it off; SetKeyLookupObserver returns the one it replaces.
     using KeyLookupObserver = void (*)(const std::string& fileName, const std::string& section,
-                                       const std::string& key, bool found);
+                                       const std::string& key, bool found, bool required);
     static KeyLookupObserver SetKeyLookupObserver(KeyLookupObserver observer);
 
     // The value after fallbacks and expansion, or "DoesNotExist".
     MultiType Find(const std::string& section, const std::string& key);
     // Find, or the default on a miss. The default "NoDefault" marks a required key: a miss
-    // then gives "0" and, while fast failure is on, logs an error (which ends the program).
+    // then gives "0" and, while fast failure is on, logs an error (which ends the program);
+    // with fast failure off it logs the same words once per file, section and key, as
+    // information.
     MultiType Value(const std::string& section, const std::string& key, std::string defaultValue);
     // The same with a numeric default, used as its "%f" text.
     MultiType Value(const std::string& section, const std::string& key, double defaultValue);
@@ -139,18 +141,54 @@ public:
     Color ValueAsColor(const std::string& section, const std::string& key, Color defaultValue);
     FrPoint ValueAsPoint(const std::string& section, const std::string& key, FrPoint defaultValue);
     Dimension ValueAsDimension(const std::string& section, const std::string& key, Dimension defaultValue);
-    // Checked readers for values that lay things out. A number is read as every number is
-    // (the text's leading number, 0 when it has none); a value that is not a number is
-    // logged and still reads so, a number outside [low, high] is logged and gives the
-    // default. A position is a point whose coordinates must fit the screen's 16-bit
-    // rectangles; a malformed one gives the default, as ValueAsPoint does, and is logged.
+    // --- Checked readers: every number that lays things out, sizes memory, counts or times
+    // is read through one of these, so that no value in a data file can overflow the
+    // arithmetic or the 16-bit rectangles built from it.
+    //
+    // A number is read as every number is (the text's leading number, 0 when it has none).
+    // A value that is not a number is logged and still reads so when that is in range ("12px"
+    // reads 12); a number outside [low, high] (NaN and infinities included) is logged and
+    // gives the default. A pair ("x,y", "width,height", "a,b") must hold exactly one comma;
+    // any other text, or a coordinate outside its range, is logged and gives the default.
     // Each fault is logged once per file, section, key and value, on an information line
     // (bad data never ends the game under fast failure).
+
+    // The ranges that make sense for the usual kinds of number.
+    // Positions: kMinCoordinate..kMaxCoordinate, what the screen's 16-bit rectangles hold.
+    static constexpr int kMinCoordinate = -32768;
+    static constexpr int kMaxCoordinate = 32767;
+    static constexpr int kMaxSize = 32767;           // widths, heights, lengths: 0..kMaxSize
+    static constexpr int kMaxTime = 3600000;         // times in milliseconds: 0..kMaxTime (an hour)
+    static constexpr int kMinFontSize = 1;
+    static constexpr int kMaxFontSize = 1000;
+    static constexpr int kMaxFontStyle = 15;         // bold, italic, underline, strikethrough
+    static constexpr int kMaxAlpha = 255;
+    static constexpr int kMaxVolume = 128;
+    static constexpr int kMaxChannels = 256;
+
     double ValueAsNumber(const std::string& section, const std::string& key, double defaultValue, double low,
                          double high);
-    int ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low = INT_MIN,
-                   int high = INT_MAX);
+    int ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low, int high);
+    // Required keys: a miss is the required-key error Value gives for "NoDefault". A miss or
+    // a number out of range reads 0, or low when 0 is outside [low, high].
+    int ValueAsRequiredInt(const std::string& section, const std::string& key, int low, int high);
+    double ValueAsRequiredNumber(const std::string& section, const std::string& key, double low, double high);
+    // A point whose coordinates fit the 16-bit rectangles (kMinCoordinate..kMaxCoordinate).
     FrPoint ValueAsPosition(const std::string& section, const std::string& key, FrPoint defaultValue);
+    // A width,height each in 0..kMaxSize.
+    Dimension ValueAsSize(const std::string& section, const std::string& key, Dimension defaultValue);
+    // An "a,b" pair each in [low, high].
+    FrPoint ValueAsPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low, int high);
+    // A switch: any non-zero number is true; text that is not a number is logged and gives
+    // the default.
+    bool ValueAsFlag(const std::string& section, const std::string& key, bool defaultValue);
+    // The field-th comma-separated field (from 0) of a value that packs several numbers,
+    // checked as above. A value with fewer fields gives the default without a line: packed
+    // values leave their trailing fields out.
+    int FieldAsInt(const std::string& section, const std::string& key, int field, int defaultValue, int low,
+                   int high);
+    double FieldAsNumber(const std::string& section, const std::string& key, int field, double defaultValue,
+                         double low, double high);
     // The value of a define; a missing one gives -92573.
     MultiType DefinedValue(const std::string& name);
     // The random number described by the text that follows an opening bracket.
@@ -243,14 +281,25 @@ private:
                       Expansion& ex, bool* wasFound = nullptr);
     MultiType DefinedValueAt(const std::string& name, Expansion& ex);
     // Reports an outermost lookup to the observer, if there is one.
-    void ReportLookup(const std::string& section, const std::string& key, bool found);
+    void ReportLookup(const std::string& section, const std::string& key, bool found, bool required = false);
+    // The information line of a missing required key, once per file, section and key.
+    void ReportMissing(const std::string& section, const std::string& key);
     void Expand(std::string& text, Expansion& ex);
     bool MayDescend(Expansion& ex);
     bool MaySubstitute(Expansion& ex, size_t newLength, size_t limit);
     void StopExpansion(Expansion& ex);
     void NotA(const std::string& section, const std::string& key, const char* type);
-    // One information line naming the file, section, key and value, and what is wrong.
+    // One information line naming the file, section, key and value, and what is wrong; once
+    // per file, section, key, value and part (a field of a packed value has its own faults).
     void ReportValue(const std::string& section, const std::string& key, const std::string& value,
-                     const std::string& fault);
+                     const std::string& fault, const std::string& part = std::string());
+    // The checked number in text (a whole value or one field of it): its value when it is a
+    // number in [low, high], else the fault logged and the value in range or the default.
+    double CheckedNumber(const std::string& section, const std::string& key, const std::string& value,
+                         const std::string& text, const std::string& part, double defaultValue, double low,
+                         double high);
+    // A checked "a,b" pair; what names the kind of pair in the log line.
+    FrPoint CheckedPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low, int high,
+                        const char* what);
     static void DecryptInPlace(std::string& line, int lineNumber);
 };

@@ -1,25 +1,55 @@
 #include "foundation/Timer.h"
 
+#include "foundation/CallOut.h"
 #include "foundation/GameTime.h"
 #include "foundation/TimerListener.h"
 #include "stage/AnimationManager.h"
 
 Timer::Timer(GameTime* clock, int id, AnimationManager* manager, TimerListener* listener)
-    : Debug("Timer"), _clock(clock), _id(id), _listener(listener), _manager(manager) {}
+    : Debug("Timer"), _clock(clock), _id(id), _listener(listener), _manager(manager) {
+    _screenClock = manager != nullptr && clock != nullptr && clock == manager->GetClock();
+}
 
 Timer::~Timer() {
+    // The listener was told something after which this timer still works: its memory is
+    // about to go from under that work.
+    TYVO_ASSERT(_goingOn == 0 &&
+                "a timer was deleted in its own TimerTicked or TimerStopped: stop it there and delete it in "
+                "TimerExpired or after its screen dropped it");
     if (_started) {
         _started = false;
         _paused = true;
         _startTime = 0;
-        if (_listener != nullptr) _listener->TimerStopped(_id, Reported());
         _detach = true;
+        // The listener may delete the screen here (not the timer, which is being deleted).
+        if (TimerListener* l = _listener.get()) TellAndGoOn([&] { l->TimerStopped(_id, Reported()); });
     }
     // Its screen would otherwise keep running a freed timer.
-    if (_manager != nullptr) _manager->ForgetTimer(this);
+    if (AnimationManager* manager = _manager.get()) manager->ForgetTimer(this);
 }
 
-uint32_t Timer::CountingTime() { return (_clock != nullptr ? _clock->Time() : 0u) - _pausedTotal; }
+void Timer::ForgetManager() {
+    // The screen's clock goes with the screen: Clock() reads null from now on.
+    _manager.reset();
+}
+
+GameTime* Timer::Clock() const {
+    if (_screenClock && !_manager) return nullptr;
+    return _clock;
+}
+
+template <class Call>
+void Timer::TellAndGoOn(Call&& call) {
+    ++_goingOn;
+    const bool alive = CallOut(std::forward<Call>(call), this);
+    // Only reached with the timer alive: its destructor stops the program otherwise.
+    if (alive) --_goingOn;
+}
+
+uint32_t Timer::CountingTime() {
+    GameTime* clock = Clock();
+    return (clock != nullptr ? clock->Time() : 0u) - _pausedTotal;
+}
 
 void Timer::Start(int ms, unsigned int tickMs) {
     if (_started) return;
@@ -30,10 +60,10 @@ void Timer::Start(int ms, unsigned int tickMs) {
     _duration = _remaining = ms;
     _tickInterval = tickMs;
     _detach = false;
-    if (_manager != nullptr) _manager->AttachTimer(this);
+    if (AnimationManager* manager = _manager.get()) manager->AttachTimer(this);
     _started = true;
     _paused = false;
-    if (_listener != nullptr) _listener->TimerStarted(_id, Reported());
+    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerStarted(_id, Reported()); });
 }
 
 void Timer::Restart() {
@@ -47,8 +77,8 @@ void Timer::Stop(bool silent) {
     _paused = true;
     _startTime = 0;
     if (silent) return;
-    if (_listener != nullptr) _listener->TimerStopped(_id, Reported());
     _detach = true;
+    if (TimerListener* l = _listener.get()) TellAndGoOn([&] { l->TimerStopped(_id, Reported()); });
 }
 
 // An adjustment before the first counted frame would be lost when that frame takes the
@@ -59,7 +89,7 @@ void Timer::Add(unsigned int ms, bool clamp) {
     _remaining = static_cast<int32_t>(static_cast<uint32_t>(_remaining) + ms);
     if (clamp && static_cast<uint32_t>(_remaining) > static_cast<uint32_t>(_duration)) _remaining = _duration;
     if (_startTime != 0) _startTime += static_cast<uint32_t>(_remaining - before);
-    if (_listener != nullptr) _listener->TimerAdjusted(_id, Reported());
+    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerAdjusted(_id, Reported()); });
 }
 
 void Timer::Subtract(unsigned int ms, bool clamp) {
@@ -68,27 +98,31 @@ void Timer::Subtract(unsigned int ms, bool clamp) {
     _remaining = static_cast<int32_t>(static_cast<uint32_t>(_remaining) - ms);
     if (clamp && _remaining < 0) _remaining = 0;
     if (_startTime != 0) _startTime -= static_cast<uint32_t>(before - _remaining);
-    if (_listener != nullptr) _listener->TimerAdjusted(_id, Reported());
+    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerAdjusted(_id, Reported()); });
 }
 
 void Timer::Pause() {
     if (!_started || _paused) return;
-    _pauseBegan = _clock != nullptr ? _clock->Time() : 0u;
+    GameTime* clock = Clock();
+    _pauseBegan = clock != nullptr ? clock->Time() : 0u;
     _paused = true;
-    if (_listener != nullptr) _listener->TimerPause(_id, Reported());
+    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerPause(_id, Reported()); });
 }
 
 void Timer::Unpause() {
     if (!_started || !_paused) return;
-    _pausedTotal += (_clock != nullptr ? _clock->Time() : 0u) - _pauseBegan;
+    GameTime* clock = Clock();
+    _pausedTotal += (clock != nullptr ? clock->Time() : 0u) - _pauseBegan;
     _pauseBegan = 0;
     _paused = false;
-    if (_listener != nullptr) _listener->TimerUnpause(_id, Reported());
+    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerUnpause(_id, Reported()); });
 }
 
 int Timer::GetID() { return _id; }
 
 void Timer::DoIt() {
+    // A timer whose clock went with its screen stands still.
+    if (Clock() == nullptr && _clock != nullptr) return;
     const uint32_t t = CountingTime();
     if (!Running()) return;
     if (_startTime == 0) _startTime = _lastTick = t;
@@ -96,11 +130,13 @@ void Timer::DoIt() {
     if (t - _lastTick > _tickInterval) {
         const uint32_t since = t - _lastTick;
         _lastTick = t;
-        if (_listener != nullptr) _listener->TimerTicked(_id, Reported(), static_cast<int>(since / _tickInterval));
+        if (TimerListener* l = _listener.get())
+            TellAndGoOn([&] { l->TimerTicked(_id, Reported(), static_cast<int>(since / _tickInterval)); });
     }
     if (_remaining > 0) return;
     Stop(false);
-    if (_listener != nullptr) _listener->TimerExpired(_id);
+    // The expiry is the timer's last word: the listener may delete it here.
+    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerExpired(_id); });
 }
 
 bool Timer::CanDetach() { return _detach; }

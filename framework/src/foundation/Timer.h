@@ -4,15 +4,24 @@
 // screen's clock, or pausing the timer, freezes it. A timer that expired or was stopped
 // (not silently) becomes detachable and its screen drops it in a later frame; the owner
 // deletes a timer, and deleting one that is still attached takes it off its screen.
+//
+// The screen and the listener are not the timer's: either may be deleted while the timer
+// lives, and the timer then goes on without it (a timer on the screen's clock stands
+// still once the screen, and its clock with it, is gone). A listener may delete the timer
+// from TimerExpired (its last word); from TimerTicked or TimerStopped, after which the
+// timer still has work to do, it is stopped with an assertion: stop the timer there and
+// delete it in TimerExpired or once its screen dropped it.
 #pragma once
 
 #include "foundation/Debug.h"
+#include "foundation/Lifeline.h"
+#include "foundation/WatchedPtr.h"
+#include "foundation/TimerListener.h"
 
 #include <cstdint>
 
 class AnimationManager;
 class GameTime;
-class TimerListener;
 
 class Timer : public Debug {
 public:
@@ -48,7 +57,10 @@ public:
     virtual bool Running();
 
     // The screen is going away: the timer no longer attaches to it.
-    void ForgetManager() { _manager = nullptr; }
+    void ForgetManager();
+    // A watch that reports the timer gone once it is deleted: its screen walks its timers
+    // while their listeners may delete them.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
 
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -58,16 +70,27 @@ private:
     uint32_t CountingTime();
     // What listeners are told is left: an overrun counts as nothing left.
     unsigned int Reported() const { return _remaining > 0 ? static_cast<unsigned int>(_remaining) : 0u; }
+    // The clock, or null once the screen it came from is gone.
+    GameTime* Clock() const;
+    // Tells the listener something after which the timer goes on working: deleting the
+    // timer from there is the forbidden order the destructor stops on.
+    template <class Call>
+    void TellAndGoOn(Call&& call);
 
+    Lifeline _lifeline;
     GameTime* _clock;
+    // The clock is the screen's own and goes with it.
+    bool _screenClock = false;
+    // Inside a call after which the timer goes on (see TellAndGoOn).
+    int _goingOn = 0;
     int _id;
     bool _started = false;
     bool _paused = true;
     int32_t _remaining = 60;
     int32_t _duration = 60;
     uint32_t _tickInterval = 1000;
-    TimerListener* _listener;
-    AnimationManager* _manager;
+    WatchedPtr<TimerListener> _listener;
+    WatchedPtr<AnimationManager> _manager;
     uint32_t _startTime = 0;  // 0: taken at the next frame
     uint32_t _lastTick = 0;
     bool _detach = false;

@@ -4,9 +4,11 @@
 
 // Told about one countdown timer: every call carries the id the timer was built with
 // and, where it makes sense, the milliseconds left. All calls do nothing here; a screen
-// or a game overrides what it needs. The timer is still working when it calls: a
-// listener never deletes the timer from inside a call (stop it, and delete it once its
-// screen has dropped it).
+// or a game overrides what it needs. After TimerTicked and TimerStopped the timer is
+// still working: a listener never deletes the timer from inside those two (stop it, and
+// delete it in TimerExpired or once its screen has dropped it); doing so stops the
+// program with an assertion. The other calls are the timer's last word on the matter,
+// and a listener may delete the timer, or its screen, from any of them.
 class TimerListener : public Listener {
 public:
     TimerListener() {}

@@ -24,12 +24,17 @@ Spec QuerySpec() {
     return spec.opened == 0 ? Spec() : spec;
 }
 
+// The chunk size the device was opened with: the mixer does not tell it.
+int g_chunkSize = 0;
+
 }  // namespace
 
 bool Audio::Open(int chunkSize, int frequency, unsigned short format, int channels) {
     Close();
     try {
-        return Mix_OpenAudio(frequency, format, channels, chunkSize) == 0;
+        if (Mix_OpenAudio(frequency, format, channels, chunkSize) != 0) return false;
+        g_chunkSize = chunkSize;
+        return true;
     } catch (...) {
         return false;
     }
@@ -50,3 +55,10 @@ int Audio::GetFrequency() { return QuerySpec().frequency; }
 unsigned short Audio::GetFormat() { return QuerySpec().format; }
 
 int Audio::GetChannels() { return QuerySpec().channels; }
+
+int Audio::MixStepMs() {
+    const Spec spec = QuerySpec();
+    if (spec.frequency <= 0 || g_chunkSize <= 0) return 0;
+    // Truncated, as the mixer counts it.
+    return static_cast<int>(static_cast<long long>(g_chunkSize) * 1000 / spec.frequency);
+}

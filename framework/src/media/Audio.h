@@ -13,6 +13,9 @@ public:
     static int GetFrequency();
     static unsigned short GetFormat();
     static int GetChannels();
+    // The mixer's step in milliseconds: it mixes, and moves a music fade on, one chunk at
+    // a time. A fade shorter than one step has no step at all; 0 while the device is closed.
+    static int MixStepMs();
 
     // Holds the device's lock for a scope. The mixer runs its channel-finished callback
     // under this lock, so state that the callback reads changes only while it is held.

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "foundation/StringUtils.h"
 #include "media/SDL_VideoWrapper.h"
+#include "media/ScrambledCopyWriter.h"
 
 #include <SDL_image.h>
 #include <SDL_rotozoom.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,47 +102,18 @@ SDL_PixelFormat* Argb32Format() {
 // A scrambled image file bigger than this is refused rather than read into memory.
 const long kMaxScrambledSize = 256L * 1024 * 1024;
 
-// Writes path + "e", the scrambled copy of the plain file's bytes, under a temporary name
-// in the same folder that is renamed onto the final name once every byte is written. There
-// is no fsync: a copy that a crash cut short is caught when it fails to decode, and then
-// made again from the plain file (LoadImgToSurface), so no load pays for a disk flush.
-bool WriteScrambledCopy(const Uint8* bytes, size_t size, const std::string& path, Debug& log) {
-    static std::atomic<unsigned> serial{0};
-    std::string target = path + "e";
-    std::string temp = target + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        // A plain line, not an error: a read-only data folder is a normal install, and an
-        // error would end the program while fast failure is armed.
-        log.DebugVar2(DEBUG_INFO, "Can't open encrypted image file %s", path.c_str());
-        return false;
+// The object a load logs its faults through, made only when there is one to log: most
+// loads log nothing, and a Debug object takes the log's lock to be made and again to go.
+class LazyLog {
+public:
+    Debug* operator->() {
+        if (!_log) _log.emplace();
+        return &*_log;
     }
-    bool ok = true;
-    unsigned char buf[65536];
-    for (size_t done = 0; ok && done < size;) {
-        const size_t n = std::min(sizeof(buf), size - done);
-        for (size_t i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(bytes[done + i] ^ 0x01);
-        for (size_t put = 0; put < n;) {
-            const ssize_t w = write(fd, buf + put, n - put);
-            if (w > 0) {
-                put += static_cast<size_t>(w);
-            } else if (w < 0 && errno == EINTR) {
-                continue;
-            } else {
-                ok = false;
-                break;
-            }
-        }
-        done += n;
-    }
-    if (close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        unlink(temp.c_str());
-        log.DebugVar2(DEBUG_INFO, "Can't write encrypted image file %s", path.c_str());
-    }
-    return ok;
-}
+
+private:
+    std::optional<Debug> _log;
+};
 
 // How reading a whole file went: read, grown past its measured size, or failed.
 enum class WholeRead { Read, Grown, Failed };
@@ -151,19 +124,21 @@ enum class WholeRead { Read, Grown, Failed };
 // into them. A buffer grown past kKeptReadBuffer for one unusually large file is given
 // back after it, so a loading thread does not hold it for the rest of the game.
 const size_t kKeptReadBuffer = 4u * 1024 * 1024;
+// The least a thread keeps: room for nearly every picture file of a game in one read.
+const size_t kFirstReadBuffer = 64u * 1024;
 
 struct ReadBuffer {
     std::unique_ptr<Uint8[]> data;
     size_t capacity = 0;
 
-    // Room for at least n bytes; the old contents are not kept.
-    bool Reserve(size_t n) {
+    // Room for at least n bytes, keeping the first `keep` bytes.
+    bool Reserve(size_t n, size_t keep = 0) {
         if (n <= capacity) return true;
-        data.reset();
-        capacity = 0;
-        size_t grown = std::max(n, std::min(kKeptReadBuffer, 2 * n));
-        data.reset(new (std::nothrow) Uint8[grown]);
-        if (data == nullptr) return false;
+        const size_t grown = std::max(n, std::min(kKeptReadBuffer, 2 * n));
+        std::unique_ptr<Uint8[]> bigger(new (std::nothrow) Uint8[grown]);
+        if (bigger == nullptr) return false;
+        if (keep > 0) std::memcpy(bigger.get(), data.get(), std::min(keep, capacity));
+        data = std::move(bigger);
         capacity = grown;
         return true;
     }
@@ -189,25 +164,46 @@ struct BufferUse {
     BufferUse& operator=(const BufferUse&) = delete;
 };
 
-// The whole of the regular file open on fd (closed here) in buf, which is made at least one
-// byte longer than the file: never empty (SDL reads from a real address), and room to
-// notice a file that has grown since it was measured. Anything but a regular file, or one
-// larger than the limit, fails. The file is read straight into the buffer: a buffered
-// stream would only add a copy and its own allocations to every picture.
+// One read into buf from `from` on, retried when a signal cut it; -1 on failure.
+ssize_t ReadSome(int fd, ReadBuffer& buf, size_t from) {
+    ssize_t n;
+    do n = read(fd, buf.data.get() + from, buf.capacity - from);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// The whole of the file open on fd (closed here) in buf, which keeps at least one byte
+// more than the file: never empty (SDL reads from a real address), and room to notice a
+// file that has grown since it was measured. The file is read straight into the buffer:
+// a buffered stream would only add a copy and its own allocations to every picture.
+// A small file costs one read: a read of a regular file that comes back short of the
+// room it was given has reached the end, so only a file that fills the buffer is
+// measured. Such a file must be a regular file no larger than the limit.
 WholeRead ReadWhole(int fd, ReadBuffer& buf, size_t& got) {
+    got = 0;
+    const ssize_t first = buf.Reserve(kFirstReadBuffer) ? ReadSome(fd, buf, 0) : -1;
+    if (first < 0) {
+        close(fd);
+        return WholeRead::Failed;
+    }
+    got = static_cast<size_t>(first);
+    if (got < buf.capacity) {
+        close(fd);
+        return WholeRead::Read;
+    }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize ||
+        static_cast<size_t>(st.st_size) < got) {
         close(fd);
         return WholeRead::Failed;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    got = 0;
-    bool readError = !buf.Reserve(size + 1);
+    bool readError = !buf.Reserve(size + 1, got);
     while (!readError && got <= size) {
-        ssize_t n = read(fd, buf.data.get() + got, size + 1 - got);
+        const ssize_t n = ReadSome(fd, buf, got);
         if (n > 0) got += static_cast<size_t>(n);
         else if (n == 0) break;
-        else if (errno != EINTR) readError = true;
+        else readError = true;
     }
     close(fd);
     if (readError) return WholeRead::Failed;
@@ -249,11 +245,11 @@ const char* UnsafePicture(SDL_Surface* s) {
 
 // The decoded picture, or null (freeing it, with a line naming the file) when SDL could
 // not convert it safely: it is then refused like a file that does not decode.
-SDL_Surface* SafePicture(SDL_Surface* s, const std::string& path, Debug& log) {
+SDL_Surface* SafePicture(SDL_Surface* s, const std::string& path, LazyLog& log) {
     if (s == nullptr) return nullptr;
     const char* fault = UnsafePicture(s);
     if (fault == nullptr) return s;
-    log.DebugVar2(DEBUG_INFO, "Image file %s does not decode to a usable picture (%d bits per pixel, %s)",
+    log->DebugVar2(DEBUG_INFO, "Image file %s does not decode to a usable picture (%d bits per pixel, %s)",
                   path.c_str(), s->format != nullptr ? s->format->BitsPerPixel : 0, fault);
     SDL_FreeSurface(s);
     return nullptr;
@@ -352,16 +348,16 @@ const char* ImpossibleSize(const Uint8* header, size_t headerSize, uint64_t size
 // True (with a line naming the file) when the header bytes declare a picture that bytes
 // of that size cannot hold: the file is then refused before any decoder allocates it.
 bool RefusedBySize(const Uint8* header, size_t headerSize, uint64_t size, const std::string& type,
-                   const std::string& path, Debug& log) {
+                   const std::string& path, LazyLog& log) {
     const char* fault = ImpossibleSize(header, headerSize, size, type);
     if (fault == nullptr) return false;
-    log.DebugVar2(DEBUG_INFO, "Image file %s does not decode to a usable picture (%s)", path.c_str(), fault);
+    log->DebugVar2(DEBUG_INFO, "Image file %s does not decode to a usable picture (%s)", path.c_str(), fault);
     return true;
 }
 
 // Decodes bytes with the type text taken from path (the text after its last dot), as
 // IMG_Load does for a file. Null when they do not decode.
-SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Debug& log) {
+SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, LazyLog& log) {
     size_t dot = path.rfind('.');
     // A short type text stays in the string itself, without an allocation per picture.
     std::string type = dot == std::string::npos ? std::string() : path.substr(dot + 1);
@@ -371,7 +367,7 @@ SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Deb
         if (rw == nullptr) return nullptr;
         return IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : &type[0]);
     } catch (...) {
-        log.DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
+        log->DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
         Debug::DebugCatch("IMG_LoadTyped");
     }
     return nullptr;
@@ -379,7 +375,7 @@ SDL_Surface* DecodeBytes(Uint8* bytes, size_t size, const std::string& path, Deb
 
 // IMG_Load(path), with the size check of DecodeBytes first: for a file that is not read
 // into memory whole. Null when it does not decode.
-SDL_Surface* DecodeFile(const std::string& path, Debug& log) {
+SDL_Surface* DecodeFile(const std::string& path, LazyLog& log) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (rw == nullptr) return nullptr;
     size_t dot = path.rfind('.');
@@ -395,7 +391,7 @@ SDL_Surface* DecodeFile(const std::string& path, Debug& log) {
     try {
         return IMG_LoadTyped_RW(rw, 1, dot == std::string::npos ? nullptr : &type[0]);
     } catch (...) {
-        log.DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
+        log->DebugVar2(DEBUG_INFO, "Load Failed on File %s", path.c_str());
         Debug::DebugCatch("IMG_LoadTyped");
     }
     return nullptr;
@@ -404,15 +400,15 @@ SDL_Surface* DecodeFile(const std::string& path, Debug& log) {
 // Decodes the scrambled file open on fd (closed here) with the type text taken from path.
 // A picture that cannot be read is bad data, not a program fault: the load fails and
 // says why on an information line, so fast failure never ends a game over a file.
-SDL_Surface* DecodeScrambled(int fd, const std::string& path, Debug& log) {
+SDL_Surface* DecodeScrambled(int fd, const std::string& path, LazyLog& log) {
     BufferUse use;
     size_t got = 0;
     switch (ReadWhole(fd, use.buf, got)) {
     case WholeRead::Grown:
-        log.DebugVar2(DEBUG_INFO, "Memory buffer too small %s", path.c_str());
+        log->DebugVar2(DEBUG_INFO, "Memory buffer too small %s", path.c_str());
         return nullptr;
     case WholeRead::Failed:
-        log.DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
+        log->DebugVar2(DEBUG_INFO, "Can't read encrypted image file %s", path.c_str());
         return nullptr;
     case WholeRead::Read:
         break;
@@ -831,7 +827,7 @@ bool Canvas::Flip() {
 // Image files
 
 SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
-    Debug log;
+    LazyLog log;
     path = StringUtils::Trim(path);
     std::string scrambled = path + "e";
     int fd = open(scrambled.c_str(), O_RDONLY | O_CLOEXEC);
@@ -844,20 +840,21 @@ SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
     if (plain < 0) {
         // Without the plain file a copy that does not decode is all there is: the load fails.
         if (!hadCopy) {
-            log.DebugVar2(DEBUG_INFO, "Can't open real image file %s", path.c_str());
+            log->DebugVar2(DEBUG_INFO, "Can't open real image file %s", path.c_str());
             Debug::DebugFlush();
         }
         return nullptr;
     }
     // A copy that does not decode was most likely cut short by a crash while it was written:
     // the plain picture is shown and the copy made again.
-    if (hadCopy) log.DebugVar2(DEBUG_INFO, "Encrypted image file %s does not decode, made again", path.c_str());
+    if (hadCopy) log->DebugVar2(DEBUG_INFO, "Encrypted image file %s does not decode, made again", path.c_str());
     // The file is read once: the copy is written from the bytes that are then decoded.
     BufferUse use;
     size_t got = 0;
     if (ReadWhole(plain, use.buf, got) != WholeRead::Read) return SafePicture(DecodeFile(path, log), path, log);
-    // The plain picture is shown even when its scrambled copy cannot be made.
-    WriteScrambledCopy(use.buf.data.get(), got, path, log);
+    // The plain picture is shown even when its scrambled copy cannot be made. The copy is
+    // written off this thread while an image store lives (the loading screen's case).
+    ScrambledCopyWriter::Write(path, use.buf.data.get(), got);
     return SafePicture(DecodeBytes(use.buf.data.get(), got, path, log), path, log);
 }
 
@@ -978,8 +975,8 @@ SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string path, SDL_PixelForma
             haveDefault = defaultPixelFormat != nullptr;
         }
         if (fmt != PerPixelFormat && (fmt != nullptr || haveDefault)) {
-            Debug log;
-            log.DebugVar2(DEBUG_INFO, "Surface is null!! %s", path.c_str());
+            LazyLog log;
+            log->DebugVar2(DEBUG_INFO, "Surface is null!! %s", path.c_str());
         }
         return nullptr;
     }
@@ -995,7 +992,7 @@ Canvas* Canvas::LoadImgCompatible(std::string path, SDL_PixelFormat* fmt) {
 }
 
 Canvas* Canvas::LoadImg(std::string path) {
-    Debug log;
+    LazyLog log;
     SDL_Surface* s = SafePicture(DecodeFile(path, log), path, log);
     if (s == nullptr) return nullptr;
     Canvas* c = new Canvas(s);

@@ -2,12 +2,13 @@
 
 #include "media/ImageResource.h"
 #include "media/ImageResourceAsset.h"
+#include "media/ScrambledCopyWriter.h"
 
 
 ImageResources* ImageResources::_self = nullptr;
 
 ImageResources::ImageResources(const std::string& listFile, const std::string& defaultSection, bool quiet)
-    : AssetManager(listFile, defaultSection, quiet) {
+    : AssetManager(listFile, defaultSection, quiet), _copies(std::make_unique<ScrambledCopyWriter>()) {
     SetName("ImageResources");
     TYVO_ASSERT(_self == NULL);
     _self = this;
@@ -16,6 +17,7 @@ ImageResources::ImageResources(const std::string& listFile, const std::string& d
 ImageResources::~ImageResources() {
     if (_self == this) _self = nullptr;
     delete _placeholder.exchange(nullptr);
+    _copies.reset();
 }
 
 Asset* ImageResources::LoadAsset(ConfigFile* cfg, const std::string& section, const std::string& key) {

@@ -6,20 +6,27 @@
 // not load is logged and stored as nothing (a repaired file loads on a later request),
 // Get then hands out a blank 1x1 placeholder sheet that the store owns and never purges,
 // and Load passes over the key.
+//
+// While the store lives, the scrambled copies of the pictures loaded (through it or not)
+// are written by its writer thread (ScrambledCopyWriter) instead of by the thread that
+// loads them; the store's destructor waits until every one is written.
 #pragma once
 
 #include "media/AssetManager.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 class ImageResource;
+class ScrambledCopyWriter;
 
 class ImageResources : public AssetManager {
 public:
     // There must be no other store at the same time.
     ImageResources(const std::string& listFile, const std::string& defaultSection, bool quiet);
-    // Deletes every sheet; afterwards a new store may be made.
+    // Writes the scrambled copies still queued, then deletes every sheet; afterwards a new
+    // store may be made.
     ~ImageResources() override;
 
     // An already loaded sheet is returned as it is; otherwise the sheet is built by cfg's
@@ -48,4 +55,5 @@ private:
 
     static ImageResources* _self;
     std::atomic<ImageResource*> _placeholder{nullptr};
+    std::unique_ptr<ScrambledCopyWriter> _copies;
 };

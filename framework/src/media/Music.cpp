@@ -1,5 +1,6 @@
 #include "media/Music.h"
 
+#include "media/Audio.h"
 #include "media/Sound.h"
 
 bool Music::noMusic = false;
@@ -39,6 +40,9 @@ Music::Music(const char* path) : Debug(std::string("Music") + (path ? path : "")
     } catch (...) {
         _music = nullptr;
     }
+    // A piece that cannot play is said once, as a bad sound is: otherwise a game runs
+    // silent and nobody learns why. No path means no music was asked for.
+    if (_music == nullptr && *path != '\0') DebugVar2(DEBUG_INFO, "Music file %s does not load: %s", path, Mix_GetError());
 }
 
 Music::~Music() {
@@ -87,6 +91,10 @@ bool Music::Play(Music* m, int count) {
 bool Music::FadeIn(Music* m, int ms, int count, double position) {
     if (!m) return false;
     Stop();
+    // A fade shorter than one mixer step would have no steps, and a fade-out asked for
+    // before its first step divides by that count inside the mixer: it starts at full
+    // volume instead, as a fade that short sounds anyway.
+    if (ms < Audio::MixStepMs()) ms = 0;
     return PausedInBackground(WhileMusicOn(
         false, [&] { return Started(m, Mix_FadeInMusicPos(m->_music, MixerLoops(count), ms, position) == 0); }));
 }

@@ -1,5 +1,7 @@
 #include "stage/AnimationManager.h"
 
+#include "foundation/CallOut.h"
+
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
 #include "foundation/Dimension.h"
@@ -61,6 +63,9 @@ void AnimationManager::Construct(Framework* app, SDL_Surface* surface, bool full
 }
 
 AnimationManager::~AnimationManager() {
+    // The application drops the screen first: a game may delete its primary screen (or a
+    // nested one) from any hook, and the frame loop must not run it again.
+    if (Framework* app = _app ? _app.get() : Framework::GetApp()) app->ForgetScreen(this);
     DeleteEvents();
     // Timers outlive their screen often enough (their owners delete them later).
     for (Timer* t : _timers) t->ForgetManager();
@@ -121,8 +126,8 @@ void AnimationManager::RepaintAll(bool) {
     } catch (...) {
         if (Verbose()) DebugVar2(0, "WARNING: Exception caught in AnimationManager::RepaintAll");
         Debug::DebugFlush();
-        int w = _app != nullptr ? _app->GetAppWidth() : GetW();
-        int h = _app != nullptr ? _app->GetAppHeight() : GetH();
+        int w = _app ? _app->GetAppWidth() : GetW();
+        int h = _app ? _app->GetAppHeight() : GetH();
         Rectangle* r = new Rectangle(0, 0, w, h);
         if (!AddDirtyRect(r)) delete r;
     }
@@ -154,7 +159,7 @@ void AnimationManager::MergeDirtyRects(std::vector<Rectangle*>& rects, Canvas* s
 
 void AnimationManager::ProcessDirtyRects(bool) {
     if (_currentCast == nullptr) return;
-    AnimationManager* primary = _app != nullptr && _app->primaryManager != nullptr ? _app->primaryManager : this;
+    AnimationManager* primary = _app && _app->primaryManager != nullptr ? _app->primaryManager : this;
     const bool doubleBuffered = primary->GetDoubleBuffered();
     // Every rectangle below comes from, and returns to, the spares of the canvas whose list
     // takes it: a steady frame allocates none.
@@ -238,6 +243,10 @@ void AnimationManager::SetCast(Cast* cast) {
     }
 }
 
+void AnimationManager::SetScript(Script* script) { _script = script; }
+
+void AnimationManager::SetMouseMoveListener(MouseMoveListener* listener) { _mouseMoveListener = listener; }
+
 void AnimationManager::AddCast(Cast* cast) {
     if (cast != nullptr && std::find(_casts.begin(), _casts.end(), cast) == _casts.end()) _casts.push_back(cast);
 }
@@ -275,19 +284,20 @@ void AnimationManager::DoIt() {
     const Lifeline::Watch life = _lifeline.Watched();
     DoTimers(0);
     if (life.Gone()) return;
-    if (_script != nullptr) _script->DoScript(_now);
-    if (life.Gone() || _currentCast == nullptr) return;
+    if (Script* script = _script.get())
+        if (!CallOut([&] { script->DoScript(_now); }, this)) return;
+    if (_currentCast == nullptr) return;
     DoFades();
     if (life.Gone() || _currentCast == nullptr) return;
     ProcessMouseEvents();
     if (life.Gone() || _currentCast == nullptr) return;
-    if (_primary && _app != nullptr) _currentCast->ShowFPS(_app->ShowFPS(), _app->smallFontBold);
-    const int averageFps = _app != nullptr ? _app->GetMovingAverageFPS() : 0;
+    if (_primary && _app) _currentCast->ShowFPS(_app->ShowFPS(), _app->smallFontBold);
+    const int averageFps = _app ? _app->GetMovingAverageFPS() : 0;
     const int n = _currentCast->Animate(_now, _pauseMode, averageFps);
     if (life.Gone()) return;
     if (n >= 1) {
         _lastFps = n;
-        if (_primary && _app != nullptr) _app->SetFPS(n);
+        if (_primary && _app) _app->SetFPS(n);
     }
 }
 
@@ -308,8 +318,10 @@ void AnimationManager::Render() {
             if (r != nullptr) _currentCast->PaintBackground(pc, r);
         if (_transitionScheduled) {
             const int fp = _currentCast->GetFadePriority();
+            // Members paint themselves (game code): the screen or the cast may go there.
             _currentCast->Paint(pc, _allDirty, fp == INT_MAX ? INT_MAX : fp + 1, INT_MAX);
-            StartScreenTransition();
+            if (life.Gone()) return;
+            if (_currentCast != nullptr) StartScreenTransition();
             if (life.Gone()) return;
             if (_currentCast == nullptr) {
                 _allDirty = false;
@@ -318,6 +330,11 @@ void AnimationManager::Render() {
             _currentCast->Paint(pc, _allDirty, INT_MIN, fp);
         } else {
             _currentCast->Paint(pc, _allDirty, INT_MIN, INT_MAX);
+        }
+        if (life.Gone()) return;
+        if (_currentCast == nullptr) {
+            _allDirty = false;
+            return;
         }
         if (_primary) _currentCast->PaintCursor(pc, buffered);
         // A nested screen hands what it repainted on to the screen that shows its host.
@@ -493,12 +510,12 @@ void AnimationManager::SetAppStateSource(Uint8 (*source)()) {
 }
 
 bool AnimationManager::HasInputFocus() {
-    Framework* app = _app != nullptr ? _app : Framework::GetApp();
+    Framework* app = _app ? _app.get() : Framework::GetApp();
     return app == nullptr || app->HasInputFocus();
 }
 
 AnimationManager* AnimationManager::PrimaryManager() {
-    Framework* app = _app != nullptr ? _app : Framework::GetApp();
+    Framework* app = _app ? _app.get() : Framework::GetApp();
     return app != nullptr && app->primaryManager != nullptr ? app->primaryManager : this;
 }
 
@@ -554,15 +571,17 @@ bool AnimationManager::DispatchEvent(Event* e) {
         case EVENT_MOUSE_DRAG: {
             // Moves are reported where they happened, even while a warp overrides clicks.
             const int ownX = TranslateX(e->GetX()), ownY = TranslateY(e->GetY());
-            if (_mouseMoveListener != nullptr) {
-                if (_mouseMoveListener->MouseMoved(ownX, ownY)) break;
-                if (life.Gone()) return false;
+            if (MouseMoveListener* listener = _mouseMoveListener.get()) {
+                bool kept = false;
+                if (!CallOut([&] { kept = listener->MouseMoved(ownX, ownY); }, this)) return false;
+                if (kept || _currentCast == nullptr) break;
                 if (kind == EVENT_MOUSE_DRAG) {
-                    if (!_mouseMoveListener->MouseDragged(ownX, ownY) && life.Alive() && _currentCast != nullptr)
-                        _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
+                    listener = _mouseMoveListener.get();
+                    if (listener != nullptr && !CallOut([&] { kept = listener->MouseDragged(ownX, ownY); }, this))
+                        return false;
+                    if (!kept && _currentCast != nullptr) _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
                     break;
                 }
-                if (_currentCast == nullptr) break;
             }
             if (kind == EVENT_MOUSE_MOVE)
                 _currentCast->MouseMove(ownX, ownY);
@@ -576,8 +595,9 @@ bool AnimationManager::DispatchEvent(Event* e) {
     if (life.Gone()) return false;
     if (_hovering && _currentCast != nullptr)
         _hovering = _currentCast->MouseHoverEnded(_lastMouseX, _lastMouseY, kind == EVENT_MOUSE_MOVE);
-    if (_script != nullptr) _script->UserActivity(_lastMouseX, _lastMouseY, _lastEventTick);
-    return life.Alive();
+    if (Script* script = _script.get())
+        return CallOut([&] { script->UserActivity(_lastMouseX, _lastMouseY, _lastEventTick); }, this);
+    return true;
 }
 
 int AnimationManager::TranslateX(int x) {
@@ -611,15 +631,31 @@ bool AnimationManager::AlphaNumeric(SDLKey, SDLMod mod, unsigned short c) {
 bool AnimationManager::KeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
     const unsigned short c = TranslateKey(key, mod, unicode);
     const bool alphanumeric = AlphaNumeric(key, mod, unicode);
-    if (_masterInput && _currentCast != nullptr && _currentCast->KeyDown(key, mod, c, alphanumeric)) return true;
-    return _script != nullptr && _script->KeyDown(key, mod, c, alphanumeric);
+    // A key may end the level or the game: the screen stops when it went.
+    if (_masterInput && _currentCast != nullptr) {
+        Cast* cast = _currentCast;
+        bool taken = false;
+        if (!CallOut([&] { taken = cast->KeyDown(key, mod, c, alphanumeric); }, this) || taken) return true;
+    }
+    Script* script = _script.get();
+    bool taken = false;
+    if (script != nullptr) CallOutLast([&] { taken = script->KeyDown(key, mod, c, alphanumeric); });
+    return taken;
 }
 
 bool AnimationManager::KeyUp(SDLKey key, SDLMod mod, unsigned short unicode) {
     const unsigned short c = TranslateKey(key, mod, unicode);
     const bool alphanumeric = AlphaNumeric(key, mod, unicode);
-    if (_masterInput && _currentCast != nullptr && _currentCast->KeyUp(key, mod, c, alphanumeric)) return true;
-    return _script != nullptr && _script->KeyUp(key, mod, c, alphanumeric);
+    // A key may end the level or the game: the screen stops when it went.
+    if (_masterInput && _currentCast != nullptr) {
+        Cast* cast = _currentCast;
+        bool taken = false;
+        if (!CallOut([&] { taken = cast->KeyUp(key, mod, c, alphanumeric); }, this) || taken) return true;
+    }
+    Script* script = _script.get();
+    bool taken = false;
+    if (script != nullptr) CallOutLast([&] { taken = script->KeyUp(key, mod, c, alphanumeric); });
+    return taken;
 }
 
 bool AnimationManager::JoystickMove(int, int, int, int, int) { return true; }
@@ -646,14 +682,16 @@ void AnimationManager::DoTimers(int) {
         if ((*it)->CanDetach()) {
             Timer* t = *it;
             _timers.erase(it);
-            t->Detached();
+            if (!CallOut([&] { t->Detached(); }, this)) return;
             break;
         }
     }
-    // A listener may delete or start timers while they run.
-    const std::vector<Timer*> walk(_timers);
-    for (Timer* t : walk)
-        if (std::find(_timers.begin(), _timers.end(), t) != _timers.end()) t->DoIt();
+    // A listener may delete or start timers while they run, or delete this screen: the
+    // walk then ends at once.
+    CallOutEach(this, _timers, [](Timer* t) {
+        t->DoIt();
+        return false;
+    });
 }
 
 void AnimationManager::SetScreenModeNow() {
@@ -669,9 +707,9 @@ void AnimationManager::SetScreenModeNow() {
         _doubleBuffered = false;
         DebugVerbose(1, "Not enough video memory -- using single buffering: %d", videoMem);
     } else {
-        const bool allowed = _app != nullptr ? _app->AllowDoubleBufferMode()
+        const bool allowed = _app ? _app->AllowDoubleBufferMode()
                                              : Framework::GameSetting(&ConfigFileGame::allowdoublebuffered, 1) != 0;
-        _doubleBuffered = allowed && (_app == nullptr || _app->GetHighDetail());
+        _doubleBuffered = allowed && (!_app || _app->GetHighDetail());
     }
     SDL_VideoWrapper::_isDoubleBuffered = _doubleBuffered;
     _fullScreen = _requestedFullScreen;
@@ -685,9 +723,9 @@ void AnimationManager::SetScreenModeNow() {
             flags = SDL_FULLSCREEN;
         }
     }
-    if (_script != nullptr) _script->PositionCursor();
-    const int w = _app != nullptr ? _app->GetAppWidth() : _dimension->w;
-    const int h = _app != nullptr ? _app->GetAppHeight() : _dimension->h;
+    PositionScriptCursor();
+    const int w = _app ? _app->GetAppWidth() : _dimension->w;
+    const int h = _app ? _app->GetAppHeight() : _dimension->h;
     Canvas::LockAll();
     SDL_FreeSurface(SDL_GetVideoSurface());
     SDL_Surface* screen = SDL_VideoWrapper::SDL_SetVideoModeWrapper(_fullScreen, w, h, 32, flags);
@@ -702,7 +740,7 @@ void AnimationManager::SetScreenModeNow() {
     if (screen != nullptr) {
         SetSurface(screen);
         Canvas::SetDefaultPixelFormat(SoftwareFormat());
-        if ((_app != nullptr ? _app->GetAppBytesPerPixel() : 32) == 16) {
+        if ((_app ? _app->GetAppBytesPerPixel() : 32) == 16) {
             SDL_FreeSurface(SDL_GetVideoSurface());
             SDL_Surface* screen16 = SDL_VideoWrapper::SDL_SetVideoModeWrapper(_fullScreen, w, h, 16, flags);
             if (screen16 != nullptr) {
@@ -715,23 +753,29 @@ void AnimationManager::SetScreenModeNow() {
         }
     }
     // A letterboxed screen keeps the pointer inside the game area.
-    if (SDL_VideoWrapper::_isWideScreenFormat && _app != nullptr && _app->cursor != nullptr) {
+    if (SDL_VideoWrapper::_isWideScreenFormat && _app && _app->cursor != nullptr) {
         SDL_Rect area = {0, 0, static_cast<Uint16>(SDL_VideoWrapper::_desiredScreenX),
                          static_cast<Uint16>(SDL_VideoWrapper::_desiredScreenY)};
         _app->cursor->SetCursorRect(&area);
     }
     Canvas::UnlockAll();
-    if (_script != nullptr) _script->PositionCursor();
+    PositionScriptCursor();
     // Taking the new surface emptied the dirty list, perhaps after this frame's full
     // repaint was already asked for: ask again, or the new (black) screen stays unpainted.
     _allDirty = false;
     RepaintAll(false);
     _switchPending = false;
-    if (_script != nullptr) _script->PositionCursor();
-    if (_app != nullptr) {
-        _app->ShowCursor();
-        if (_fullScreen) _app->OnInputFocus();
+    if (!PositionScriptCursor()) return;
+    if (Framework* app = _app.get()) {
+        const bool fullScreen = _fullScreen;
+        if (!CallOut([&] { app->ShowCursor(); }, this, app)) return;
+        if (fullScreen) CallOutLast([&] { app->OnInputFocus(); });
     }
+}
+
+bool AnimationManager::PositionScriptCursor() {
+    Script* script = _script.get();
+    return script == nullptr || CallOut([&] { script->PositionCursor(); }, this);
 }
 
 void AnimationManager::SetFadeColor(Color colour) {
@@ -820,16 +864,18 @@ void AnimationManager::EndScreenTransition(ScreenTransition* ending) {
 
 void AnimationManager::PauseMode(bool pause, bool byButton) {
     if (pause == _pauseMode) return;
+    // The members and the script hear of the pause, and any of them may end the game there.
     if (_pauseMode) {
-        if (_currentCast != nullptr) _currentCast->OnResume();
+        if (_currentCast != nullptr && !CallOut([&] { _currentCast->OnResume(); }, this)) return;
         const unsigned int elapsed = _now - _pausedAt;
-        if (_script != nullptr) _script->AdjustPauseTime(elapsed);
-        PauseNotice(true);
-        if (_currentCast != nullptr) _currentCast->AdjustPauseTimes(elapsed);
+        if (Script* script = _script.get())
+            if (!CallOut([&] { script->AdjustPauseTime(elapsed); }, this)) return;
+        if (!CallOut([&] { PauseNotice(true); }, this)) return;
+        if (_currentCast != nullptr && !CallOut([&] { _currentCast->AdjustPauseTimes(elapsed); }, this)) return;
         _pauseButtonPressed = false;
     } else {
-        if (_currentCast != nullptr) _currentCast->OnPause();
-        PauseNotice(false);
+        if (_currentCast != nullptr && !CallOut([&] { _currentCast->OnPause(); }, this)) return;
+        if (!CallOut([&] { PauseNotice(false); }, this)) return;
         _pausedAt = _now;
         _pauseButtonPressed = byButton;
     }
@@ -838,7 +884,7 @@ void AnimationManager::PauseMode(bool pause, bool byButton) {
 
 void AnimationManager::PauseNotice(bool resumed) {
     if (!_primary) return;
-    auto* shell = dynamic_cast<AppScript*>(_script);
+    auto* shell = dynamic_cast<AppScript*>(_script.get());
     Tracker* tracker = shell != nullptr ? shell->GetTracker() : nullptr;
     if (tracker != nullptr) tracker->TrackerLevelPaused(resumed);
 }
@@ -848,7 +894,7 @@ void AnimationManager::PauseNotice(bool resumed) {
 void AnimationManager::SetScreenMode(bool fullScreen) {
     TYVO_ASSERT(_primary || (! fullScreen));
     if (fullScreen == _fullScreen) return;
-    if (!fullScreen && _iconifyOnWindowed && _app != nullptr) _app->IconifyWindow();
+    if (!fullScreen && _iconifyOnWindowed && _app) _app->IconifyWindow();
     _requestedFullScreen = fullScreen;
     _switchPending = true;
     if (fullScreen) Debug::ShowFastFailure(false);
@@ -868,7 +914,7 @@ void AnimationManager::ResetScreenMode() {
 
 
 SDL_PixelFormat* AnimationManager::SoftwareFormat() {
-    if (_app != nullptr) return _app->GetSWPixelFormat();
+    if (_app) return _app->GetSWPixelFormat();
     return GetSurface() != nullptr ? GetSurface()->format : nullptr;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "foundation/Lifeline.h"
+#include "foundation/WatchedPtr.h"
 #include "media/Canvas.h"
 #include "stage/CueListenerSlot.h"
 
@@ -70,8 +71,9 @@ public:
     // pointer to a screen that cannot tell them it goes (a member that left its cast, a
     // dialog moved elsewhere).
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
-    void SetScript(Script* script) { _script = script; }
-    Script* GetScript() { return _script; }
+    // The script that drives the screen; not owned (null once the game deleted it).
+    void SetScript(Script* script);
+    Script* GetScript() { return _script.get(); }
 
     // The canvas frames are painted into: the off-screen buffer in double-buffered full
     // screen on the primary screen (created on demand), else the manager itself.
@@ -129,7 +131,7 @@ public:
     void SetMasterInput(bool on) { _masterInput = on; }
     bool MasterInput() { return _masterInput; }
     // Sees moves and drags before the cast; not owned.
-    void SetMouseMoveListener(MouseMoveListener* listener) { _mouseMoveListener = listener; }
+    void SetMouseMoveListener(MouseMoveListener* listener);
     // The program moved the pointer: events dispatched until the warp expires (two frame
     // starts later) use this position instead of their own.
     void MouseWarped(int x, int y);
@@ -159,6 +161,7 @@ public:
     void AttachTimer(Timer* timer);
     // Takes a timer off the screen at once (a timer being deleted).
     void ForgetTimer(Timer* timer);
+    // Stops at once when a timer's listener deletes the screen.
     void DoTimers(int unused = 0);
     size_t TimerCount() const { return _timers.size(); }
     size_t QueuedEvents() const { return _events.size(); }
@@ -250,7 +253,7 @@ private:
     Cast* _currentCast = nullptr;
     Cast* _ownCast = nullptr;  // owned
     Cast* _pendingCast = nullptr;
-    Script* _script = nullptr;
+    WatchedPtr<Script> _script;
     Dimension* _dimension = nullptr;  // owned
     bool _defaultDialogDragging = true;
     bool _allDirty = false;
@@ -267,13 +270,13 @@ private:
     int32_t _masterAlpha = 255;
     uint32_t _now = 0;
     GameTime* _clock = nullptr;  // owned
-    Framework* _app = nullptr;
+    WatchedPtr<Framework> _app;
     int32_t _videoMemThreshold = 4000;
     int32_t _lastFps = 0;
     std::deque<Event*> _events;  // owned, oldest first
     bool _dropInput = false;
     std::vector<Timer*> _timers;
-    MouseMoveListener* _mouseMoveListener = nullptr;
+    WatchedPtr<MouseMoveListener> _mouseMoveListener;
     int32_t _lastMouseX = 0, _lastMouseY = 0;
     uint32_t _lastEventTick = 0;
     int32_t _lastJoystickX = 0, _lastJoystickY = 0;
@@ -302,6 +305,8 @@ private:
     void EndScreenTransition(ScreenTransition* ending);
     // Screen time since the fade started over its duration (not limited).
     float FadeFraction();
+    // The script's PositionCursor; false when the screen went meanwhile.
+    bool PositionScriptCursor();
     // The format frames are painted in: the application's answer, else the surface's.
     SDL_PixelFormat* SoftwareFormat();
 };

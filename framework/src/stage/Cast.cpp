@@ -32,19 +32,6 @@ bool Holds(const std::vector<T*>& v, const T* p) {
     return p != nullptr && std::find(v.begin(), v.end(), p) != v.end();
 }
 
-// Offers a press at (x, y) to the visible members taking input under it, front to back,
-// until one takes it. The walk goes over a copy: a member's hook may re-sort or shrink
-// the list, and a member already gone is passed over.
-template <typename Offer>
-bool FirstTaker(const std::vector<CastMember*>& members, int x, int y, Offer offer) {
-    const std::vector<CastMember*> walk(members);
-    for (CastMember* m : walk) {
-        if (!Holds(members, m)) continue;
-        if (m->IsVisible() && m->AllowInput() && m->Contains(x, y) && offer(m)) return true;
-    }
-    return false;
-}
-
 template <typename T>
 void EraseFirst(std::vector<T*>& v, const T* p) {
     auto it = std::find(v.begin(), v.end(), p);
@@ -63,6 +50,45 @@ bool HighDetail() {
 
 }  // namespace
 
+template <class Step>
+WalkEnd Cast::CallOutEachMember(std::vector<CastMember*>& scratch, WalkOrder order, bool removedToo, Step&& step) {
+    // The scratch list is taken for the walk: a walk nested in a step finds it empty and
+    // makes its own.
+    std::vector<CastMember*> walk;
+    walk.swap(scratch);
+    if (order == WalkOrder::BackToFront)
+        walk.assign(_members.rbegin(), _members.rend());
+    else
+        walk.assign(_members.begin(), _members.end());
+    const uint32_t changes = _membershipChanges;
+    const Lifeline::Watch life = _lifeline.Watched();
+    for (CastMember* m : walk) {
+        // A member deleted by an earlier step has left both lists (while nothing changed,
+        // every member is still there).
+        if (changes != _membershipChanges && !Holds(_members, m) && !(removedToo && Holds(_removed, m))) continue;
+        const bool stop = step(m);
+        if (life.Gone()) return WalkEnd::OwnerGone;
+        if (stop) {
+            walk.clear();
+            scratch.swap(walk);
+            return WalkEnd::Stopped;
+        }
+    }
+    walk.clear();
+    scratch.swap(walk);
+    return WalkEnd::Finished;
+}
+
+template <class Call>
+bool Cast::TellCatcher(Call&& call) {
+    InputCatcher* catcher = _inputCatcher.get();
+    return catcher == nullptr || CallOut([&] { call(catcher); }, this);
+}
+
+void Cast::SetInputCatcher(InputCatcher* catcher) { _inputCatcher = catcher; }
+
+void Cast::SetDialogAttachListener(DialogAttachListener* listener) { _attachListener = listener; }
+
 Cast::Cast(AnimationManager* manager, Canvas* fadeCanvas)
     : Debug("Cast"), _manager(manager), _fadeCanvas(fadeCanvas), _stripColor(0, 0, 0, 255) {
     _castAlpha = manager != nullptr ? manager->GetMasterAlpha() : 255;
@@ -74,7 +100,7 @@ Cast::~Cast() {
     EndAnimationCycle();
     // The cursor belongs to the application and may outlive the cast: it must not keep a
     // pointer to it for its own deletion.
-    if (_cursor != nullptr && _cursor->GetCast() == this) _cursor->SetCast(nullptr);
+    if (_cursor && _cursor->GetCast() == this) _cursor->SetCast(nullptr);
     _fadeCanvas = nullptr;
     // No screen may show (or swap to) a cast that is gone: neither its own nor any other
     // that was handed it.
@@ -97,6 +123,13 @@ Cast::~Cast() {
 
 void Cast::Add(CastMember* member) {
     if (member == nullptr || Holds(_members, member)) return;
+    // A member taken out this frame (SafeDelete included) and put back before the frame
+    // ends stays: it is neither told it left nor deleted.
+    if (Holds(_removed, member)) {
+        EraseFirst(_removed, member);
+        if (member->removalCast == this) member->removalCast = nullptr;
+        member->DeleteOnRemovedFromCast(false);
+    }
     if (member->GetClassMemberType() == CMT_CURSOR) {
         SetCursor(member);
         member->JoinedCast(this);
@@ -130,7 +163,7 @@ void Cast::ForgetInputState(CastMember* member) {
 
 void Cast::Remove(CastMember* member, bool quiet) {
     // A cursor leaving for another cast (or none) gives up its slot here too.
-    if (member != nullptr && _cursor == member) _cursor = nullptr;
+    if (_cursor.Is(member)) _cursor.reset();
     if (!Holds(_members, member)) return;
     EraseFirst(_members, member);
     ++_membershipChanges;
@@ -151,13 +184,14 @@ void Cast::ShownOn(AnimationManager* screen) {
 
 void Cast::ForgetManager(AnimationManager* manager) {
     if (manager == nullptr) return;
+    ++_screensLost;
     EraseFirst(_screens, manager);
     if (manager != _manager) return;
     _manager = nullptr;
     _fadeCanvas = nullptr;  // the screen's, gone with it
     for (CastMember* m : _members) m->ForgetAnimationManager(manager);
     for (CastMember* m : _removed) m->ForgetAnimationManager(manager);
-    if (_cursor != nullptr) _cursor->ForgetAnimationManager(manager);
+    if (_cursor) _cursor->ForgetAnimationManager(manager);
 }
 
 void Cast::Forget(CastMember* member) {
@@ -165,7 +199,7 @@ void Cast::Forget(CastMember* member) {
     EraseFirst(_members, member);
     EraseFirst(_removed, member);
     ForgetInputState(member);
-    if (_cursor == member) _cursor = nullptr;
+    if (_cursor.Is(member)) _cursor.reset();
 }
 
 bool Cast::Contains(CastMember* member) { return Holds(_members, member); }
@@ -213,15 +247,21 @@ void Cast::SafeDelete(CastMember* member) {
 void Cast::EndAnimationCycle() {
     if (_removed.empty()) return;
     ++_membershipChanges;
-    std::vector<CastMember*> queue;
-    queue.swap(_removed);
-    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
-        CastMember* m = *it;
-        m->removalCast = nullptr;
+    // Every queued member leaves the cast before any is told: a member's listener may
+    // delete another queued member, or this cast, and what is left is still told (and
+    // deleted when it asked to be) without the cast.
+    std::vector<WatchedPtr<CastMember>> queue(_removed.rbegin(), _removed.rend());
+    _removed.clear();
+    for (const WatchedPtr<CastMember>& queued : queue)
+        if (queued && queued->removalCast == this) queued->removalCast = nullptr;
+    const Lifeline::Watch life = _lifeline.Watched();
+    for (const WatchedPtr<CastMember>& queued : queue) {
+        CastMember* m = queued.get();
+        if (m == nullptr) continue;
         try {
-            m->RemovedFromCast();
+            CallOutLast([m] { m->RemovedFromCast(); });
         } catch (...) {
-            if (Verbose())
+            if (life.Alive() && Verbose())
                 DebugVar2(0, "WARNING: Exception in RemovedFromCast trying to use an object already deleted - 0x%x",
                           Addr(m));
             Debug::DebugFlush();
@@ -235,18 +275,22 @@ void Cast::DestroyCastMembers(AppScript* script) {
     _dragMember = _trackMember = _mouseOverMember = _hoverMember = _joystickOverMember = nullptr;
     ++_membershipChanges;
     if (!_members.empty()) {
-        std::vector<CastMember*> doomed;
-        doomed.swap(_members);
-        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-            if (script != nullptr) script->OptionsRulesCheck(*it);
+        // A member's destructor may delete another member (a sprite taking its parts with
+        // it): each is watched, so none is deleted twice.
+        std::vector<WatchedPtr<CastMember>> doomed(_members.rbegin(), _members.rend());
+        _members.clear();
+        for (const WatchedPtr<CastMember>& d : doomed) {
+            CastMember* m = d.get();
+            if (m == nullptr) continue;
+            if (script != nullptr) script->OptionsRulesCheck(m);
             try {
-                delete *it;
+                delete m;
             } catch (...) {
                 if (Verbose())
                     DebugVar2(0,
                               "WARNING: In Cast DestroyCastMembers, exception probably due to deleting an already "
                               "deleted pointer. %d",
-                              static_cast<int>(Addr(*it)));
+                              static_cast<int>(Addr(m)));
                 Debug::DebugFlush();
             }
         }
@@ -265,43 +309,33 @@ void Cast::Start() {
 }
 
 void Cast::Stop() {
-    if (_hoverMember != nullptr) _hoverMember->OnMouseHoverEnded();
+    CastMember* hovered = _hoverMember;
     _hoverMember = nullptr;
+    if (hovered != nullptr) CallOutLast([hovered] { hovered->OnMouseHoverEnded(); });
 }
 
 int Cast::Animate(unsigned int now, bool paused, int averageFps) {
-    // The walk's list is the cast's scratch list, taken for the walk (a walk nested in a
-    // member's Animate would find it empty and make its own).
-    std::vector<CastMember*> walk;
-    walk.swap(_animateWalk);
-    walk.assign(_members.rbegin(), _members.rend());
-    const uint32_t changes = _membershipChanges;
     const bool guard = Framework::GameSetting(&ConfigFileGame::usecastanimatetrycatch, 1) != 0;
-    // A member's cue may end the level by deleting this cast: the walk stops there.
-    const Lifeline::Watch life = _lifeline.Watched();
-    for (CastMember* m : walk) {
-        if (life.Gone()) return 0;
-        // A member deleted by an earlier member of this walk has left both lists (while
-        // nothing changed, every member is still there).
-        if (changes != _membershipChanges && !Holds(_members, m) && !Holds(_removed, m)) continue;
-        if (paused && m->Pauseable()) continue;
-        if (m->GetCast() == nullptr) continue;
-        if (!guard) {
-            m->Animate(now);
-            continue;
-        }
-        try {
-            m->Animate(now);
-        } catch (...) {
-            if (Verbose())
-                DebugVar2(-1, "WARNING: In Cast Animate, uninitialized cast member caused an exception.  %d",
-                          static_cast<int>(Addr(m)));
-            Debug::DebugFlush();
-        }
-    }
-    if (life.Gone()) return 0;
-    walk.clear();
-    _animateWalk.swap(walk);
+    // A member's cue may end the level by deleting this cast: the walk stops there. A
+    // member removed earlier in the frame is still animated.
+    const WalkEnd end =
+        CallOutEachMember(_animateWalk, WalkOrder::BackToFront, true, [&](CastMember* m) {
+            if ((paused && m->Pauseable()) || m->GetCast() == nullptr) return false;
+            if (!guard) {
+                CallOutLast([&] { m->Animate(now); });
+                return false;
+            }
+            try {
+                CallOutLast([&] { m->Animate(now); });
+            } catch (...) {
+                if (Verbose())
+                    DebugVar2(-1, "WARNING: In Cast Animate, uninitialized cast member caused an exception.  %d",
+                              static_cast<int>(Addr(m)));
+                Debug::DebugFlush();
+            }
+            return false;
+        });
+    if (end == WalkEnd::OwnerGone) return 0;
     const uint32_t ticks = AnimationManager::Ticks();
     if (_fpsWindowStart == 0) _fpsWindowStart = ticks;
     ++_framesInWindow;
@@ -317,9 +351,10 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
         std::snprintf(text, sizeof(text), "FPS: %d, Ave: %d", result, averageFps);
         _fpsText->SetText(text);
     }
-    if (!_specialFade && _cursor != nullptr) {
-        _cursor->MarkDirty();
-        _cursor->Animate(now);
+    if (!_specialFade && _cursor) {
+        CastMember* cursor = _cursor.get();
+        cursor->MarkDirty();
+        CallOutLast([&] { cursor->Animate(now); });
     }
     return result;
 }
@@ -346,7 +381,10 @@ void Cast::OnPause() {
             m->Hide();
         }
     }
-    for (CastMember* m : std::vector<CastMember*>(_members)) m->OnPause();
+    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [](CastMember* m) {
+        CallOutLast([m] { m->OnPause(); });
+        return false;
+    });
 }
 
 void Cast::OnResume() {
@@ -356,11 +394,17 @@ void Cast::OnResume() {
             m->Show();
         }
     }
-    for (CastMember* m : std::vector<CastMember*>(_members)) m->OnResume();
+    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [](CastMember* m) {
+        CallOutLast([m] { m->OnResume(); });
+        return false;
+    });
 }
 
 void Cast::AdjustPauseTimes(unsigned int ms) {
-    for (CastMember* m : std::vector<CastMember*>(_members)) m->AdjustPauseTimes(ms);
+    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [ms](CastMember* m) {
+        CallOutLast([m, ms] { m->AdjustPauseTimes(ms); });
+        return false;
+    });
 }
 
 void Cast::HideVisible(int ms) {
@@ -393,7 +437,16 @@ bool Cast::IsMoving() {
     return false;
 }
 
-void Cast::SetCursor(CastMember* cursor) { _cursor = cursor; }
+void Cast::SetCursor(CastMember* cursor) {
+    // The cursor replaced lets go of this cast: it is never drawn or animated here again,
+    // and deleting it after the cast is safe.
+    CastMember* old = _cursor.get();
+    _cursor = cursor;
+    if (old != nullptr && old != cursor && old->GetCast() == this) {
+        old->SetCast(nullptr);
+        _cursor = cursor;
+    }
+}
 
 void Cast::Dump() {
     DebugVar2(0, "START Cast::Dump, Cast Name: %s, Cast Size: %d", GetName().c_str(), Size());
@@ -574,41 +627,45 @@ void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
     std::vector<Rectangle*>& rects = *canvas->GetDirtyRects();
     _specialFade = FadeSpecial(canvas);
     bool overlayDrawn = false;
-    std::vector<CastMember*> walk;
-    walk.swap(_paintWalk);
-    walk.assign(_members.begin(), _members.end());
-    for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
-        CastMember* m = *it;
+    // A member's Paint is the game's: it may delete this cast, its screen (and with it the
+    // canvas and its dirty list) or a member.
+    const uint32_t screensLost = _screensLost;
+    const WalkEnd end = CallOutEachMember(_paintWalk, WalkOrder::BackToFront, false, [&](CastMember* m) {
         const int p = m->GetPriority();
-        if (_specialFade && p >= _fadePriority) continue;
+        if (_specialFade && p >= _fadePriority) return false;
         if (!overlayDrawn && _overlayOn && _fadeCanvas != nullptr && p < _fadePriority) {
             for (Rectangle* r : rects)
                 if (r != nullptr) BlitFadeCanvas(canvas, r);
             overlayDrawn = true;
         }
         if (p >= lowest && p <= highest) {
+            const Lifeline::Watch alive = m->Watched();
             for (Rectangle* r : rects) {
-                if (r != nullptr && m->UpdateIfNeeded(canvas, r, allDirty)) break;
+                bool done = false;
+                if (!CallOut([&] { done = r != nullptr && m->UpdateIfNeeded(canvas, r, allDirty); }, this) ||
+                    _screensLost != screensLost)
+                    return true;
+                if (done || alive.Gone()) break;
             }
-            m->ResetDirty();
+            if (alive.Alive()) m->ResetDirty();
         }
-    }
+        return false;
+    });
+    if (end == WalkEnd::OwnerGone || _screensLost != screensLost) return;
     if (!overlayDrawn && _overlayOn && _fadeCanvas != nullptr)
         for (Rectangle* r : rects)
             if (r != nullptr) BlitFadeCanvas(canvas, r);
-    walk.clear();
-    _paintWalk.swap(walk);
 }
 
 void Cast::AddCursorDirty() {
-    if (_specialFade || _cursor == nullptr || !_cursor->IsVisible()) return;
+    if (_specialFade || !_cursor || !_cursor->IsVisible()) return;
     Rectangle& s = _cursor->GetScaledRect();
     if (s.IsEmpty() || !s.OnScreen()) return;
     AddDirtyRect(s.x, s.y, s.w, s.h);
 }
 
 void Cast::PaintCursor(Canvas* canvas, bool) {
-    if (_specialFade || _cursor == nullptr || !_cursor->IsVisible()) return;
+    if (_specialFade || !_cursor || !_cursor->IsVisible()) return;
     Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(nullptr);
     _cursor->Paint(canvas, nullptr);
@@ -711,26 +768,27 @@ bool Cast::MouseDown(int x, int y, int button) {
     if (_attachTime != 0 && AnimationManager::Ticks() < _attachTime + 350) return true;
     _pressedDialog = nullptr;
     // The press may reach the game (a dialog closing on a click outside it, a member's
-    // hook), which may delete this cast from there.
-    const Lifeline::Watch life = _lifeline.Watched();
+    // hook, the input catcher), which may delete this cast from there.
     CastMember* dialog = CapturingDialog();
     if (dialog != nullptr) {
         if (dialog->Contains(x, y) && dialog->OnPixel(x, y)) {
             _pressedDialog = dialog;
-            dialog->MouseDown(x, y, button);
+            CallOutLast([&] { dialog->MouseDown(x, y, button); });
         } else {
-            dialog->MouseDownOutsideOfDialog();
+            CallOutLast([&] { dialog->MouseDownOutsideOfDialog(); });
         }
         return true;
     }
-    if (FirstTaker(_members, x, y, [&](CastMember* m) { return m->MouseDown(x, y, button) || life.Gone(); })) {
-        if (life.Gone()) return true;
-        if (_inputCatcher != nullptr) _inputCatcher->MouseDown(x, y, button, true);
-        return true;
-    }
-    _pressTaken = false;
-    if (_inputCatcher != nullptr) _inputCatcher->MouseDown(x, y, button, false);
-    return false;
+    bool taken = false;
+    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
+        if (!(m->IsVisible() && m->AllowInput() && m->Contains(x, y))) return false;
+        CallOutLast([&] { taken = m->MouseDown(x, y, button); });
+        return taken;
+    });
+    if (end == WalkEnd::OwnerGone) return true;
+    if (!taken) _pressTaken = false;
+    TellCatcher([&](InputCatcher* c) { c->MouseDown(x, y, button, taken); });
+    return taken;
 }
 
 bool Cast::MouseUp(int x, int y, int button) {
@@ -740,14 +798,13 @@ bool Cast::MouseUp(int x, int y, int button) {
     if (target == nullptr && _stackedDialog != nullptr && _stackedDialog == _pressedDialog) target = _stackedDialog;
     if (target == nullptr && _dialog != nullptr && _dialog == _pressedDialog) target = _dialog;
     if (target != nullptr) {
-        // A click ends a level or closes a dialog: the game may delete this cast there.
-        const Lifeline::Watch life = _lifeline.Watched();
-        target->MouseUp(x, y, button);
-        if (life.Gone()) return true;
-        if (_inputCatcher != nullptr) _inputCatcher->MouseUp(x, y, button, true);
+        // A click ends a level or closes a dialog: the game may delete this cast there, or
+        // in the input catcher ("click anywhere to go on").
+        if (!CallOut([&] { target->MouseUp(x, y, button); }, this)) return true;
+        if (!TellCatcher([&](InputCatcher* c) { c->MouseUp(x, y, button, true); })) return true;
     } else {
         _releaseTaken = false;
-        if (_inputCatcher != nullptr) _inputCatcher->MouseUp(x, y, button, false);
+        if (!TellCatcher([&](InputCatcher* c) { c->MouseUp(x, y, button, false); })) return false;
     }
     _dragMember = _trackMember = _pressedDialog = nullptr;
     return _releaseTaken;
@@ -760,15 +817,21 @@ bool Cast::MouseDrag(int x, int y) {
     if (target == nullptr) target = _stackedDialog;
     if (target == nullptr) target = _dialog;
     if (target != nullptr) {
-        const Lifeline::Watch life = _lifeline.Watched();
-        target->MouseDrag(x, y);
-        if (life.Gone()) return true;
-        if (_inputCatcher != nullptr) _inputCatcher->MouseDrag(x, y, true);
+        if (!CallOut([&] { target->MouseDrag(x, y); }, this)) return true;
+        TellCatcher([&](InputCatcher* c) { c->MouseDrag(x, y, true); });
         return true;
     }
     _dragTaken = false;
-    if (_inputCatcher != nullptr) _inputCatcher->MouseDrag(x, y, false);
+    TellCatcher([&](InputCatcher* c) { c->MouseDrag(x, y, false); });
     return false;
+}
+
+// The front-most visible member (cursor aside) whose picture is under the point.
+static CastMember* MemberUnder(const std::vector<CastMember*>& members, int x, int y) {
+    for (CastMember* m : members)
+        if (m->GetClassMemberType() != CMT_CURSOR && m->IsVisible() && m->Contains(x, y) && m->OnPixel(x, y))
+            return m;
+    return nullptr;
 }
 
 bool Cast::MouseMove(int x, int y) {
@@ -776,31 +839,35 @@ bool Cast::MouseMove(int x, int y) {
     if (!HasInputFocus()) return true;
     CastMember* dialog = CapturingDialog();
     if (dialog != nullptr) {
-        dialog->MouseMove(x, y, dialog->Contains(x, y));
-        if (_inputCatcher != nullptr) _inputCatcher->MouseMove(x, y, true);
+        const bool inside = dialog->Contains(x, y);
+        if (!CallOut([&] { dialog->MouseMove(x, y, inside); }, this)) return true;
+        if (!TellCatcher([&](InputCatcher* c) { c->MouseMove(x, y, true); })) return true;
         _mouseOverMember = nullptr;
         return true;
     }
-    CastMember* under = nullptr;
-    for (CastMember* m : _members) {
-        if (m->GetClassMemberType() != CMT_CURSOR && m->IsVisible() && m->Contains(x, y) && m->OnPixel(x, y)) {
-            under = m;
-            break;
-        }
-    }
+    CastMember* under = MemberUnder(_members, x, y);
     if (under != nullptr) {
-        if (under != _mouseOverMember && under->MouseMove(x, y, true)) {
-            // The member that was left is told only while it is still on this screen.
-            if (_mouseOverMember != nullptr && Holds(_members, _mouseOverMember))
-                _mouseOverMember->MouseMove(x, y, false);
-            _mouseOverMember = under;
+        if (under != _mouseOverMember) {
+            const Lifeline::Watch underLife = under->Watched();
+            bool entered = false;
+            if (!CallOut([&] { entered = under->MouseMove(x, y, true); }, this)) return true;
+            if (entered && underLife.Alive()) {
+                // The member that was left is told only while it is still on this screen.
+                CastMember* left = _mouseOverMember;
+                _mouseOverMember = under;
+                if (left != nullptr && left != under && Holds(_members, left))
+                    if (!CallOut([&] { left->MouseMove(x, y, false); }, this)) return true;
+            }
         }
-        if (_inputCatcher != nullptr) _inputCatcher->MouseMove(x, y, true);
+        TellCatcher([&](InputCatcher* c) { c->MouseMove(x, y, true); });
         return true;
     }
-    if (_mouseOverMember != nullptr && Holds(_members, _mouseOverMember)) _mouseOverMember->MouseMove(x, y, false);
+    CastMember* left = _mouseOverMember;
+    _mouseOverMember = nullptr;
+    if (left != nullptr && Holds(_members, left))
+        if (!CallOut([&] { left->MouseMove(x, y, false); }, this)) return false;
     _moveTaken = false;
-    if (_inputCatcher != nullptr) _inputCatcher->MouseMove(x, y, false);
+    if (!TellCatcher([&](InputCatcher* c) { c->MouseMove(x, y, false); })) return false;
     _mouseOverMember = nullptr;
     return false;
 }
@@ -810,23 +877,23 @@ bool Cast::MouseHover(int x, int y) {
     if (_hoverMember != nullptr) {
         CastMember* old = _hoverMember;
         _hoverMember = nullptr;
-        old->OnMouseHoverEnded();
+        if (!CallOut([&] { old->OnMouseHoverEnded(); }, this)) return false;
     }
     for (CastMember* m : _members) {
         if (m->IsVisible() && m->Contains(x, y)) {
             _hoverMember = m;
-            m->OnMouseHover(x, y);
-            if (_inputCatcher != nullptr) _inputCatcher->MouseHover(x, y, true);
+            if (!CallOut([&] { m->OnMouseHover(x, y); }, this)) return true;
+            TellCatcher([&](InputCatcher* c) { c->MouseHover(x, y, true); });
             return true;
         }
     }
-    if (_inputCatcher != nullptr) _inputCatcher->MouseHover(x, y, false);
+    TellCatcher([&](InputCatcher* c) { c->MouseHover(x, y, false); });
     return false;
 }
 
 bool Cast::MouseHoverEnded(int x, int y, bool moved) {
     if (_hoverMember == nullptr) {
-        if (_inputCatcher != nullptr) _inputCatcher->MouseHoverEnded(x, y, false);
+        TellCatcher([&](InputCatcher* c) { c->MouseHoverEnded(x, y, false); });
         return false;
     }
     CastMember* hovered = _hoverMember;
@@ -841,97 +908,110 @@ bool Cast::MouseHoverEnded(int x, int y, bool moved) {
         if (under == hovered) return true;
         if (under != nullptr) {
             _hoverMember = nullptr;
-            hovered->OnMouseHoverEnded();
-            if (_inputCatcher != nullptr) _inputCatcher->MouseHoverEnded(x, y, true);
+            if (!CallOut([&] { hovered->OnMouseHoverEnded(); }, this)) return false;
+            TellCatcher([&](InputCatcher* c) { c->MouseHoverEnded(x, y, true); });
             return false;
         }
     }
     _hoverMember = nullptr;
-    hovered->OnMouseHoverEnded();
-    if (_inputCatcher != nullptr) _inputCatcher->MouseHoverEnded(x, y, false);
+    if (!CallOut([&] { hovered->OnMouseHoverEnded(); }, this)) return false;
+    TellCatcher([&](InputCatcher* c) { c->MouseHoverEnded(x, y, false); });
     return false;
 }
 
 bool Cast::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
-    const std::vector<CastMember*> walk(_members);
-    for (CastMember* m : walk) {
-        if (!Holds(_members, m)) continue;
-        if (m->IsVisible() && m->AllowInput() && m->AllowKeystrokes() && m->KeyDown(key, mod, character, alphanumeric))
-            return true;
-    }
-    return _inputCatcher != nullptr && _inputCatcher->KeyDown(key, mod, character, alphanumeric);
+    bool taken = false;
+    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
+        if (!(m->IsVisible() && m->AllowInput() && m->AllowKeystrokes())) return false;
+        CallOutLast([&] { taken = m->KeyDown(key, mod, character, alphanumeric); });
+        return taken;
+    });
+    if (end != WalkEnd::Finished) return true;
+    InputCatcher* catcher = _inputCatcher.get();
+    if (catcher != nullptr) CallOutLast([&] { taken = catcher->KeyDown(key, mod, character, alphanumeric); });
+    return taken;
 }
 
 bool Cast::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
-    const std::vector<CastMember*> walk(_members);
-    for (CastMember* m : walk) {
-        if (!Holds(_members, m)) continue;
-        if (m->IsVisible() && m->AllowInput() && m->AllowKeystrokes() && m->KeyUp(key, mod, character, alphanumeric))
-            return true;
-    }
-    return _inputCatcher != nullptr && _inputCatcher->KeyUp(key, mod, character, alphanumeric);
+    bool taken = false;
+    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
+        if (!(m->IsVisible() && m->AllowInput() && m->AllowKeystrokes())) return false;
+        CallOutLast([&] { taken = m->KeyUp(key, mod, character, alphanumeric); });
+        return taken;
+    });
+    if (end != WalkEnd::Finished) return true;
+    InputCatcher* catcher = _inputCatcher.get();
+    if (catcher != nullptr) CallOutLast([&] { taken = catcher->KeyUp(key, mod, character, alphanumeric); });
+    return taken;
 }
 
 bool Cast::JoystickButtonDown(int x, int y, int button) {
     _joyDownTaken = true;
-    if (FirstTaker(_members, x, y, [&](CastMember* m) { return m->JoystickButtonDown(x, y, button); })) {
-        if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonDown(x, y, button, true);
-        return true;
-    }
-    _joyDownTaken = false;
-    if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonDown(x, y, button, false);
-    return false;
+    bool taken = false;
+    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
+        if (!(m->IsVisible() && m->AllowInput() && m->Contains(x, y))) return false;
+        CallOutLast([&] { taken = m->JoystickButtonDown(x, y, button); });
+        return taken;
+    });
+    if (end == WalkEnd::OwnerGone) return true;
+    if (!taken) _joyDownTaken = false;
+    TellCatcher([&](InputCatcher* c) { c->JoystickButtonDown(x, y, button, taken); });
+    return taken;
 }
 
 bool Cast::JoystickButtonUp(int x, int y, int button) {
     _joyUpTaken = true;
-    if (FirstTaker(_members, x, y, [&](CastMember* m) { return m->JoystickButtonUp(x, y, button); })) {
-        if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonUp(x, y, button, true);
-        return true;
-    }
-    _joyUpTaken = false;
-    if (_inputCatcher != nullptr) _inputCatcher->JoystickButtonUp(x, y, button, false);
-    return false;
+    bool taken = false;
+    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
+        if (!(m->IsVisible() && m->AllowInput() && m->Contains(x, y))) return false;
+        CallOutLast([&] { taken = m->JoystickButtonUp(x, y, button); });
+        return taken;
+    });
+    if (end == WalkEnd::OwnerGone) return true;
+    if (!taken) _joyUpTaken = false;
+    TellCatcher([&](InputCatcher* c) { c->JoystickButtonUp(x, y, button, taken); });
+    return taken;
 }
 
 bool Cast::JoystickTriggerMove(int a, int, int, int d) {
     _triggerTaken = true;
-    const std::vector<CastMember*> walk(_members);
-    for (CastMember* m : walk) {
-        if (!Holds(_members, m)) continue;
-        if (m->IsVisible() && m->AllowInput() && m->JoystickTriggerMove(a, d)) {
-            if (_inputCatcher != nullptr) _inputCatcher->JoystickTriggerMove(a, d, true);
-            return true;
-        }
-    }
-    _triggerTaken = false;
-    if (_inputCatcher != nullptr) _inputCatcher->JoystickTriggerMove(a, d, false);
-    return false;
+    bool taken = false;
+    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
+        if (!(m->IsVisible() && m->AllowInput())) return false;
+        CallOutLast([&] { taken = m->JoystickTriggerMove(a, d); });
+        return taken;
+    });
+    if (end == WalkEnd::OwnerGone) return true;
+    if (!taken) _triggerTaken = false;
+    TellCatcher([&](InputCatcher* c) { c->JoystickTriggerMove(a, d, taken); });
+    return taken;
 }
 
 bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
     _joyMoveTaken = true;
     if (!HasInputFocus()) return true;
-    CastMember* under = nullptr;
-    for (CastMember* m : _members) {
-        if (m->GetClassMemberType() != CMT_CURSOR && m->IsVisible() && m->Contains(x, y) && m->OnPixel(x, y)) {
-            under = m;
-            break;
-        }
-    }
+    CastMember* under = MemberUnder(_members, x, y);
     if (under != nullptr) {
-        if (under != _joystickOverMember && under->JoystickMove(a, b, c, d, true)) {
-            if (_joystickOverMember != nullptr && Holds(_members, _joystickOverMember))
-                _joystickOverMember->JoystickMove(a, b, c, d, false);
-            _joystickOverMember = under;
+        if (under != _joystickOverMember) {
+            const Lifeline::Watch underLife = under->Watched();
+            bool entered = false;
+            if (!CallOut([&] { entered = under->JoystickMove(a, b, c, d, true); }, this)) return true;
+            if (entered && underLife.Alive()) {
+                CastMember* left = _joystickOverMember;
+                _joystickOverMember = under;
+                if (left != nullptr && left != under && Holds(_members, left))
+                    if (!CallOut([&] { left->JoystickMove(a, b, c, d, false); }, this)) return true;
+            }
         }
-        if (_inputCatcher != nullptr) _inputCatcher->JoystickMove(a, b, c, d, true);
+        TellCatcher([&](InputCatcher* catcher) { catcher->JoystickMove(a, b, c, d, true); });
         return true;
     }
-    if (_joystickOverMember != nullptr && Holds(_members, _joystickOverMember))
-        _joystickOverMember->JoystickMove(a, b, c, d, false);
+    CastMember* left = _joystickOverMember;
+    _joystickOverMember = nullptr;
+    if (left != nullptr && Holds(_members, left))
+        if (!CallOut([&] { left->JoystickMove(a, b, c, d, false); }, this)) return false;
     _joyMoveTaken = false;
-    if (_inputCatcher != nullptr) _inputCatcher->JoystickMove(a, b, c, d, false);
+    if (!TellCatcher([&](InputCatcher* catcher) { catcher->JoystickMove(a, b, c, d, false); })) return false;
     _joystickOverMember = nullptr;
     return false;
 }
@@ -979,21 +1059,27 @@ CastMemberDialog* Cast::GetDialog() {
 
 bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked) {
     _attachTime = 0;
-    // Detaching tells the dialog's listener, and cancelling the pointer tells members'
-    // listeners: the game may delete the dialog or this cast from there.
-    const Lifeline::Watch life = _lifeline.Watched();
+    // The attach listener, a detached dialog and the members whose press is cancelled
+    // are the game's: it may delete the dialog, a member, the listener or this cast there.
+    auto tellAttached = [this](CastMember* attached, bool onStack) {
+        DialogAttachListener* listener = _attachListener.get();
+        if (listener == nullptr || attached == nullptr) return true;
+        CastMemberDialog* asDialog = attached->AsDialog();
+        const int id = attached->GetID();
+        return CallOut([&] { listener->DialogAttached(asDialog, id, onStack); }, this);
+    };
     if (dialog != nullptr) {
         if (_stackedDialog != nullptr) return false;
         if (stacked) {
             if (_dialog == nullptr) return false;
             _stackedDialog = dialog;
             keepPointer = false;
-            if (_attachListener != nullptr) _attachListener->DialogAttached(dialog->AsDialog(), dialog->GetID(), true);
-            _dialog->SetMembersDirty();
+            if (!tellAttached(dialog, true)) return true;
+            if (_dialog != nullptr) _dialog->SetMembersDirty();
         } else {
             if (_dialog != nullptr && !_dialog->IsModeless()) return false;
             _dialog = dialog;
-            if (_attachListener != nullptr) _attachListener->DialogAttached(dialog->AsDialog(), dialog->GetID(), false);
+            if (!tellAttached(dialog, false)) return true;
         }
     } else {
         if (_dialog == nullptr && _stackedDialog == nullptr) return false;
@@ -1001,39 +1087,38 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
         // finds itself gone.
         // The dialog's id is taken first: the dialog's listener may delete it on the detach
         // notice, and the attach listener then hears of it by id alone.
-        if (_stackedDialog != nullptr) {
-            CastMember* top = _stackedDialog;
-            _stackedDialog = nullptr;
-            const Lifeline::Watch topLife = top->Watched();
-            const int id = top->GetID();
-            top->Detach();
-            if (life.Gone()) return true;
-            if (_attachListener != nullptr)
-                _attachListener->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, true);
-            if (_dialog != nullptr && _attachListener != nullptr)
-                _attachListener->DialogAttached(_dialog->AsDialog(), _dialog->GetID(), false);
-        } else {
-            CastMember* top = _dialog;
-            _dialog = nullptr;
-            const Lifeline::Watch topLife = top->Watched();
-            const int id = top->GetID();
-            top->Detach();
-            if (life.Gone()) return false;
-            if (_attachListener != nullptr)
-                _attachListener->DialogDetached(topLife.Alive() ? top->AsDialog() : nullptr, id, false);
-            return false;
+        const bool fromStack = _stackedDialog != nullptr;
+        CastMember* top = fromStack ? _stackedDialog : _dialog;
+        (fromStack ? _stackedDialog : _dialog) = nullptr;
+        const Lifeline::Watch topLife = top->Watched();
+        const int id = top->GetID();
+        if (!CallOut([&] { top->Detach(); }, this)) return fromStack;
+        if (DialogAttachListener* listener = _attachListener.get()) {
+            CastMemberDialog* asDialog = topLife.Alive() ? top->AsDialog() : nullptr;
+            if (!fromStack) {
+                CallOutLast([&] { listener->DialogDetached(asDialog, id, false); });
+                return false;
+            }
+            if (!CallOut([&] { listener->DialogDetached(asDialog, id, true); }, this)) return true;
         }
+        if (!fromStack) return false;
+        // The first-level dialog is on top again (the listener may have deleted it).
+        if (!tellAttached(_dialog, false)) return true;
     }
     if (!keepPointer) {
         CastMember* holder = _dragMember != nullptr ? _dragMember : _trackMember;
-        if (holder != nullptr) holder->MouseUp(10000, 10000, 1);
-        if (life.Gone()) return true;
-        // The cancelled press is over whatever the member made of it.
-        if (holder != nullptr && holder == _dragMember) _dragMember = nullptr;
-        if (holder != nullptr && holder == _trackMember) _trackMember = nullptr;
-        if (_mouseOverMember != nullptr && Holds(_members, _mouseOverMember))
-            _mouseOverMember->MouseMove(10000, 10000, false);
-        if (life.Gone()) return true;
+        if (holder != nullptr) {
+            const bool dragging = holder == _dragMember;
+            if (!CallOut([&] { holder->MouseUp(10000, 10000, 1); }, this)) return true;
+            // The cancelled press is over whatever the member made of it (a member deleted
+            // meanwhile left its slot already).
+            if (dragging && _dragMember == holder) _dragMember = nullptr;
+            if (!dragging && _trackMember == holder) _trackMember = nullptr;
+        }
+        CastMember* over = _mouseOverMember;
+        _mouseOverMember = nullptr;
+        if (over != nullptr && Holds(_members, over))
+            if (!CallOut([&] { over->MouseMove(10000, 10000, false); }, this)) return true;
         _mouseOverMember = nullptr;
     }
     _attachTime = AnimationManager::Ticks();
@@ -1042,68 +1127,108 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
 
 bool Cast::ForceDialogsDispose(bool detachFirst) {
     bool found = false;
-    const std::vector<CastMember*> walk(_members);
-    for (CastMember* m : walk) {
-        if (!Holds(_members, m) || !m->IsADialog()) continue;
+    // Detaching tells the dialog's listener, which may delete the dialog or this cast.
+    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
+        if (!m->IsADialog()) return false;
         found = true;
-        if (detachFirst) m->DetachDialog();
-        m->Detach();
-    }
+        if (detachFirst && !CallOut([&] { m->DetachDialog(); }, this, m)) return false;
+        CallOutLast([&] { m->Detach(); });
+        return false;
+    });
+    if (end == WalkEnd::OwnerGone) return found;
     _dialog = _stackedDialog = nullptr;
     return found;
 }
 
 // ---- Receivers -----------------------------------------------------------------------------
 
+namespace {
+bool HoldsReceiver(const std::vector<WatchedPtr<Receiver>>& v, const Receiver* r) {
+    return std::any_of(v.begin(), v.end(), [r](const WatchedPtr<Receiver>& w) { return w.Is(r); });
+}
+// Takes out r, and every receiver the game deleted.
+void DropReceiver(std::vector<WatchedPtr<Receiver>>& v, const Receiver* r) {
+    v.erase(std::remove_if(v.begin(), v.end(), [r](const WatchedPtr<Receiver>& w) { return !w || w.Is(r); }),
+            v.end());
+}
+}  // namespace
+
 void Cast::AddReceiver(Receiver* receiver) {
-    if (receiver != nullptr && !Holds(_receivers, receiver)) _receivers.push_back(receiver);
+    if (receiver == nullptr || HoldsReceiver(_receivers, receiver)) return;
+    DropReceiver(_receivers, nullptr);
+    _receivers.emplace_back(receiver);
 }
 
-void Cast::RemoveReceiver(Receiver* receiver) { EraseFirst(_receivers, receiver); }
+void Cast::RemoveReceiver(Receiver* receiver) { DropReceiver(_receivers, receiver); }
 
-bool Cast::ReceiversContains(Receiver* receiver) { return Holds(_receivers, receiver); }
+bool Cast::ReceiversContains(Receiver* receiver) { return HoldsReceiver(_receivers, receiver); }
 
 void Cast::SetRestrictionOn(Receiver* receiver) {
-    if (receiver != nullptr && !Holds(_restrictedReceivers, receiver)) _restrictedReceivers.push_back(receiver);
+    if (receiver == nullptr || HoldsReceiver(_restrictedReceivers, receiver)) return;
+    DropReceiver(_restrictedReceivers, nullptr);
+    _restrictedReceivers.emplace_back(receiver);
 }
 
-void Cast::LiftRestrictionOn(Receiver* receiver) { EraseFirst(_restrictedReceivers, receiver); }
+void Cast::LiftRestrictionOn(Receiver* receiver) { DropReceiver(_restrictedReceivers, receiver); }
 
-bool Cast::RestrictedContains(Receiver* receiver) { return Holds(_restrictedReceivers, receiver); }
+bool Cast::RestrictedContains(Receiver* receiver) { return HoldsReceiver(_restrictedReceivers, receiver); }
 
-bool Cast::IsRestricted(Receiver* receiver) { return Holds(_restrictedReceivers, receiver); }
+bool Cast::IsRestricted(Receiver* receiver) { return HoldsReceiver(_restrictedReceivers, receiver); }
 
+// Both searches ask the game's receivers over a copy of the list, and stop with no answer
+// when the game deletes this cast or the member asked about meanwhile. A receiver deleted
+// or taken out by an earlier one is not asked.
 Receiver* Cast::DetermineReceiverOnClick(CastMember* member) {
-    const std::vector<Receiver*> walk(_receivers);
-    for (Receiver* r : walk)
-        if (!IsRestricted(r) && r->ReceiverAccepts(member, false)) return r;
-    if (_inputCatcher != nullptr) _inputCatcher->NoReceiverAccepts(member, false, true);
+    const std::vector<WatchedPtr<Receiver>> walk(_receivers);
+    for (const WatchedPtr<Receiver>& w : walk) {
+        Receiver* r = w.get();
+        if (r == nullptr || !ReceiversContains(r) || IsRestricted(r)) continue;
+        bool accepts = false;
+        if (!CallOut([&] { accepts = r->ReceiverAccepts(member, false); }, this, member)) return nullptr;
+        if (accepts) return w.get();
+    }
+    if (InputCatcher* catcher = _inputCatcher.get())
+        CallOutLast([&] { catcher->NoReceiverAccepts(member, false, true); });
     return nullptr;
 }
 
 Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
     if (_dragMember == nullptr || member == nullptr) {
-        if (_inputCatcher != nullptr) _inputCatcher->NoReceiverAccepts(member, true, false);
+        if (InputCatcher* catcher = _inputCatcher.get())
+            CallOutLast([&] { catcher->NoReceiverAccepts(member, true, false); });
         return nullptr;
     }
     const int x = member->GetX(), y = member->GetY(), w = member->GetW(), h = member->GetH();
     const int cx = x + w / 2, cy = y + h / 2;
-    bool someContained = false;
-    const std::vector<Receiver*> walk(_receivers);
-    for (Receiver* r : walk) {
-        if (IsRestricted(r) || !r->ReceiverContains(cx, cy)) continue;
-        if (r->ReceiverAccepts(member, true)) return r;
-        someContained = true;
-    }
     const int x1 = x + w / 4, x3 = x + (w / 4) * 3, y1 = y + h / 4, y3 = y + (h / 4) * 3;
-    for (Receiver* r : walk) {
-        if (IsRestricted(r)) continue;
-        if (!r->ReceiverContains(x1, y1) && !r->ReceiverContains(x1, y3) && !r->ReceiverContains(x3, y1) &&
-            !r->ReceiverContains(x3, y3))
-            continue;
-        if (r->ReceiverAccepts(member, true)) return r;
-        someContained = true;
-    }
-    if (_inputCatcher != nullptr) _inputCatcher->NoReceiverAccepts(member, true, someContained);
+    const std::pair<int, int> centre[] = {{cx, cy}};
+    const std::pair<int, int> quarters[] = {{x1, y1}, {x1, y3}, {x3, y1}, {x3, y3}};
+    bool someContained = false;
+    bool gone = false;
+    const std::vector<WatchedPtr<Receiver>> walk(_receivers);
+    // The first receiver holding one of the points that accepts the member; gone when the
+    // game deleted this cast or the member meanwhile.
+    auto search = [&](const std::pair<int, int>* points, int count) -> Receiver* {
+        for (const WatchedPtr<Receiver>& held : walk) {
+            Receiver* r = held.get();
+            if (r == nullptr || !ReceiversContains(r) || IsRestricted(r)) continue;
+            bool contains = false;
+            for (int i = 0; i < count && !contains && held; ++i)
+                if (!CallOut([&] { contains = r->ReceiverContains(points[i].first, points[i].second); }, this, member))
+                    return gone = true, nullptr;
+            if (!contains || !held) continue;
+            bool accepts = false;
+            if (!CallOut([&] { accepts = r->ReceiverAccepts(member, true); }, this, member)) return gone = true, nullptr;
+            if (accepts && held) return r;
+            someContained = true;
+        }
+        return nullptr;
+    };
+    if (Receiver* r = search(centre, 1)) return r;
+    if (gone) return nullptr;
+    if (Receiver* r = search(quarters, 4)) return r;
+    if (gone) return nullptr;
+    if (InputCatcher* catcher = _inputCatcher.get())
+        CallOutLast([&] { catcher->NoReceiverAccepts(member, true, someContained); });
     return nullptr;
 }

@@ -9,9 +9,12 @@
 
 #include "foundation/Color.h"
 #include "foundation/Debug.h"
+#include "foundation/CallOut.h"
 #include "foundation/Lifeline.h"
 #include "foundation/Rectangle.h"
 #include "foundation/RectanglePool.h"
+#include "foundation/WatchedPtr.h"
+#include "stage/DialogAttachListener.h"
 
 #include <SDL.h>
 
@@ -94,7 +97,7 @@ public:
     void RestoreHidden(int ms);
     bool IsMoving();
     void SetCursor(CastMember* cursor);
-    CastMember* GetCursor() { return _cursor; }
+    CastMember* GetCursor() { return _cursor.get(); }
     void Dump();
 
     // Input state read by the members (the dragged member, for drag notices).
@@ -180,7 +183,8 @@ public:
     void CancelTracking();
     void ResetMouseOverObj() { _mouseOverMember = nullptr; }
     CastMember* GetMouseOverObj() { return _mouseOverMember; }
-    void SetInputCatcher(InputCatcher* catcher) { _inputCatcher = catcher; }
+    // Not owned: a catcher the game deletes is simply not told any more.
+    void SetInputCatcher(InputCatcher* catcher);
     // Puts a member whose priority changed back in order. Unlike a removal it keeps the
     // member's place in the input state: a drag raising its member, or a dialog changing
     // its priority, must not lose the press or the dialog level.
@@ -212,10 +216,12 @@ public:
     // Takes every dialog member off the screen (DetachDialog first when asked) and
     // empties both levels; true when a dialog member was found.
     bool ForceDialogsDispose(bool detachFirst);
-    void SetDialogAttachListener(DialogAttachListener* listener) { _attachListener = listener; }
+    // Not owned, like the input catcher.
+    void SetDialogAttachListener(DialogAttachListener* listener);
 
-    // Receivers: targets for drops and clicks, in insertion order, not owned. A
-    // restricted receiver is skipped by both searches.
+    // Receivers: targets for drops and clicks, in insertion order, not owned (one the
+    // game deletes drops out of both lists). A restricted receiver is skipped by both
+    // searches.
     void AddReceiver(Receiver* receiver);
     void RemoveReceiver(Receiver* receiver);
     void RemoveAllReceivers() { _receivers.clear(); }
@@ -224,7 +230,8 @@ public:
     void LiftRestrictionOn(Receiver* receiver);
     void RemoveAllRestricted() { _restrictedReceivers.clear(); }
     bool RestrictedContains(Receiver* receiver);
-    // The first receiver accepting the clicked member (position plays no part).
+    // The first receiver accepting the clicked member (position plays no part). Null as
+    // well when the game deleted this cast, the member or the receiver while asked.
     Receiver* DetermineReceiverOnClick(CastMember* member);
     // The first receiver that holds the dragged member's centre, then one of its quarter
     // points, and accepts it.
@@ -234,6 +241,17 @@ public:
     Cast& operator=(const Cast&) = delete;
 
 private:
+    // Calls step(member) for each member still in the cast, over scratch (a reused list,
+    // so a frame allocates nothing), front to back or back to front. A member deleted or
+    // taken out by an earlier step is skipped (with removedToo, one removed this frame is
+    // still visited); when this cast is deleted the walk ends at once without touching it
+    // again. A step returns true to stop the walk.
+    enum class WalkOrder { FrontToBack, BackToFront };
+    template <class Step>
+    WalkEnd CallOutEachMember(std::vector<CastMember*>& scratch, WalkOrder order, bool removedToo, Step&& step);
+    // Tells the input catcher, when one is set; false when this cast went meanwhile.
+    template <class Call>
+    bool TellCatcher(Call&& call);
     // Clears every input slot that names member.
     void ForgetInputState(CastMember* member);
     void RepaintAll();
@@ -252,12 +270,16 @@ private:
     // Scratch lists of the member walks of Animate and Paint, kept for their capacity.
     std::vector<CastMember*> _animateWalk;
     std::vector<CastMember*> _paintWalk;
+    std::vector<CastMember*> _inputWalk;
     // Counts every change of the member list and the removal queue: a walk that saw no
     // change knows every member it holds is still there.
     uint32_t _membershipChanges = 0;
+    // Counts the screens showing the cast that were deleted: a paint whose screen went
+    // (a member's Paint may end the game) must not touch its canvas again.
+    uint32_t _screensLost = 0;
     std::vector<CastMember*> _removed;      // oldest first
-    std::vector<Receiver*> _receivers;
-    std::vector<Receiver*> _restrictedReceivers;
+    std::vector<WatchedPtr<Receiver>> _receivers;
+    std::vector<WatchedPtr<Receiver>> _restrictedReceivers;
     AnimationManager* _manager;
     // Screens besides the cast's own that were handed it, not owned.
     std::vector<AnimationManager*> _screens;
@@ -278,15 +300,16 @@ private:
     bool _overlayOn = false;
     int32_t _fadePriority = -2;
     CastMember* _pressedDialog = nullptr;
-    CastMember* _cursor = nullptr;
-    InputCatcher* _inputCatcher = nullptr;
+    // The application's; a replaced or deleted cursor is never used again.
+    WatchedPtr<CastMember> _cursor;
+    WatchedPtr<InputCatcher> _inputCatcher;
     CastMemberText* _fpsText = nullptr;
     bool _showFps = false;
     uint32_t _fpsWindowStart = 0;
     int32_t _fps = 0;
     int32_t _framesInWindow = 0;
     double _ticksPerSecond = 100.0;
-    DialogAttachListener* _attachListener = nullptr;
+    WatchedPtr<DialogAttachListener> _attachListener;
     int32_t _backgroundOffset = 0;
     Color _stripColor;
     std::string _backgroundKey;

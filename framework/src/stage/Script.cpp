@@ -1,5 +1,7 @@
 #include "stage/Script.h"
 
+#include "foundation/CallOut.h"
+
 Script::Script(GameTime* clock) : Debug("Script"), _clock(clock) {}
 
 Script::~Script() {}
@@ -7,7 +9,9 @@ Script::~Script() {}
 void Script::DoState(int) {}
 
 void Script::DoScript(unsigned int now) {
-    if (_subScript != nullptr) _subScript->DoScript(now);
+    // The sub-script's state may delete this script (a panel closing its whole screen).
+    if (Script* sub = _subScript.get())
+        if (!CallOut([&] { sub->DoScript(now); }, this)) return;
     _now = now;
     if (_delay < 1 || now - _requestedAt < static_cast<uint32_t>(_delay)) return;
     _locked = false;
@@ -15,8 +19,9 @@ void Script::DoScript(unsigned int now) {
     _state = _nextState;
     _nextState = -1;
     _delay = 0;
-    // Last: a request made by DoState is seen by the next frame at the earliest.
-    DoState(_state);
+    // Last: a request made by DoState is seen by the next frame at the earliest, and the
+    // state may delete this script.
+    CallOutLast([&] { DoState(_state); });
 }
 
 int Script::GetState() { return _state; }
@@ -51,19 +56,20 @@ void Script::PositionCursor() {}
 void Script::UserActivity(int, int, unsigned int) {}
 
 bool Script::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
-    if (_subScript != nullptr) _subScript->KeyDown(key, mod, character, alphanumeric);
+    if (Script* sub = _subScript.get()) CallOutLast([&] { sub->KeyDown(key, mod, character, alphanumeric); });
     return false;
 }
 
 bool Script::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
-    if (_subScript != nullptr) _subScript->KeyUp(key, mod, character, alphanumeric);
+    if (Script* sub = _subScript.get()) CallOutLast([&] { sub->KeyUp(key, mod, character, alphanumeric); });
     return false;
 }
 
 bool Script::LoadMenuResources(bool) { return false; }
 
 void Script::AdjustPauseTime(unsigned int ms) {
-    if (_subScript != nullptr) _subScript->AdjustPauseTime(ms);
+    if (Script* sub = _subScript.get())
+        if (!CallOut([&] { sub->AdjustPauseTime(ms); }, this)) return;
     if (_delay > 0) _requestedAt += ms;
 }
 

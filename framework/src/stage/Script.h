@@ -10,6 +10,8 @@
 
 #include "SDL_keyboard.h"
 #include "foundation/Debug.h"
+#include "foundation/Lifeline.h"
+#include "foundation/WatchedPtr.h"
 
 class GameTime;
 
@@ -58,8 +60,13 @@ public:
 
     // Postpones a pending change by a paused span (the sub-script's first).
     virtual void AdjustPauseTime(unsigned int ms);
-    // Attaches (null: detaches) a sub-script, which stays its creator's.
+    // Attaches (null: detaches) a sub-script, which stays its creator's. A sub-script
+    // deleted while attached is simply not run any more.
     virtual void SetSubScript(Script* sub);
+
+    // A watch that reports the script gone once it is deleted: a state may delete its own
+    // script, or a sub-script's state its parent, and the screen running it must stop.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
 
 protected:
     int32_t _state = 0;
@@ -70,9 +77,10 @@ protected:
     uint32_t _now = 0;
     GameTime* _clock;
     bool _locked = false;
-    Script* _subScript = nullptr;
+    WatchedPtr<Script> _subScript;
 
 private:
+    Lifeline _lifeline;
     // The state current when the pending change was first requested: overlapping
     // requests replace the target, not where the change started from.
     int32_t _changeFrom = 0;

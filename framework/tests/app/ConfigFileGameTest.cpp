@@ -107,13 +107,23 @@ TEST(ConfigFileGame, ConversionsAndClamps) {
         {"fps=-0.1", "fps", 1},
         {"cputhreshold=400.9", "cputhreshold", 400},
         {"cputhreshold=-400.9", "cputhreshold", -400},
-        {"appwidth=abc", "appwidth", 0},
+        {"appwidth=abc", "appwidth", 800},
         {"appwidth=1280px", "appwidth", 1280},
-        {"appwidth=", "appwidth", 0},
-        // Numbers beyond int stay at its bounds instead of overflowing the conversion.
-        {"appheight=1e30", "appheight", 2147483647},
-        {"appheight=-1e30", "appheight", -2147483647 - 1},
-        {"appheight=nan", "appheight", 0},
+        {"appwidth=", "appwidth", 800},
+        // A screen size the 16-bit rectangles cannot hold, or none at all, gives the default.
+        {"appheight=1e30", "appheight", 600},
+        {"appheight=-1e30", "appheight", 600},
+        {"appheight=nan", "appheight", 600},
+        {"appheight=0", "appheight", 600},
+        {"appwidth=32768", "appwidth", 800},
+        {"appwidth=32767", "appwidth", 32767},
+        {"audiochannels=256", "audiochannels", 256},
+        {"audiochannels=257", "audiochannels", 0},
+        {"audiochannels=-4", "audiochannels", 0},
+        {"audiochannels=1e300", "audiochannels", 0},
+        {"scrollbackground=1e9", "scrollbackground", 0},
+        {"testslow=1e300", "testslow", 0},
+        {"fullscreen=yes", "fullscreen", 1},
         {"musicvol=1e30", "musicvol", 127},
         {"allowdoublebuffered=0.5", "allowdoublebuffered", 1},
         {"allowdoublebuffered=7", "allowdoublebuffered", 1},
@@ -127,9 +137,14 @@ TEST(ConfigFileGame, ConversionsAndClamps) {
         ConfigFileGame settings(GamePath());
         EXPECT_EQ(FieldOf(c.key).get(settings), c.read) << c.lines;
     }
-    // A value that is no number reads as 0 without a word in the log.
+    // A bad value is logged once, naming the file, the key and the value.
     const std::string log = DebugLog();
-    EXPECT_EQ(log.find("appwidth"), std::string::npos);
+    for (const char* line : {"game.cfg [game]appwidth=abc is not a number in 1 to 32767: 800 is used",
+                             "game.cfg [game]appheight=1e30 is out of range (1 to 32767): 600 is used",
+                             "game.cfg [game]audiochannels=257 is out of range (0 to 256): 0 is used",
+                             "game.cfg [game]fullscreen=yes is not a switch (0 or 1): 1 is used"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("appwidth=1280px is"), log.rfind("appwidth=1280px is"));
     // A pause that long is capped, and the log says so once per capped value.
     EXPECT_NE(log.find("windowsdelay 101 is too long, 100 ms used"), std::string::npos) << log;
     EXPECT_NE(log.find("windowsdelay 5000000 is too long, 100 ms used"), std::string::npos) << log;
@@ -223,7 +238,7 @@ TEST(ConfigFileGame, MalformedFileKeepsDefaultsAndIsLogged) {
     {
         ConfigFileGame settings(GamePath());
         EXPECT_EQ(settings.musicvol, 12);
-        // "[game" opens a section named "game" too; its value is no number.
+        // "[game" opens a section named "game" too; its value is no number, read as 0.
         EXPECT_EQ(settings.soundsvol, 0);
         EXPECT_EQ(settings.appwidth, 800);
         EXPECT_GT(settings.NumErrors(), 0);
@@ -231,7 +246,7 @@ TEST(ConfigFileGame, MalformedFileKeepsDefaultsAndIsLogged) {
     EXPECT_EQ(ReadFile(GamePath()), damaged);  // never rewritten unless a setter changed it
     const std::string log = DebugLog();
     EXPECT_NE(log.find("Bad line: garbage without equals"), std::string::npos);
-    EXPECT_EQ(log.find("soundsvol"), std::string::npos);
+    EXPECT_NE(log.find("game.cfg [game]soundsvol=loud is not a number: 0 is used"), std::string::npos) << log;
 }
 
 TEST(ConfigFileGame, ForbiddenFlushesWriteNothing) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace tyvo::test;
 
 namespace {
@@ -45,10 +47,15 @@ TEST(ConfigFileSplash, ReadsEveryValueWithItsDefault) {
          "[waitcursor]\r\nhotspot=5,6\r\nloopdelay=0\r\n",
          "pics/splash.png|1000|1|music/intro.ogg|fonts/dejavu.ttf|1|2,3|pics/arrow.png|1|1,2|10|pics/hand.png|2|"
          "3,4|20|pics/wait.png|8|5,6|0"},
-        // Any non-zero number is true; whole numbers are truncated.
+        // Any non-zero number is true; whole numbers are truncated; a negative count reads 0.
         {"[background]\r\nnomenu=0.5\r\nfadetime=1500.9\r\n[waitcursor]\r\nframes=-2.5\r\n",
          "pics/splash.png|1500|1||fonts/arial.ttf|0|4,4|pics/arrow.png|1|0,0|32|pics/hand.png|2|0,0|32|"
-         "pics/wait.png|-2|0,0|32"},
+         "pics/wait.png|0|0,0|32"},
+        // Hostile numbers: times, counts and offsets out of their ranges give the defaults.
+        {"[background]\r\nfadetime=1e300\r\ncursorshadow=40000,1\r\n[arrowcursor]\r\nframes=99999999999\r\n"
+         "hotspot=nan,1\r\nloopdelay=-5\r\n[handcursor]\r\nhotspot=-40000,0\r\nloopdelay=1e300\r\n",
+         "pics/splash.png|0|0||fonts/arial.ttf|0|4,4|pics/arrow.png|0|0,0|32|pics/hand.png|2|0,0|32|"
+         "pics/wait.png|8|0,0|32"},
         // Points that are no "x,y" keep their defaults; text that is no number reads as 0.
         {"[background]\r\ncursorshadow=7\r\nnomenu=yes\r\n[arrowcursor]\r\nhotspot=1,2,3\r\nloopdelay=fast\r\n",
          "pics/splash.png|1000|0||fonts/arial.ttf|0|4,4|pics/arrow.png|1|0,0|0|pics/hand.png|2|0,0|32|"
@@ -79,6 +86,46 @@ TEST(ConfigFileSplash, MissingRequiredKeysReadAsZero) {
     EXPECT_NE(log.find("Missing Value for cfg/splash.cfg::[waitcursor]frames - Default Used - NoDefault"),
               std::string::npos);
     EXPECT_EQ(log.find("Missing Value for cfg/splash.cfg::[handcursor]img"), std::string::npos);
+}
+
+// A splash layout without its required picture: one line names the file, section and key
+// whether or not "cfg/globals.cfg" arms fast failure. Armed, the line is the error that ends
+// the game; without it the line is information, the game goes on, and reading the layout
+// again (as a dialog's layout is at each opening) adds no second line.
+TEST(ConfigFileSplash, AMissingRequiredKeyGivesOneLineWithOrWithoutGlobals) {
+    ConfigFile::TurnEncryption(false);
+    const std::string line = "Missing Value for cfg/splash.cfg::[background]img - Default Used - NoDefault";
+    auto count = [&line] {
+        const std::string log = DebugLog();
+        size_t n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    struct Case {
+        bool globals;
+        bool gameGoesOn;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.globals ? "with cfg/globals.cfg" : "without cfg/globals.cfg");
+        std::remove("cfg/globals.cfg");
+        if (c.globals) WriteFile("cfg/globals.cfg", "[globals]\r\n");
+        WriteFile(kPath, "[background]\r\nfadetime=1000\r\n[arrowcursor]\r\nframes=1\r\n"
+                         "[handcursor]\r\nframes=1\r\n[waitcursor]\r\nframes=1\r\n");
+        const size_t before = count();
+        ChildResult run = RunInChild([] {
+            ConfigFile::LoadGlobals();
+            for (int reading = 0; reading < 2; ++reading) {
+                ConfigFileSplash splash(kPath);
+                if (splash.backgroundImage != "0") std::_Exit(3);
+            }
+            ConfigFile::DeleteGlobalConfigs();
+            Debug::DebugFlush();
+            std::_Exit(0);
+        });
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status == 0, c.gameGoesOn) << run.err;
+        EXPECT_EQ(count() - before, 1u) << DebugLog();
+    }
 }
 
 TEST(ConfigFileSplash, MissingFileIsReported) {

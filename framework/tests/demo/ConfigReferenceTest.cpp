@@ -189,7 +189,7 @@ struct Lookup {
 std::mutex g_lock;
 std::set<Lookup>* g_seen = nullptr;
 
-void Record(const std::string& file, const std::string& section, const std::string& key, bool) {
+void Record(const std::string& file, const std::string& section, const std::string& key, bool, bool) {
     std::lock_guard<std::mutex> lock(g_lock);
     if (g_seen != nullptr) g_seen->insert({file, section, key});
 }
@@ -270,7 +270,7 @@ TEST(ConfigReference, EveryKeyTheDemoVisitAsksForIsDocumented) {
     std::ifstream in(keys);
     std::string line;
     while (std::getline(in, line)) {
-        // file TAB [section]key TAB found|missing
+        // file TAB [section]key TAB found|missing|missing required
         const size_t tab = line.find('\t');
         const size_t close = line.find(']', tab);
         const size_t tab2 = line.rfind('\t');

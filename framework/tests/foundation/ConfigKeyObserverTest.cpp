@@ -14,8 +14,11 @@ namespace {
 
 std::vector<std::string>* g_reports = nullptr;
 
-void Record(const std::string& file, const std::string& section, const std::string& key, bool found) {
-    if (g_reports != nullptr) g_reports->push_back(file + " [" + section + "]" + key + (found ? " found" : " missing"));
+void Record(const std::string& file, const std::string& section, const std::string& key, bool found,
+            bool required) {
+    if (g_reports != nullptr)
+        g_reports->push_back(file + " [" + section + "]" + key + (found ? " found" : " missing") +
+                             (required ? " required" : ""));
 }
 
 }  // namespace
@@ -40,6 +43,8 @@ TEST(ConfigKeyObserver, ReportsEachOutermostLookupOnceWithItsOutcome) {
             {[&] { EXPECT_EQ(a.Value("s", "greeting", "").Text(), "Hello"); }, "cfg/a.cfg [s]greeting found"},
             {[&] { EXPECT_EQ(a.Value("s", "shared", "").Text(), "7"); }, "cfg/a.cfg [s]shared found"},
             {[&] { a.Value("s", "absent", "x"); }, "cfg/a.cfg [s]absent missing"},
+            {[&] { EXPECT_EQ(a.Value("s", "absent", "NoDefault").Text(), "0"); }, "cfg/a.cfg [s]absent missing required"},
+            {[&] { a.Value("s", "col", "NoDefault"); }, "cfg/a.cfg [s]col found required"},
             {[&] { a.Find("s", "absent"); }, "cfg/a.cfg [s]absent missing"},
             {[&] { a.ValueAsColor("s", "col", Color()); }, "cfg/a.cfg [s]col found"},
             {[&] { a.ValueAsPoint("s", "pos", FrPoint(0, 0)); }, "cfg/a.cfg [s]pos found"},

@@ -32,19 +32,8 @@ inline void PngChunk(std::string& out, const char* type, const std::string& data
     PutBE32(out, Crc32(body));
 }
 
-// A PNG of w x h pixels; with alpha, colour type 6 (RGBA), else 2 (RGB).
-inline std::string MakePng(int w, int h, const std::vector<uint32_t>& argb, bool alpha) {
-    std::string raw;
-    for (int y = 0; y < h; ++y) {
-        raw.push_back('\0');  // filter: none
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = argb[static_cast<size_t>(y * w + x)];
-            raw.push_back(static_cast<char>((p >> 16) & 0xFF));
-            raw.push_back(static_cast<char>((p >> 8) & 0xFF));
-            raw.push_back(static_cast<char>(p & 0xFF));
-            if (alpha) raw.push_back(static_cast<char>((p >> 24) & 0xFF));
-        }
-    }
+// The zlib stream of raw in stored (uncompressed) blocks.
+inline std::string StoredZlib(const std::string& raw) {
     std::string z = "\x78\x01";
     size_t pos = 0;
     do {
@@ -64,18 +53,104 @@ inline std::string MakePng(int w, int h, const std::vector<uint32_t>& argb, bool
         b = (b + a) % 65521;
     }
     PutBE32(z, (b << 16) | a);
+    return z;
+}
 
+// A PNG with 8 bits per sample of colour type `type` (0 grey, 2 RGB, 3 palette, 6 RGBA)
+// from its scanlines (each row a filter byte, then its samples); a palette picture takes
+// its PLTE entries (0xRRGGBB) and, when not empty, the alpha of its first entries (tRNS).
+inline std::string MakePngOf(int w, int h, int type, const std::string& rows, const std::vector<uint32_t>& palette = {},
+                             const std::string& alphas = {}) {
     std::string ihdr;
     PutBE32(ihdr, static_cast<uint32_t>(w));
     PutBE32(ihdr, static_cast<uint32_t>(h));
     ihdr += std::string("\x08", 1);
-    ihdr.push_back(alpha ? '\x06' : '\x02');
+    ihdr.push_back(static_cast<char>(type));
     ihdr += std::string("\0\0\0", 3);
     std::string png = "\x89PNG\r\n\x1a\n";
     PngChunk(png, "IHDR", ihdr);
-    PngChunk(png, "IDAT", z);
+    if (type == 3) {
+        std::string plte;
+        for (uint32_t c : palette)
+            for (int s = 16; s >= 0; s -= 8) plte.push_back(static_cast<char>((c >> s) & 0xFF));
+        PngChunk(png, "PLTE", plte);
+        if (!alphas.empty()) PngChunk(png, "tRNS", alphas);
+    }
+    PngChunk(png, "IDAT", StoredZlib(rows));
     PngChunk(png, "IEND", std::string());
     return png;
+}
+
+// A PNG of w x h pixels; with alpha, colour type 6 (RGBA), else 2 (RGB).
+inline std::string MakePng(int w, int h, const std::vector<uint32_t>& argb, bool alpha) {
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back('\0');  // filter: none
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = argb[static_cast<size_t>(y * w + x)];
+            raw.push_back(static_cast<char>((p >> 16) & 0xFF));
+            raw.push_back(static_cast<char>((p >> 8) & 0xFF));
+            raw.push_back(static_cast<char>(p & 0xFF));
+            if (alpha) raw.push_back(static_cast<char>((p >> 24) & 0xFF));
+        }
+    }
+    return MakePngOf(w, h, alpha ? 6 : 2, raw);
+}
+
+// A GIF of 8-bit palette indices (a 256-entry table of 0xRRGGBB, missing entries black);
+// transparent >= 0 marks that index transparent. Every pixel is its own code: a clear
+// code every 250 pixels keeps the codes 9 bits wide, so no compressor is needed.
+inline std::string MakeGif(int w, int h, const std::vector<uint8_t>& indices, const std::vector<uint32_t>& palette,
+                           int transparent = -1) {
+    auto le16 = [](std::string& out, int v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    std::string out = "GIF89a";
+    le16(out, w);
+    le16(out, h);
+    out += std::string("\xF7\0\0", 3);  // a global table of 256 entries
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)] : 0;
+        for (int s = 16; s >= 0; s -= 8) out.push_back(static_cast<char>((c >> s) & 0xFF));
+    }
+    if (transparent >= 0) {
+        out += std::string("\x21\xF9\x04\x01\0\0", 6);
+        out.push_back(static_cast<char>(transparent));
+        out.push_back('\0');
+    }
+    out.push_back(',');
+    le16(out, 0);
+    le16(out, 0);
+    le16(out, w);
+    le16(out, h);
+    out.push_back('\0');
+    out.push_back('\x08');  // minimum code size
+    std::string codes;
+    uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](uint32_t code) {
+        bits |= code << count;
+        count += 9;
+        while (count >= 8) {
+            codes.push_back(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i % 250 == 0) put(256);
+        put(indices[i]);
+    }
+    put(257);
+    if (count > 0) codes.push_back(static_cast<char>(bits & 0xFF));
+    for (size_t pos = 0; pos < codes.size(); pos += 255) {
+        const size_t n = std::min<size_t>(255, codes.size() - pos);
+        out.push_back(static_cast<char>(n));
+        out.append(codes, pos, n);
+    }
+    out += std::string("\0;", 2);
+    return out;
 }
 
 inline std::string MakePng(int w, int h, uint32_t argb, bool alpha) {

@@ -112,6 +112,8 @@ TEST_F(ImageFactories, BadImageEntriesGiveNullWithoutError) {
     EXPECT_NE(log.find("Image entry [images]flag=img/hero.png,perpixel has fewer than 1 column or row"),
               std::string::npos);
     EXPECT_NE(log.find("Image entry [images]nopath=,4,2 names no file"), std::string::npos);
+    EXPECT_NE(log.find("Image entry [images]huge=img/hero.png,99999999999,1 has more than 32767 columns or rows"),
+              std::string::npos);
     EXPECT_NE(log.find("Image entry [images]missing=img/none.png names a file that does not exist"),
               std::string::npos);
 
@@ -322,6 +324,96 @@ TEST_F(ImageStore, SecondStoreAfterTheFirstIsGone) {
     // Two stores at once is a programming error.
     ChildResult child = RunInChild([] { ImageResources second("cfg/images.cfg", "images", true); });
     EXPECT_FALSE(child.exited && child.status == 0);
+}
+
+// A casual game's many small sprites, one of each kind a game's data holds, each a
+// "perpixel" entry fetched from the store: on the first run (read from the plain file,
+// the copy written meanwhile) and on the next (read from the copy alone) every sheet
+// holds exactly the file's pixels, and each copy is the plain file scrambled.
+TEST_F(ImageFactories, TinySpritesOfEveryKindShowTheirExactPixelsOnTheFirstRunAndTheNext) {
+    const int w = 13, h = 7;
+    struct Kind {
+        const char* key;
+        const char* path;
+        std::string file;
+        std::vector<uint32_t> argb;  // what the sheet must hold; alpha 0: only alpha counts
+    };
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 40; ++i) palette.push_back((i * 0x061D35u + 0x102030u) & 0xFFFFFFu);
+    std::vector<Kind> kinds = {{"rgba", "img/rgba.png", {}, {}}, {"rgb", "img/rgb.png", {}, {}},
+                               {"palette", "img/palette.png", {}, {}}, {"keyed", "img/keyed.png", {}, {}},
+                               {"grey", "img/grey.png", {}, {}}, {"gif", "img/sprite.gif", {}, {}}};
+    std::string paletteRows, keyedRows, greyRows;
+    std::vector<uint8_t> gifIndices;
+    std::vector<uint32_t> rgba, rgb;
+    for (int y = 0; y < h; ++y) {
+        paletteRows.push_back('\0');
+        keyedRows.push_back('\0');
+        greyRows.push_back('\0');
+        for (int x = 0; x < w; ++x) {
+            const uint32_t colour = (uint32_t(x * 19) << 16) | (uint32_t(y * 37) << 8) | uint32_t((x * y * 5) & 0xFF);
+            const uint32_t alpha = uint32_t((x * 21 + y * 3) & 0xFF);
+            rgba.push_back(alpha << 24 | colour);
+            rgb.push_back(0xFF000000u | colour);
+            const uint8_t index = static_cast<uint8_t>((x * 3 + y * 5) % 40);
+            const uint8_t keyed = (x + y) % 4 == 0 ? 0 : index;
+            paletteRows.push_back(static_cast<char>(index));
+            keyedRows.push_back(static_cast<char>(keyed));
+            greyRows.push_back(static_cast<char>(x * 17 + y));
+            gifIndices.push_back(keyed);
+            kinds[2].argb.push_back(0xFF000000u | palette[index]);
+            kinds[3].argb.push_back(keyed == 0 ? 0u : 0xFF000000u | palette[keyed]);
+            const uint32_t g = uint32_t(x * 17 + y) & 0xFF;
+            kinds[4].argb.push_back(0xFF000000u | g << 16 | g << 8 | g);
+        }
+    }
+    kinds[0].file = MakePng(w, h, rgba, true);
+    kinds[0].argb = rgba;
+    kinds[1].file = MakePng(w, h, rgb, false);
+    kinds[1].argb = rgb;
+    kinds[2].file = MakePngOf(w, h, 3, paletteRows, palette);
+    kinds[3].file = MakePngOf(w, h, 3, keyedRows, palette, std::string(1, '\0'));
+    kinds[4].file = MakePngOf(w, h, 0, greyRows);
+    kinds[5].file = MakeGif(w, h, gifIndices, palette, 0);
+    kinds[5].argb = kinds[3].argb;
+    std::string index = "[images]\r\n";
+    for (const Kind& k : kinds) {
+        WriteFile(k.path, k.file);
+        index += std::string(k.key) + "=" + k.path + ",1,1,perpixel\r\n";
+    }
+    WriteFile("cfg/images.cfg", index);
+
+    for (const char* run : {"first run", "next run"}) {
+        SCOPED_TRACE(run);
+        auto store = std::make_unique<ImageResources>("cfg/images.cfg", "images", true);
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.key);
+            ImageResource* sheet = ImageResources::Get(k.key);
+            ASSERT_FALSE(ImageResources::IsPlaceholder(sheet));
+            ASSERT_TRUE(sheet->IsPerPixelFormat());
+            SDL_Surface* s = sheet->GetSurface();
+            ASSERT_EQ(s->format->BitsPerPixel, 32);
+            ASSERT_EQ(s->w, w);
+            ASSERT_EQ(s->h, h);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    Uint8 r, g, b, a;
+                    SDL_GetRGBA(RawPixel(s, x, y), s->format, &r, &g, &b, &a);
+                    const uint32_t got = uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+                    const uint32_t want = k.argb[static_cast<size_t>(y * w + x)];
+                    if (want >> 24 == 0 ? a != 0 : got != want) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+        // The store's end waits for every copy: each is whole, and the next run has
+        // nothing but the copies to read.
+        store.reset();
+        for (const Kind& k : kinds) {
+            EXPECT_EQ(ReadFile(std::string(k.path) + "e"), Scramble(k.file)) << k.key;
+            std::remove(k.path);
+        }
+    }
 }
 
 TEST(Asset, BaseDeleteForgetsWithoutFreeing) {

@@ -109,6 +109,68 @@ TEST_F(MusicThreaded, NullOrFailedMusicIsRefused)
     EXPECT_FALSE(Music::Play(&missing, 1));
 }
 
+// A menu whose music is missing or is not music at all: one line names the file and the
+// mixer's reason, the piece refuses to play, and the game goes on.
+TEST_F(MusicThreaded, MusicThatDoesNotLoadIsLoggedOnceAndRefused)
+{
+    std::string noise;
+    uint32_t seed = 7;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.push_back(static_cast<char>(seed >> 16));
+    }
+    WriteFile(dir.File("noise.ogg"), noise);
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"missing file", dir.File("nothere.ogg")},
+        {"random bytes", dir.File("noise.ogg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Music> piece(Music::LoadMusic(c.path));
+        EXPECT_FALSE(piece->IsValid());
+        EXPECT_FALSE(Music::Play(piece.get(), -1));
+        EXPECT_FALSE(Music::FadeIn(piece.get(), 500, -1, 0.0));
+        const std::string log = DebugLog();
+        const std::string line = "Music file " + c.path + " does not load: ";
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+            ++count;
+            const size_t end = log.find('\n', at);
+            EXPECT_GT(end, at + line.size()) << "the mixer's reason follows";
+        }
+        EXPECT_EQ(count, 1u) << log;
+    }
+    // The game goes on: good music still plays.
+    EXPECT_TRUE(Music::Play(music.get(), 1));
+}
+
+// A fade shorter than one mixer step starts at full volume: a fade-out asked for at once
+// (a player who leaves the menu as it opens) then fades normally. The audio lock holds the
+// mixer still, so no step runs between the calls.
+TEST_F(MusicThreaded, FadeInShorterThanOneMixerStepPlaysWithoutFade)
+{
+    const int step = Audio::MixStepMs();
+    ASSERT_EQ(step, 512 * 1000 / 22050);
+    struct Case {
+        int ms;
+        bool fading;
+    } cases[] = {{step - 1, false}, {1, false}, {0, false}, {-20, false}, {step, true}, {step * 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        {
+            Audio::Lock still;
+            ASSERT_TRUE(Music::FadeIn(music.get(), c.ms, -1, 0.0));
+            EXPECT_EQ(Music::IsFadingIn(), c.fading);
+            Music::FadeOut(200);
+            EXPECT_TRUE(Music::IsFadingOut());
+        }
+        Music::Stop();
+    }
+}
+
 TEST_F(MusicThreaded, MusicStartedInTheBackgroundWaitsPaused)
 {
     Sound::UsePreventNewSoundsFromPlaying(true);
