@@ -13,6 +13,7 @@
 #include "app/AppTestGame.h"
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/ConfigFile.h"
 #include "foundation/Timer.h"
 #include "foundation/TimerListener.h"
 #include "foundation/WatchedPtr.h"
@@ -700,6 +701,7 @@ struct World {
     Timer* timer = nullptr;
     GameApp* app = nullptr;
     Font* font = nullptr;
+    std::unique_ptr<ConfigFile> animation;  // a sprite's animation script; outlives the casts
 };
 
 GameScript::~GameScript() {
@@ -905,6 +907,17 @@ const std::map<std::string, Trigger>& Triggers() {
              s->SetCycleCue();
              s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0);
              w.Run(400);
+         })},
+        {"CueListener::CuePoint",
+         Sprite([](World& w, GameSprite* s, GameListener* l) {
+             // The script's picture, then the script: a cue point as soon as it starts.
+             SDL_Surface* pic = SDL_CreateRGBSurface(SDL_SWSURFACE, 40, 20, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+             SDL_SaveBMP(pic, "cuepoint.bmp");
+             SDL_FreeSurface(pic);
+             tyvo::test::WriteFile("cuepoint.cfg", "[Init]\nImageFile=cuepoint.bmp\n[State0]\nCuePoint=8\n");
+             w.animation = std::make_unique<ConfigFile>("cuepoint.cfg");
+             s->StartNewAnimation(w.animation.get(), l, 0);
+             w.Run(300);
          })},
         {"CueListener::Cue (screen fade)",
          Sprite([](World& w, GameSprite*, GameListener* l) {
