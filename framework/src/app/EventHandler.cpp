@@ -48,7 +48,8 @@ void EventHandler::OnEvent(SDL_Event* event) {
             break;
         case SDL_MOUSEMOTION: {
             const SDL_MouseMotionEvent& m = event->motion;
-            CallOutLast([&] { OnMouseMove(m.x, m.y, m.xrel, m.yrel, (m.state & 1) != 0, (m.state & 4) != 0, (m.state & 2) != 0, false); });
+            const bool left = (m.state & 1) != 0, right = (m.state & 4) != 0, middle = (m.state & 2) != 0;
+            CallOutLast([&] { OnMouseMove(m.x, m.y, m.xrel, m.yrel, left, right, middle, false); });
             break;
         }
         case SDL_MOUSEBUTTONDOWN: {
@@ -77,7 +78,8 @@ void EventHandler::OnEvent(SDL_Event* event) {
             break;
         case SDL_JOYBALLMOTION:
             usedJoystick = true;
-            CallOutLast([&] { OnJoyBall(event->jball.which, event->jball.ball, event->jball.xrel, event->jball.yrel); });
+            CallOutLast(
+                [&] { OnJoyBall(event->jball.which, event->jball.ball, event->jball.xrel, event->jball.yrel); });
             break;
         case SDL_JOYHATMOTION:
             usedJoystick = true;

@@ -574,7 +574,7 @@ bool AnimationManager::DispatchEvent(Event* e) {
             if (MouseMoveListener* listener = _mouseMoveListener.get()) {
                 bool kept = false;
                 if (!CallOut([&] { kept = listener->MouseMoved(ownX, ownY); }, this)) return false;
-                if (kept || _currentCast == nullptr) break;
+                if (kept) break;
                 if (kind == EVENT_MOUSE_DRAG) {
                     listener = _mouseMoveListener.get();
                     if (listener != nullptr && !CallOut([&] { kept = listener->MouseDragged(ownX, ownY); }, this))
@@ -582,6 +582,7 @@ bool AnimationManager::DispatchEvent(Event* e) {
                     if (!kept && _currentCast != nullptr) _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
                     break;
                 }
+                if (_currentCast == nullptr) break;
             }
             if (kind == EVENT_MOUSE_MOVE)
                 _currentCast->MouseMove(ownX, ownY);

@@ -1213,12 +1213,19 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
             Receiver* r = held.get();
             if (r == nullptr || !ReceiversContains(r) || IsRestricted(r)) continue;
             bool contains = false;
-            for (int i = 0; i < count && !contains && held; ++i)
-                if (!CallOut([&] { contains = r->ReceiverContains(points[i].first, points[i].second); }, this, member))
-                    return gone = true, nullptr;
+            for (int i = 0; i < count && !contains && held; ++i) {
+                const int px = points[i].first, py = points[i].second;
+                if (!CallOut([&] { contains = r->ReceiverContains(px, py); }, this, member)) {
+                    gone = true;
+                    return nullptr;
+                }
+            }
             if (!contains || !held) continue;
             bool accepts = false;
-            if (!CallOut([&] { accepts = r->ReceiverAccepts(member, true); }, this, member)) return gone = true, nullptr;
+            if (!CallOut([&] { accepts = r->ReceiverAccepts(member, true); }, this, member)) {
+                gone = true;
+                return nullptr;
+            }
             if (accepts && held) return r;
             someContained = true;
         }
