@@ -47,7 +47,7 @@ public:
     void Init();
 
 protected:
-    ButtonListener* _listener = nullptr;
+    WatchedPtr<ButtonListener> _listener;
     bool _enabled = true;
     bool _over = false;
     ImageResource* _sheet = nullptr;

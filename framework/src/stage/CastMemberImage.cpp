@@ -1,5 +1,6 @@
 #include "stage/CastMemberImage.h"
 
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
 #include "media/Font.h"
@@ -130,7 +131,7 @@ CastMemberImage::~CastMemberImage() {
 void CastMemberImage::Init() {
     DebugVerbose(1, "Init");
     _img = nullptr;
-    _buttonListener = nullptr;
+    _buttonListener.reset();
     _looping = false;
     _frameSequence = nullptr;
     _sequenceIndex = 0;
@@ -272,7 +273,8 @@ void CastMemberImage::SetButtonListener(ButtonListener* listener) {
 
 bool CastMemberImage::Clicked(Receiver*, int button) {
     DebugVerbose(3, "Clicked");
-    if (_buttonListener != nullptr) _buttonListener->ButtonClicked(GetID(), button);
+    if (ButtonListener* listener = _buttonListener.get())
+        CallOutLast([&] { listener->ButtonClicked(GetID(), button); });
     return false;
 }
 
@@ -339,7 +341,7 @@ void CastMemberImage::Animate(unsigned int now) {
             if (next >= frames) {
                 _loopWait = _loopPause;
                 if (_loopTimes > 0) --_loopTimes;
-                OnLooped();
+                if (!CallOut([&] { OnLooped(); }, this)) return;
                 next = 0;
             }
         } else {
@@ -347,7 +349,7 @@ void CastMemberImage::Animate(unsigned int now) {
                 _loopWait = _loopPause;
                 if (_loopTimes > 0) --_loopTimes;
                 _sequenceIndex = 0;
-                OnLooped();
+                if (!CallOut([&] { OnLooped(); }, this)) return;
             }
             next = _frameSequence[_sequenceIndex];
         }
@@ -463,13 +465,13 @@ void CastMemberImage::HandleCycle() {
     if (_cycleDone) {
         _cycling = false;
         SetFrame(_cycleStopFrame, 0);
-        CyclingEnded();
+        CallOutLast([&] { CyclingEnded(); });
         return;
     }
     const int n = GetNumFrames();
     if (n < 1) {
         // The picture went away under the cycle: there are no columns left to step.
-        CyclingEnded();
+        CallOutLast([&] { CyclingEnded(); });
         return;
     }
     double f;
@@ -490,16 +492,17 @@ void CastMemberImage::HandleCycle() {
         else if (_cycleType == CYCLE_BACKWARD)
             SetFrame(((_cycleStartFrame - k) % n + n) % n, 0);
     }
-    OnCycle(f);
+    CallOutLast([&] { OnCycle(f); });
 }
 
 void CastMemberImage::OnCycle(double) {}
 
 void CastMemberImage::CyclingEnded() {
     _cycling = false;
-    if (_cueListener != nullptr && _cycleCue) {
+    CueListener* listener = _cueListener.get();
+    if (listener != nullptr && _cycleCue) {
         _cycleCue = false;
-        _cueListener->Cue(this, 12, 0);
+        CallOutLast([&] { listener->Cue(this, CUE_CYCLE_ENDED, 0); });
     }
 }
 
@@ -556,11 +559,13 @@ void CastMemberImage::CheckDropShadow() {
 
 void CastMemberImage::SetAlpha(int alpha) {
     DebugVerbose(3, "SetAlpha - %d", alpha);
-    CastMember::SetAlpha(alpha);
+    // The member's part tells the game (OnAlpha), and a rebuilt scaled picture too
+    // (OnScale); either may end the sprite there.
+    if (!CallOut([&] { CastMember::SetAlpha(alpha); }, this)) return;
     if (_img != nullptr) {
         _img->SetAlpha(_alpha);
         RefactorDropShadow();
-        if (!ScaleIsFullSize()) SetScale(_scaleX, _scaleY);
+        if (!ScaleIsFullSize() && !CallOut([&] { SetScale(_scaleX, _scaleY); }, this)) return;
     }
     if (_scaledSurface != nullptr) {
         const Uint32 flags = (_scaledSurface->flags & SDL_RLEACCELOK) ? (SDL_SRCALPHA | SDL_RLEACCEL) : SDL_SRCALPHA;
@@ -916,7 +921,8 @@ void CastMemberImage::SetDefinedVariables(std::string section) {
 
 void CastMemberImage::StartAnimation(int init, bool noStart) {
     SetCueListener(this);
-    InitAnimation(init);
+    // The set-up moves, shows and fades the sprite, which a game may hear of in its hooks.
+    if (!CallOut([&] { InitAnimation(init); }, this)) return;
     if (_animRefused) return;
     if (!noStart && _firstState >= 0) ChangeState(_firstState, _startDelay);
 }
@@ -1099,7 +1105,8 @@ void CastMemberImage::DoState(int state) {
     if (state == 999) {
         if (_removeOnDone || _deleteOnRemoved) SetCast(nullptr);
         // Last: the listener may let go of the sprite.
-        if (_animListener != nullptr) _animListener->Cue(this, CUE_ANIMATION_SCRIPT, _number);
+        if (CueListener* listener = _animListener.get())
+            CallOutLast([&] { listener->Cue(this, CUE_ANIMATION_SCRIPT, _number); });
         return;
     }
     SetCurrentStateStr(state);
@@ -1109,44 +1116,31 @@ void CastMemberImage::DoState(int state) {
         return;
     }
     SetDefinedVariables(_currentStateStr);
-    TryHide();
-    TryShow();
+    // A command may reach the game: the cue point's listener, and the sprite's own hooks
+    // (OnMove, OnAlpha, OnScale, StartMoving, a game's Show or Hide). Any of them may
+    // delete the sprite, or the cast holding it; the state's run stops right there.
+    using Command = void (CastMemberImage::*)();
+    static constexpr Command kBeforeLoopStep[] = {&CastMemberImage::TryHide, &CastMemberImage::TryShow};
+    static constexpr Command kCommands[] = {
+        &CastMemberImage::TryMusicStop,     &CastMemberImage::TryMusicFadeOut,  &CastMemberImage::TrySoundInit,
+        &CastMemberImage::TrySoundPlay,     &CastMemberImage::TrySoundPlayOneOf, &CastMemberImage::TrySetImage,
+        &CastMemberImage::TrySetFrame,      &CastMemberImage::TrySetText,       &CastMemberImage::TrySetSpacing,
+        &CastMemberImage::TrySetPriority,   &CastMemberImage::TryMove,          &CastMemberImage::TryMoveRel,
+        &CastMemberImage::TryMoveTo,        &CastMemberImage::TryMoveToRel,     &CastMemberImage::TryCycle,
+        &CastMemberImage::TrySetAlpha,      &CastMemberImage::TryFadeTo,        &CastMemberImage::TrySetScale,
+        &CastMemberImage::TryScaleTo,       &CastMemberImage::TrySetRotation,   &CastMemberImage::TryRotate,
+        &CastMemberImage::TryRotateStop,    &CastMemberImage::TryRotateTo,      &CastMemberImage::TryBlinkStop,
+        &CastMemberImage::TryBlink,         &CastMemberImage::TryChangeNextState, &CastMemberImage::TryChangeState,
+        &CastMemberImage::TryLoopState,     &CastMemberImage::TryCuePoint,
+    };
+    for (Command command : kBeforeLoopStep)
+        if (!CallOut([&] { (this->*command)(); }, this)) return;
     if (_loopStateCounter > 0) {
         --_loopStateCounter;
         ChangeState(_loopStateCounter <= 0 ? NextState(GetState()) : GetState(), _loopStateTime);
     }
-    TryMusicStop();
-    TryMusicFadeOut();
-    TrySoundInit();
-    TrySoundPlay();
-    TrySoundPlayOneOf();
-    TrySetImage();
-    TrySetFrame();
-    TrySetText();
-    TrySetSpacing();
-    TrySetPriority();
-    TryMove();
-    TryMoveRel();
-    TryMoveTo();
-    TryMoveToRel();
-    TryCycle();
-    TrySetAlpha();
-    TryFadeTo();
-    TrySetScale();
-    TryScaleTo();
-    TrySetRotation();
-    TryRotate();
-    TryRotateStop();
-    TryRotateTo();
-    TryBlinkStop();
-    TryBlink();
-    TryChangeNextState();
-    TryChangeState();
-    TryLoopState();
-    // The cue point's listener may delete the sprite, or the cast holding it.
-    const Lifeline::Watch life = _lifeline.Watched();
-    TryCuePoint();
-    if (life.Gone()) return;
+    for (Command command : kCommands)
+        if (!CallOut([&] { (this->*command)(); }, this)) return;
     TryDone();
 }
 
@@ -1412,7 +1406,8 @@ bool CastMemberImage::TryDone() {
 }
 
 void CastMemberImage::CuePoint(int value) {
-    if (_animListener != nullptr) _animListener->CuePoint(this, CUE_ANIMATION_SCRIPT, value);
+    if (CueListener* listener = _animListener.get())
+        CallOutLast([&] { listener->CuePoint(this, CUE_ANIMATION_SCRIPT, value); });
 }
 
 // ---- Cues: the sprite is its own cue listener while a script runs --------------------

@@ -226,7 +226,7 @@ public:
 
 protected:
     Image* _img = nullptr;
-    ButtonListener* _buttonListener = nullptr;
+    WatchedPtr<ButtonListener> _buttonListener;
     bool _looping = false;
     int _loopTimes = 0;
     int _loopSpeed = 1;
@@ -268,7 +268,7 @@ protected:
     ImageResource* _imageFromFileResource = nullptr;
     bool _ownsAnimConfig = false;
     ConfigFile* _animConfig = nullptr;
-    CueListenerSlot _animListener;
+    WatchedPtr<CueListener> _animListener;
     int _soundCueState = -999;
     std::string _animImageName;
     std::string _animName;
