@@ -40,7 +40,7 @@ CastMemberButton::CastMemberButton(std::string configName, ConfigFile* config, C
 
 CastMemberButton::~CastMemberButton() {
     // The image over the sheet deletes it with itself.
-    if (_sheet != nullptr) _sheet->AllowImageDelete(true);
+    if (ImageResource* sheet = _sheet.get()) sheet->AllowImageDelete(true);
 }
 
 void CastMemberButton::Init() {
@@ -51,7 +51,7 @@ void CastMemberButton::Init() {
     _listener.reset();
     _enabled = true;
     _over = false;
-    _sheet = nullptr;
+    _sheet.reset();
 }
 
 int CastMemberButton::GetClassMemberType() { return CMT_BUTTON; }

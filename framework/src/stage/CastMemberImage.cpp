@@ -157,6 +157,9 @@ int CastMemberImage::GetClassMemberType() { return CMT_IMAGE; }
 ConfigFile* CastMemberImage::AnimConfig() { return _animConfig; }
 
 void CastMemberImage::DeleteImage() {
+    // An image over a sheet that is gone must not reach into it on its way out.
+    if (_img != nullptr && _shownSheet.Gone()) _img->MarkAsCastMemberCopy();
+    _shownSheet.reset();
     try {
         delete _img;
     } catch (...) {
@@ -187,6 +190,7 @@ void CastMemberImage::SetImage(Image* image) {
                                                          : new Image(image);
             _img->MarkAsCastMemberCopy();
         }
+        _shownSheet = _img->GetImageResource();
         _rect.w = static_cast<int16_t>(_img->GetW());
         _rect.h = static_cast<int16_t>(_img->GetH());
         _scaledRect = _rect;
@@ -224,19 +228,27 @@ void CastMemberImage::SetImageResource(const std::string& key) {
 
 std::string CastMemberImage::GetImageResourceKey() { return _imageKey; }
 
-int CastMemberImage::GetNumFrames() { return _img != nullptr ? _img->GetNumFrames() : 0; }
-int CastMemberImage::GetFrame() { return _img != nullptr ? _img->GetFrame() : 0; }
-bool CastMemberImage::NextFrame() { return _img != nullptr && _img->NextFrame(); }
-bool CastMemberImage::PrevFrame() { return _img != nullptr && _img->PrevFrame(); }
-int CastMemberImage::GetRow() { return _img != nullptr ? _img->GetRow() : 0; }
+bool CastMemberImage::SheetGone() {
+    if (_img == nullptr || !_shownSheet.Gone()) return false;
+    DebugVar2(DEBUG_INFO, "%s: its sheet was deleted while the sprite showed it; the picture is dropped",
+              GetName().c_str());
+    SetImage(nullptr);
+    return true;
+}
+
+int CastMemberImage::GetNumFrames() { return _img != nullptr && !SheetGone() ? _img->GetNumFrames() : 0; }
+int CastMemberImage::GetFrame() { return _img != nullptr && !SheetGone() ? _img->GetFrame() : 0; }
+bool CastMemberImage::NextFrame() { return _img != nullptr && !SheetGone() && _img->NextFrame(); }
+bool CastMemberImage::PrevFrame() { return _img != nullptr && !SheetGone() && _img->PrevFrame(); }
+int CastMemberImage::GetRow() { return _img != nullptr && !SheetGone() ? _img->GetRow() : 0; }
 
 void CastMemberImage::SetNewFrameOnly(int column, int row) {
     DebugVerbose(3, "SetNewFrameOnly %d, %d", column, row);
-    if (_img != nullptr && !_img->IsCurrentFrame(column, row)) SetFrame(column, row);
+    if (_img != nullptr && !SheetGone() && !_img->IsCurrentFrame(column, row)) SetFrame(column, row);
 }
 
 void CastMemberImage::SetFrame(int column, int row) {
-    if (_img == nullptr) {
+    if (_img == nullptr || SheetGone()) {
         // Callers show frames only on sprites with an image; refuse quietly otherwise.
         DebugVar2(DEBUG_INFO, "SetFrame %d, %d without an image", column, row);
         return;
@@ -250,12 +262,12 @@ void CastMemberImage::SetFrame(int column, int row) {
 void CastMemberImage::SetRescalePending(bool pending) { _rescalePending = pending; }
 
 void CastMemberImage::ResetFrame() {
-    if (_img != nullptr) _img->ResetFrame();
+    if (_img != nullptr && !SheetGone()) _img->ResetFrame();
     Repaint();
 }
 
 void CastMemberImage::BlitInto(Image* image, int x, int y) {
-    if (_img != nullptr) _img->BlitInto(image, x, y);
+    if (_img != nullptr && !SheetGone()) _img->BlitInto(image, x, y);
     Repaint();
 }
 
@@ -612,7 +624,7 @@ void CastMemberImage::SetBlendMode(int mode, int period) {
 }
 
 void CastMemberImage::Paint(Canvas* canvas, Rectangle* clip) {
-    Canvas* picture = _img != nullptr ? _img->GetCanvas() : nullptr;
+    Canvas* picture = _img != nullptr && !SheetGone() ? _img->GetCanvas() : nullptr;
     if (picture == nullptr || picture->GetSurface() == nullptr || canvas == nullptr) return;
     SDL_Surface* target = canvas->GetSurface();
     if (target == nullptr) return;

@@ -226,6 +226,9 @@ public:
 
 protected:
     Image* _img = nullptr;
+    // The sheet behind _img, which the image rarely owns: a button built from a sheet
+    // shares it with every other sprite built from it, and the game may delete it.
+    WatchedPtr<ImageResource> _shownSheet;
     WatchedPtr<ButtonListener> _buttonListener;
     bool _looping = false;
     int _loopTimes = 0;
@@ -258,6 +261,9 @@ private:
     void SetRescalePending(bool pending);
     // The object name after an image change.
     void NameAfterImage();
+    // True (and the picture dropped) when the sheet behind the image was deleted: the
+    // image would otherwise read its cells, and its frame count, from freed memory.
+    bool SheetGone();
 
 protected:
     // ---- Animation-script state. The script configuration is the caller's unless the

@@ -507,6 +507,56 @@ bool Play(const Row& row, Victim victim) {
     return g.heard > 0;
 }
 
+// A sheet that goes before the sprites showing it: each row is a game that deletes it (or
+// lets a button delete it) while another sprite still shows it. The survivor goes on
+// through frames, a click and its own deletion, and drops the picture it can no longer
+// show.
+struct SheetRow {
+    const char* order;
+    std::function<CastMemberImage*(Game&, ImageResource*)> play;  // the survivor
+};
+
+const SheetRow kSheetRows[] = {
+    {"two buttons built from one sheet; the first goes through its cast",
+     [](Game& g, ImageResource* sheet) {
+         auto* first = new CastMemberButton(g.level, 1, 100, 100, 5, sheet);
+         auto* second = new CastMemberButton(g.level, 2, 200, 100, 5, sheet);
+         second->Loop(20);
+         g.stage.Run(60);
+         g.level->SafeDelete(first);
+         return second;
+     }},
+    {"the game deletes the sheet it built a button from",
+     [](Game& g, ImageResource* sheet) {
+         auto* button = new CastMemberButton(g.level, 1, 200, 100, 5, sheet);
+         button->SetButtonListener(g.listener);
+         g.stage.Run(60);
+         delete sheet;
+         return button;
+     }},
+    {"the game deletes the sheet under a looping image sprite",
+     [](Game& g, ImageResource* sheet) {
+         auto* sprite = new CastMemberImage(g.level, 200, 100, 5, sheet, 0, 0);
+         sprite->Loop(20);
+         g.stage.Run(60);
+         delete sheet;
+         return sprite;
+     }},
+};
+
+bool SheetGoesFirst(const SheetRow& row) {
+    Game g(Victim::AnotherSprite, "none");
+    auto* sheet = new ImageResource(4, 1, 40, 20, nullptr, false);
+    for (int i = 0; i < 4; ++i) sheet->FillRect(Rectangle(i * 40, 0, 40, 20), Color(60 * i, 90, 200, 255));
+    CastMemberImage* survivor = row.play(g, sheet);
+    g.stage.Run(100);
+    g.Click(210, 110);
+    g.stage.Run(100);
+    const bool dropped = survivor->GetImage() == nullptr && !survivor->IsVisible() && survivor->GetNumFrames() == 0;
+    delete survivor;
+    return dropped;
+}
+
 // Every row with every victim, each in a process of its own.
 void PlayAll(const Row* begin, const Row* end) {
     const Victim victims[] = {Victim::TheSprite, Victim::TheCast, Victim::TheScreen, Victim::AnotherSprite,
@@ -534,3 +584,13 @@ TEST(SpriteCallOut, TimedBehaviours) { PlayAll(std::begin(kTimedRows), std::end(
 TEST(SpriteCallOut, TimedHooks) { PlayAll(std::begin(kTimedHookRows), std::end(kTimedHookRows)); }
 TEST(SpriteCallOut, Removal) { PlayAll(std::begin(kRemovalRows), std::end(kRemovalRows)); }
 TEST(SpriteCallOut, AnimationScripts) { PlayAll(std::begin(kScriptRows), std::end(kScriptRows)); }
+TEST(SpriteCallOut, SheetGoesFirst) {
+    for (const SheetRow& row : kSheetRows) {
+        const ChildResult r = RunInChild([&] {
+            if (!SheetGoesFirst(row)) std::_Exit(3);
+        });
+        EXPECT_TRUE(r.exited && r.status == 0)
+            << row.order << ": " << (r.exited ? "exit status " : "signal ") << r.status << "\n"
+            << r.err.substr(0, 1500);
+    }
+}
