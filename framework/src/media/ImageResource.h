@@ -9,6 +9,7 @@
 // the sheet has an alpha channel).
 #pragma once
 
+#include "foundation/Lifeline.h"
 #include "media/Canvas.h"
 
 #include <SDL.h>
@@ -80,6 +81,10 @@ public:
     // or its default 0 while no application is registered.
     static int SplitCellsSetting();
 
+    // A watch on the sheet's life: sprites show it through images that do not own it,
+    // and the sheet may be deleted while one still does.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+
 protected:
     int _cellCount = 0;
     bool _allowImageDelete = false;
@@ -95,6 +100,7 @@ protected:
     int _columns = 0;
 
 private:
+    Lifeline _lifeline;
     // Cell arrays of earlier cuts, freed with the sheet.
     std::vector<std::vector<Canvas*>> _retiredCells;
 

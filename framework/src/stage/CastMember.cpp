@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Framework.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "media/Canvas.h"
 #include "stage/AnimationManager.h"
@@ -56,15 +57,15 @@ void CastMember::Init() {
     _cast = nullptr;
     _hotRect = nullptr;
     _fromRect = _scaledRect = _shadowRect = _totalScreenRect = _emptyRect = Rectangle();
-    _receiver = nullptr;
+    _receiver.reset();
     _allowInput = _allowDragging = _allowClicks = _allowKeystrokes = false;
     _allowTracking = true;
     _allowNegativePriority = false;
     _moving = _cycling = _dragging = _tracking = false;
     _pressTick = 0;
     _trackState = 1;
-    _draggingListener = nullptr;
-    _cueListener = nullptr;
+    _draggingListener.reset();
+    _cueListener.reset();
     _alpha = 255;
     _fadingIn = _fadingOut = false;
     _transparentBackground = false;
@@ -72,7 +73,7 @@ void CastMember::Init() {
     _dropShadowColor = Color(0, 0, 0, 255);
     _shadowAlpha = 128;
     _tooltipCfg = nullptr;
-    _tooltip = nullptr;
+    _tooltip.reset();
     _tooltipFadingOut = false;
     _scalable = false;
     _scaledSurface = nullptr;
@@ -80,7 +81,7 @@ void CastMember::Init() {
     _smoothing = true;
     _perPixelAccuracy = true;
     _deleteOnRemoved = false;
-    _removeListener = nullptr;
+    _removeListener.reset();
     _moveBackOnNoReceiver = false;
     _transparentColor = nullptr;
     dirtyRectTaken = false;
@@ -120,11 +121,13 @@ void CastMember::DoBlinkState(int state) {
                 break;
             }
             if (_hideAfterBlink) Hide();
-            if (_cueListener != nullptr && _blinkCue) {
-                _blinkCue = false;
-                _cueListener->Cue(this, CUE_BLINK_DONE, 0);
-            }
+            // The machine is idle before the cue goes out: a listener that deletes the
+            // member, or starts a new blink, finds nothing of this one left to finish.
             ChangeBlinkState(0);
+            if (CueListener* listener = _cueListener.get(); listener != nullptr && _blinkCue) {
+                _blinkCue = false;
+                CallOutLast([&] { listener->Cue(this, CUE_BLINK_DONE, 0); });
+            }
             break;
         default:
             break;
@@ -143,39 +146,33 @@ void CastMember::DoBlinkScript() {
     _blinkState = _blinkNext;
     _blinkNext = -1;
     _blinkDelay = 0;
-    DoBlinkState(_blinkState);
+    CallOutLast([&] { DoBlinkState(_blinkState); });
 }
 // A press that barely moved the member snaps it back; the distance tells the caller
 // whether it did.
 int CastMember::MoveToPrev() {
     const int d = GetPrevDistance();
     if (d <= GetSnapDistance()) {
-        HandleMoveToForMoveToPrev();
+        // The snap is a move the game hears of (OnMove), and may end the member there.
+        if (!CallOut([&] { HandleMoveToForMoveToPrev(); }, this)) return d;
         if (_raisePriorityOnDrag) SetPriority(GetPrevPri(), false);
     }
     return d;
 }
 
-void CastMember::TooltipDeleted(CastMemberTooltip* tooltip) {
-    if (_tooltip != tooltip) return;
-    _tooltip = nullptr;
-    _tooltipFadingOut = false;
-}
-
 void CastMember::FreeTooltip(bool freeSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
-    // A tooltip left in its cast outlives this member: it must not report back to it.
-    if (_tooltip != nullptr) _tooltip->SetOwner(nullptr);
-    if (freeSprite && _tooltip != nullptr) {
-        Cast* c = _tooltip->GetCast();
+    if (!freeSprite) return;
+    if (CastMemberTooltip* tooltip = _tooltip.get()) {
+        Cast* c = tooltip->GetCast();
         if (c != nullptr)
-            c->SafeDelete(_tooltip);
+            c->SafeDelete(tooltip);
         else
-            delete _tooltip;
-        _tooltip = nullptr;
-        _tooltipFadingOut = false;
+            delete tooltip;
     }
+    _tooltip.reset();
+    _tooltipFadingOut = false;
 }
 
 int CastMember::GetClassMemberType() { return CMT_CASTMEMBER; }
@@ -237,13 +234,13 @@ void CastMember::SetDragPriority(int priority) {
 // A cancel always ends the press, even for a member that no longer takes input: leaving
 // the flags set would keep a drag alive that its cast has already forgotten.
 void CastMember::CancelDragging() {
-    MouseUp(10000, 0, 1);
+    if (!CallOut([&] { MouseUp(10000, 0, 1); }, this)) return;
     _dragging = false;
     _pressTick = 0;
 }
 
 void CastMember::CancelTracking() {
-    MouseUp(10000, 0, 1);
+    if (!CallOut([&] { MouseUp(10000, 0, 1); }, this)) return;
     _tracking = false;
     _pressTick = 0;
 }
@@ -255,20 +252,23 @@ bool CastMember::MouseDown(int x, int y, int button) {
     _pressX = x;
     _pressY = y;
     SetPrevPosition(_rect.x, _rect.y);
-    Move(GetX() + _mouseDownAdjustX, GetY() + _mouseDownAdjustY, true);
+    // Every step below may reach the game (OnMove, the drag hooks), which may end the
+    // member right there; the press counts as taken either way.
+    if (!CallOut([&] { Move(GetX() + _mouseDownAdjustX, GetY() + _mouseDownAdjustY, true); }, this)) return true;
     if (AllowDragging()) {
         _grabX = x - _rect.x;
         _grabY = y - _rect.y;
         SetDragPriority(0);
         if (_cast != nullptr) _cast->Dragging(this);
-        StartDragging();
-        if (_draggingListener != nullptr) _draggingListener->StartDragging(this);
+        if (!CallOut([&] { StartDragging(); }, this)) return true;
+        if (DraggingListener* listener = _draggingListener.get())
+            if (!CallOut([&] { listener->StartDragging(this); }, this)) return true;
     } else if (AllowTracking()) {
         _tracking = true;
         if (_cast != nullptr) _cast->Tracking(this);
         _trackState = 1;
     }
-    OnMouseDown(x, y, button);
+    CallOutLast([&] { OnMouseDown(x, y, button); });
     return true;
 }
 
@@ -293,35 +293,45 @@ bool CastMember::MouseUp(int x, int y, int button) {
     const int dx = std::abs(x - _pressX), dy = std::abs(y - _pressY);
     if (AllowClicks() && dx <= GetClickDistance() && dy <= GetClickDistance() &&
         AnimationManager::Ticks() - _pressTick <= static_cast<uint32_t>(GetClickTime())) {
-        MoveToPrev();
-        // A click may end the level or close the screen: the listener may delete this
-        // member (with its cast) from inside Clicked, or from its release hook.
-        const Lifeline::Watch life = _lifeline.Watched();
-        const bool result = _cast != nullptr ? Clicked(_cast->DetermineReceiverOnClick(this), button) : false;
-        if (life.Gone()) return true;
-        OnMouseUp(x, y, button);
-        if (life.Gone()) return true;
+        // A click may end the level or close the screen: the receivers, Clicked (and the
+        // button listener behind it) and the release hook may each delete this member,
+        // with its cast. The release counts as taken either way.
+        if (!CallOut([&] { MoveToPrev(); }, this)) return true;
+        bool result = false;
+        if (_cast != nullptr) {
+            Receiver* receiver = nullptr;
+            if (!CallOut([&] { receiver = _cast->DetermineReceiverOnClick(this); }, this)) return true;
+            if (!CallOut([&] { result = Clicked(StillListed(receiver), button); }, this)) return true;
+        }
+        if (!CallOut([&] { OnMouseUp(x, y, button); }, this)) return true;
         _dragging = false;
         _tracking = false;
         if (_cast != nullptr) _cast->Dragging(nullptr);
         _pressTick = 0;
-        if (AllowDragging() && _draggingListener != nullptr) _draggingListener->EndDragging(this, !result);
+        if (DraggingListener* listener = _draggingListener.get(); listener != nullptr && AllowDragging())
+            CallOutLast([&] { listener->EndDragging(this, !result); });
         return true;
     }
-    const Lifeline::Watch life = _lifeline.Watched();
     if (_tracking) {
-        MoveToPrev();
-        if (!cancel && _trackState == 1 && _cast != nullptr) Clicked(_cast->DetermineReceiverOnClick(this), button);
-        if (life.Gone()) return true;
+        if (!CallOut([&] { MoveToPrev(); }, this)) return true;
+        if (!cancel && _trackState == 1 && _cast != nullptr) {
+            Receiver* receiver = nullptr;
+            if (!CallOut([&] { receiver = _cast->DetermineReceiverOnClick(this); }, this)) return true;
+            if (!CallOut([&] { Clicked(StillListed(receiver), button); }, this)) return true;
+        }
     } else if (AllowDragging() && _cast != nullptr) {
-        const bool accepted = Dragged(_cast->DetermineReceiverOnDrag(this));
-        if (life.Gone()) return true;
+        // A receiver may take the dropped member away (a card played onto a pile), or go
+        // itself: the member is looked at again, and the receiver looked up, before Dragged.
+        Receiver* receiver = nullptr;
+        if (!CallOut([&] { receiver = _cast->DetermineReceiverOnDrag(this); }, this)) return true;
+        bool accepted = false;
+        if (!CallOut([&] { accepted = Dragged(StillListed(receiver)); }, this)) return true;
         const int d = GetPrevDistance();
-        if (cancel || !accepted)
-            HandleMouseCanceled();
-        else if (_cueListener != nullptr)
-            _cueListener->Cue(this, 10, 0);
-        if (life.Gone()) return true;
+        if (cancel || !accepted) {
+            if (!CallOut([&] { HandleMouseCanceled(); }, this)) return true;
+        } else if (CueListener* listener = _cueListener.get()) {
+            if (!CallOut([&] { listener->Cue(this, CUE_DROPPED, 0); }, this)) return true;
+        }
         if (_raisePriorityOnDrag && d > GetSnapDistance()) {
             const int home = GetPrevPri();
             SetPriority(home, false);
@@ -329,36 +339,39 @@ bool CastMember::MouseUp(int x, int y, int button) {
             // find the member's own priority there, not the drag priority.
             if (_restorePriorityAfterMove) SetPrevPri(home);
         }
-        if (_draggingListener != nullptr) _draggingListener->EndDragging(this, !accepted);
-        if (life.Gone()) return true;
+        if (DraggingListener* listener = _draggingListener.get())
+            if (!CallOut([&] { listener->EndDragging(this, !accepted); }, this)) return true;
     }
-    OnMouseUp(x, y, button);
-    if (life.Gone()) return true;
+    if (!CallOut([&] { OnMouseUp(x, y, button); }, this)) return true;
     EndPress();
     return true;
 }
 
+Receiver* CastMember::StillListed(Receiver* receiver) {
+    return receiver != nullptr && _cast != nullptr && _cast->ReceiversContains(receiver) ? receiver : nullptr;
+}
+
 bool CastMember::MouseDrag(int x, int y) {
     if (_dragging) {
-        Move(x - _grabX, y - _grabY, true);
-        OnMouseDrag(x, y);
+        if (!CallOut([&] { Move(x - _grabX, y - _grabY, true); }, this)) return true;
+        CallOutLast([&] { OnMouseDrag(x, y); });
         return true;
     }
     if (_cast != nullptr && _cast->ModalDialogUp()) return true;
     const bool over = OnPixel(x, y);
     if (_trackState != 1 && over) {
         _trackState = 1;
-        OnMouseEnter(x, y);
+        CallOutLast([&] { OnMouseEnter(x, y); });
     } else if (_trackState == 1 && !over) {
         _trackState = 2;
-        OnMouseExit(x, y);
+        CallOutLast([&] { OnMouseExit(x, y); });
     }
     return true;
 }
 
 bool CastMember::MouseMove(int x, int y, bool inside) {
     if (inside && !OnPixel(x, y)) return false;
-    OnMouseOver(x, y, inside);
+    CallOutLast([&] { OnMouseOver(x, y, inside); });
     return true;
 }
 void CastMember::OnMouseEnter(int, int) {}
@@ -371,22 +384,23 @@ void CastMember::OnMouseOver(int, int, bool) {}
 // bring the same one back beside the pointer.
 void CastMember::OnMouseHover(int x, int y) {
     if (_tooltipCfg == nullptr || _cast == nullptr) return;
-    if (_tooltip == nullptr) {
+    CastMemberTooltip* tooltip = _tooltip.get();
+    if (tooltip == nullptr) {
         _tooltip = new CastMemberTooltip(_cast, "", x, y, 1, _tooltipCfg);
-        _tooltip->SetOwner(this);
         return;
     }
     // A tooltip coming back is no longer on its way out, or the end of the old fade-out
     // would hide it again half-way through the fade-in.
     _tooltipFadingOut = false;
-    _tooltip->MoveWithOffsets(x, y);
-    _tooltip->SetPriority(1, false);
-    _tooltip->Show();
-    _tooltip->FadeIn(_tooltip->GetFadeAlphaMax(), static_cast<unsigned int>(_tooltip->GetFadeInSpeed()), nullptr);
+    tooltip->MoveWithOffsets(x, y);
+    tooltip->SetPriority(1, false);
+    tooltip->Show();
+    tooltip->FadeIn(tooltip->GetFadeAlphaMax(), static_cast<unsigned int>(tooltip->GetFadeInSpeed()), nullptr);
 }
 void CastMember::OnMouseHoverEnded() {
-    if (_tooltip == nullptr) return;
-    _tooltip->FadeOut(0, static_cast<unsigned int>(_tooltip->GetFadeOutSpeed()), nullptr);
+    CastMemberTooltip* tooltip = _tooltip.get();
+    if (tooltip == nullptr) return;
+    tooltip->FadeOut(0, static_cast<unsigned int>(tooltip->GetFadeOutSpeed()), nullptr);
     _tooltipFadingOut = true;
 }
 bool CastMember::JoystickButtonDown(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonDown(x, y, b); }
@@ -409,7 +423,7 @@ bool CastMember::Clicked(Receiver* receiver, int) {
     SetReceiver(receiver);
     return false;
 }
-Receiver* CastMember::GetReceiver() { return _receiver; }
+Receiver* CastMember::GetReceiver() { return _receiver.get(); }
 void CastMember::SetReceiver(Receiver* receiver) { _receiver = receiver; }
 
 // ---- Visibility and painting -------------------------------------------------------
@@ -552,9 +566,10 @@ void CastMember::Move(int x, int y, bool notify) {
     _rect.x = static_cast<int16_t>(x);
     _rect.y = static_cast<int16_t>(y);
     Repaint();
-    if (notify) OnMove(x, y, false);
-    if (_draggingListener != nullptr && _cast != nullptr && _cast->GetDragObj() != nullptr)
-        _draggingListener->OnDrag(this);
+    if (notify && !CallOut([&] { OnMove(x, y, false); }, this)) return;
+    DraggingListener* listener = _draggingListener.get();
+    if (listener != nullptr && _cast != nullptr && _cast->GetDragObj() != nullptr)
+        CallOutLast([&] { listener->OnDrag(this); });
 }
 
 void CastMember::MoveRel(int dx, int dy) { Move(GetX() + dx, GetY() + dy, true); }
@@ -609,15 +624,17 @@ void CastMember::MoveTo(int x, int y, unsigned int time, bool useSpeed, float sp
     _exactY = static_cast<float>(_startY);
     _speed = useSpeed ? speed : 0.0f;
     _moving = true;
-    StartMoving();
+    CallOutLast([&] { StartMoving(); });
 }
+// The curve forms set their curve after the plain form, whose StartMoving hook may have
+// ended the member.
 void CastMember::MoveTo(int x, int y, unsigned int time, double* table, float multiplier, int knee) {
-    MoveTo(x, y, time, TT_CUSTOM_TABLE, multiplier);
+    if (!CallOut([&] { MoveTo(x, y, time, TT_CUSTOM_TABLE, multiplier); }, this)) return;
     _moveTable = table;
     _moveKnee = knee;
 }
 void CastMember::MoveTo(int x, int y, unsigned int time, TimeTransform tt, float multiplier) {
-    MoveTo(x, y, time, false, 10.0f);
+    if (!CallOut([&] { MoveTo(x, y, time, false, 10.0f); }, this)) return;
     _moveTT = tt;
     _moveMultiplier = multiplier;
     _moveTable = TableFor(tt);
@@ -676,9 +693,8 @@ void CastMember::HandleSpriteVelocityMove() {
     if (CanMove(x, y)) {
         if (OutsideMoveRange(x) || OutsideMoveRange(y)) {
             _moveDone = true;
-        } else {
-            Move(x, y, false);
-            OnMove(x, y, true);
+        } else if (!StepTo(x, y)) {
+            return;
         }
     }
     if (_horizontalStop) {
@@ -698,9 +714,8 @@ void CastMember::HandleMove() {
             _restorePriorityAfterMove = false;
             SetPriority(GetPrevPri(), false);
         }
-        const Lifeline::Watch life = _lifeline.Watched();
-        MoveEnded();
-        if (life.Alive() && _receiver != nullptr) _receiver->ReceiverMoveEnded(this);
+        if (!CallOut([&] { MoveEnded(); }, this)) return;
+        if (Receiver* receiver = _receiver.get()) CallOutLast([&] { receiver->ReceiverMoveEnded(this); });
         return;
     }
     if (HasVelocity()) {
@@ -717,15 +732,12 @@ void CastMember::HandleMove() {
         const bool fled = f < 0 && (OutsideMoveRange(_exactX) || OutsideMoveRange(_exactY));
         if (f >= 1.0 || _stepCount > 10000 || (std::fabs(dx) < 1 && std::fabs(dy) < 1) || fled) {
             _moveDone = true;
-            Move(_targetX, _targetY, false);
-            OnMove(_targetX, _targetY, true);
+            StepTo(_targetX, _targetY);
             return;
         }
         _exactX = static_cast<float>(_exactX - dx * f);
         _exactY = static_cast<float>(_exactY - dy * f);
-        const int x = static_cast<int>(_exactX), y = static_cast<int>(_exactY);
-        Move(x, y, false);
-        OnMove(x, y, true);
+        StepTo(static_cast<int>(_exactX), static_cast<int>(_exactY));
         return;
     }
     ++_stepCount;
@@ -749,8 +761,7 @@ void CastMember::HandleMove() {
     if (_stepCount > 50000) done = true;
     if (done) {
         _moveDone = true;
-        Move(_targetX, _targetY, false);
-        OnMove(_targetX, _targetY, true);
+        StepTo(_targetX, _targetY);
         return;
     }
     const double v = GetTimeTransformValue(f, _moveTT, _moveTable, _moveMultiplier, _moveKnee);
@@ -762,9 +773,12 @@ void CastMember::HandleMove() {
         _exactX = static_cast<float>(_targetX);
         _exactY = static_cast<float>(_targetY);
     }
-    const int x = static_cast<int>(_exactX), y = static_cast<int>(_exactY);
-    Move(x, y, false);
-    OnMove(x, y, true);
+    StepTo(static_cast<int>(_exactX), static_cast<int>(_exactY));
+}
+
+bool CastMember::StepTo(int x, int y) {
+    if (!CallOut([&] { Move(x, y, false); }, this)) return false;
+    return CallOut([&] { OnMove(x, y, true); }, this);
 }
 
 void CastMember::OnMove(int, int, bool) {}
@@ -782,7 +796,6 @@ static float TimedFraction(uint32_t now, uint32_t start, int duration) {
 void CastMember::HandleScaleAndRotate() {
     if (!_visible) return;
     bool rotated = false, rescaled = false;
-    const Lifeline::Watch life = _lifeline.Watched();
     if (_rotating) {
         Repaint();
         if (_continuous) {
@@ -809,8 +822,8 @@ void CastMember::HandleScaleAndRotate() {
             if (f >= 1.0f) {
                 _rotation = _targetRotation;
                 _rotating = false;
-                if (_rotateListener != nullptr) _rotateListener->Cue(this, CUE_ROTATE_DONE, 0);
-                if (life.Gone()) return;
+                if (CueListener* listener = _rotateListener.get())
+                    if (!CallOut([&] { listener->Cue(this, CUE_ROTATE_DONE, 0); }, this)) return;
                 rotated = true;
             }
         }
@@ -825,22 +838,21 @@ void CastMember::HandleScaleAndRotate() {
             nx = _targetScaleX;
             ny = _targetScaleY;
         }
+        // SetScale tells the game (OnScale), which may end the member there.
         if (nx != _scaleX || ny != _scaleY) {
-            SetScale(nx, ny);
+            if (!CallOut([&] { SetScale(nx, ny); }, this)) return;
             rescaled = true;
         }
         if (f >= 1.0f) {
-            if (!rescaled) SetScale(_targetScaleX, _targetScaleY);
+            if (!rescaled && !CallOut([&] { SetScale(_targetScaleX, _targetScaleY); }, this)) return;
             rescaled = true;
             _scaling = false;
-            if (_scaleListener != nullptr) _scaleListener->Cue(this, CUE_SCALE_DONE, 0);
-            if (life.Gone()) return;
+            if (CueListener* listener = _scaleListener.get())
+                if (!CallOut([&] { listener->Cue(this, CUE_SCALE_DONE, 0); }, this)) return;
         }
     }
-    if (rotated)
-        SetScale(_scaleX, _scaleY);
-    else if (_rescalePending && _scaledSurface != nullptr && !rescaled)
-        SetScale(_scaleX, _scaleY);
+    if (rotated || (_rescalePending && _scaledSurface != nullptr && !rescaled))
+        CallOutLast([&] { SetScale(_scaleX, _scaleY); });
 }
 void CastMember::HandleCycle() {}
 bool CastMember::CanMove(int, int) { return true; }
@@ -870,9 +882,10 @@ int CastMember::GetMouseDownAdjustmentY() { return _mouseDownAdjustY; }
 int CastMember::GetPrevX() { return _prevX; }
 int CastMember::GetPrevY() { return _prevY; }
 void CastMember::MoveEnded() {
-    if (_cueListener == nullptr || !_moveCue) return;
+    CueListener* listener = _cueListener.get();
+    if (listener == nullptr || !_moveCue) return;
     _moveCue = false;
-    _cueListener->Cue(this, CUE_MOVE_ENDED, 0);
+    CallOutLast([&] { listener->Cue(this, CUE_MOVE_ENDED, 0); });
 }
 void CastMember::SetCueListener(CueListener* listener) { _cueListener = listener; }
 void CastMember::SetMoveCue() { _moveCue = true; }
@@ -898,15 +911,20 @@ void CastMember::Animate(unsigned int now) {
     if (life.Gone()) return;
     if (_cycling) HandleCycle();
     if (life.Gone()) return;
-    if (_timeCueDelay > 0 && _cueListener != nullptr) DoTimeCue();
+    if (_timeCueDelay > 0 && _cueListener) DoTimeCue();
     if (life.Gone()) return;
     if (_blinkDelay > 0) DoBlinkScript();
     if (life.Gone()) return;
     if (_fadingIn || _fadingOut) DoAlpha();
     if (life.Gone()) return;
-    if (_tooltipFadingOut && _tooltip != nullptr && _tooltip->GetAlpha() <= 0) {
-        _tooltip->Hide();
-        _tooltipFadingOut = false;
+    if (_tooltipFadingOut) {
+        CastMemberTooltip* tooltip = _tooltip.get();
+        if (tooltip == nullptr) {
+            _tooltipFadingOut = false;
+        } else if (tooltip->GetAlpha() <= 0) {
+            tooltip->Hide();
+            _tooltipFadingOut = false;
+        }
     }
     DoScript();
     if (life.Gone()) return;
@@ -914,10 +932,11 @@ void CastMember::Animate(unsigned int now) {
 }
 
 void CastMember::DoTimeCue() {
-    if (_cueListener == nullptr || _timeCueDelay < 1) return;
+    CueListener* listener = _cueListener.get();
+    if (listener == nullptr || _timeCueDelay < 1) return;
     if (_curTime - _timeCueStart < static_cast<uint32_t>(_timeCueDelay)) return;
     _timeCueDelay = 0;
-    _cueListener->Cue(this, CUE_TIME, 0);
+    CallOutLast([&] { listener->Cue(this, CUE_TIME, 0); });
 }
 
 void CastMember::SetTooltipCfg(ConfigFile* cfg) {
@@ -971,7 +990,7 @@ void CastMember::DoScript() {
     _state = _nextState;
     _nextState = -1;
     _stateDelay = 0;
-    DoState(_state);
+    CallOutLast([&] { DoState(_state); });
 }
 void CastMember::DoState(int) {}
 void CastMember::SameState() { ChangeState(_state, 1); }
@@ -1011,21 +1030,22 @@ void CastMember::DoAlpha() {
     const int delta = static_cast<int>(f * std::abs(_fadeStartAlpha - _fadeTarget));
     int alpha = _fadingIn ? _fadeStartAlpha + delta : _fadeStartAlpha - delta;
     alpha = LimitAlpha(alpha);
-    if (alpha != _alpha) SetAlpha(alpha);
+    // SetAlpha tells the game (OnAlpha), which may end the member there.
+    if (alpha != _alpha && !CallOut([&] { SetAlpha(alpha); }, this)) return;
     if (alpha != _fadeTarget && f < 1.0f) return;
     _fadingIn = _fadingOut = false;
     if (_hideAtFadeEnd) {
         Hide();
         _hideAtFadeEnd = false;
     }
-    if (_fadeListener != nullptr) _fadeListener->Cue(this, CUE_FADE_DONE, 0);
+    if (CueListener* listener = _fadeListener.get()) CallOutLast([&] { listener->Cue(this, CUE_FADE_DONE, 0); });
 }
 void CastMember::OnAlpha(int) {}
 void CastMember::SetAlpha(int alpha) {
     if (alpha < 0) return;
     _alpha = LimitAlpha(alpha);
-    OnAlpha(alpha);
     Repaint();
+    CallOutLast([&] { OnAlpha(alpha); });
 }
 int CastMember::GetAlpha() { return _alpha; }
 
@@ -1098,7 +1118,7 @@ void CastMember::SetScale(float sx, float sy) {
     _scaledRect.h = static_cast<int16_t>(GetScaledHeight());
     if (ShowDropShadow()) RefactorDropShadow();
     Repaint();
-    OnScale();
+    CallOutLast([&] { OnScale(); });
 }
 void CastMember::SetUnscaled() { _scaleX = _scaleY = 1.0f; }
 int CastMember::GetScaledX() { return 0; }
@@ -1192,18 +1212,25 @@ void CastMember::RefactorDropShadow() {}
 void CastMember::UsePerPixelAccuracy(bool on) { _perPixelAccuracy = on; }
 bool CastMember::IsADialog() { return false; }
 
+// A listener told that the member will be deleted may delete it itself: it is then not
+// deleted a second time, nor touched at all.
 void CastMember::RemovedFromCast() {
-    if (_removeListener != nullptr) {
+    if (RemoveListener* listener = _removeListener.get()) {
+        const Lifeline::Watch life = Watched();
+        const bool willDelete = _deleteOnRemoved;
+        bool alive = true;
         try {
-            _removeListener->Remove(this, _deleteOnRemoved);
+            alive = CallOut([&] { listener->Remove(this, willDelete); }, this);
         } catch (...) {
-            if (GetDebugFlag())
+            alive = !life.Gone();
+            if (alive && GetDebugFlag())
                 DebugVar2(0, "WARNING: Exception during RemovedFromCast - 0x%x, 0x%x",
                           static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
-                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(_removeListener)));
+                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(listener)));
             Debug::DebugFlush();
-            _removeListener = nullptr;
+            if (alive) _removeListener.reset();
         }
+        if (!alive) return;
     }
     if (_deleteOnRemoved) delete this;
 }
@@ -1216,7 +1243,7 @@ void CastMember::HideOnPause(bool on) { _hideOnPause = on; }
 // The velocity motion is left alone: its gap rule already absorbs a pause.
 void CastMember::AdjustPauseTimes(unsigned int ms) {
     if (!Pauseable()) return;
-    if (_cueListener != nullptr && _timeCueDelay > 0) _timeCueDelay += static_cast<int>(ms);
+    if (_cueListener && _timeCueDelay > 0) _timeCueDelay += static_cast<int>(ms);
     if (_blinkDelay > 0) _blinkSince += ms;
     if (_stateDelay > 0 && _cast != nullptr) _stateSince += ms;
     if (_fadingIn || _fadingOut) _fadeStartTime += ms;
@@ -1274,27 +1301,39 @@ bool CastMember::ForceOnScreen(bool on) {
 
 void CastMember::SetScaleOriginCentered(bool on) { _scaleOriginCentered = on; }
 void CastMember::AddToGroup(CastMember* member) {
+    ForgetDeletedGroupMembers();
     // Entries are not checked for duplicates: RemoveFromGroup takes out one at a time.
-    if (member != nullptr) _group.push_back(member);
+    if (member != nullptr) _group.emplace_back(member);
 }
 void CastMember::RemoveFromGroup(CastMember* member) {
-    auto it = std::find(_group.begin(), _group.end(), member);
+    ForgetDeletedGroupMembers();
+    auto it = std::find_if(_group.begin(), _group.end(),
+                           [member](const WatchedPtr<CastMember>& entry) { return entry.Is(member); });
     if (it != _group.end()) _group.erase(it);
+}
+void CastMember::ForgetDeletedGroupMembers() {
+    _group.erase(std::remove_if(_group.begin(), _group.end(),
+                                [](const WatchedPtr<CastMember>& entry) { return !entry; }),
+                 _group.end());
 }
 void CastMember::GroupSafeDelete() {
     if (_cast == nullptr) return;
     // Each entry leaves the list before its own group goes, so groups that name each
     // other end instead of recursing for ever.
     while (!_group.empty()) {
-        CastMember* m = _group.front();
+        CastMember* m = _group.front().get();
         _group.erase(_group.begin());
-        if (m != nullptr) m->GroupSafeDelete();
+        if (m != nullptr && !CallOut([&] { m->GroupSafeDelete(); }, this)) return;
     }
     if (_cast != nullptr) _cast->SafeDelete(this);
 }
 void CastMember::GroupHide() {
-    for (CastMember* m : std::vector<CastMember*>(_group))
-        if (m != nullptr) m->Hide();
+    ForgetDeletedGroupMembers();
+    // Over a copy: a member's Hide may be the game's, and change the group.
+    const std::vector<WatchedPtr<CastMember>> walk(_group);
+    for (const WatchedPtr<CastMember>& entry : walk)
+        if (CastMember* m = entry.get())
+            if (!CallOut([&] { m->Hide(); }, this)) return;
 }
 bool CastMember::HandleMouseCanceled() {
     if (MoveToPrev() <= GetSnapDistance()) return true;
@@ -1368,13 +1407,13 @@ void CastMember::InitBehaviours() {
     _fadeStartAlpha = _fadeTarget = 255;
     _fadeStartTime = 0;
     _fadeTime = 1;
-    _fadeListener = nullptr;
+    _fadeListener.reset();
     _hideAtFadeEnd = false;
     _scaling = false;
     _fromScaleX = _fromScaleY = _targetScaleX = _targetScaleY = 1.0f;
     _scaleTime = 0;
     _scaleStart = 0;
-    _scaleListener = nullptr;
+    _scaleListener.reset();
     _scaleTT = TT_LINEAR;
     _scaleTable = nullptr;
     _scaleMultiplier = 1.0;
@@ -1386,7 +1425,7 @@ void CastMember::InitBehaviours() {
     _fromRotation = _targetRotation = 0.0f;
     _rotationStart = 0;
     _stopUpright = false;
-    _rotateListener = nullptr;
+    _rotateListener.reset();
     _rotTT = TT_LINEAR;
     _rotTable = nullptr;
     _rotMultiplier = 1.0;

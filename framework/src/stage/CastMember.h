@@ -15,7 +15,7 @@
 #include "foundation/FrPoint.h"
 #include "foundation/Lifeline.h"
 #include "foundation/Rectangle.h"
-#include "stage/CueListenerSlot.h"
+#include "foundation/WatchedPtr.h"
 
 #include <SDL.h>
 
@@ -136,8 +136,6 @@ public:
     virtual void OnMouseOver(int x, int y, bool inside);
     virtual void OnMouseHover(int x, int y);
     virtual void OnMouseHoverEnded();
-    // The hover tooltip sprite is being deleted (by its cast or anyone else).
-    void TooltipDeleted(CastMemberTooltip* tooltip);
     virtual bool JoystickButtonDown(int x, int y, int button);
     virtual bool JoystickButtonUp(int x, int y, int button);
     virtual bool JoystickTriggerMove(int a, int b);
@@ -350,6 +348,8 @@ public:
     // Pulls a member that sticks out of the screen back in; true when it moved.
     virtual bool ForceOnScreen(bool on);
     virtual void SetScaleOriginCentered(bool on);
+    // A group names other members without owning them; a member deleted meanwhile simply
+    // drops out of it.
     virtual void AddToGroup(CastMember* member);
     virtual void RemoveFromGroup(CastMember* member);
     virtual void GroupSafeDelete();
@@ -416,12 +416,12 @@ public:
     }
 
 protected:
-    // Watched across calls out to the game (cues, clicks): a listener may delete the
-    // member, or the cast holding it, before the call returns.
+    // Watched across calls out to the game (cues, clicks, hooks): a listener may delete
+    // the member, or the cast holding it, before the call returns.
     Lifeline _lifeline;
     bool _dirty = true;
     bool _visible = false;
-    std::vector<CastMember*> _group;
+    std::vector<WatchedPtr<CastMember>> _group;
     uint32_t _curTime = 0;
     int _id = 0;
     Cast* _cast = nullptr;
@@ -429,7 +429,7 @@ protected:
     Rectangle _rect;
     Rectangle* _hotRect = nullptr;  // owned; relative to the rect's corner
     Rectangle _fromRect, _scaledRect, _shadowRect, _totalScreenRect, _emptyRect;
-    Receiver* _receiver = nullptr;
+    WatchedPtr<Receiver> _receiver;
     int _priority = 1;
     bool _allowInput = false;
     bool _allowDragging = false;
@@ -447,8 +447,9 @@ protected:
     int _prevX = 0, _prevY = 0;
     int _grabX = 0, _grabY = 0;
     int _pressX = 0, _pressY = 0;
-    DraggingListener* _draggingListener = nullptr;
-    CueListenerSlot _cueListener;
+    // Listeners are the game's: one deleted while set is simply not called.
+    WatchedPtr<DraggingListener> _draggingListener;
+    WatchedPtr<CueListener> _cueListener;
     int _alpha = 255;
     bool _fadingIn = false;
     bool _fadingOut = false;
@@ -457,7 +458,8 @@ protected:
     Color _dropShadowColor;
     int _shadowAlpha = 128;
     ConfigFile* _tooltipCfg = nullptr;  // owned
-    CastMemberTooltip* _tooltip = nullptr;
+    // Made on the first hover and deleted through its cast, or by anyone.
+    WatchedPtr<CastMemberTooltip> _tooltip;
     bool _tooltipFadingOut = false;
     bool _scalable = false;
     SDL_Surface* _scaledSurface = nullptr;  // owned
@@ -466,7 +468,7 @@ protected:
     bool _smoothing = true;
     bool _perPixelAccuracy = true;
     bool _deleteOnRemoved = false;
-    RemoveListener* _removeListener = nullptr;
+    WatchedPtr<RemoveListener> _removeListener;
     bool _moveBackOnNoReceiver = false;
     Color* _transparentColor = nullptr;  // owned
     bool _pauseable = true;
@@ -520,7 +522,7 @@ protected:
     int _fadeStartAlpha = 255, _fadeTarget = 255;
     uint32_t _fadeStartTime = 0;
     uint32_t _fadeTime = 1;
-    CueListenerSlot _fadeListener;
+    WatchedPtr<CueListener> _fadeListener;
     bool _hideAtFadeEnd = false;
     // The timed scale.
     bool _scaling = false;
@@ -528,7 +530,7 @@ protected:
     float _targetScaleX = 1.0f, _targetScaleY = 1.0f;
     int _scaleTime = 0;
     uint32_t _scaleStart = 0;
-    CueListenerSlot _scaleListener;
+    WatchedPtr<CueListener> _scaleListener;
     TimeTransform _scaleTT = TT_LINEAR;
     double* _scaleTable = nullptr;
     double _scaleMultiplier = 1.0;
@@ -543,7 +545,7 @@ protected:
     float _fromRotation = 0.0f, _targetRotation = 0.0f;
     uint32_t _rotationStart = 0;
     bool _stopUpright = false;
-    CueListenerSlot _rotateListener;
+    WatchedPtr<CueListener> _rotateListener;
     TimeTransform _rotTT = TT_LINEAR;
     double* _rotTable = nullptr;
     double _rotMultiplier = 1.0;
@@ -563,6 +565,14 @@ private:
     void InitBehaviours();
     // FadeIn and FadeOut: the same start, the direction from the call.
     void StartFade(int target, unsigned int time, CueListener* listener, bool in);
+    // The receiver a search of the cast answered, while the cast still lists it: the
+    // search asks the game, which may take a receiver away before the answer comes back.
+    Receiver* StillListed(Receiver* receiver);
+    // Drops the group entries whose members were deleted.
+    void ForgetDeletedGroupMembers();
+    // One step of a move or motion: the member goes to (x, y) and the game hears of it
+    // (OnMove). False when the game deleted the member meanwhile.
+    bool StepTo(int x, int y);
 
 public:
     // Read by the cast's pause hooks.

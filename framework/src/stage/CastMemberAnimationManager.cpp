@@ -1,6 +1,7 @@
 #include "stage/CastMemberAnimationManager.h"
 
 #include "app/Framework.h"
+#include "foundation/CallOut.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "media/ImageResource.h"
@@ -268,10 +269,8 @@ bool CastMemberAnimationManager::ForceOnScreen(bool on) {
 }
 
 void CastMemberAnimationManager::Animate(unsigned int now) {
-    // A cue of the sprite may delete it.
-    const Lifeline::Watch life = _lifeline.Watched();
-    CastMemberImage::Animate(now);
-    if (life.Gone()) return;
+    // A cue or hook of the sprite may delete it.
+    if (!CallOut([&] { CastMemberImage::Animate(now); }, this)) return;
     if (_rotation != 0.0f) Repaint();
 }
 

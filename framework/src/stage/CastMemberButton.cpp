@@ -2,6 +2,7 @@
 
 #include "media/Image.h"
 #include "media/ImageResource.h"
+#include "foundation/CallOut.h"
 #include "stage/ButtonListener.h"
 
 namespace {
@@ -39,7 +40,7 @@ CastMemberButton::CastMemberButton(std::string configName, ConfigFile* config, C
 
 CastMemberButton::~CastMemberButton() {
     // The image over the sheet deletes it with itself.
-    if (_sheet != nullptr) _sheet->AllowImageDelete(true);
+    if (ImageResource* sheet = _sheet.get()) sheet->AllowImageDelete(true);
 }
 
 void CastMemberButton::Init() {
@@ -47,10 +48,10 @@ void CastMemberButton::Init() {
     AllowInput(true);
     AllowClicks(true);
     _timeOn = 100;
-    _listener = nullptr;
+    _listener.reset();
     _enabled = true;
     _over = false;
-    _sheet = nullptr;
+    _sheet.reset();
 }
 
 int CastMemberButton::GetClassMemberType() { return CMT_BUTTON; }
@@ -75,7 +76,7 @@ void CastMemberButton::OnMouseDown(int, int, int) {
 void CastMemberButton::OnMouseUp(int, int, int) {
     if (!_enabled) return;
     ShowCell(CELL_NORMAL);
-    if (_listener != nullptr) _listener->OnMouseUp(GetID());
+    if (ButtonListener* listener = _listener.get()) CallOutLast([&] { listener->OnMouseUp(GetID()); });
 }
 
 void CastMemberButton::OnMouseEnter(int, int) {
@@ -90,11 +91,12 @@ void CastMemberButton::OnMouseOver(int, int, bool over) {
     if (!_enabled) return;
     ShowCell(over ? CELL_OVER : CELL_NORMAL);
     _over = over;
-    if (_listener != nullptr) _listener->OnButtonOver(GetID(), over);
+    if (ButtonListener* listener = _listener.get()) CallOutLast([&] { listener->OnButtonOver(GetID(), over); });
 }
 
 bool CastMemberButton::Clicked(Receiver*, int button) {
-    if (_enabled && _listener != nullptr) _listener->ButtonClicked(GetID(), button);
+    ButtonListener* listener = _listener.get();
+    if (_enabled && listener != nullptr) CallOutLast([&] { listener->ButtonClicked(GetID(), button); });
     return false;
 }
 

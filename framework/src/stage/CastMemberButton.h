@@ -47,10 +47,11 @@ public:
     void Init();
 
 protected:
-    ButtonListener* _listener = nullptr;
+    WatchedPtr<ButtonListener> _listener;
     bool _enabled = true;
     bool _over = false;
-    ImageResource* _sheet = nullptr;
+    // Watched: the game may delete a sheet it handed over, or share it between buttons.
+    WatchedPtr<ImageResource> _sheet;
 
 private:
     // Shows cell column of row 0 when the button has an image.

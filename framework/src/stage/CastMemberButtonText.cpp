@@ -45,12 +45,12 @@ CastMemberButtonText::~CastMemberButtonText() {
     // The image views the sheet this button built: it goes first, then the sheet, once;
     // the button part must not reach the freed sheet afterwards.
     DeleteImage();
-    delete _sheet;
-    _sheet = nullptr;
+    delete _sheet.get();
+    _sheet.reset();
 }
 
 void CastMemberButtonText::Init() {
-    _sheet = nullptr;
+    _sheet.reset();
     _text.clear();
 }
 
@@ -65,7 +65,7 @@ void CastMemberButtonText::SetText(std::string text) {
         SetImage(&cell);
     }
     // Freed only now that the sprite's image no longer views it.
-    delete _sheet;
+    delete _sheet.get();
     _sheet = sheet;
     UseTransparency(true);
 

@@ -1,5 +1,6 @@
 #include "stage/CastMemberCursor.h"
 
+#include "foundation/CallOut.h"
 #include "media/Image.h"
 #include "stage/Cast.h"
 
@@ -134,7 +135,8 @@ void CastMemberCursor::SetPriority(int, bool) {
 }
 
 void CastMemberCursor::Animate(unsigned int now) {
-    CastMemberImage::Animate(now);
+    // The cursor's cues and hooks are the game's too.
+    if (!CallOut([&] { CastMemberImage::Animate(now); }, this)) return;
     SetOriginToScale(ShownHotSpot());
     Repaint();
 }

@@ -1,5 +1,6 @@
 #include "stage/CastMemberImage.h"
 
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
 #include "media/Font.h"
@@ -130,7 +131,7 @@ CastMemberImage::~CastMemberImage() {
 void CastMemberImage::Init() {
     DebugVerbose(1, "Init");
     _img = nullptr;
-    _buttonListener = nullptr;
+    _buttonListener.reset();
     _looping = false;
     _frameSequence = nullptr;
     _sequenceIndex = 0;
@@ -156,6 +157,9 @@ int CastMemberImage::GetClassMemberType() { return CMT_IMAGE; }
 ConfigFile* CastMemberImage::AnimConfig() { return _animConfig; }
 
 void CastMemberImage::DeleteImage() {
+    // An image over a sheet that is gone must not reach into it on its way out.
+    if (_img != nullptr && _shownSheet.Gone()) _img->MarkAsCastMemberCopy();
+    _shownSheet.reset();
     try {
         delete _img;
     } catch (...) {
@@ -186,6 +190,7 @@ void CastMemberImage::SetImage(Image* image) {
                                                          : new Image(image);
             _img->MarkAsCastMemberCopy();
         }
+        _shownSheet = _img->GetImageResource();
         _rect.w = static_cast<int16_t>(_img->GetW());
         _rect.h = static_cast<int16_t>(_img->GetH());
         _scaledRect = _rect;
@@ -223,19 +228,27 @@ void CastMemberImage::SetImageResource(const std::string& key) {
 
 std::string CastMemberImage::GetImageResourceKey() { return _imageKey; }
 
-int CastMemberImage::GetNumFrames() { return _img != nullptr ? _img->GetNumFrames() : 0; }
-int CastMemberImage::GetFrame() { return _img != nullptr ? _img->GetFrame() : 0; }
-bool CastMemberImage::NextFrame() { return _img != nullptr && _img->NextFrame(); }
-bool CastMemberImage::PrevFrame() { return _img != nullptr && _img->PrevFrame(); }
-int CastMemberImage::GetRow() { return _img != nullptr ? _img->GetRow() : 0; }
+bool CastMemberImage::SheetGone() {
+    if (_img == nullptr || !_shownSheet.Gone()) return false;
+    DebugVar2(DEBUG_INFO, "%s: its sheet was deleted while the sprite showed it; the picture is dropped",
+              GetName().c_str());
+    SetImage(nullptr);
+    return true;
+}
+
+int CastMemberImage::GetNumFrames() { return _img != nullptr && !SheetGone() ? _img->GetNumFrames() : 0; }
+int CastMemberImage::GetFrame() { return _img != nullptr && !SheetGone() ? _img->GetFrame() : 0; }
+bool CastMemberImage::NextFrame() { return _img != nullptr && !SheetGone() && _img->NextFrame(); }
+bool CastMemberImage::PrevFrame() { return _img != nullptr && !SheetGone() && _img->PrevFrame(); }
+int CastMemberImage::GetRow() { return _img != nullptr && !SheetGone() ? _img->GetRow() : 0; }
 
 void CastMemberImage::SetNewFrameOnly(int column, int row) {
     DebugVerbose(3, "SetNewFrameOnly %d, %d", column, row);
-    if (_img != nullptr && !_img->IsCurrentFrame(column, row)) SetFrame(column, row);
+    if (_img != nullptr && !SheetGone() && !_img->IsCurrentFrame(column, row)) SetFrame(column, row);
 }
 
 void CastMemberImage::SetFrame(int column, int row) {
-    if (_img == nullptr) {
+    if (_img == nullptr || SheetGone()) {
         // Callers show frames only on sprites with an image; refuse quietly otherwise.
         DebugVar2(DEBUG_INFO, "SetFrame %d, %d without an image", column, row);
         return;
@@ -249,12 +262,12 @@ void CastMemberImage::SetFrame(int column, int row) {
 void CastMemberImage::SetRescalePending(bool pending) { _rescalePending = pending; }
 
 void CastMemberImage::ResetFrame() {
-    if (_img != nullptr) _img->ResetFrame();
+    if (_img != nullptr && !SheetGone()) _img->ResetFrame();
     Repaint();
 }
 
 void CastMemberImage::BlitInto(Image* image, int x, int y) {
-    if (_img != nullptr) _img->BlitInto(image, x, y);
+    if (_img != nullptr && !SheetGone()) _img->BlitInto(image, x, y);
     Repaint();
 }
 
@@ -272,7 +285,8 @@ void CastMemberImage::SetButtonListener(ButtonListener* listener) {
 
 bool CastMemberImage::Clicked(Receiver*, int button) {
     DebugVerbose(3, "Clicked");
-    if (_buttonListener != nullptr) _buttonListener->ButtonClicked(GetID(), button);
+    if (ButtonListener* listener = _buttonListener.get())
+        CallOutLast([&] { listener->ButtonClicked(GetID(), button); });
     return false;
 }
 
@@ -339,7 +353,7 @@ void CastMemberImage::Animate(unsigned int now) {
             if (next >= frames) {
                 _loopWait = _loopPause;
                 if (_loopTimes > 0) --_loopTimes;
-                OnLooped();
+                if (!CallOut([&] { OnLooped(); }, this)) return;
                 next = 0;
             }
         } else {
@@ -347,7 +361,7 @@ void CastMemberImage::Animate(unsigned int now) {
                 _loopWait = _loopPause;
                 if (_loopTimes > 0) --_loopTimes;
                 _sequenceIndex = 0;
-                OnLooped();
+                if (!CallOut([&] { OnLooped(); }, this)) return;
             }
             next = _frameSequence[_sequenceIndex];
         }
@@ -463,13 +477,13 @@ void CastMemberImage::HandleCycle() {
     if (_cycleDone) {
         _cycling = false;
         SetFrame(_cycleStopFrame, 0);
-        CyclingEnded();
+        CallOutLast([&] { CyclingEnded(); });
         return;
     }
     const int n = GetNumFrames();
     if (n < 1) {
         // The picture went away under the cycle: there are no columns left to step.
-        CyclingEnded();
+        CallOutLast([&] { CyclingEnded(); });
         return;
     }
     double f;
@@ -490,16 +504,17 @@ void CastMemberImage::HandleCycle() {
         else if (_cycleType == CYCLE_BACKWARD)
             SetFrame(((_cycleStartFrame - k) % n + n) % n, 0);
     }
-    OnCycle(f);
+    CallOutLast([&] { OnCycle(f); });
 }
 
 void CastMemberImage::OnCycle(double) {}
 
 void CastMemberImage::CyclingEnded() {
     _cycling = false;
-    if (_cueListener != nullptr && _cycleCue) {
+    CueListener* listener = _cueListener.get();
+    if (listener != nullptr && _cycleCue) {
         _cycleCue = false;
-        _cueListener->Cue(this, 12, 0);
+        CallOutLast([&] { listener->Cue(this, CUE_CYCLE_ENDED, 0); });
     }
 }
 
@@ -556,11 +571,13 @@ void CastMemberImage::CheckDropShadow() {
 
 void CastMemberImage::SetAlpha(int alpha) {
     DebugVerbose(3, "SetAlpha - %d", alpha);
-    CastMember::SetAlpha(alpha);
+    // The member's part tells the game (OnAlpha), and a rebuilt scaled picture too
+    // (OnScale); either may end the sprite there.
+    if (!CallOut([&] { CastMember::SetAlpha(alpha); }, this)) return;
     if (_img != nullptr) {
         _img->SetAlpha(_alpha);
         RefactorDropShadow();
-        if (!ScaleIsFullSize()) SetScale(_scaleX, _scaleY);
+        if (!ScaleIsFullSize() && !CallOut([&] { SetScale(_scaleX, _scaleY); }, this)) return;
     }
     if (_scaledSurface != nullptr) {
         const Uint32 flags = (_scaledSurface->flags & SDL_RLEACCELOK) ? (SDL_SRCALPHA | SDL_RLEACCEL) : SDL_SRCALPHA;
@@ -607,7 +624,7 @@ void CastMemberImage::SetBlendMode(int mode, int period) {
 }
 
 void CastMemberImage::Paint(Canvas* canvas, Rectangle* clip) {
-    Canvas* picture = _img != nullptr ? _img->GetCanvas() : nullptr;
+    Canvas* picture = _img != nullptr && !SheetGone() ? _img->GetCanvas() : nullptr;
     if (picture == nullptr || picture->GetSurface() == nullptr || canvas == nullptr) return;
     SDL_Surface* target = canvas->GetSurface();
     if (target == nullptr) return;
@@ -936,7 +953,8 @@ void CastMemberImage::SetDefinedVariables(std::string section) {
 
 void CastMemberImage::StartAnimation(int init, bool noStart) {
     SetCueListener(this);
-    InitAnimation(init);
+    // The set-up moves, shows and fades the sprite, which a game may hear of in its hooks.
+    if (!CallOut([&] { InitAnimation(init); }, this)) return;
     if (_animRefused) return;
     if (!noStart && _firstState >= 0) ChangeState(_firstState, _startDelay);
 }
@@ -1119,7 +1137,8 @@ void CastMemberImage::DoState(int state) {
     if (state == 999) {
         if (_removeOnDone || _deleteOnRemoved) SetCast(nullptr);
         // Last: the listener may let go of the sprite.
-        if (_animListener != nullptr) _animListener->Cue(this, CUE_ANIMATION_SCRIPT, _number);
+        if (CueListener* listener = _animListener.get())
+            CallOutLast([&] { listener->Cue(this, CUE_ANIMATION_SCRIPT, _number); });
         return;
     }
     SetCurrentStateStr(state);
@@ -1129,44 +1148,31 @@ void CastMemberImage::DoState(int state) {
         return;
     }
     SetDefinedVariables(_currentStateStr);
-    TryHide();
-    TryShow();
+    // A command may reach the game: the cue point's listener, and the sprite's own hooks
+    // (OnMove, OnAlpha, OnScale, StartMoving, a game's Show or Hide). Any of them may
+    // delete the sprite, or the cast holding it; the state's run stops right there.
+    using Command = void (CastMemberImage::*)();
+    static constexpr Command kBeforeLoopStep[] = {&CastMemberImage::TryHide, &CastMemberImage::TryShow};
+    static constexpr Command kCommands[] = {
+        &CastMemberImage::TryMusicStop,     &CastMemberImage::TryMusicFadeOut,  &CastMemberImage::TrySoundInit,
+        &CastMemberImage::TrySoundPlay,     &CastMemberImage::TrySoundPlayOneOf, &CastMemberImage::TrySetImage,
+        &CastMemberImage::TrySetFrame,      &CastMemberImage::TrySetText,       &CastMemberImage::TrySetSpacing,
+        &CastMemberImage::TrySetPriority,   &CastMemberImage::TryMove,          &CastMemberImage::TryMoveRel,
+        &CastMemberImage::TryMoveTo,        &CastMemberImage::TryMoveToRel,     &CastMemberImage::TryCycle,
+        &CastMemberImage::TrySetAlpha,      &CastMemberImage::TryFadeTo,        &CastMemberImage::TrySetScale,
+        &CastMemberImage::TryScaleTo,       &CastMemberImage::TrySetRotation,   &CastMemberImage::TryRotate,
+        &CastMemberImage::TryRotateStop,    &CastMemberImage::TryRotateTo,      &CastMemberImage::TryBlinkStop,
+        &CastMemberImage::TryBlink,         &CastMemberImage::TryChangeNextState, &CastMemberImage::TryChangeState,
+        &CastMemberImage::TryLoopState,     &CastMemberImage::TryCuePoint,
+    };
+    for (Command command : kBeforeLoopStep)
+        if (!CallOut([&] { (this->*command)(); }, this)) return;
     if (_loopStateCounter > 0) {
         --_loopStateCounter;
         ChangeState(_loopStateCounter <= 0 ? NextState(GetState()) : GetState(), _loopStateTime);
     }
-    TryMusicStop();
-    TryMusicFadeOut();
-    TrySoundInit();
-    TrySoundPlay();
-    TrySoundPlayOneOf();
-    TrySetImage();
-    TrySetFrame();
-    TrySetText();
-    TrySetSpacing();
-    TrySetPriority();
-    TryMove();
-    TryMoveRel();
-    TryMoveTo();
-    TryMoveToRel();
-    TryCycle();
-    TrySetAlpha();
-    TryFadeTo();
-    TrySetScale();
-    TryScaleTo();
-    TrySetRotation();
-    TryRotate();
-    TryRotateStop();
-    TryRotateTo();
-    TryBlinkStop();
-    TryBlink();
-    TryChangeNextState();
-    TryChangeState();
-    TryLoopState();
-    // The cue point's listener may delete the sprite, or the cast holding it.
-    const Lifeline::Watch life = _lifeline.Watched();
-    TryCuePoint();
-    if (life.Gone()) return;
+    for (Command command : kCommands)
+        if (!CallOut([&] { (this->*command)(); }, this)) return;
     TryDone();
 }
 
@@ -1432,7 +1438,8 @@ bool CastMemberImage::TryDone() {
 }
 
 void CastMemberImage::CuePoint(int value) {
-    if (_animListener != nullptr) _animListener->CuePoint(this, CUE_ANIMATION_SCRIPT, value);
+    if (CueListener* listener = _animListener.get())
+        CallOutLast([&] { listener->CuePoint(this, CUE_ANIMATION_SCRIPT, value); });
 }
 
 // ---- Cues: the sprite is its own cue listener while a script runs --------------------

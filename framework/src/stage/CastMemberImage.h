@@ -234,7 +234,10 @@ public:
 
 protected:
     Image* _img = nullptr;
-    ButtonListener* _buttonListener = nullptr;
+    // The sheet behind _img, which the image rarely owns: a button built from a sheet
+    // shares it with every other sprite built from it, and the game may delete it.
+    WatchedPtr<ImageResource> _shownSheet;
+    WatchedPtr<ButtonListener> _buttonListener;
     bool _looping = false;
     int _loopTimes = 0;
     int _loopSpeed = 1;
@@ -266,6 +269,9 @@ private:
     void SetRescalePending(bool pending);
     // The object name after an image change.
     void NameAfterImage();
+    // True (and the picture dropped) when the sheet behind the image was deleted: the
+    // image would otherwise read its cells, and its frame count, from freed memory.
+    bool SheetGone();
 
 protected:
     // ---- Animation-script state. The script configuration is the caller's unless the
@@ -276,7 +282,7 @@ protected:
     ImageResource* _imageFromFileResource = nullptr;
     bool _ownsAnimConfig = false;
     ConfigFile* _animConfig = nullptr;
-    CueListenerSlot _animListener;
+    WatchedPtr<CueListener> _animListener;
     int _soundCueState = -999;
     std::string _animImageName;
     std::string _animName;

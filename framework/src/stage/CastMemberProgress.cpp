@@ -1,5 +1,6 @@
 #include "stage/CastMemberProgress.h"
 
+#include "foundation/CallOut.h"
 #include "media/Canvas.h"
 #include "media/Font.h"
 #include "media/SDL_VideoWrapper.h"
@@ -132,7 +133,8 @@ void CastMemberProgress::SetTextAlpha(int alpha) {
 }
 
 void CastMemberProgress::SetAlpha(int alpha) {
-    CastMember::SetAlpha(alpha);
+    // The member's part tells the game (OnAlpha), which may end the bar there.
+    if (!CallOut([&] { CastMember::SetAlpha(alpha); }, this)) return;
     if (_barCanvas != nullptr && _barCanvas->GetSurface() != nullptr)
         SDL_SetAlpha(_barCanvas->GetSurface(), SDL_SRCALPHA | SDL_RLEACCEL, static_cast<Uint8>(_alpha));
     if (_textSurface != nullptr) _textSurface->SetAlpha(_useTextAlpha ? _textAlpha : _alpha);

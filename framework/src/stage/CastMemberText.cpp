@@ -5,6 +5,7 @@
 #include "media/Font.h"
 #include "media/SDL_VideoWrapper.h"
 #include "media/TextSurface.h"
+#include "foundation/CallOut.h"
 #include "stage/ButtonListener.h"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ void CastMemberText::Init() {
     _justify = 1;
     _shadowDist = 1;
     _font = nullptr;
-    _buttonListener = nullptr;
+    _buttonListener.reset();
     _extraShadow = false;
     _noShadow = false;
     // Freed rather than forgotten: a second Init on a live member must not leak them, and
@@ -199,7 +200,8 @@ void CastMemberText::CheckDropShadow() {
 void CastMemberText::SetButtonListener(ButtonListener* listener) { _buttonListener = listener; }
 
 bool CastMemberText::Clicked(Receiver*, int button) {
-    if (_buttonListener != nullptr) _buttonListener->ButtonClicked(GetID(), button);
+    if (ButtonListener* listener = _buttonListener.get())
+        CallOutLast([&] { listener->ButtonClicked(GetID(), button); });
     return false;
 }
 

@@ -93,7 +93,7 @@ protected:
     Color _color;
     Color _color2;
     Color _textShadowColor;  // the shadow copy's colour; _dropShadowColor is the drop shadow's
-    ButtonListener* _buttonListener = nullptr;
+    WatchedPtr<ButtonListener> _buttonListener;
     bool _extraShadow = false;
     bool _noShadow = false;
     TextSurface* _surface1 = nullptr;    // owned: face colour

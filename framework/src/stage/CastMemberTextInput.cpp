@@ -1,6 +1,7 @@
 #include "stage/CastMemberTextInput.h"
 
 #include "media/Font.h"
+#include "foundation/CallOut.h"
 #include "stage/KeyListener.h"
 
 #include <algorithm>
@@ -190,7 +191,8 @@ void CastMemberTextInput::Hide() {
 }
 
 void CastMemberTextInput::Move(int x, int y, bool notify) {
-    CastMemberText::Move(x, y, notify);
+    // The move is told to the game (OnMove), which may end the input there.
+    if (!CallOut([&] { CastMemberText::Move(x, y, notify); }, this)) return;
     PositionCaret(_caretPos);
 }
 
@@ -278,7 +280,10 @@ bool CastMemberTextInput::KeyDown(SDLKey key, SDLMod mod, unsigned short charact
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            if (_keyListener != nullptr) _keyListener->OnEnterKey(this, CastMemberText::GetText());
+            // Enter often ends the input (a name typed, the dialog closed): the key is taken
+            // and nothing of the input is touched again.
+            if (KeyListener* listener = _keyListener.get())
+                if (!CallOut([&] { listener->OnEnterKey(this, CastMemberText::GetText()); }, this)) return true;
             break;
         default: {
             const char ch = static_cast<char>(character & 0xFF);
@@ -292,7 +297,7 @@ bool CastMemberTextInput::KeyDown(SDLKey key, SDLMod mod, unsigned short charact
     }
     TransformText(_editText);
     SetText(_editText);
-    if (_keyListener != nullptr)
-        _keyListener->OnKeyDown(this, key, mod, character, alphanumeric, CastMemberText::GetText());
+    if (KeyListener* listener = _keyListener.get())
+        CallOutLast([&] { listener->OnKeyDown(this, key, mod, character, alphanumeric, CastMemberText::GetText()); });
     return true;
 }

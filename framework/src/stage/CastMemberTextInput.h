@@ -98,7 +98,7 @@ public:
 private:
     void ShowCaret(bool on);
 
-    KeyListener* _keyListener = nullptr;
+    WatchedPtr<KeyListener> _keyListener;
     std::string _allowedSymbols;
     std::string _editText;
     int _maxLength = 0;

@@ -83,7 +83,6 @@ CastMemberTooltip::CastMemberTooltip(Cast* cast, std::string text, Font* font, C
 }
 
 CastMemberTooltip::~CastMemberTooltip() {
-    if (_owner != nullptr) _owner->TooltipDeleted(this);
     ReleaseFont();
     // The image frees the sheet it was handed.
     _sheet = nullptr;

@@ -34,9 +34,6 @@ public:
     CastMemberTooltip(Cast* cast, std::string text, Font* font, Color& fontColour, int x, int y, int priority,
                       int spacing, int spacingVert);
     ~CastMemberTooltip() override;
-    // The member whose hover shows this tooltip; it is told when the tooltip is deleted
-    // (by its cast, for instance), so it never keeps a dangling pointer.
-    void SetOwner(CastMember* owner) { _owner = owner; }
 
     int GetClassMemberType() override;
     void SetDropShadow(int dx, int dy, Color c, int alpha) override;
@@ -106,7 +103,4 @@ private:
     void ReleaseFont();
     // The width a line takes for placement: measured, widened by the letter spacing.
     int SpacedWidth(const std::string& line);
-
-private:
-    CastMember* _owner = nullptr;
 };

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "stage/CastMember.h"
+#include "stage/CueListenerSlot.h"
 
 class AnimationManager;
 class Canvas;

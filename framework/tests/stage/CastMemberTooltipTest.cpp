@@ -244,7 +244,7 @@ namespace {
 class Hoverable : public Probe {
 public:
     using Probe::Probe;
-    CastMemberTooltip* Tip() { return _tooltip; }
+    CastMemberTooltip* Tip() { return _tooltip.get(); }
 };
 
 }  // namespace
