@@ -143,7 +143,6 @@ protected:
         WriteFile("cfg/dplayas.cfg", PlayAsLayout());
         WriteFile("cfg/dentername.cfg", EnterNameLayout());
         WriteFile("cfg/ddelname.cfg", DeleteNameLayout());
-        WriteFile(SupportFolder() + "players.cfg", "[info]\nn=1\n[players]\nAnn=1\n");
     }
 
     // The application with the game's shell on its menu, the dialog up, the press, then
@@ -151,6 +150,8 @@ protected:
     bool Play(const Row& row) {
         stagetest::InputClock::Install();
         stagetest::InputClock::Now() = 100000;
+        // Every row starts from the one player: a row adding one writes the file.
+        WriteFile(SupportFolder() + "players.cfg", "[info]\nn=1\n[players]\nAnn=1\n");
         // Only the dialogs run: the shell is not the screen's script.
         WriteGameSettings();
         app = std::make_unique<ShellGame>();
@@ -242,6 +243,8 @@ TEST_F(ShellDeletedByGame, EveryShellDialogEndsCleanly) {
         {"the game deletes the play-as dialog in PlayAsDialogClosed (Return)", Shown::PlayAs, Press::Return},
         {"the game deletes the play-as dialog in PlayAsDialogClosed after a new name (a mouse click on OK)",
          Shown::EnterName, Press::Mouse},
+        {"the game deletes the play-as dialog in PlayAsDialogClosed after a new name (Return)", Shown::EnterName,
+         Press::Return},
     };
     for (const Row& row : rows) {
         const ChildResult r = RunInChild(
