@@ -213,11 +213,16 @@ void PlayAsDialog::DialogButtonClicked(int dialogId, int itemId, int button) {
             if (_shell == nullptr) break;
             const std::string name = RowName(selected);
             // The shell may keep the player on the menu instead of pressing the start
-            // button that led here again.
-            if (!_shell->PlayAsDialogClosed(true, name)) break;
-            const int variant = _shell->GetGameVariant();
-            if (variant != -1) _shell->ButtonClicked(variant, button);
-            break;
+            // button that led here again. The game may delete this dialog when it hears
+            // of the choice: from there on only the shell is used.
+            AppScript* shell = _shell;
+            const WatchedPtr<DialogListener> shellAlive = static_cast<DialogListener*>(shell);
+            bool replay = false;
+            (void)CallOut([&] { replay = shell->PlayAsDialogClosed(true, name); }, shellAlive);
+            if (!replay || !shellAlive) return;
+            const int variant = shell->GetGameVariant();
+            if (variant != -1) CallOutLast([&] { shell->ButtonClicked(variant, button); });
+            return;
         }
         case kCancel:
             if (_shell != nullptr) _shell->UnsetGameVariant();
