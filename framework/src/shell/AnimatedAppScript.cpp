@@ -88,7 +88,11 @@ AnimatedAppScript::AnimatedAppScript(Framework* framework, GameTime* time) : App
 }
 
 AnimatedAppScript::~AnimatedAppScript() {
-    CleanUpAnimation(1);
+    // The application may be gone before its shell, its screen, game cast and audio
+    // with it: then nothing fades and only what is left is freed.
+    const bool appGone = !(_frameworkAlive && _frameworkAlive->Alive());
+    if (!(_gameCastAlive && _gameCastAlive->Alive())) _gameCast = nullptr;
+    CleanUpAnimation(appGone ? 0 : 1);
     for (ScreenTransition* t : _crossFades) delete t;
     _crossFades.clear();
 }
@@ -288,7 +292,7 @@ void AnimatedAppScript::ResetGlobalAnimationDefaults() {
     if (cast != nullptr) cast->ZoomBackground(1.0f, 0, 0);
     if (Music::IsPlaying()) Music::Stop();
     Channel::StopAll();
-    if (subtitleSprite != nullptr) subtitleSprite->SetText("");
+    if (subtitleSprite) subtitleSprite->SetText("");
     // Without an animation there is no background picture to load.
     if (!animationLoaded || splashConfig == nullptr || cast == nullptr) return;
     if (cast->GetBackground() == splashBackground) cast->SetBackground(static_cast<Image*>(nullptr));
@@ -310,7 +314,7 @@ void AnimatedAppScript::ShowStuffAtFrame() {
         if (change == nullptr) continue;
         CastMemberImage* sprite = nullptr;
         if (change->sprite >= 0 && static_cast<size_t>(change->sprite) < splashSprites.size())
-            sprite = splashSprites[change->sprite];
+            sprite = splashSprites[change->sprite].get();
         ProcessSpriteCommand(sprite, change->code, change->argument);
     }
 }
@@ -455,7 +459,7 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 break;
             }
             case SPLASH_SUBTITLE:
-                if (subtitleSprite != nullptr) {
+                if (subtitleSprite) {
                     subtitleSprite->SetText(argument);
                 } else if (splashConfig != nullptr && splashConfig->subtitleFont != nullptr && cast != nullptr) {
                     subtitleSprite = new CastMemberText(cast, argument, splashConfig->subtitleFont,
@@ -505,7 +509,9 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
         SDL_Delay(500);
     }
     if (splashConfig != nullptr) {
-        for (CastMemberImage* sprite : splashSprites) {
+        for (const WatchedPtr<CastMemberImage>& kept : splashSprites) {
+            CastMemberImage* sprite = kept.get();
+            if (sprite == nullptr) continue;
             Cast* owner = sprite->GetCast();
             if (owner != nullptr && owner->Contains(sprite)) owner->Remove(sprite, false);
         }
@@ -521,15 +527,15 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
     keyframes.clear();
     delete splashMusic;
     splashMusic = nullptr;
-    if (subtitleSprite != nullptr) {
-        subtitleSprite->Hide();
-        Cast* owner = subtitleSprite->GetCast();
+    if (CastMemberText* subtitle = subtitleSprite.get()) {
+        subtitle->Hide();
+        Cast* owner = subtitle->GetCast();
         if (owner != nullptr)
-            owner->SafeDelete(subtitleSprite);
+            owner->SafeDelete(subtitle);
         else
-            delete subtitleSprite;
-        subtitleSprite = nullptr;
+            delete subtitle;
     }
+    subtitleSprite.reset();
     // A cast still showing the picture must not paint it after it is gone.
     for (Cast* cast : {static_cast<Cast*>(&_menuCast), _gameCast})
         if (cast != nullptr && splashBackground != nullptr && cast->GetBackground() == splashBackground)

@@ -5,7 +5,10 @@
 // Escape skips to its end. A game derives its script from this class to get the splash.
 #pragma once
 
+#include "foundation/WatchedPtr.h"
 #include "shell/AppScript.h"
+#include "stage/CastMemberImage.h"
+#include "stage/CastMemberText.h"
 
 #include <SDL.h>
 
@@ -79,10 +82,12 @@ public:
     SpriteRunnerConfigFile* splashConfig = nullptr;
     std::map<int, std::vector<KeyframeChange*>> keyframes;
     int currentFrame = 0;
-    std::vector<CastMemberImage*> splashSprites;
+    // The sprites live in the splash cast, which may delete them with itself (a game
+    // ending the splash early, an application gone before its shell).
+    std::vector<WatchedPtr<CastMemberImage>> splashSprites;
     std::vector<Image*> splashImages;
     std::map<std::string, Sound*> splashSounds;
-    CastMemberText* subtitleSprite = nullptr;
+    WatchedPtr<CastMemberText> subtitleSprite;
     std::string resourcePrefix;
     Music* splashMusic = nullptr;
     bool animationLoaded = false;

@@ -11,6 +11,7 @@
 #include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/Control.h"
 #include "dialogs/ControlButton.h"
+#include "foundation/CallOut.h"
 #include "foundation/Color.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Platform.h"
@@ -365,7 +366,7 @@ void AppScript::DoState(int state) {
             break;
         }
         case SHELL_SPLASH_FADE_IN:
-            CreateSplashObjects();
+            if (!CallOut([&] { CreateSplashObjects(); }, Self())) return;
             FadeScreen(true, SplashFadeTime());
             if (_framework != nullptr) _framework->ShowCursor();
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
@@ -440,7 +441,7 @@ void AppScript::DoState(int state) {
             }
             EndLoadingText();
             PublishMenuSettings();
-            if (!_returningToMenu) DeleteSplashObjects();
+            if (!_returningToMenu && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
             if (!NoMenu()) {
                 if (_playersConfig == nullptr) {
                     // A missing or damaged player file must not stop the program.
@@ -449,7 +450,7 @@ void AppScript::DoState(int state) {
                     Debug::ShowFastFailure(wasArmed);
                 }
                 if (!_returningToMenu) {
-                    CreateMenuObjects();
+                    if (!CallOut([&] { CreateMenuObjects(); }, Self())) return;
                     if (_menuConfig != nullptr) _currentCast->SetBackground(_menuConfig->backgroundImage);
                 }
                 if (_menuConfig != nullptr) {
@@ -457,7 +458,7 @@ void AppScript::DoState(int state) {
                     if (_menuSound == nullptr && !_menuConfig->volumeSound.empty())
                         _menuSound = Sound::LoadSound(_menuConfig->volumeSound, false);
                 }
-                StartMenuMusic();
+                if (!CallOut([&] { StartMenuMusic(); }, Self())) return;
                 FadeScreen(true, MenuFadeTime());
             }
             if (_framework != nullptr) _framework->ShowCursor();
@@ -478,13 +479,18 @@ void AppScript::DoState(int state) {
         case SHELL_NEWS_AND_SAVED_GAME:
             ShowNewsLines();
             if (!Framework::_saveGameToLaunch.empty()) {
+                // Taken before the game's hooks hear of it: a hook that shows the menu again,
+                // or deletes the shell, must not launch it a second time.
                 const std::string path = Framework::_saveGameToLaunch;
-                if (SetPlayAsNamesFromSave(path)) {
-                    const std::string text = _playersConfig != nullptr ? _playersConfig->_saveGameMode : "";
-                    const int mode = DetermineModeToEnterOnSaveGame(text);
-                    if (mode > 0) ButtonClicked(mode, 1);
-                }
                 Framework::_saveGameToLaunch.clear();
+                bool named = false;
+                if (!CallOut([&] { named = SetPlayAsNamesFromSave(path); }, Self()) || !named) return;
+                const std::string text = _playersConfig != nullptr ? _playersConfig->_saveGameMode : "";
+                int mode = 0;
+                if (!CallOut([&] { mode = DetermineModeToEnterOnSaveGame(text); }, Self()) || mode <= 0) return;
+                _saveBeingLaunched = path;
+                if (!CallOut([&] { ButtonClicked(mode, 1); }, Self())) return;
+                _saveBeingLaunched.clear();
             }
             break;
         case SHELL_GAME_START:
@@ -510,9 +516,11 @@ void AppScript::DoState(int state) {
             }
             if (_framework != nullptr) _framework->ShowCursor();
             if (manager != nullptr) manager->SetMasterInput(true);
-            InitGame();
-            if (NoMenu()) DeleteSplashObjects();
-            if (_framework != nullptr && !_framework->AllowLoadingThread()) _framework->LoadGameResources(false);
+            if (!CallOut([&] { InitGame(); }, Self())) return;
+            if (NoMenu() && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
+            if (_framework != nullptr && !_framework->AllowLoadingThread() &&
+                !CallOut([&] { _framework->LoadGameResources(false); }, Self()))
+                return;
             ChangeState(SHELL_GAME_FIRST);
             break;
         case SHELL_RESTART:
@@ -533,7 +541,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_GAME_DESTROY);
             break;
         case SHELL_GAME_DESTROY:
-            DestroyGame();
+            if (!CallOut([&] { DestroyGame(); }, Self())) return;
             if (_restarting) {
                 ChangeState(SHELL_GAME_START);
             } else {
@@ -668,11 +676,10 @@ void AppScript::ButtonClicked(int id, int button) {
             ButtonClicked(15, button);
             return;
         }
-        if (!Framework::_saveGameToLaunch.empty())
-            SetPlayAsNamesFromSave(Framework::_saveGameToLaunch);
-        else
-            SetPlayAsNames();
-        if (HandleOptionalStartButtonBehavior()) return;
+        const std::string save = !_saveBeingLaunched.empty() ? _saveBeingLaunched : Framework::_saveGameToLaunch;
+        if (!CallOut([&] { save.empty() ? SetPlayAsNames() : (void)SetPlayAsNamesFromSave(save); }, Self())) return;
+        bool handled = false;
+        if (!CallOut([&] { handled = HandleOptionalStartButtonBehavior(); }, Self()) || handled) return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);
         return;

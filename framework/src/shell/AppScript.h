@@ -280,6 +280,12 @@ protected:
     ConfigFile* LayoutTheme();
 
 private:
+    // The shell's own life, watched across a call into the game's hooks: the game may
+    // delete its script from inside one (quitting from InitGame, say).
+    const DialogListener* Self() const { return this; }
+    // The saved game being launched while its start button is pressed: taken from
+    // Framework::_saveGameToLaunch before any hook runs, so that no hook sees it twice.
+    std::string _saveBeingLaunched;
     // Fades the primary screen in or out over ms with this script as the listener.
     void FadeScreen(bool in, int ms);
     // The menu configuration's fade time, 0 without one.
