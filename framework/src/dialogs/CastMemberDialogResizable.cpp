@@ -23,6 +23,15 @@ namespace {
 // Side margins not yet given by any section: the first "margin" read fills them.
 const int kUnsetMargin = -999;
 
+// A sum of layout values held to what the screen's 16-bit rectangles can hold: each value
+// a data file gives is in range, but a few of them added (a position, a width, a margin)
+// can still pass int.
+int LayoutSum(std::initializer_list<long long> terms) {
+    long long sum = 0;
+    for (long long term : terms) sum += term;
+    return static_cast<int>(std::clamp<long long>(sum, -ConfigFile::kMaxSize - 1, ConfigFile::kMaxSize));
+}
+
 int ReadInt(ConfigFile* cfg, const std::string& section, const char* key, int current) {
     return cfg->ValueAsInt(section, key, current, INT_MIN, INT_MAX);
 }
@@ -309,15 +318,15 @@ void CastMemberDialogResizable::CalculateButtonDims(int& width, int& height) {
         if (control->pin == 0 && !(control->pos.x == -1 && control->pos.y == -1)) continue;
         const int cw = control->GetW(), ch = control->GetH();
         if (_orientation != 1) {
-            width += cw;
+            width = LayoutSum({width, cw});
             height = std::max(height, ch);
         } else {
             width = std::max(width, cw);
-            height += ch;
+            height = LayoutSum({height, ch});
         }
         ++count;
     }
-    if (_orientation == 1 && count > 1) height += (count - 1) * _buttonSpace;
+    if (_orientation == 1 && count > 1) height = LayoutSum({height, static_cast<long long>(count - 1) * _buttonSpace});
 }
 
 void CastMemberDialogResizable::CalculateDialogDims(int& w, int& h, int& textY, int& buttonsY, int header,
@@ -332,33 +341,33 @@ void CastMemberDialogResizable::CalculateDialogDims(int& w, int& h, int& textY, 
     Framework* app = Framework::GetApp();
     const bool singleMargin = app != nullptr && app->singleMarginDialogs;
     if (!singleMargin) {
-        textY = _slackY / 2 + _marginTop + header;
-        buttonsY = textY + (_textHeight != 0 ? _textHeight + _buttonSpace : 0);
-        int W = std::max(_textWidth, bw) + _marginLeft + _marginRight;
-        int H = buttonsY + bh + _marginBottom;
+        textY = LayoutSum({_slackY / 2, _marginTop, header});
+        buttonsY = LayoutSum({textY, _textHeight != 0 ? LayoutSum({_textHeight, _buttonSpace}) : 0});
+        int W = LayoutSum({std::max(_textWidth, bw), _marginLeft, _marginRight});
+        int H = LayoutSum({buttonsY, bh, _marginBottom});
         for (DialogItem* item : _items) {
-            W = std::max(W, item->GetX() + item->GetFrameWidth() + _marginRight);
-            H = std::max(H, item->GetY() + item->GetFrameHeight() + _marginBottom);
+            W = std::max(W, LayoutSum({item->GetX(), item->GetFrameWidth(), _marginRight}));
+            H = std::max(H, LayoutSum({item->GetY(), item->GetFrameHeight(), _marginBottom}));
         }
         w = std::max(_minSize.x, W);
         h = std::max(_minSize.y, H);
     } else {
         const int m = _margin;
-        textY = header + m + _slackY / 2;
-        buttonsY = textY + (_textHeight != 0 ? _textHeight + _buttonSpace : 0);
-        int W = std::max(_textWidth, bw) + m;
-        int H = buttonsY + bh;
+        textY = LayoutSum({header, m, _slackY / 2});
+        buttonsY = LayoutSum({textY, _textHeight != 0 ? LayoutSum({_textHeight, _buttonSpace}) : 0});
+        int W = LayoutSum({std::max(_textWidth, bw), m});
+        int H = LayoutSum({buttonsY, bh});
         for (DialogItem* item : _items) {
-            W = std::max(W, item->GetX() + item->GetFrameWidth());
-            H = std::max(H, item->GetY() + item->GetFrameHeight());
+            W = std::max(W, LayoutSum({item->GetX(), item->GetFrameWidth()}));
+            H = std::max(H, LayoutSum({item->GetY(), item->GetFrameHeight()}));
         }
-        w = std::max(_minSize.x, W) + m;
-        h = std::max(_minSize.y, H) + m;
+        w = LayoutSum({std::max(_minSize.x, W), m});
+        h = LayoutSum({std::max(_minSize.y, H), m});
     }
     // Whole tiles: w a multiple of the tile width, h - header one of the tile height.
     // The remainders are taken of non-negative numbers so that a tiny layout still fits.
     const int modW = std::max(0, w - 1) % std::max(1, tw);
-    const int modH = std::max(0, h - header - 1) % std::max(1, th);
+    const int modH = std::max(0, LayoutSum({h, -static_cast<long long>(header), -1})) % std::max(1, th);
     _slackX = tw - modW;
     _slackY = th - modH;
     w += _slackX - 1;
