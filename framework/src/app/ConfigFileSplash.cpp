@@ -7,6 +7,9 @@ namespace {
 const char kRequired[] = "NoDefault";
 const char kBackground[] = "background";
 
+// A cursor's shadow lies beside it; an offset this far already leaves the cursor behind.
+const int kMaxCursorShadow = 64;
+
 }  // namespace
 
 ConfigFileSplash::ConfigFileSplash(const std::string& path)
@@ -15,12 +18,12 @@ ConfigFileSplash::ConfigFileSplash(const std::string& path)
     _typeName = "ConfigFileSplash";
     // The keys are read in this fixed order, so missing-value reports come in file order.
     backgroundImage = Value(kBackground, "img", kRequired).Text();
-    fadeTime = TruncateToInt(Value(kBackground, "fadetime", kRequired));
+    fadeTime = ValueAsRequiredInt(kBackground, "fadetime", 0, kMaxTime);
     music = Value(kBackground, "music", std::string()).Text();
-    noMenu = static_cast<double>(Value(kBackground, "nomenu", 0.0)) != 0.0;
+    noMenu = ValueAsFlag(kBackground, "nomenu", false);
     defaultFont = Value(kBackground, "defaultfont", "fonts/arial.ttf").Text();
-    cursorsUsePerPixelAlpha = static_cast<double>(Value(kBackground, "cursorsuseperpixelalpha", 0.0)) != 0.0;
-    cursorShadow = ValueAsPoint(kBackground, "cursorshadow", FrPoint(4, 4));
+    cursorsUsePerPixelAlpha = ValueAsFlag(kBackground, "cursorsuseperpixelalpha", false);
+    cursorShadow = ValueAsPair(kBackground, "cursorshadow", FrPoint(4, 4), -kMaxCursorShadow, kMaxCursorShadow);
     ReadCursor("arrowcursor", arrowImage, arrowFrames, arrowHotspot, arrowLoopDelay);
     ReadCursor("handcursor", handImage, handFrames, handHotspot, handLoopDelay);
     ReadCursor("waitcursor", waitImage, waitFrames, waitHotspot, waitLoopDelay);
@@ -31,7 +34,8 @@ ConfigFileSplash::~ConfigFileSplash() = default;
 void ConfigFileSplash::ReadCursor(const char* section, std::string& image, int& frames, FrPoint& hotspot,
                                   int& loopDelay) {
     image = Value(section, "img", kRequired).Text();
-    frames = TruncateToInt(Value(section, "frames", kRequired));
-    hotspot = ValueAsPoint(section, "hotspot", FrPoint(0, 0));
-    loopDelay = TruncateToInt(Value(section, "loopdelay", 32.0));
+    // The frames lie side by side in one picture: never more than it has pixels.
+    frames = ValueAsRequiredInt(section, "frames", 0, kMaxSize);
+    hotspot = ValueAsPosition(section, "hotspot", FrPoint(0, 0));
+    loopDelay = ValueAsInt(section, "loopdelay", 32, 0, kMaxTime);
 }

@@ -157,7 +157,7 @@ Framework::Framework() {
     // new copy beside the file; nothing else would ever remove it.
     TextFileUnicode::RemoveLeftoverCopies(GetApplicationSupportFolder());
     gameConfig = new ConfigFileGame(GetApplicationSupportFolder() + "game.cfg");
-    _verbose = std::trunc(static_cast<double>(gameConfig->Value("game", "usedebugvar", 0.0))) != 0;
+    _verbose = std::trunc(gameConfig->ValueAsNumber("game", "usedebugvar", 0.0, -DBL_MAX, DBL_MAX)) != 0;
     Rg32().RandomInit(StartSeed());
     sessionId = static_cast<int>(Rg32().IRandom(0, 2147483647u));
 }
@@ -383,9 +383,11 @@ bool Framework::OnInit(int argc, char** argv) {
     }
     ConfigFile* fonts = new ConfigFile("cfg/fonts.cfg", false, false, false, false);
     defaultFontName = fonts->Value("font", "name", "NoDefault").Text();
-    defaultFontSize = static_cast<int>(static_cast<double>(fonts->Value("font", "size", "NoDefault")));
-    defaultSmallFontSize = static_cast<int>(static_cast<double>(fonts->Value("font", "smallsize", "NoDefault")));
-    defaultDialogSize = static_cast<int>(static_cast<double>(fonts->Value("font", "dialogsize", "NoDefault")));
+    defaultFontSize = fonts->ValueAsRequiredInt("font", "size", ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
+    defaultSmallFontSize =
+        fonts->ValueAsRequiredInt("font", "smallsize", ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
+    defaultDialogSize =
+        fonts->ValueAsRequiredInt("font", "dialogsize", ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
     CreateRegisteredFonts(fonts);
     delete fonts;
     CreateFonts();
@@ -865,8 +867,9 @@ void Framework::CreateRegisteredFonts(ConfigFile* fontsConfig) {
             DebugVar2(DEBUG_INFO, "Registered font [%s] names no font file; not registered", section.c_str());
             continue;
         }
-        const int size = static_cast<int>(static_cast<double>(fontsConfig->Value(section, "fontsize", 16.0)));
-        const int style = static_cast<int>(static_cast<double>(fontsConfig->Value(section, "fontstyle", 0.0)));
+        const int size =
+            fontsConfig->ValueAsInt(section, "fontsize", 16, ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
+        const int style = fontsConfig->ValueAsInt(section, "fontstyle", 0, 0, ConfigFile::kMaxFontStyle);
         ConfigFile::RegisterFont(new Font(file, size, style), section);
     }
 }

@@ -730,9 +730,10 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
             _okButton = AddButton(_okButtonImage, -1, -1, 1, 1);
         }
     }
-    int width = 0, height = 0;
+    // Item edges are summed in 64 bits: an item's place and size need not fit an int together.
+    long long wideWidth = 0, wideHeight = 0;
     for (DialogItem* item : _items) {
-        int w = 0, h = 0;
+        long long w = 0, h = 0;
         if (!item->_text.empty() && item->_font != nullptr) {
             const Dimension d = item->_font->TextDim(item->_text);
             w = d.w + (item->_image != nullptr ? 17 : 0);
@@ -741,17 +742,17 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
             w = item->_boxSize.w;
             h = item->_boxSize.h;
         } else if (item->_type == DIALOGITEM_BUTTON && !_hasButtonRow) {
-            height += item->_frameHeight + 17;
+            wideHeight += item->_frameHeight + 17;
             _hasButtonRow = true;
         } else if (item->_type != DIALOGITEM_TEXT) {
             w = item->_frameWidth;
             h = item->_frameHeight;
         }
-        width = std::max(width, item->_x + w);
-        height = std::max(height, item->_y + h);
+        wideWidth = std::max(wideWidth, item->_x + w);
+        wideHeight = std::max(wideHeight, item->_y + h);
     }
-    width = std::min(width, 800);
-    height = std::min(height, 600);
+    int width = static_cast<int>(std::min(wideWidth, 800LL));
+    const int height = static_cast<int>(std::min(wideHeight, 600LL));
     width += 20;
     if (_hasButtonRow) {
         DialogItem* previous = nullptr;

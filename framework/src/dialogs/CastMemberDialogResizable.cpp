@@ -16,6 +16,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -23,18 +24,21 @@ namespace {
 // Side margins not yet given by any section: the first "margin" read fills them.
 const int kUnsetMargin = -999;
 
-// A sum of layout values held to what the screen's 16-bit rectangles can hold: each value
-// a data file gives is in range, but a few of them added (a position, a width, a margin)
-// can still pass int.
-int LayoutSum(std::initializer_list<long long> terms) {
-    long long sum = 0;
-    for (long long term : terms) sum += term;
-    return static_cast<int>(std::clamp<long long>(sum, -ConfigFile::kMaxSize - 1, ConfigFile::kMaxSize));
+int ReadInt(ConfigFile* cfg, const std::string& section, const char* key, int current, int low, int high) {
+    return cfg->ValueAsInt(section, key, current, low, high);
 }
 
-int ReadInt(ConfigFile* cfg, const std::string& section, const char* key, int current) {
-    return cfg->ValueAsInt(section, key, current, INT_MIN, INT_MAX);
+// Offsets and gaps may point either way; sizes and margins only grow.
+int ReadOffset(ConfigFile* cfg, const std::string& section, const char* key, int current) {
+    return ReadInt(cfg, section, key, current, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
 }
+
+int ReadSize(ConfigFile* cfg, const std::string& section, const char* key, int current) {
+    return ReadInt(cfg, section, key, current, 0, ConfigFile::kMaxSize);
+}
+
+// A sum of layout numbers, each in range, held where later int arithmetic stays safe.
+int Held(long long v, long long low, long long high) { return static_cast<int>(std::clamp(v, low, high)); }
 
 // The part of line between the first open tag and the next close tag after it; false
 // (line unchanged) when either is missing.
@@ -127,26 +131,27 @@ void CastMemberDialogResizable::LoadConfigOptions(ConfigFile* cfg, const std::st
     _controlsSection = cfg->Value(section, "controls", required(_controlsSection)).Text();
     _text = cfg->Value(section, "text", required(_text)).Text();
     _cfgPos = cfg->ValueAsPosition(section, "pos", _cfgPos);
-    _maxLines = ReadInt(cfg, section, "maxlines", _maxLines);
-    _shortestFullLine = ReadInt(cfg, section, "shortestfullline", _shortestFullLine);
-    _textCombine = ReadInt(cfg, section, "textcombine", _textCombine);
-    _margin = ReadInt(cfg, section, "margin", _margin);
+    _maxLines = ReadInt(cfg, section, "maxlines", _maxLines, 0, Control::kMaxCount);
+    _shortestFullLine = ReadSize(cfg, section, "shortestfullline", _shortestFullLine);
+    _textCombine = ReadInt(cfg, section, "textcombine", _textCombine, INT_MIN, INT_MAX) != 0 ? 1 : 0;
+    _margin = ReadSize(cfg, section, "margin", _margin);
     for (int* side : {&_marginLeft, &_marginRight, &_marginTop, &_marginBottom})
         if (*side == kUnsetMargin) *side = _margin;
-    _marginLeft = ReadInt(cfg, section, "marginleft", _marginLeft);
-    _marginRight = ReadInt(cfg, section, "marginright", _marginRight);
-    _marginTop = ReadInt(cfg, section, "margintop", _marginTop);
-    _marginBottom = ReadInt(cfg, section, "marginbottom", _marginBottom);
-    _sortControls = ReadInt(cfg, section, "sort", _sortControls ? 1 : 0) != 0;
-    _justify = ReadInt(cfg, section, "justify", _justify);
-    _xOffset = ReadInt(cfg, section, "xoffset", _xOffset);
-    _buttonSpace = ReadInt(cfg, section, "buttonspacebetween", _buttonSpace);
-    _orientation = ReadInt(cfg, section, "orientation", _orientation);
-    _minSize = cfg->ValueAsPoint(section, "minsize", _minSize);
-    _shadowDepth = ReadInt(cfg, section, "shadowdepth", _shadowDepth);
+    _marginLeft = ReadSize(cfg, section, "marginleft", _marginLeft);
+    _marginRight = ReadSize(cfg, section, "marginright", _marginRight);
+    _marginTop = ReadSize(cfg, section, "margintop", _marginTop);
+    _marginBottom = ReadSize(cfg, section, "marginbottom", _marginBottom);
+    _sortControls = ReadInt(cfg, section, "sort", _sortControls ? 1 : 0, INT_MIN, INT_MAX) != 0;
+    _justify = ReadInt(cfg, section, "justify", _justify, 0, Control::kMaxJustify);
+    _xOffset = ReadOffset(cfg, section, "xoffset", _xOffset);
+    _buttonSpace = ReadOffset(cfg, section, "buttonspacebetween", _buttonSpace);
+    _orientation = ReadInt(cfg, section, "orientation", _orientation, 0, Control::kMaxJustify);
+    const Dimension minSize = cfg->ValueAsSize(section, "minsize", Dimension(_minSize.x, _minSize.y));
+    _minSize = FrPoint(minSize.w, minSize.h);
+    _shadowDepth = ReadOffset(cfg, section, "shadowdepth", _shadowDepth);
     _shadowColor = cfg->ValueAsColor(section, "shadowcol", _shadowColor);
     _fontColor = cfg->ValueAsColor(section, "fontcolor", _fontColor);
-    _textOffset = cfg->ValueAsPoint(section, "textoffset", _textOffset);
+    _textOffset = cfg->ValueAsPosition(section, "textoffset", _textOffset);
     if (section == "dialog") {
         ConfigFile::SafeFontDelete(_font);
         _font = nullptr;
@@ -310,23 +315,27 @@ void CastMemberDialogResizable::CalculateTextDims(int& width, int& height, int) 
 
 void CastMemberDialogResizable::CalculateButtonDims(int& width, int& height) {
     width = height = 0;
-    int count = 0;
+    // Many wide controls and gaps may add up past an int: summed in 64 bits, then held to
+    // what a layout can hold.
+    long long w = 0, h = 0, count = 0;
     for (Control* control : _controls) {
         const int kind = control->GetKind();
         if (kind != CONTROL_BUTTON && kind != CONTROL_CHECKBOX && kind != CONTROL_RADIO && kind != CONTROL_RADIOSET)
             continue;
         if (control->pin == 0 && !(control->pos.x == -1 && control->pos.y == -1)) continue;
-        const int cw = control->GetW(), ch = control->GetH();
+        const long long cw = control->GetW(), ch = control->GetH();
         if (_orientation != 1) {
-            width = LayoutSum({width, cw});
-            height = std::max(height, ch);
+            w += cw;
+            h = std::max(h, ch);
         } else {
-            width = std::max(width, cw);
-            height = LayoutSum({height, ch});
+            w = std::max(w, cw);
+            h += ch;
         }
         ++count;
     }
-    if (_orientation == 1 && count > 1) height = LayoutSum({height, static_cast<long long>(count - 1) * _buttonSpace});
+    if (_orientation == 1 && count > 1) h += (count - 1) * _buttonSpace;
+    width = Held(w, -ConfigFile::kMaxSize, ConfigFile::kMaxSize);
+    height = Held(h, -ConfigFile::kMaxSize, ConfigFile::kMaxSize);
 }
 
 void CastMemberDialogResizable::CalculateDialogDims(int& w, int& h, int& textY, int& buttonsY, int header,
@@ -338,40 +347,60 @@ void CastMemberDialogResizable::CalculateDialogDims(int& w, int& h, int& textY, 
     const int tw = background != nullptr && background->image != nullptr ? background->image->GetW() : 1;
     const int th = background != nullptr && background->image != nullptr ? background->image->GetH() : 1;
 
+    // Each term is a checked layout number, yet sizes, margins and item edges can still add
+    // up past an int: the sums are taken in 64 bits and the dialog is kept to kMaxDialogSize.
+    using Wide = long long;
     Framework* app = Framework::GetApp();
     const bool singleMargin = app != nullptr && app->singleMarginDialogs;
+    Wide top = 0, buttons = 0, W = 0, H = 0;
     if (!singleMargin) {
-        textY = LayoutSum({_slackY / 2, _marginTop, header});
-        buttonsY = LayoutSum({textY, _textHeight != 0 ? LayoutSum({_textHeight, _buttonSpace}) : 0});
-        int W = LayoutSum({std::max(_textWidth, bw), _marginLeft, _marginRight});
-        int H = LayoutSum({buttonsY, bh, _marginBottom});
+        top = Wide{_slackY} / 2 + _marginTop + header;
+        buttons = top + (_textHeight != 0 ? Wide{_textHeight} + _buttonSpace : 0);
+        W = Wide{std::max(_textWidth, bw)} + _marginLeft + _marginRight;
+        H = buttons + bh + _marginBottom;
         for (DialogItem* item : _items) {
-            W = std::max(W, LayoutSum({item->GetX(), item->GetFrameWidth(), _marginRight}));
-            H = std::max(H, LayoutSum({item->GetY(), item->GetFrameHeight(), _marginBottom}));
+            W = std::max(W, Wide{item->GetX()} + item->GetFrameWidth() + _marginRight);
+            H = std::max(H, Wide{item->GetY()} + item->GetFrameHeight() + _marginBottom);
         }
-        w = std::max(_minSize.x, W);
-        h = std::max(_minSize.y, H);
+        W = std::max(Wide{_minSize.x}, W);
+        H = std::max(Wide{_minSize.y}, H);
     } else {
-        const int m = _margin;
-        textY = LayoutSum({header, m, _slackY / 2});
-        buttonsY = LayoutSum({textY, _textHeight != 0 ? LayoutSum({_textHeight, _buttonSpace}) : 0});
-        int W = LayoutSum({std::max(_textWidth, bw), m});
-        int H = LayoutSum({buttonsY, bh});
+        const Wide m = _margin;
+        top = header + m + _slackY / 2;
+        buttons = top + (_textHeight != 0 ? Wide{_textHeight} + _buttonSpace : 0);
+        W = Wide{std::max(_textWidth, bw)} + m;
+        H = buttons + bh;
         for (DialogItem* item : _items) {
-            W = std::max(W, LayoutSum({item->GetX(), item->GetFrameWidth()}));
-            H = std::max(H, LayoutSum({item->GetY(), item->GetFrameHeight()}));
+            W = std::max(W, Wide{item->GetX()} + item->GetFrameWidth());
+            H = std::max(H, Wide{item->GetY()} + item->GetFrameHeight());
         }
-        w = LayoutSum({std::max(_minSize.x, W), m});
-        h = LayoutSum({std::max(_minSize.y, H), m});
+        W = std::max(Wide{_minSize.x}, W) + m;
+        H = std::max(Wide{_minSize.y}, H) + m;
     }
+    if (W > kMaxDialogSize || H > kMaxDialogSize)
+        DebugVar2(DEBUG_INFO, "The layout of [%s] asks for a dialog of %lld x %lld pixels; it is kept to %d x %d",
+                  _sectionName.c_str(), W, H, kMaxDialogSize, kMaxDialogSize);
+    textY = Held(top, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
+    buttonsY = Held(buttons, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
+    w = Held(W, 0, kMaxDialogSize);
+    h = Held(H, 0, kMaxDialogSize);
     // Whole tiles: w a multiple of the tile width, h - header one of the tile height.
     // The remainders are taken of non-negative numbers so that a tiny layout still fits.
     const int modW = std::max(0, w - 1) % std::max(1, tw);
-    const int modH = std::max(0, LayoutSum({h, -static_cast<long long>(header), -1})) % std::max(1, th);
+    const int modH = std::max(0, h - header - 1) % std::max(1, th);
     _slackX = tw - modW;
     _slackY = th - modH;
     w += _slackX - 1;
     h += _slackY - 1;
+    // Whole tiles may carry a dialog at the cap past it, by less than a tile: one tile less.
+    if (w > kMaxDialogSize && w > tw) {
+        w -= tw;
+        _slackX -= tw;
+    }
+    if (h > kMaxDialogSize && h - header > th) {
+        h -= th;
+        _slackY -= th;
+    }
 }
 
 // ---- Text ------------------------------------------------------------------------------

@@ -39,6 +39,10 @@ class Image;
 
 class CastMemberDialogResizable : public CastMemberDialogImage {
 public:
+    // The largest width or height a layout can give the dialog, in pixels: more is logged
+    // and cut back to it.
+    static constexpr int kMaxDialogSize = 4096;
+
     // cfg is not read here: the subclass hands it to Init.
     CastMemberDialogResizable(ConfigFile* cfg, Cast* cast, int id, DialogAttributes* attributes,
                               DialogListener* listener);

@@ -20,6 +20,13 @@
 
 #include <cfloat>
 
+namespace {
+
+// Every pin flag at once: the largest pin value that means anything.
+const int kAllPins = PIN_LEFT | PIN_RIGHT | PIN_TOP | PIN_BOTTOM | PIN_CENTERX | PIN_CENTERY | PIN_SNAP;
+
+}  // namespace
+
 Control::Control() : Control(CONTROL_NONE) {}
 
 Control::Control(int kind) : kind(kind) {}
@@ -71,10 +78,10 @@ void Control::SetItem(DialogItem* newItem) {
 bool Control::Load(ConfigFile* cfg, const std::string& section) {
     _section = section;
     pos = cfg->ValueAsPosition(section, "pos", pos);
-    id = ReadInt(cfg, section, "id", id);
-    pin = ReadInt(cfg, section, "pin", pin);
+    id = ReadInt(cfg, section, "id", id, -kMaxId, kMaxId);
+    pin = ReadInt(cfg, section, "pin", pin, 0, kAllPins);
     nomargins = cfg->ValueAsNumber(section, "nomargins", 0.0, -DBL_MAX, DBL_MAX) == 1.0;
-    visible = ReadInt(cfg, section, "visible", visible);
+    visible = ReadInt(cfg, section, "visible", visible, -kMaxCount, kMaxCount);
     tooltip = cfg->Value(section, "tooltip", std::string()).Text();
     return true;
 }
@@ -88,8 +95,9 @@ Image* Control::NewImage(ConfigFile* cfg, Image* old, const std::string& section
     return Replace(old, cfg->NewImage(section, key, perpixel, cols, rows));
 }
 
-int Control::ReadInt(ConfigFile* cfg, const std::string& section, const std::string& key, int current) {
-    return cfg->ValueAsInt(section, key, current, INT_MIN, INT_MAX);
+int Control::ReadInt(ConfigFile* cfg, const std::string& section, const std::string& key, int current, int low,
+                     int high) {
+    return cfg->ValueAsInt(section, key, current, low, high);
 }
 
 bool Control::ReadFlag(ConfigFile* cfg, const std::string& section, const std::string& key, bool current) {

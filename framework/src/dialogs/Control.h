@@ -65,6 +65,12 @@ public:
     virtual Image* NewImage(ConfigFile* cfg, Image* old, const std::string& section, const std::string& key,
                             bool perpixel, int cols, int rows);
 
+    // The ranges of the numbers a control section gives besides positions and sizes: item
+    // ids, sub-ids and exit codes; counts (loops, characters, repeats); alignment codes.
+    static constexpr int kMaxId = 1000000;
+    static constexpr int kMaxCount = 1000000;
+    static constexpr int kMaxJustify = 9;
+
     DialogItem* GetItem() { return item; }
     int GetKind() const { return kind; }
     // The section the control was last loaded from (empty before Load).
@@ -82,9 +88,11 @@ public:
     DialogItem* item = nullptr;  // not owned
 
 protected:
-    // A whole number read as the library reads numbers: a double truncated toward zero.
-    static int ReadInt(ConfigFile* cfg, const std::string& section, const std::string& key, int current);
-    // A flag: true when the number is not 0.
+    // A whole number read as the library reads numbers (a double truncated toward zero),
+    // within [low, high]: a value outside is logged once and keeps current.
+    static int ReadInt(ConfigFile* cfg, const std::string& section, const std::string& key, int current, int low,
+                       int high);
+    // A flag: true when the number is not 0 (a word reads as 0).
     static bool ReadFlag(ConfigFile* cfg, const std::string& section, const std::string& key, bool current);
     // Keeps old when fresh is null or has no canvas (its file did not load); otherwise
     // deletes old and returns fresh.

@@ -6,6 +6,8 @@
 #include "media/Image.h"
 #include "media/Sound.h"
 
+#include <algorithm>
+
 ControlAnimation::ControlAnimation() : Control(CONTROL_ANIMATION) {}
 
 ControlAnimation::~ControlAnimation() { delete image; }
@@ -17,17 +19,17 @@ bool ControlAnimation::Load(ConfigFile* cfg, const std::string& section) {
     Image* fresh = NewImage(cfg, nullptr, section, "img", perpixel, 1, 1);
     if (fresh == nullptr) fresh = cfg->SmartNewImage(section, "imgname", "", perpixel, 1, 1);
     image = Replace(image, fresh);
-    frames = ReadInt(cfg, section, "frames", frames);
+    frames = ReadInt(cfg, section, "frames", frames, 0, ConfigFile::kMaxSize);
     // A strip of no frames would never finish a pass: it counts as one frame.
     if (frames < 1) frames = 1;
-    rows = ReadInt(cfg, section, "rows", rows);
-    frame = ReadInt(cfg, section, "frame", frame);
-    row = ReadInt(cfg, section, "row", row);
-    speed = ReadInt(cfg, section, "speed", speed);
+    rows = ReadInt(cfg, section, "rows", rows, 0, ConfigFile::kMaxSize);
+    frame = ReadInt(cfg, section, "frame", frame, 0, ConfigFile::kMaxSize);
+    row = ReadInt(cfg, section, "row", row, 0, ConfigFile::kMaxSize);
+    speed = ReadInt(cfg, section, "speed", speed, 0, ConfigFile::kMaxTime);
     sound = cfg->Value(section, "sound", sound).Text();
-    loops = ReadInt(cfg, section, "loops", loops);
-    repeatstart = ReadInt(cfg, section, "repeatstart", 1);
-    repeatend = ReadInt(cfg, section, "repeatend", 1);
+    loops = ReadInt(cfg, section, "loops", loops, 0, kMaxCount);
+    repeatstart = ReadInt(cfg, section, "repeatstart", 1, 0, kMaxCount);
+    repeatend = ReadInt(cfg, section, "repeatend", 1, 0, kMaxCount);
     combine = image != nullptr && ReadFlag(cfg, section, "combine", false);
     if (image == nullptr) Report(DEBUG_INFO, "no image from \"img\" or \"imgname\"");
     playing = image != nullptr && loops > 0;
@@ -63,12 +65,18 @@ void ControlAnimation::Animate(unsigned int now) {
         }
     }
     item->SetFrame(_currentFrame, 0);
+    // A long pause on the first or last frame is a product of two checked numbers, which
+    // may still pass any time the clock can hold: it is kept to the longest time a layout gives.
+    auto pause = [this](int repeat) {
+        const long long ms = static_cast<long long>(std::max(speed, 0)) * std::max(repeat, 0);
+        return static_cast<unsigned int>(std::min<long long>(ms, ConfigFile::kMaxTime));
+    };
     if (_currentFrame == 0)
-        _nextTime = now + static_cast<unsigned int>(speed * repeatstart);
+        _nextTime = now + pause(repeatstart);
     else if (_currentFrame == frames - 1)
-        _nextTime = now + static_cast<unsigned int>(speed * repeatend);
+        _nextTime = now + pause(repeatend);
     else
-        _nextTime = now + static_cast<unsigned int>(speed);
+        _nextTime = now + pause(1);
 }
 
 void ControlAnimation::Reset(unsigned int ms) {

@@ -14,8 +14,8 @@ ControlBackground::~ControlBackground() { delete image; }
 
 bool ControlBackground::Load(ConfigFile* cfg, const std::string& section) {
     Control::Load(cfg, section);
-    tilecols = ReadInt(cfg, section, "tilecols", tilecols);
-    tilerows = ReadInt(cfg, section, "tilerows", tilerows);
+    tilecols = ReadInt(cfg, section, "tilecols", tilecols, 0, ConfigFile::kMaxSize);
+    tilerows = ReadInt(cfg, section, "tilerows", tilerows, 0, ConfigFile::kMaxSize);
     const bool perpixel = ReadFlag(cfg, section, "perpixel", false);
     const std::string name = cfg->Value(section, "imgname", std::string()).Text();
     if (!name.empty()) {
@@ -38,20 +38,21 @@ bool ControlBackground::Load(ConfigFile* cfg, const std::string& section) {
         fillcolor = canvas->GetPixel(0, 0);
     else
         fillcolor = cfg->ValueAsColor(section, "fillcolor", Color(2, 5, 9, 255));
-    dimalpha = ReadInt(cfg, section, "dimalpha", dimalpha);
-    shadow = cfg->ValueAsPoint(section, "shadow", shadow);
+    dimalpha = ReadInt(cfg, section, "dimalpha", dimalpha, 0, ConfigFile::kMaxAlpha);
+    shadow = cfg->ValueAsPosition(section, "shadow", shadow);
     shadowcol = cfg->ValueAsColor(section, "shadowcol", shadowcol);
-    fadetime = ReadInt(cfg, section, "fadetime", -1);
+    // -1: not given.
+    fadetime = ReadInt(cfg, section, "fadetime", -1, -1, ConfigFile::kMaxTime);
     fadeintime = fadeouttime = fadetime;
-    int v = ReadInt(cfg, section, "fadeintime", -1);
+    int v = ReadInt(cfg, section, "fadeintime", -1, -1, ConfigFile::kMaxTime);
     if (v != -1) fadeintime = v;
     if (fadeintime < 1) fadeintime = 1;
-    v = ReadInt(cfg, section, "fadeouttime", -1);
+    v = ReadInt(cfg, section, "fadeouttime", -1, -1, ConfigFile::kMaxTime);
     if (v != -1) fadeouttime = v;
     if (fadeouttime < 1) fadeouttime = 1;
     fadetime = fadeintime;
-    headerheight = ReadInt(cfg, section, "headerheight", headerheight);
-    footerheight = ReadInt(cfg, section, "footerheight", 0);
+    headerheight = ReadInt(cfg, section, "headerheight", headerheight, 0, ConfigFile::kMaxSize);
+    footerheight = ReadInt(cfg, section, "footerheight", 0, 0, ConfigFile::kMaxSize);
     return image != nullptr;
 }
 

@@ -20,7 +20,7 @@ bool ControlButton::Load(ConfigFile* cfg, const std::string& section) {
         image = NewImage(cfg, image, section, "img", perpixel, 1, 1);
     }
     immediateaction = ReadFlag(cfg, section, "immediateaction", immediateaction);
-    exitcode = ReadInt(cfg, section, "exitcode", exitcode);
+    exitcode = ReadInt(cfg, section, "exitcode", exitcode, -kMaxId, kMaxId);
     enabled = ReadFlag(cfg, section, "enabled", enabled);
     enter = ReadFlag(cfg, section, "enter", enter);
     esc = ReadFlag(cfg, section, "esc", esc);

@@ -34,9 +34,9 @@ bool ControlCheckBox::Load(ConfigFile* cfg, const std::string& section) {
     _section = section;
     LoadImage(cfg, section);
     state = ReadFlag(cfg, section, "state", state);
-    indent = ReadInt(cfg, section, "indent", indent);
+    indent = ReadInt(cfg, section, "indent", indent, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
     immediateaction = ReadFlag(cfg, section, "immediateaction", immediateaction);
-    ytextoffset = ReadInt(cfg, section, "ytextoffset", ytextoffset);
+    ytextoffset = ReadInt(cfg, section, "ytextoffset", ytextoffset, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
     const bool labelled = ControlLabel::Load(cfg, section);
     if (image == nullptr) Report(DEBUG_INFO, "no box image from \"imgname\" or \"img\"");
     return labelled && image != nullptr;

@@ -8,7 +8,7 @@ ControlInput::ControlInput() : ControlLabel(CONTROL_INPUT) { id = 6; }
 
 bool ControlInput::Load(ConfigFile* cfg, const std::string& section) {
     backcol = cfg->ValueAsColor(section, "backcol", backcol);
-    limit = ReadInt(cfg, section, "limit", limit);
+    limit = ReadInt(cfg, section, "limit", limit, 0, kMaxCount);
     alphanumeric = ReadFlag(cfg, section, "alphanumeric", alphanumeric);
     return ControlLabel::Load(cfg, section);
 }

@@ -23,20 +23,20 @@ bool ControlLabel::Load(ConfigFile* cfg, const std::string& section) {
     ConfigFile* theme = app != nullptr ? app->GetThemeConfig() : nullptr;
     if (theme != nullptr) {
         const std::string t = "controllabel";
-        justify = ReadInt(theme, t, "justify", justify);
+        justify = ReadInt(theme, t, "justify", justify, 0, kMaxJustify);
         ConfigFile::SafeFontDelete(font);
         font = theme->GetFont(t);
         col = theme->ValueAsColor(t, "col", col);
-        shadowdepth = ReadInt(theme, t, "shadowdepth", shadowdepth);
+        shadowdepth = ReadInt(theme, t, "shadowdepth", shadowdepth, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
         shadowcol = theme->ValueAsColor(t, "shadowcol", shadowcol);
     }
     Control::Load(cfg, section);
     str = cfg->Value(section, "str", str).Text();
-    dim = cfg->ValueAsDimension(section, "dim", dim);
-    justify = ReadInt(cfg, section, "justify", justify);
+    dim = cfg->ValueAsSize(section, "dim", dim);
+    justify = ReadInt(cfg, section, "justify", justify, 0, kMaxJustify);
     TakeFont(cfg->GetFont(section));
     col = cfg->ValueAsColor(section, "col", col);
-    shadowdepth = ReadInt(cfg, section, "shadowdepth", shadowdepth);
+    shadowdepth = ReadInt(cfg, section, "shadowdepth", shadowdepth, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
     shadowcol = cfg->ValueAsColor(section, "shadowcol", shadowcol);
     combine = ReadFlag(cfg, section, "combine", false);
     if (font == nullptr) Report(DEBUG_INFO, "no font from the section or the theme's [controllabel]");

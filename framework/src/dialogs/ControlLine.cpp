@@ -7,8 +7,8 @@ ControlLine::ControlLine() : Control(CONTROL_LINE) {}
 
 bool ControlLine::Load(ConfigFile* cfg, const std::string& section) {
     Control::Load(cfg, section);
-    const FrPoint upperLeft = cfg->ValueAsPoint(section, "upperleft", FrPoint(0, 0));
-    const FrPoint lowerRight = cfg->ValueAsPoint(section, "lowerright", FrPoint(0, 0));
+    const FrPoint upperLeft = cfg->ValueAsPosition(section, "upperleft", FrPoint(0, 0));
+    const FrPoint lowerRight = cfg->ValueAsPosition(section, "lowerright", FrPoint(0, 0));
     _valid = lowerRight.x >= upperLeft.x && lowerRight.y >= upperLeft.y;
     if (_valid) {
         rect = Rectangle(upperLeft.x, upperLeft.y, lowerRight.x - upperLeft.x + 1, lowerRight.y - upperLeft.y + 1);

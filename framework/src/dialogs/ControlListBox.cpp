@@ -15,14 +15,14 @@ bool ControlListBox::Load(ConfigFile* cfg, const std::string& section) {
     Control::Load(cfg, section);
     backcol = cfg->ValueAsColor(section, "backcol", backcol);
     hilightcol = cfg->ValueAsColor(section, "hilightcol", hilightcol);
-    dim = cfg->ValueAsDimension(section, "dim", dim);
+    dim = cfg->ValueAsSize(section, "dim", dim);
     Font* fresh = cfg->GetFont(section);
     if (fresh != nullptr && fresh != font) {
         ConfigFile::SafeFontDelete(font);
         font = fresh;
     }
     textcol = cfg->ValueAsColor(section, "textcol", textcol);
-    buttonwidth = ReadInt(cfg, section, "buttonwidth", buttonwidth);
+    buttonwidth = ReadInt(cfg, section, "buttonwidth", buttonwidth, 0, ConfigFile::kMaxSize);
     if (font == nullptr) Report(DEBUG_INFO, "no font: the list box cannot be added");
     return true;
 }

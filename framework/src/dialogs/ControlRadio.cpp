@@ -9,7 +9,7 @@ ControlRadio::ControlRadio() : ControlRadio(CONTROL_RADIO) {}
 ControlRadio::ControlRadio(int kind) : ControlCheckBox(kind) {}
 
 bool ControlRadio::Load(ConfigFile* cfg, const std::string& section) {
-    subid = ReadInt(cfg, section, "subid", subid);
+    subid = ReadInt(cfg, section, "subid", subid, -kMaxId, kMaxId);
     return ControlCheckBox::Load(cfg, section);
 }
 

@@ -17,7 +17,7 @@ bool ControlRadioSet::Load(ConfigFile* cfg, const std::string& section) {
         if (text == "_end_") break;
         texts.push_back(text);
     }
-    setsubid = ReadInt(cfg, section, "setsubid", setsubid);
+    setsubid = ReadInt(cfg, section, "setsubid", setsubid, -kMaxId, kMaxId);
     const bool loaded = ControlRadio::Load(cfg, section);
     if (texts.empty()) Report(DEBUG_INFO, "no \"text1\": the set has no buttons");
     return loaded;

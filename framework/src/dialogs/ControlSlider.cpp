@@ -5,6 +5,8 @@
 #include "foundation/ConfigFile.h"
 #include "media/Image.h"
 
+#include <cfloat>
+
 ControlSlider::ControlSlider() : Control(CONTROL_SLIDER) {}
 
 ControlSlider::~ControlSlider() {
@@ -31,13 +33,14 @@ bool ControlSlider::Load(ConfigFile* cfg, const std::string& section) {
     bool knobPerpixel = perpixel;
     if (cfg->Value(section, "knobimagename", std::string()).Text().empty()) {
         // -999: not given, the knob follows "perpixel".
-        const double given = cfg->Value(section, "perpixelknob", -999.0);
+        const double given = cfg->ValueAsNumber(section, "perpixelknob", -999.0, -DBL_MAX, DBL_MAX);
         if (given != -999.0) knobPerpixel = given != 0.0;
     }
     knob = LoadImage(cfg, section, knob, "knobimagename", "knobimage", perpixel, knobPerpixel);
-    knoboffset = ReadInt(cfg, section, "knoboffset", knoboffset);
-    knobleftrightoffset = ReadInt(cfg, section, "knobleftrightoffset", knobleftrightoffset);
-    orientation = static_cast<double>(cfg->Value(section, "orientation", std::string("NoDefault"))) != 0.0;
+    knoboffset = ReadInt(cfg, section, "knoboffset", knoboffset, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
+    knobleftrightoffset =
+        ReadInt(cfg, section, "knobleftrightoffset", knobleftrightoffset, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
+    orientation = cfg->ValueAsRequiredNumber(section, "orientation", -DBL_MAX, DBL_MAX) != 0.0;
     if (left == nullptr || right == nullptr || knob == nullptr)
         Report(DEBUG_INFO, "a slider needs a left image, a right image and a knob");
     return left != nullptr && knob != nullptr;

@@ -430,17 +430,21 @@ bool DialogItem::Contains(int x, int y) {
         default:
             return false;
     }
-    const int ox = _dialog != nullptr ? _dialog->GetX() : 0;
-    const int oy = _dialog != nullptr ? _dialog->GetY() : 0;
+    // The edges are sums of a dialog's place, an item's place and its size, which need not
+    // fit an int together (nor the screen's 16-bit rectangles): they are taken in 64 bits.
+    using Wide = long long;
+    const Wide ox = _dialog != nullptr ? _dialog->GetX() : 0;
+    const Wide oy = _dialog != nullptr ? _dialog->GetY() : 0;
     if (_hotRect != nullptr) {
-        Rectangle r(ox + _x + _hotRect->x, oy + _y + _hotRect->y, _hotRect->w, _hotRect->h);
-        return r.Contains(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        // Half-open, as a rectangle holds its points.
+        const Wide hl = ox + _x + _hotRect->x, ht = oy + _y + _hotRect->y;
+        return hl <= x && x < hl + _hotRect->w && ht <= y && y < ht + _hotRect->h;
     }
-    const int L = ox + _x, T = oy + _y;
-    int w = 0, h = 0;
+    const Wide L = ox + _x, T = oy + _y;
+    Wide w = 0, h = 0;
     switch (_type) {
         case DIALOGITEM_LISTBOX:
-            w = _boxSize.w - _buttonColumnWidth;
+            w = Wide{_boxSize.w} - _buttonColumnWidth;
             h = _boxSize.h;
             break;
         case DIALOGITEM_TEXTINPUT:
@@ -453,7 +457,7 @@ bool DialogItem::Contains(int x, int y) {
             break;
         case DIALOGITEM_CHECKBOX:
         case DIALOGITEM_RADIO:
-            w = _frameWidth + _textSize.w + _indent;
+            w = Wide{_frameWidth} + _textSize.w + _indent;
             h = _frameHeight;
             break;
         default:

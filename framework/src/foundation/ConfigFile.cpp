@@ -958,10 +958,12 @@ namespace {
 
 std::mutex g_fontRegistryLock;
 
-// strtol of an index item; a count outside int is no valid count.
+// A column or row count of an index item, as a whole number; -1 for one past what a
+// sheet's 16-bit cells can be cut into, and 0 for anything else that is no count.
 int CountItem(const std::string& item) {
-    long v = std::strtol(item.c_str(), nullptr, 10);
-    return v < 0 || v > INT_MAX ? 0 : static_cast<int>(v);
+    const double v = std::atof(item.c_str());
+    if (v > ConfigFile::kMaxSize) return -1;
+    return v >= 1.0 ? static_cast<int>(v) : 0;
 }
 
 bool IsRegisteredLocked(FontMap* fonts, const Font* font) {
@@ -1056,6 +1058,7 @@ ImageResource* ConfigFile::NewImageResource(const std::string& section, const st
     const char* fault = nullptr;
     std::string trimmed = StringUtils::Trim(path);
     if (trimmed.empty()) fault = "names no file";
+    else if (columns < 0 || rows < 0) fault = "has more than 32767 columns or rows";
     else if (columns < 1 || rows < 1) fault = "has fewer than 1 column or row";
     if (fault == nullptr) {
         auto* sheet = new ImageResource(path, columns, rows, perPixel ? PerPixelFormat : nullptr, transparency, rle);

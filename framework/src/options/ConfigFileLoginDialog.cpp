@@ -7,6 +7,11 @@ namespace {
 
 const char kRequired[] = "NoDefault";
 
+// Alignment codes.
+const int kMaxJustify = 9;
+// The characters a text entry may be given room for.
+const int kMaxLength = 1000000;
+
 }  // namespace
 
 ConfigFileLoginDialog::ConfigFileLoginDialog(const std::string& name, ConfigFile* parent, bool yieldWhileLoading)
@@ -14,11 +19,11 @@ ConfigFileLoginDialog::ConfigFileLoginDialog(const std::string& name, ConfigFile
     _typeName = "ConfigFileLoginDialog";
 
     bodyPos = ValueAsPosition("bodytext", "pos", FrPoint(0, 0));
-    bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
-    bodyJustify = ReadRequiredInt("bodytext", "justify");
+    bodyDim = ValueAsSize("bodytext", "dim", Dimension(0, 0));
+    bodyJustify = ValueAsRequiredInt("bodytext", "justify", 0, kMaxJustify);
     bodyFont = GetFont("bodytext");
     bodyColor = ValueAsColor("bodytext", "col", Color(0, 0, 0, 255));
-    bodyShadowDepth = ReadRequiredInt("bodytext", "shadowdepth");
+    bodyShadowDepth = ValueAsRequiredInt("bodytext", "shadowdepth", -kMaxCoordinate, kMaxCoordinate);
     bodyShadowColor = ValueAsColor("bodytext", "shadowcol", Color(0, 0, 0, 255));
 
     okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
@@ -27,33 +32,33 @@ ConfigFileLoginDialog::ConfigFileLoginDialog(const std::string& name, ConfigFile
     cancelPos = ValueAsPosition("cancelbutton", "pos", FrPoint(0, 0));
 
     nameInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
-    nameInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
-    nameLimit = ReadRequiredInt("textinput", "limit");
+    nameInputDim = ValueAsSize("textinput", "dim", Dimension(0, 0));
+    nameLimit = ValueAsRequiredInt("textinput", "limit", 0, kMaxLength);
     nameInputFont = GetFont("textinput");
     nameInputColor = ValueAsColor("textinput", "col", Color(0, 0, 0, 255));
     nameInputBackColor = ValueAsColor("textinput", "backcol", Color(0, 0, 0, 255));
 
     passwordInputPos = ValueAsPosition("textinput2", "pos", FrPoint(0, 0));
-    passwordInputDim = ValueAsDimension("textinput2", "dim", Dimension(0, 0));
-    passwordLimit = ReadRequiredInt("textinput2", "limit");
+    passwordInputDim = ValueAsSize("textinput2", "dim", Dimension(0, 0));
+    passwordLimit = ValueAsRequiredInt("textinput2", "limit", 0, kMaxLength);
     passwordInputFont = GetFont("textinput2");
     passwordInputColor = ValueAsColor("textinput2", "col", Color(0, 0, 0, 255));
     passwordInputBackColor = ValueAsColor("textinput2", "backcol", Color(0, 0, 0, 255));
 
     infoPos = ValueAsPosition("info", "pos", FrPoint(0, 0));
-    infoWidth = ReadRequiredInt("info", "width");
+    infoWidth = ValueAsRequiredInt("info", "width", 0, kMaxSize);
     infoFont = GetFont("info");
     infoColor = ValueAsColor("info", "col", Color(0, 0, 0, 255));
     infoShadowColor = ValueAsColor("info", "shadowcol", Color(0, 0, 0, 255));
 
     info2Pos = ValueAsPosition("info2", "pos", FrPoint(0, 0));
-    info2Width = ReadRequiredInt("info2", "width");
+    info2Width = ValueAsRequiredInt("info2", "width", 0, kMaxSize);
     info2Font = GetFont("info2");
     info2Color = ValueAsColor("info2", "col", Color(0, 0, 0, 255));
     info2ShadowColor = ValueAsColor("info2", "shadowcol", Color(0, 0, 0, 255));
 
     info3Pos = ValueAsPosition("info3", "pos", FrPoint(0, 0));
-    info3Width = ReadRequiredInt("info3", "width");
+    info3Width = ValueAsRequiredInt("info3", "width", 0, kMaxSize);
     info3Font = GetFont("info3");
     info3Color = ValueAsColor("info3", "col", Color(0, 0, 0, 255));
     info3ShadowColor = ValueAsColor("info3", "shadowcol", Color(0, 0, 0, 255));
@@ -74,8 +79,4 @@ ConfigFileLoginDialog::~ConfigFileLoginDialog() {
         ConfigFile::SafeFontDelete(*font);
         *font = nullptr;
     }
-}
-
-int ConfigFileLoginDialog::ReadRequiredInt(const std::string& section, const std::string& key) {
-    return ConfigFile::TruncateToInt(Value(section, key, std::string(kRequired)));
 }

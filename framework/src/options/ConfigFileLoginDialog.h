@@ -87,7 +87,4 @@ public:
     std::string userNameText;
     std::string passwordText;
 
-private:
-    // A required whole number: the value's leading decimal number truncated toward zero.
-    int ReadRequiredInt(const std::string& section, const std::string& key);
 };

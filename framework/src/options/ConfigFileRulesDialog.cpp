@@ -3,11 +3,15 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
+#include <cfloat>
 #include <cstdio>
 
 namespace {
 
 const char kRequired[] = "NoDefault";
+
+// Alignment codes.
+const int kMaxJustify = 9;
 
 }  // namespace
 
@@ -15,11 +19,15 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& name, ConfigFile
     : ConfigFile(name, parent, yieldWhileLoading, /*plainOnly=*/false, /*requireEncrypted=*/false, /*quiet=*/false) {
     _typeName = "ConfigFileRulesDialog";
 
-    pages = ReadRequiredInt("background", "pages");
-    if (pages > kMaxPages) {
-        DebugVar2(DEBUG_INFO, "%s: [background] pages %d is more than %d; only %d pages are read", name.c_str(),
-                  pages, kMaxPages, kMaxPages);
+    // A mistyped count is cut to the pages a layout may hold rather than ignored: the
+    // pages it names are still read.
+    const double asked = ValueAsRequiredNumber("background", "pages", 0, DBL_MAX);
+    if (asked > kMaxPages) {
+        DebugVar2(DEBUG_INFO, "%s [background]pages=%s is more than the %d pages a layout holds: %d are read",
+                  name.c_str(), Find("background", "pages").Text().c_str(), kMaxPages, kMaxPages);
         pages = kMaxPages;
+    } else {
+        pages = asked < 0 ? 0 : static_cast<int>(asked);
     }
     pageImage = SmartNewImage("background", "rulesimgname", "rulesimgs", COLOR_KEY, 1, 1);
     pageImagePos = ValueAsPosition("background", "rulesimgspos", FrPoint(0, 0));
@@ -31,18 +39,18 @@ ConfigFileRulesDialog::ConfigFileRulesDialog(const std::string& name, ConfigFile
     titleFont = GetFont("title");
     titleColor = ValueAsColor("title", "col", Color(0, 0, 0, 255));
     titlePos = ValueAsPosition("title", "pos", FrPoint(0, 0));
-    titleWidth = ReadRequiredInt("title", "width");
-    titleJustify = ReadInt("title", "justify", 0);
+    titleWidth = ValueAsRequiredInt("title", "width", 0, kMaxSize);
+    titleJustify = ValueAsInt("title", "justify", 0, 0, kMaxJustify);
     titleShadowColor = ValueAsColor("title", "textshadowcol", Color(0, 0, 0, 255));
-    titleShadowDepth = ReadInt("title", "textshadowdepth", 1);
+    titleShadowDepth = ValueAsInt("title", "textshadowdepth", 1, -kMaxCoordinate, kMaxCoordinate);
 
     textFont = GetFont("text");
     textColor = ValueAsColor("text", "col", Color(0, 0, 0, 255));
     textPos = ValueAsPosition("text", "pos", FrPoint(0, 0));
-    textDim = ValueAsDimension("text", "dim", Dimension(0, 0));
-    textJustify = ReadInt("text", "justify", 0);
+    textDim = ValueAsSize("text", "dim", Dimension(0, 0));
+    textJustify = ValueAsInt("text", "justify", 0, 0, kMaxJustify);
     textShadowColor = ValueAsColor("text", "textshadowcol", Color(0, 0, 0, 255));
-    textShadowDepth = ReadInt("text", "textshadowdepth", 1);
+    textShadowDepth = ValueAsInt("text", "textshadowdepth", 1, -kMaxCoordinate, kMaxCoordinate);
 
     for (int page = 1; page <= pages; ++page) {
         char section[32];
@@ -60,12 +68,4 @@ ConfigFileRulesDialog::~ConfigFileRulesDialog() {
     titleFont = nullptr;
     ConfigFile::SafeFontDelete(textFont);
     textFont = nullptr;
-}
-
-int ConfigFileRulesDialog::ReadInt(const std::string& section, const std::string& key, double defaultValue) {
-    return TruncateToInt(Value(section, key, defaultValue));
-}
-
-int ConfigFileRulesDialog::ReadRequiredInt(const std::string& section, const std::string& key) {
-    return TruncateToInt(Value(section, key, std::string(kRequired)));
 }

@@ -69,8 +69,4 @@ public:
     ConfigFileRulesDialog(const ConfigFileRulesDialog&) = delete;
     ConfigFileRulesDialog& operator=(const ConfigFileRulesDialog&) = delete;
 
-private:
-    int ReadInt(const std::string& section, const std::string& key, double defaultValue);
-    // A required whole number: a missing one is reported by the store and reads as 0.
-    int ReadRequiredInt(const std::string& section, const std::string& key);
 };

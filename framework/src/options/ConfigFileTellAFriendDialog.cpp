@@ -7,6 +7,10 @@ namespace {
 
 const char kRequired[] = "NoDefault";
 const Color kBlack(0, 0, 0, 255);
+// Alignment codes.
+const int kMaxJustify = 9;
+// The characters a text entry may be given room for.
+const int kMaxLength = 1000000;
 
 }  // namespace
 
@@ -16,11 +20,11 @@ ConfigFileTellAFriendDialog::ConfigFileTellAFriendDialog(const std::string& name
     _typeName = "ConfigFileTellAFriendDialog";
 
     bodyPos = ValueAsPosition("bodytext", "pos", FrPoint(0, 0));
-    bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
-    bodyJustify = ReadRequiredInt("bodytext", "justify");
+    bodyDim = ValueAsSize("bodytext", "dim", Dimension(0, 0));
+    bodyJustify = ValueAsRequiredInt("bodytext", "justify", 0, kMaxJustify);
     bodyFont = GetFont("bodytext");
     bodyColor = ValueAsColor("bodytext", "col", kBlack);
-    bodyShadowDepth = ReadRequiredInt("bodytext", "shadowdepth");
+    bodyShadowDepth = ValueAsRequiredInt("bodytext", "shadowdepth", -kMaxCoordinate, kMaxCoordinate);
     bodyShadowColor = ValueAsColor("bodytext", "shadowcol", kBlack);
 
     okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
@@ -29,27 +33,27 @@ ConfigFileTellAFriendDialog::ConfigFileTellAFriendDialog(const std::string& name
     cancelPos = ValueAsPosition("cancelbutton", "pos", FrPoint(0, 0));
 
     fromInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
-    fromInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
-    fromInputLimit = ReadRequiredInt("textinput", "limit");
+    fromInputDim = ValueAsSize("textinput", "dim", Dimension(0, 0));
+    fromInputLimit = ValueAsRequiredInt("textinput", "limit", 0, kMaxLength);
     fromInputFont = GetFont("textinput");
     fromInputColor = ValueAsColor("textinput", "col", kBlack);
     fromInputBackColor = ValueAsColor("textinput", "backcol", kBlack);
 
     toInputPos = ValueAsPosition("textinput2", "pos", FrPoint(0, 0));
-    toInputDim = ValueAsDimension("textinput2", "dim", Dimension(0, 0));
-    toInputLimit = ReadRequiredInt("textinput2", "limit");
+    toInputDim = ValueAsSize("textinput2", "dim", Dimension(0, 0));
+    toInputLimit = ValueAsRequiredInt("textinput2", "limit", 0, kMaxLength);
     toInputFont = GetFont("textinput2");
     toInputColor = ValueAsColor("textinput2", "col", kBlack);
     toInputBackColor = ValueAsColor("textinput2", "backcol", kBlack);
 
     fromLabelPos = ValueAsPosition("info", "pos", FrPoint(0, 0));
-    fromLabelWidth = ReadRequiredInt("info", "width");
+    fromLabelWidth = ValueAsRequiredInt("info", "width", 0, kMaxSize);
     fromLabelFont = GetFont("info");
     fromLabelColor = ValueAsColor("info", "col", kBlack);
     fromLabelShadowColor = ValueAsColor("info", "shadowcol", kBlack);
 
     toLabelPos = ValueAsPosition("info2", "pos", FrPoint(0, 0));
-    toLabelWidth = ReadRequiredInt("info2", "width");
+    toLabelWidth = ValueAsRequiredInt("info2", "width", 0, kMaxSize);
     toLabelFont = GetFont("info2");
     toLabelColor = ValueAsColor("info2", "col", kBlack);
     toLabelShadowColor = ValueAsColor("info2", "shadowcol", kBlack);
@@ -70,8 +74,4 @@ ConfigFileTellAFriendDialog::~ConfigFileTellAFriendDialog() {
         ConfigFile::SafeFontDelete(*font);
         *font = nullptr;
     }
-}
-
-int ConfigFileTellAFriendDialog::ReadRequiredInt(const std::string& section, const std::string& key) {
-    return TruncateToInt(Value(section, key, std::string(kRequired)));
 }

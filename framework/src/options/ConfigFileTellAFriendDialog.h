@@ -85,7 +85,4 @@ public:
     ConfigFileTellAFriendDialog(const ConfigFileTellAFriendDialog&) = delete;
     ConfigFileTellAFriendDialog& operator=(const ConfigFileTellAFriendDialog&) = delete;
 
-private:
-    // A required whole number: a missing one is reported by the store and reads as 0.
-    int ReadRequiredInt(const std::string& section, const std::string& key);
 };

@@ -18,6 +18,9 @@
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 
+#include <cfloat>
+#include <climits>
+
 namespace {
 
 const char kSelectSound[] = "AU_DIALOG_SELECT";
@@ -70,9 +73,9 @@ OptionsDialog::OptionsDialog(Framework* framework, AppScript* shell, ConfigFileG
     }
     _fullScreenBox.Load(_layout, "fullscreen");
     _okButton.Load(_layout, "okbutton");
-    _tellAFriendOffered = ConfigFile::TruncateToInt(static_cast<double>(_layout->Value("tellafriend", "use", "NoDefault")));
+    _tellAFriendOffered = _layout->ValueAsRequiredInt("tellafriend", "use", INT_MIN, INT_MAX);
     if (_tellAFriendOffered != 0) _tellAFriendButton.Load(_layout, "tellafriendbutton");
-    _highDetailOffered = ConfigFile::TruncateToInt(static_cast<double>(_layout->Value("highdetail", "use", "NoDefault")));
+    _highDetailOffered = _layout->ValueAsRequiredInt("highdetail", "use", INT_MIN, INT_MAX);
     if (_highDetailOffered != 0) {
         _highDetailBox.Load(_layout, "highdetail");
         _moreInfoButton.Load(_layout, "moreinfo");
@@ -89,7 +92,7 @@ OptionsDialog::OptionsDialog(Framework* framework, AppScript* shell, ConfigFileG
     };
     if (namesLeftImage("soundsslider")) {
         if (_soundsSlider.Load(_layout, "soundsslider")) _soundsSlider.AddTo(this, kSoundsItem, soundsPercent);
-        if (static_cast<double>(_layout->Value("soundsslider", "soundcontrolsmusic", 0.0)) == 1.0)
+        if (_layout->ValueAsNumber("soundsslider", "soundcontrolsmusic", 0.0, -DBL_MAX, DBL_MAX) == 1.0)
             _soundControlsMusic = 1;
     }
     if (namesLeftImage("musicslider") && _musicSlider.Load(_layout, "musicslider"))
@@ -106,10 +109,10 @@ OptionsDialog::OptionsDialog(Framework* framework, AppScript* shell, ConfigFileG
     if (_tellAFriendOffered != 0) _tellAFriendButton.AddTo(this, kTellAFriendItem, 0);
 
     bool fullScreen = _game != nullptr && _game->fullscreen;
-    if (static_cast<double>(_layout->Value("fullscreen", "reflectreality", 1.0)) == 1.0 && _framework != nullptr &&
+    if (_layout->ValueAsNumber("fullscreen", "reflectreality", 1.0, -DBL_MAX, DBL_MAX) == 1.0 && _framework != nullptr &&
         _framework->primaryManager != nullptr)
         fullScreen = _framework->primaryManager->IsFullScreen();
-    const bool immediate = static_cast<double>(_layout->Value("fullscreen", "immediateaction", 1.0)) == 1.0;
+    const bool immediate = _layout->ValueAsNumber("fullscreen", "immediateaction", 1.0, -DBL_MAX, DBL_MAX) == 1.0;
     _fullScreenBox.AddTo(this, kFullScreenItem, fullScreen, immediate);
     _savedFullScreen = -1;
     _savedHighDetail = -1;

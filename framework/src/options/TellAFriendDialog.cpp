@@ -6,6 +6,9 @@
 
 namespace {
 
+// Alignment codes.
+const int kMaxJustify = 9;
+
 // A text item gets its shadow depth before its text, so that the text is drawn with it.
 // The dialog refuses a text item without a font; there is then nothing to set.
 void Style(DialogItem* item, int shadowDepth, const std::string& text) {
@@ -45,7 +48,7 @@ void TellAFriendDialog::SetupDialog(ConfigFileTellAFriendDialog* layout) {
     Style(_titleItem, l.bodyShadowDepth, l.titleText);
 
     // Both labels follow [info] justify, read anew for each form; [info2] has none.
-    const int labelJustify = ConfigFile::TruncateToInt(l.Value("info", "justify", 1.0));
+    const int labelJustify = l.ValueAsInt("info", "justify", 1, 0, kMaxJustify);
     _fromLabel = AddText("", l.fromLabelPos.x, l.fromLabelPos.y, 0, l.fromLabelColor, l.fromLabelFont, labelJustify,
                          l.fromLabelWidth);
     Style(_fromLabel, labelShadow, l.fromText);

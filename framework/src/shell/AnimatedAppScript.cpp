@@ -19,6 +19,7 @@
 #include "stage/ScreenTransitionCrossFade.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -33,14 +34,51 @@ std::vector<std::string> Fields(const std::string& argument) {
     return fields;
 }
 
-// A missing field, or one that is no number, reads as 0.
-int Number(const std::vector<std::string>& fields, size_t i) {
-    return i < fields.size() ? static_cast<int>(strtol(fields[i].c_str(), nullptr, 10)) : 0;
+// Loop counts and sprite priorities: wide, but far from the int limits.
+const double kMaxCount = 1000000;
+// Zoom factors and rotations, kept well inside what a float holds.
+const double kMaxFactor = 1000000;
+
+// The leading number of text (blanks and a plus sign before it aside), as the splash file's
+// numbers have always been read: "12px" reads 12, text without a number 0. False, with
+// out unchanged, for a number outside [low, high] (NaN and infinities included), which no
+// command can use.
+bool LeadingNumber(const std::string& text, double low, double high, double& out) {
+    const char* at = text.c_str();
+    const char* end = at + text.size();
+    while (at < end && (*at == ' ' || *at == '\t')) ++at;
+    if (at < end && *at == '+') ++at;
+    double v = 0.0;
+    const std::from_chars_result read = std::from_chars(at, end, v);
+    if (read.ec == std::errc::invalid_argument) v = 0.0;
+    if (read.ec == std::errc::result_out_of_range || !(v >= low && v <= high)) return false;
+    out = v;
+    return true;
 }
 
-float Decimal(const std::vector<std::string>& fields, size_t i) {
-    return i < fields.size() ? static_cast<float>(atof(fields[i].c_str())) : 0.0f;
-}
+// A command's argument, a key of the splash file, split at its commas. Its numbers are
+// checked: a missing field reads 0, and so does a number outside the range the command can
+// use, with a line naming the argument.
+class Arguments {
+public:
+    Arguments(Debug& log, const std::string& text) : _log(log), _text(text), _fields(Fields(text)) {}
+    size_t size() const { return _fields.size(); }
+    const std::string& operator[](size_t i) const { return _fields[i]; }
+    double Field(size_t i, double low, double high) const {
+        double v = 0.0;
+        if (i >= _fields.size() || LeadingNumber(_fields[i], low, high, v)) return v;
+        _log.DebugVar2(DEBUG_INFO, "Splash command %s: field %zu is out of range (%.15g to %.15g): 0 is used",
+                       _text.c_str(), i + 1, low, high);
+        return 0.0;
+    }
+    int Number(size_t i, double low, double high) const { return static_cast<int>(Field(i, low, high)); }
+    float Decimal(size_t i) const { return static_cast<float>(Field(i, -kMaxFactor, kMaxFactor)); }
+
+private:
+    Debug& _log;
+    const std::string& _text;
+    std::vector<std::string> _fields;
+};
 
 }  // namespace
 
@@ -130,13 +168,24 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool yieldWhileLoading)
     const std::vector<std::string> listed = splashConfig->GetSectionsThatStartWith("frame");
     const std::set<std::string> sections(listed.begin(), listed.end());
     for (const std::string& section : sections) {
+        // "frame<frame>" or "frame<frame>-<sprite>": a frame no animation reaches, or a
+        // sprite beyond the file's table, makes the section one that never runs.
         const std::string numbers = section.substr(5);
         const size_t dash = numbers.find('-');
-        const int frame = static_cast<int>(strtol(numbers.substr(0, dash).c_str(), nullptr, 10));
-        const int sprite =
-            dash == std::string::npos ? 0 : static_cast<int>(strtol(numbers.substr(dash + 1).c_str(), nullptr, 10));
+        double frameNumber = 0.0, spriteNumber = 0.0;
+        if (!LeadingNumber(numbers.substr(0, dash), 0, ConfigFile::kMaxTime, frameNumber) ||
+            (dash != std::string::npos &&
+             !LeadingNumber(numbers.substr(dash + 1), 0, SpriteRunnerConfigFile::kMaxAnimations, spriteNumber))) {
+            DebugVar2(DEBUG_INFO, "%s [%s]: the frame is not one of 0 to %d or the sprite not one of 0 to %d; "
+                      "the section is not read", file.c_str(), section.c_str(), ConfigFile::kMaxTime,
+                      SpriteRunnerConfigFile::kMaxAnimations);
+            continue;
+        }
+        const int frame = static_cast<int>(frameNumber);
+        const int sprite = static_cast<int>(spriteNumber);
         for (const std::string& key : splashConfig->GetKeysInSection(section)) {
-            const int code = ConfigFile::TruncateToInt(static_cast<double>(splashConfig->Value(section, key, 0.0)));
+            // -1, no command, for a code out of range.
+            const int code = splashConfig->ValueAsInt(section, key, -1, 0, SPLASH_SOUND);
             AddKeyframeChange(frame, code, key, sprite);
             if (yieldWhileLoading) SDL_Delay(5);
         }
@@ -268,17 +317,17 @@ void AnimatedAppScript::ShowStuffAtFrame() {
 
 void AnimatedAppScript::CommandFrameSequence(CastMemberImage* sprite, const std::string& argument) {
     if (argument.find(',') == std::string::npos) {
-        const int frame = static_cast<int>(strtol(argument.c_str(), nullptr, 10));
+        const int frame = Arguments(*this, argument).Number(0, -1, kMaxCount);
         if (frame == -1)
             sprite->NewFrameSequence(static_cast<int*>(nullptr), 0, false);
         else
             sprite->StopLooping(frame);
         return;
     }
-    const std::vector<std::string> fields = Fields(argument);
+    const Arguments fields(*this, argument);
     const int last = std::max(0, sprite->GetNumFrames() - 1);
     std::vector<int> frames;
-    for (size_t i = 0; i < fields.size(); ++i) frames.push_back(std::clamp(Number(fields, i), 0, last));
+    for (size_t i = 0; i < fields.size(); ++i) frames.push_back(std::clamp(fields.Number(i, 0, kMaxCount), 0, last));
     if (!sprite->GetLooping()) sprite->Loop(100, -1, 0, 0);
     sprite->NewFrameSequence(frames.data(), static_cast<int>(frames.size()), true);
 }
@@ -289,7 +338,7 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
         DebugVar2(1, "Splash command %d for a sprite that does not exist: %s", code, argument.c_str());
         return;
     }
-    const std::vector<std::string> f = Fields(argument);
+    const Arguments f(*this, argument);
     Cast* cast = SplashCast();
     try {
         switch (code) {
@@ -299,8 +348,8 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 int level = -1;
                 if (f.size() > 1) {
                     word = f[0];
-                    ms = Number(f, 1);
-                    level = f.size() > 2 ? Number(f, 2) : -1;
+                    ms = f.Number(1, 0, ConfigFile::kMaxTime);
+                    level = f.size() > 2 ? f.Number(2, -1, 255) : -1;
                 }
                 if (word == "show") {
                     sprite->Show();
@@ -323,29 +372,29 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 break;
             }
             case SPRITE_ALPHA:
-                sprite->SetAlpha(Number(f, 0));
+                sprite->SetAlpha(f.Number(0, 0, 255));
                 break;
             case SPRITE_PRIORITY:
-                sprite->SetPriority(Number(f, 0), false);
+                sprite->SetPriority(f.Number(0, -kMaxCount, kMaxCount), false);
                 break;
             case SPRITE_MOVE:
-                sprite->MoveTo(Number(f, 0), Number(f, 1), static_cast<unsigned int>(std::max(Number(f, 2), 0)), false,
-                               1.0f);
+                sprite->MoveTo(f.Number(0, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate), f.Number(1, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate),
+                               static_cast<unsigned int>(f.Number(2, 0, ConfigFile::kMaxTime)), false, 1.0f);
                 break;
             case SPRITE_SCALE:
-                sprite->ScaleTo(Decimal(f, 0), Number(f, 1), nullptr, 0.0f);
+                sprite->ScaleTo(f.Decimal(0), f.Number(1, 0, ConfigFile::kMaxTime), nullptr, 0.0f);
                 break;
             case SPRITE_ROTATE:
-                if (Number(f, 0) == 0 && Number(f, 1) == 0)
+                if (f.Number(0, -kMaxFactor, kMaxFactor) == 0 && f.Number(1, -ConfigFile::kMaxTime, ConfigFile::kMaxTime) == 0)
                     sprite->StopRotating(false);
                 else
-                    sprite->Rotate(static_cast<float>(Number(f, 0)), Number(f, 1));
+                    sprite->Rotate(static_cast<float>(f.Number(0, -kMaxFactor, kMaxFactor)), f.Number(1, -ConfigFile::kMaxTime, ConfigFile::kMaxTime));
                 break;
             case SPRITE_ROTATE_TO:
-                sprite->RotateTo(static_cast<float>(Number(f, 0)), Number(f, 1), nullptr);
+                sprite->RotateTo(static_cast<float>(f.Number(0, -kMaxFactor, kMaxFactor)), f.Number(1, 0, ConfigFile::kMaxTime), nullptr);
                 break;
             case SPRITE_LOOP:
-                sprite->Loop(Number(f, 0), Number(f, 1), 0, 0);
+                sprite->Loop(f.Number(0, 0, ConfigFile::kMaxTime), f.Number(1, -kMaxCount, kMaxCount), 0, 0);
                 break;
             case SPRITE_FRAME_SEQUENCE:
                 CommandFrameSequence(sprite, argument);
@@ -380,9 +429,9 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 double position = 0.0;
                 if (f.size() > 1) {
                     file = f[0];
-                    ms = Number(f, 1);
-                    count = f.size() > 2 ? Number(f, 2) : -1;
-                    position = f.size() > 3 ? atof(f[3].c_str()) : 0.0;
+                    ms = f.Number(1, 0, ConfigFile::kMaxTime);
+                    count = f.size() > 2 ? f.Number(2, -kMaxCount, kMaxCount) : -1;
+                    position = f.Field(3, 0, ConfigFile::kMaxTime / 1000);
                 }
                 if (file == "fadeout") {
                     Music::FadeOut(ms);
@@ -422,14 +471,14 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 }
                 break;
             case SPLASH_BACKGROUND_ZOOM:
-                if (cast != nullptr) cast->ZoomBackground(Decimal(f, 0), Number(f, 1), Number(f, 2));
+                if (cast != nullptr) cast->ZoomBackground(f.Decimal(0), f.Number(1, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate), f.Number(2, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate));
                 break;
             case SPLASH_SOUND: {
                 std::string name = argument;
                 int loops = 0;
                 if (f.size() > 1) {
                     name = f[0];
-                    loops = Number(f, 1);
+                    loops = f.Number(1, -kMaxCount, kMaxCount);
                 }
                 Sound*& sound = splashSounds[name];
                 if (sound == nullptr) sound = Sound::LoadSound(resourcePrefix + name, false);

@@ -841,7 +841,7 @@ void AppScript::CreateMenuObjects() {
         if (_framework != nullptr) _framework->SetPlayerRating(rating);
         _ratingTitle = ConfigFile::GetString("PlayerRating");
         const FrPoint pos = menu->ValueAsPosition("rating", "pos", FrPoint(0, 0));
-        const int pri = ConfigFile::TruncateToInt(menu->Value("rating", "pri", std::string("NoDefault")));
+        const int pri = menu->ValueAsRequiredInt("rating", "pri", -Control::kMaxCount, Control::kMaxCount);
         // The rating line is drawn in the welcome line's style; without its font there is
         // nothing to draw it with.
         if (menu->welcomeFont != nullptr) {
@@ -1146,7 +1146,7 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
         DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: [update] of %s gives no font; the notice uses the dialog's font",
                   "cfg/menu.cfg");
     const Color colour = _menuConfig->ValueAsColor("update", "textcolor", Color(0, 0, 0, 255));
-    const FrPoint shadow = _menuConfig->ValueAsPoint("update", "textshadow", FrPoint(0, 0));
+    const FrPoint shadow = _menuConfig->ValueAsPosition("update", "textshadow", FrPoint(0, 0));
     dialog->SetHTMLText(message, "", colour, shadow, _updateFonts[0], _updateFonts[1]);
     dialog->Show(0, 0, -1, -1, false, 200);
 }
@@ -1216,7 +1216,8 @@ std::string AppScript::PlayerInfo(const std::string& key) {
 
 int AppScript::StoredPlayerRating() {
     if (_playersConfig == nullptr) return -1;
-    return ConfigFile::TruncateToInt(_playersConfig->Value("info", "curplayerrating", -1.0));
+    // -1: none stored.
+    return _playersConfig->ValueAsInt("info", "curplayerrating", -1, -Control::kMaxCount, Control::kMaxCount);
 }
 
 std::string AppScript::RatingLine(int rating) {

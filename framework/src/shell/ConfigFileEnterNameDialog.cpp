@@ -3,10 +3,17 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
+#include <cfloat>
+
 
 namespace {
 
 const char kRequired[] = "NoDefault";
+
+// Alignment codes.
+const int kMaxJustify = 9;
+// The characters a text entry may be given room for.
+const int kMaxLength = 1000000;
 
 }  // namespace
 
@@ -17,20 +24,20 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& name, Co
 
     bodyText = Value("bodytext", "str", kRequired).Text();
     bodyPos = ValueAsPosition("bodytext", "pos", FrPoint(0, 0));
-    bodyDim = ValueAsDimension("bodytext", "dim", Dimension(0, 0));
-    bodyJustify = ReadRequiredInt("bodytext", "justify");
+    bodyDim = ValueAsSize("bodytext", "dim", Dimension(0, 0));
+    bodyJustify = ValueAsRequiredInt("bodytext", "justify", 0, kMaxJustify);
     bodyFont = GetFont("bodytext");
     bodyColor = ValueAsColor("bodytext", "col", Color(0, 0, 0, 255));
-    bodyShadowDepth = ReadRequiredInt("bodytext", "shadowdepth");
+    bodyShadowDepth = ValueAsRequiredInt("bodytext", "shadowdepth", -kMaxCoordinate, kMaxCoordinate);
     bodyShadowColor = ValueAsColor("bodytext", "shadowcol", Color(0, 0, 0, 255));
 
     locationText = Value("bodytextlocation", "str", std::string()).Text();
     locationPos = ValueAsPosition("bodytextlocation", "pos", FrPoint(0, 0));
-    locationDim = ValueAsDimension("bodytextlocation", "dim", Dimension(0, 0));
-    locationJustify = ReadInt("bodytextlocation", "justify", 1);
+    locationDim = ValueAsSize("bodytextlocation", "dim", Dimension(0, 0));
+    locationJustify = ValueAsInt("bodytextlocation", "justify", 1, 0, kMaxJustify);
     locationFont = GetFont("bodytextlocation");
     locationColor = ValueAsColor("bodytextlocation", "col", Color(255, 255, 255, 255));
-    locationShadowDepth = ReadInt("bodytextlocation", "shadowdepth", 0);
+    locationShadowDepth = ValueAsInt("bodytextlocation", "shadowdepth", 0, -kMaxCoordinate, kMaxCoordinate);
     locationShadowColor = ValueAsColor("bodytextlocation", "shadowcol", Color(0, 0, 0, 255));
 
     okImage = SmartNewImage("okbutton", "imgname", "img", COLOR_KEY, 1, 1);
@@ -39,32 +46,32 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& name, Co
     cancelPos = ValueAsPosition("cancelbutton", "pos", FrPoint(0, 0));
 
     nameInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
-    nameInputDim = ValueAsDimension("textinput", "dim", Dimension(0, 0));
-    nameLimit = ReadRequiredInt("textinput", "limit");
+    nameInputDim = ValueAsSize("textinput", "dim", Dimension(0, 0));
+    nameLimit = ValueAsRequiredInt("textinput", "limit", 0, kMaxLength);
     nameInputFont = GetFont("textinput");
     nameInputColor = ValueAsColor("textinput", "col", Color(0, 0, 0, 255));
     nameInputBackColor = ValueAsColor("textinput", "backcol", Color(0, 0, 0, 255));
 
     locationInputPos = ValueAsPosition("textinputlocation", "pos", FrPoint(0, 0));
-    locationInputDim = ValueAsDimension("textinputlocation", "dim", Dimension(0, 0));
-    locationLimit = ReadInt("textinputlocation", "limit", 14);
+    locationInputDim = ValueAsSize("textinputlocation", "dim", Dimension(0, 0));
+    locationLimit = ValueAsInt("textinputlocation", "limit", 14, 0, kMaxLength);
     locationInputFont = GetFont("textinputlocation");
     locationInputColor = ValueAsColor("textinputlocation", "col", Color(255, 255, 255, 255));
     locationInputBackColor = ValueAsColor("textinputlocation", "backcol", Color(0, 0, 0, 255));
 
     infoPos = ValueAsPosition("info", "pos", FrPoint(0, 0));
-    infoWidth = ReadRequiredInt("info", "width");
+    infoWidth = ValueAsRequiredInt("info", "width", 0, kMaxSize);
     infoFont = GetFont("info");
     infoColor = ValueAsColor("info", "col", Color(0, 0, 0, 255));
     infoShadowColor = ValueAsColor("info", "shadowcol", Color(0, 0, 0, 255));
-    infoJustify = ReadInt("info", "justify", 1);
+    infoJustify = ValueAsInt("info", "justify", 1, 0, kMaxJustify);
 
     enterText1 = Value("text", "enter1", kRequired).Text();
     enterText2 = Value("text", "enter2", kRequired).Text();
     emptyNameText = Value("text", "cannotbeempty", kRequired).Text();
     nameInUseText = Value("text", "alreadyinuse", kRequired).Text();
 
-    playClick = static_cast<double>(Value("sound", "playclick", 0.0)) != 0.0;
+    playClick = ValueAsNumber("sound", "playclick", 0.0, -DBL_MAX, DBL_MAX) != 0.0;
 
     // A name must have room for one character, and no more than a name field shows.
     if (nameLimit < kMinNameLimit) nameLimit = kMinNameLimit;
@@ -81,12 +88,4 @@ ConfigFileEnterNameDialog::~ConfigFileEnterNameDialog() {
         ConfigFile::SafeFontDelete(*font);
         *font = nullptr;
     }
-}
-
-int ConfigFileEnterNameDialog::ReadInt(const std::string& section, const std::string& key, double defaultValue) {
-    return ConfigFile::TruncateToInt(Value(section, key, defaultValue));
-}
-
-int ConfigFileEnterNameDialog::ReadRequiredInt(const std::string& section, const std::string& key) {
-    return ConfigFile::TruncateToInt(Value(section, key, std::string(kRequired)));
 }

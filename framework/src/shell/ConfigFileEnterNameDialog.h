@@ -88,9 +88,4 @@ public:
     // [sound] "playclick": the enter-name dialog clicks at every key when set.
     bool playClick = false;
 
-private:
-    // A whole number: the value's leading decimal number truncated toward zero, held at
-    // the int limits. A required key that is missing is reported and reads as 0.
-    int ReadInt(const std::string& section, const std::string& key, double defaultValue);
-    int ReadRequiredInt(const std::string& section, const std::string& key);
 };

@@ -5,6 +5,7 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
+#include <cfloat>
 #include <climits>
 #include <mutex>
 
@@ -23,6 +24,13 @@ NumSeparator& numSeparator() {
 }
 
 const char kRequired[] = "NoDefault";
+
+// Sprite priorities, loop counts and player ratings: wide, but far from the int limits.
+const int kMaxPriority = 1000000;
+const int kMaxCount = 1000000;
+const int kMaxRating = 1000000;
+// Alignment and placement codes.
+const int kMaxCode = 9;
 
 template <typename T>
 void DeleteRecords(std::vector<T*>& records) {
@@ -70,21 +78,21 @@ ConfigFileMenu::ConfigFileMenu(const std::string& name, ConfigFile* parent, bool
     };
     backgroundImage = SmartNewImage("background", "imgname", themeKey("background", "img"), COLOR_KEY, 1, 1);
     music = ReadText("background", themeKey("music", "music"), "");
-    fadeTime = ReadRequiredInt("background", "fadetime");
+    fadeTime = ReadRequiredInt("background", "fadetime", 0, kMaxTime);
     volumeSound = ReadText("background", "volumesound", kRequired);
-    dropShadowDefault = ValueAsPoint("background", "dropshadowdefault", FrPoint(7, 7));
+    dropShadowDefault = ValueAsPosition("background", "dropshadowdefault", FrPoint(7, 7));
 
     welcomePos = ValueAsPosition("welcome", "pos", FrPoint(0, 0));
-    welcomeWidth = ReadRequiredInt("welcome", "width");
-    welcomeJustify = ReadRequiredInt("welcome", "justify");
+    welcomeWidth = ReadRequiredInt("welcome", "width", 0, kMaxSize);
+    welcomeJustify = ReadRequiredInt("welcome", "justify", 0, kMaxCode);
     welcomeColor = ValueAsColor("welcome", "col", Color(0, 0, 0, 255));
     welcomeShadowColor = ValueAsColor("welcome", "shadowcol", Color(0, 0, 0, 255));
-    welcomeShadow = ValueAsPoint("welcome", "shadow", FrPoint(0, 0));
+    welcomeShadow = ValueAsPosition("welcome", "shadow", FrPoint(0, 0));
     welcomeFont = GetFont("welcome");
-    welcomePri = ReadRequiredInt("welcome", "pri");
-    welcomePlacement = ReadInt("welcome", "placement", 0);
+    welcomePri = ReadRequiredInt("welcome", "pri", -kMaxPriority, kMaxPriority);
+    welcomePlacement = ReadInt("welcome", "placement", 0, 0, kMaxCode);
 
-    multilineSplit = ReadInt("multiline", "split", 0);
+    multilineSplit = ReadInt("multiline", "split", 0, 0, kMaxSize);
     multilineEnd = ReadText("multiline", "end", "");
 
     news = "";
@@ -94,13 +102,13 @@ ConfigFileMenu::ConfigFileMenu(const std::string& name, ConfigFile* parent, bool
     newsFont = GetFont("news");
     if (newsFont != nullptr) {
         newsPos = ValueAsPosition("news", "pos", FrPoint(0, 0));
-        newsWidth = ReadRequiredInt("news", "width");
-        newsJustify = ReadRequiredInt("news", "justify");
+        newsWidth = ReadRequiredInt("news", "width", 0, kMaxSize);
+        newsJustify = ReadRequiredInt("news", "justify", 0, kMaxCode);
         newsColor = ValueAsColor("news", "col", Color(0, 0, 0, 255));
         newsShadowColor = ValueAsColor("news", "shadowcol", Color(0, 0, 0, 255));
-        newsShadow = ValueAsPoint("news", "shadow", FrPoint(0, 0));
-        newsPri = ReadRequiredInt("news", "pri");
-        newsLineLength = ReadRequiredInt("news", "linelength");
+        newsShadow = ValueAsPosition("news", "shadow", FrPoint(0, 0));
+        newsPri = ReadRequiredInt("news", "pri", -kMaxPriority, kMaxPriority);
+        newsLineLength = ReadRequiredInt("news", "linelength", 0, kMaxSize);
     }
 
     updateButton = ReadButton("update", /*required=*/false, /*pictureFirst=*/true);
@@ -117,12 +125,13 @@ ConfigFileMenu::ConfigFileMenu(const std::string& name, ConfigFile* parent, bool
     rulesButton = ReadButton("rulesbutton", true, true);
     quitButton = ReadButton("quitbutton", true, true);
 
-    numStartButtons = ReadRequiredInt("background", "numstartbuttons");
+    // A count beyond the table is cut to it, and none or fewer stays as read.
+    numStartButtons = ReadRequiredInt("background", "numstartbuttons", INT_MIN, INT_MAX);
     if (numStartButtons > kMaxStartButtons) numStartButtons = kMaxStartButtons;
     for (int i = 1; i <= numStartButtons; ++i)
         startButtons.push_back(ReadButton("startbutton" + std::to_string(i), false, false));
 
-    numAnims = ReadRequiredInt("animations", "num");
+    numAnims = ReadRequiredInt("animations", "num", INT_MIN, INT_MAX);
     // A mistyped count must not stall the game reading (and then showing) millions of
     // animations that the file does not describe.
     int animsToRead = numAnims;
@@ -159,12 +168,13 @@ void ConfigFileMenu::SetNews(std::string text) { news = std::move(text); }
 
 void ConfigFileMenu::SetPromo(std::string text) { promo = std::move(text); }
 
-int ConfigFileMenu::ReadInt(const std::string& section, const std::string& key, double defaultValue) {
-    return ConfigFile::TruncateToInt(Value(section, key, defaultValue));
+int ConfigFileMenu::ReadInt(const std::string& section, const std::string& key, int defaultValue, int low,
+                            int high) {
+    return ValueAsInt(section, key, defaultValue, low, high);
 }
 
-int ConfigFileMenu::ReadRequiredInt(const std::string& section, const std::string& key) {
-    return ConfigFile::TruncateToInt(Value(section, key, std::string(kRequired)));
+int ConfigFileMenu::ReadRequiredInt(const std::string& section, const std::string& key, int low, int high) {
+    return ValueAsRequiredInt(section, key, low, high);
 }
 
 std::string ConfigFileMenu::ReadText(const std::string& section, const std::string& key,
@@ -172,24 +182,25 @@ std::string ConfigFileMenu::ReadText(const std::string& section, const std::stri
     return Value(section, key, defaultValue).Text();
 }
 
-bool ConfigFileMenu::ReadFlag(const std::string& section, const std::string& key, double defaultValue) {
-    return static_cast<double>(Value(section, key, defaultValue)) != 0.0;
+bool ConfigFileMenu::ReadFlag(const std::string& section, const std::string& key, bool defaultValue) {
+    return ValueAsNumber(section, key, defaultValue ? 1.0 : 0.0, -DBL_MAX, DBL_MAX) != 0.0;
 }
 
 MenuScreenButton* ConfigFileMenu::ReadButton(const std::string& section, bool required, bool pictureFirst) {
     auto* button = new MenuScreenButton;
     // The picture is a strip of the button's four states side by side.
     auto readPicture = [&] {
-        const bool perPixel = ReadFlag(section, "imgperpixel", 0.0) ? PER_PIXEL : COLOR_KEY;
+        const bool perPixel = ReadFlag(section, "imgperpixel", false) ? PER_PIXEL : COLOR_KEY;
         button->img = SmartNewImage(section, "imgname", "img", perPixel, 4, 1);
     };
     if (pictureFirst) readPicture();
     button->pos = ValueAsPosition(section, "pos", FrPoint(0, 0));
-    button->shadow = ValueAsPoint(section, "shadow", FrPoint(0, 0));
-    button->pri = required ? ReadRequiredInt(section, "pri") : ReadInt(section, "pri", 1);
-    button->alpha = required ? ReadRequiredInt(section, "alpha") : ReadInt(section, "alpha", 255);
+    button->shadow = ValueAsPosition(section, "shadow", FrPoint(0, 0));
+    button->pri = required ? ReadRequiredInt(section, "pri", -kMaxPriority, kMaxPriority)
+                           : ReadInt(section, "pri", 1, -kMaxPriority, kMaxPriority);
+    button->alpha = required ? ReadRequiredInt(section, "alpha", 0, kMaxAlpha) : ReadInt(section, "alpha", 255, 0, kMaxAlpha);
     if (!pictureFirst) readPicture();
-    button->perPixelAccuracy = ReadFlag(section, "imgperpixelaccuracy", 1.0);
+    button->perPixelAccuracy = ReadFlag(section, "imgperpixelaccuracy", true);
     return button;
 }
 
@@ -198,16 +209,17 @@ Anim* ConfigFileMenu::ReadAnim(int index) {
     const std::string prefix = "anim" + std::to_string(index);
     auto* anim = new Anim;
     anim->config = ReadText(section, prefix + "config", kRequired);
-    anim->frames = ReadRequiredInt(section, prefix + "frames");
+    anim->frames = ReadRequiredInt(section, prefix + "frames", 0, kMaxSize);
     anim->pos = ValueAsPosition(section, prefix + "pos", FrPoint(0, 0));
-    anim->shadow = ValueAsPoint(section, prefix + "shadow", FrPoint(0, 0));
-    anim->pri = ReadRequiredInt(section, prefix + "pri");
-    anim->loops = ReadRequiredInt(section, prefix + "loops");
-    anim->speed = ReadRequiredInt(section, prefix + "speed");
-    anim->beginDelay = ReadRequiredInt(section, prefix + "begindelay");
-    anim->loopDelay = ReadRequiredInt(section, prefix + "loopdelay");
-    anim->transparency = static_cast<double>(Value(section, prefix + "transparency", std::string(kRequired))) != 0.0;
-    anim->alpha = ReadRequiredInt(section, prefix + "alpha");
+    anim->shadow = ValueAsPosition(section, prefix + "shadow", FrPoint(0, 0));
+    anim->pri = ReadRequiredInt(section, prefix + "pri", -kMaxPriority, kMaxPriority);
+    // Fewer than one loop runs for ever.
+    anim->loops = ReadRequiredInt(section, prefix + "loops", -1, kMaxCount);
+    anim->speed = ReadRequiredInt(section, prefix + "speed", 0, kMaxTime);
+    anim->beginDelay = ReadRequiredInt(section, prefix + "begindelay", 0, kMaxTime);
+    anim->loopDelay = ReadRequiredInt(section, prefix + "loopdelay", 0, kMaxTime);
+    anim->transparency = ValueAsRequiredNumber(section, prefix + "transparency", -DBL_MAX, DBL_MAX) != 0.0;
+    anim->alpha = ReadRequiredInt(section, prefix + "alpha", 0, kMaxAlpha);
     // The frames lie side by side in one row of the picture.
     anim->img = SmartNewImage(section, prefix + "imgname", prefix + "img", COLOR_KEY, anim->frames, 1);
     return anim;
@@ -219,7 +231,7 @@ void ConfigFileMenu::ReadRatingTitles() {
         const std::string number = std::to_string(i);
         std::string title = ReadText(section, "title" + number, "");
         if (title.empty()) break;
-        FrPoint range = ValueAsPoint(section, "titlerange" + number, FrPoint(-1, -1));
+        FrPoint range = ValueAsPair(section, "titlerange" + number, FrPoint(-1, -1), -kMaxRating, kMaxRating);
         if (range.x == -1 || range.y == -1) continue;
         ratingTitles.push_back(title);
         ratingTitleRanges.push_back(range);

@@ -134,14 +134,15 @@ public:
     std::vector<FrPoint> ratingTitleRanges;
 
 private:
-    // A whole number: the value's leading decimal number truncated toward zero (0 when
-    // there is none; out-of-range values are held at the int limits).
-    int ReadInt(const std::string& section, const std::string& key, double defaultValue);
-    // The same for a key that must be present: a missing one is reported and reads as 0.
-    int ReadRequiredInt(const std::string& section, const std::string& key);
+    // A whole number: the value's leading decimal number truncated toward zero, within
+    // [low, high]; a value outside is logged once and gives the default.
+    int ReadInt(const std::string& section, const std::string& key, int defaultValue, int low, int high);
+    // The same for a key that must be present: a missing one is reported and reads as 0,
+    // as does a value outside [low, high] (low when 0 is outside).
+    int ReadRequiredInt(const std::string& section, const std::string& key, int low, int high);
     std::string ReadText(const std::string& section, const std::string& key, const std::string& defaultValue);
     // A number that counts as true when it is not 0.
-    bool ReadFlag(const std::string& section, const std::string& key, double defaultValue);
+    bool ReadFlag(const std::string& section, const std::string& key, bool defaultValue);
 
     // A button record of the section. required: "pri" and "alpha" must be present (else
     // they default to 1 and 255). pictureFirst: the picture keys are read before "pos"

@@ -3,10 +3,15 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
+#include <cfloat>
+
 
 namespace {
 
 const char kRequired[] = "NoDefault";
+
+// Placement codes of the welcome text.
+const int kMaxPlacement = 9;
 
 }  // namespace
 
@@ -38,14 +43,14 @@ ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& name, ConfigFi
     downPos = ValueAsPosition("downbutton", "pos", FrPoint(0, 0));
 
     listPos = ValueAsPosition("playerlist", "pos", FrPoint(0, 0));
-    listDim = ValueAsDimension("playerlist", "dim", Dimension(0, 0));
+    listDim = ValueAsSize("playerlist", "dim", Dimension(0, 0));
     listTextColor = ValueAsColor("playerlist", "textcol", Color(0, 0, 0, 255));
     listHilightColor = ValueAsColor("playerlist", "hilightcol", Color(0, 0, 0, 255));
     listBackColor = ValueAsColor("playerlist", "backcol", Color(0, 0, 0, 255));
     listFont = GetFont("playerlist");
 
     welcomeText = Value("text", "welcome", kRequired).Text();
-    placement = ConfigFile::TruncateToInt(Value("text", "placement", 1.0));
+    placement = ValueAsInt("text", "placement", 1, 0, kMaxPlacement);
     clickHereText = Value("text", "clickhere", kRequired).Text();
 
     listBackground = listBackColor.GetA() != 0;
@@ -61,7 +66,7 @@ ConfigFilePlayAsDialog::~ConfigFilePlayAsDialog() {
 }
 
 bool ConfigFilePlayAsDialog::PerPixel(const std::string& section) {
-    return static_cast<double>(Value(section, "perpixel", 0.0)) != 0.0;
+    return ValueAsNumber(section, "perpixel", 0.0, -DBL_MAX, DBL_MAX) != 0.0;
 }
 
 Image* ConfigFilePlayAsDialog::ButtonImage(const std::string& section, bool perPixel) {

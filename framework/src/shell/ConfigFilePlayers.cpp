@@ -46,9 +46,10 @@ ConfigFilePlayers::ConfigFilePlayers(const std::string& path)
     : ConfigFile(path, /*yieldWhileLoading=*/false, /*plainOnly=*/false, /*requireEncrypted=*/false,
                  /*quiet=*/true) {
     _typeName = "ConfigFilePlayers";
-    _nextNumber = TruncateToInt(Value(kInfo, "n", 1.0));
+    // Creation numbers and player ids are the file's own counters: any int is one.
+    _nextNumber = ValueAsInt(kInfo, "n", 1, INT_MIN, INT_MAX);
     _curPlayer = Value(kInfo, "curplayer", std::string()).Text();
-    _curPlayerId = TruncateToInt(Value(kInfo, "curplayerid", 0.0));
+    _curPlayerId = ValueAsInt(kInfo, "curplayerid", 0, INT_MIN, INT_MAX);
     _curPlayerLoc = Value(kInfo, "curplayerloc", std::string()).Text();
     _curPlayerRating = Value(kInfo, "curplayerrating", std::string()).Text();
 
@@ -152,7 +153,7 @@ bool ConfigFilePlayers::SetCurrentPlayer(std::string name) {
     }
     _curPlayer = name;
     Write(kInfo, "curplayer", name);
-    _curPlayerId = TruncateToInt(Value(kPlayerId, name, 0.0));
+    _curPlayerId = ValueAsInt(kPlayerId, name, 0, INT_MIN, INT_MAX);
     Write(kInfo, "curplayerid", _curPlayerId);
     Flush();
     return true;

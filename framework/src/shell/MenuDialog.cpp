@@ -1,6 +1,9 @@
 #include "shell/MenuDialog.h"
 
 #include "dialogs/Control.h"
+#include "foundation/ConfigFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -17,21 +20,27 @@ MenuDialog::~MenuDialog() = default;
 // The row starts at the width less the left margin (not the right one): layouts are
 // written for that start, so it stays.
 int MenuDialog::RepositionControls(int top, int width) {
-    int y = top + _slackY / 2;
-    int x = width - _marginLeft + _slackX / 2;
+    // Every place is a sum of checked layout numbers over as many controls as the layout
+    // lists: summed in 64 bits and held to the coordinates a rectangle takes.
+    using Wide = long long;
+    auto held = [](Wide v) {
+        return static_cast<int>(std::clamp<Wide>(v, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate));
+    };
+    Wide y = Wide{top} + _slackY / 2;
+    Wide x = Wide{width} - _marginLeft + _slackX / 2;
     for (Control* control : _controls) {
         if (control == nullptr || !IsPlaced(control->GetKind())) continue;
-        const int w = control->GetW();
-        const int h = control->GetH();
+        const Wide w = control->GetW();
+        const Wide h = control->GetH();
         if (_orientation == 1) {
-            x = _marginLeft + (width - _marginLeft - _marginRight) / 2 - w / 2 + _xOffset;
-            control->Move(x, y);
+            x = _marginLeft + (Wide{width} - _marginLeft - _marginRight) / 2 - w / 2 + _xOffset;
+            control->Move(held(x), held(y));
         } else {
             x -= w + _buttonSpace;
             y = GetH() - h - _marginBottom;
-            control->Move(x, y);
+            control->Move(held(x), held(y));
         }
         y += h + _buttonSpace;
     }
-    return y;
+    return held(y);
 }

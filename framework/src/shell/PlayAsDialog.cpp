@@ -59,7 +59,7 @@ PlayAsDialog::PlayAsDialog(ConfigFilePlayers* players, ConfigFilePlayAsDialog* l
         for (const std::string& name : *_players->GetSortedPlayers()) _listBoxEntries.push_back(name);
     if (_listBoxEntries.empty()) SetDeleteInactive(true);
 
-    const int buttonWidth = ConfigFile::TruncateToInt(l->Value("playerlist", "buttonwidth", 16.0));
+    const int buttonWidth = l->ValueAsInt("playerlist", "buttonwidth", 16, 0, ConfigFile::kMaxSize);
     if (l->listFont == nullptr) DebugVar2(DEBUG_INFO, "PlayAsDialog: [playerlist] names no font; the list is not shown");
     DialogItem* list = AddListBox(_listBoxEntries, 0, l->listPos.x, l->listPos.y, l->listDim.w, l->listDim.h, kList,
                                   l->listFont, l->listTextColor, l->listBackColor, l->listHilightColor, buttonWidth);
@@ -258,7 +258,8 @@ bool PlayAsDialog::ValidateCloseDialog(int) {
     if (!_addedName.empty() && name == _addedName) {
         if (_shell->_showPlayerLocation) location = _addedLocation;
     } else {
-        if (_shell->_showPlayerRating) rating = ConfigFile::TruncateToInt(_players->Value("playerrating", name, std::string("1500")));
+        if (_shell->_showPlayerRating)
+            rating = _players->ValueAsInt("playerrating", name, 1500, -Control::kMaxCount, Control::kMaxCount);
         if (_shell->_showPlayerLocation) location = _players->Value("playerloc", name, std::string("????")).Text();
     }
     if (_shell->_showPlayerLocation) _players->AddLocation(name, location);

@@ -3,12 +3,17 @@
 #include "media/Font.h"
 
 #include <cfloat>
-#include <cmath>
 #include <climits>
 
 namespace {
 
 const char kRequired[] = "NoDefault";
+
+// Sprite priorities and loop counts: wide, but far from the int limits.
+const int kMaxPriority = 1000000;
+const int kMaxCount = 1000000;
+// Alignment codes.
+const int kMaxJustify = 9;
 
 // The key of entry i: "anim<i>" followed by the name.
 std::string EntryKey(int i, const char* name) { return "anim" + std::to_string(i) + name; }
@@ -46,26 +51,29 @@ int SpriteRunnerConfigFile::FrameCount() const {
 
 void SpriteRunnerConfigFile::ReadMain() {
     background = Value("main", "background", kRequired).Text();
-    seconds = ReadInt("main", "seconds", 60);
-    framemillis = ReadInt("main", "framemillis", 500);
+    // No time, or less, is no animation.
+    seconds = ReadInt("main", "seconds", 60, -kMaxTime / 1000, kMaxTime / 1000);
+    // A tick of no length is the file's own choice and is told apart below.
+    framemillis = ReadInt("main", "framemillis", 500, -kMaxTime, kMaxTime);
     if (framemillis <= 0)
         DebugVar2(DEBUG_INFO, "%s: [main] framemillis %d is no tick length: the animation ends at its first tick",
                   _fileName.c_str(), framemillis);
-    bgoffset = ReadInt("main", "bgoffset", 0);
+    bgoffset = ReadInt("main", "bgoffset", 0, -kMaxCoordinate, kMaxCoordinate);
     bgcolor = ValueAsColor("main", "bgcolor", Color(0, 0, 0, 255));
 }
 
 void SpriteRunnerConfigFile::ReadSubtitle() {
-    subtitleFontSize = ReadInt("subtitle", "fontsize", 0);
+    // Any size but 0 asks for a subtitle font: the font engine judges a negative one.
+    subtitleFontSize = ReadInt("subtitle", "fontsize", 0, -kMaxFontSize, kMaxFontSize);
     if (subtitleFontSize == 0) return;
     subtitlePos = ValueAsPosition("subtitle", "pos", FrPoint(0, 0));
-    subtitleShadow = ValueAsPoint("subtitle", "shadow", FrPoint(0, 0));
+    subtitleShadow = ValueAsPosition("subtitle", "shadow", FrPoint(0, 0));
     subtitleCol = ValueAsColor("subtitle", "col", Color(0, 0, 0, 255));
     subtitleShadowCol = ValueAsColor("subtitle", "shadowcol", Color(0, 0, 0, 255));
-    subtitleJustify = TruncateToInt(static_cast<double>(Value("subtitle", "justify", kRequired)));
-    subtitleWidth = TruncateToInt(static_cast<double>(Value("subtitle", "width", kRequired)));
+    subtitleJustify = ValueAsRequiredInt("subtitle", "justify", 0, kMaxJustify);
+    subtitleWidth = ValueAsRequiredInt("subtitle", "width", 0, kMaxSize);
     subtitleFontFile = Value("subtitle", "font", kRequired).Text();
-    subtitleFontStyle = TruncateToInt(static_cast<double>(Value("subtitle", "fontstyle", kRequired)));
+    subtitleFontStyle = ValueAsRequiredInt("subtitle", "fontstyle", 0, kMaxFontStyle);
     // A font that cannot be opened still gives a Font, one without a font open, which
     // logs why. A missing or damaged font file is the data's fault, not the program's:
     // it must not end the run.
@@ -75,7 +83,8 @@ void SpriteRunnerConfigFile::ReadSubtitle() {
 }
 
 void SpriteRunnerConfigFile::ReadAnimations() {
-    num = ReadInt("animations", "num", 0);
+    // A count beyond the table is cut to it below, with a line of its own.
+    num = ReadInt("animations", "num", 0, INT_MIN, INT_MAX);
     int entries = num;
     if (entries > kMaxAnimations) {
         DebugVar2(DEBUG_INFO, "%s: [animations] num %d: only the first %d entries are read", _fileName.c_str(), num,
@@ -87,36 +96,39 @@ void SpriteRunnerConfigFile::ReadAnimations() {
         if (img.empty()) continue;
         AnimData* r = new AnimData;
         r->img = img;
-        r->frames = ReadInt("animations", EntryKey(i, "frames"), 1);
+        r->frames = ReadInt("animations", EntryKey(i, "frames"), 1, 0, kMaxSize);
         r->pos = ValueAsPosition("animations", EntryKey(i, "pos"), FrPoint(0, 0));
-        r->shadow = ValueAsPoint("animations", EntryKey(i, "shadow"), FrPoint(0, 0));
-        r->pri = ReadInt("animations", EntryKey(i, "pri"), 5);
-        r->loops = ReadInt("animations", EntryKey(i, "loops"), 0);
-        r->speed = ReadInt("animations", EntryKey(i, "speed"), 0);
-        r->begindelay = ReadInt("animations", EntryKey(i, "begindelay"), 0);
-        r->loopdelay = ReadInt("animations", EntryKey(i, "loopdelay"), 0);
-        r->transparency = ReadInt("animations", EntryKey(i, "transparency"), 1);
-        r->alpha = ReadInt("animations", EntryKey(i, "alpha"), 255);
-        r->visible = static_cast<double>(Value("animations", EntryKey(i, "visible"), 1.0)) != 0;
-        r->smooth = static_cast<double>(Value("animations", EntryKey(i, "smooth"), 1.0)) != 0;
+        r->shadow = ValueAsPosition("animations", EntryKey(i, "shadow"), FrPoint(0, 0));
+        r->pri = ReadInt("animations", EntryKey(i, "pri"), 5, -kMaxPriority, kMaxPriority);
+        // Fewer than no loops runs for ever.
+        r->loops = ReadInt("animations", EntryKey(i, "loops"), 0, -kMaxCount, kMaxCount);
+        r->speed = ReadInt("animations", EntryKey(i, "speed"), 0, 0, kMaxTime);
+        r->begindelay = ReadInt("animations", EntryKey(i, "begindelay"), 0, 0, kMaxTime);
+        r->loopdelay = ReadInt("animations", EntryKey(i, "loopdelay"), 0, 0, kMaxTime);
+        // 2: the picture keeps its alpha channel; otherwise a colour key.
+        r->transparency = ReadInt("animations", EntryKey(i, "transparency"), 1, 0, kMaxJustify);
+        r->alpha = ReadInt("animations", EntryKey(i, "alpha"), 255, 0, kMaxAlpha);
+        r->visible = ReadFlag("animations", EntryKey(i, "visible"), true);
+        r->smooth = ReadFlag("animations", EntryKey(i, "smooth"), true);
         r->scale = ReadFloat("animations", EntryKey(i, "scale"), 1.0f);
         r->rotation = ReadFloat("animations", EntryKey(i, "rotation"), 0.0f);
-        r->rotmillis = ReadInt("animations", EntryKey(i, "rotmillis"), 0);
+        r->rotmillis = ReadInt("animations", EntryKey(i, "rotmillis"), 0, 0, kMaxTime);
         r->sequence = Value("animations", EntryKey(i, "sequence"), "").Text();
         r->mirror = Value("animations", EntryKey(i, "mirror"), "").Text();
         animData.push_back(r);
     }
 }
 
-int SpriteRunnerConfigFile::ReadInt(const std::string& section, const std::string& key, double defaultValue) {
-    return TruncateToInt(static_cast<double>(Value(section, key, defaultValue)));
+int SpriteRunnerConfigFile::ReadInt(const std::string& section, const std::string& key, int defaultValue, int low,
+                                    int high) {
+    return ValueAsInt(section, key, defaultValue, low, high);
 }
 
 float SpriteRunnerConfigFile::ReadFloat(const std::string& section, const std::string& key, float defaultValue) {
-    const double v = static_cast<double>(Value(section, key, static_cast<double>(defaultValue)));
-    // Narrowing is undefined beyond float's range; "nan" is no number.
-    if (std::isnan(v)) return defaultValue;
-    if (v > FLT_MAX) return FLT_MAX;
-    if (v < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(v);
+    // Narrowing is undefined beyond float's range: such a value is no float at all.
+    return static_cast<float>(ValueAsNumber(section, key, defaultValue, -FLT_MAX, FLT_MAX));
+}
+
+bool SpriteRunnerConfigFile::ReadFlag(const std::string& section, const std::string& key, bool defaultValue) {
+    return ValueAsNumber(section, key, defaultValue ? 1.0 : 0.0, -DBL_MAX, DBL_MAX) != 0.0;
 }

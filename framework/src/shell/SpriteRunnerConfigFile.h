@@ -74,6 +74,10 @@ private:
     void ReadMain();
     void ReadSubtitle();
     void ReadAnimations();
-    int ReadInt(const std::string& section, const std::string& key, double defaultValue);
+    // Checked numbers: a value outside [low, high] (or, for a float, outside what a float
+    // holds) is logged once and gives the default.
+    int ReadInt(const std::string& section, const std::string& key, int defaultValue, int low, int high);
     float ReadFloat(const std::string& section, const std::string& key, float defaultValue);
+    // A switch: true when the number is not 0 (a word reads as 0).
+    bool ReadFlag(const std::string& section, const std::string& key, bool defaultValue);
 };

@@ -7,9 +7,13 @@
 #include "media/ImageResource.h"
 #include "media/TextSurface.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace {
+
+// Drawing order among a screen's members; room for any layering a game needs.
+const int kMaxPriority = 1000000;
 
 std::string Numbered(const char* format, int i) {
     char key[32];
@@ -29,11 +33,12 @@ CastMemberButtonText::CastMemberButtonText(Cast* cast, ConfigFile* config, std::
         DebugVar2(DEBUG_INFO, "CastMemberButtonText without configuration for section %s", section.c_str());
         return;
     }
-    SetID(ConfigFile::TruncateToInt(_config->Value(section, "id", 0.0)));
+    // An id is only compared, so any whole number will do; a priority orders the drawing.
+    SetID(_config->ValueAsInt(section, "id", 0, INT_MIN, INT_MAX));
     SetText(static_cast<std::string>(_config->Value(section, "text", std::string())));
     const FrPoint pos = _config->ValueAsPosition(section, "pos", FrPoint(0, 0));
     Move(pos.x, pos.y, true);
-    SetPriority(ConfigFile::TruncateToInt(_config->Value(section, "priority", 0.0)), false);
+    SetPriority(_config->ValueAsInt(section, "priority", 0, -kMaxPriority, kMaxPriority), false);
 }
 
 CastMemberButtonText::~CastMemberButtonText() {
@@ -79,12 +84,12 @@ void CastMemberButtonText::SetText(std::string text) {
     const int W = GetW(), H = GetH();
     for (int i = 0; i < 4; ++i) {
         Color textColour = _config->ValueAsColor(_section, Numbered("textcol%d", i), Color(255, 255, 255, 255));
-        const FrPoint textOffset = _config->ValueAsPoint(_section, Numbered("textoffset%d", i), FrPoint(0, 0));
-        const int textAlpha = ConfigFile::TruncateToInt(_config->Value(_section, Numbered("textalpha%d", i), 255.0));
+        const FrPoint textOffset = _config->ValueAsPosition(_section, Numbered("textoffset%d", i), FrPoint(0, 0));
+        const int textAlpha = _config->ValueAsInt(_section, Numbered("textalpha%d", i), 255, 0, ConfigFile::kMaxAlpha);
         Color shadowColour = _config->ValueAsColor(_section, Numbered("shadowcol%d", i), Color(0, 0, 0, 255));
-        const FrPoint shadowOffset = _config->ValueAsPoint(_section, Numbered("shadowoffset%d", i), FrPoint(0, 0));
+        const FrPoint shadowOffset = _config->ValueAsPosition(_section, Numbered("shadowoffset%d", i), FrPoint(0, 0));
         const int shadowAlpha =
-            ConfigFile::TruncateToInt(_config->Value(_section, Numbered("shadowalpha%d", i), 255.0));
+            _config->ValueAsInt(_section, Numbered("shadowalpha%d", i), 255, 0, ConfigFile::kMaxAlpha);
 
         const int cx = i * W + W / 2 + textOffset.x;
         const int cy = H / 2 + textOffset.y;

@@ -757,6 +757,11 @@ namespace {
 
 const int kNotGiven = -999;
 
+// Repeats a script may ask for (loops, blinks, sound loops): far past anything watched.
+const int kMaxScriptCount = 1000000;
+// Letter spacing beyond this only pushes a text out of its sprite.
+const int kMaxSpacing = 1000;
+
 bool Given(int v) { return v != kNotGiven; }
 bool Given(double v) { return v != -999.0; }
 bool Given(const FrPoint& p) { return p.x != kNotGiven && p.y != kNotGiven; }
@@ -783,7 +788,7 @@ unsigned int Duration(int ms) { return static_cast<unsigned int>(std::max(0, ms)
 // MoveTo and MoveToRel share their timing keys.
 void ScriptMoveTo(CastMemberImage* s, const std::string& section, long long x, long long y) {
     const int cue = s->ReadInt(section, "MoveToCue", 0);
-    const int time = s->ReadInt(section, "MoveToTime", 1000);
+    const int time = s->ReadIntIn(section, "MoveToTime", 1000, 0, ConfigFile::kMaxTime);
     const int tt = s->ReadInt(section, "MoveToTimeTransform", 0);
     const double multiplier = s->ReadDouble(section, "MoveToTimeTransformMultiplier", 1.0);
     if (cue != 0) s->SetMoveCue();
@@ -831,11 +836,15 @@ std::string CastMemberImage::ReadString(std::string section, std::string fallbac
 }
 
 int CastMemberImage::ReadInt(std::string section, std::string fallback, std::string key, int defaultValue) {
+    return ReadIntIn(section, fallback, key, defaultValue, INT_MIN, INT_MAX);
+}
+
+int CastMemberImage::ReadIntIn(std::string section, std::string fallback, std::string key, int defaultValue, int low,
+                               int high) {
     if (_animConfig == nullptr) return defaultValue;
     const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
     if (s.empty()) return defaultValue;
-    const int value = ConfigFile::TruncateToInt(
-        static_cast<double>(_animConfig->Value(s, key, static_cast<double>(defaultValue))));
+    const int value = _animConfig->ValueAsInt(s, key, defaultValue, low, high);
     if (Tracing() && value != kNotGiven) TraceValue(s, key, std::to_string(value));
     return value;
 }
@@ -860,10 +869,15 @@ double CastMemberImage::ReadDouble(std::string section, std::string fallback, st
 }
 
 FrPoint CastMemberImage::ReadPoint(std::string section, std::string fallback, std::string key, FrPoint defaultValue) {
+    return ReadPairIn(section, fallback, key, defaultValue, INT_MIN, INT_MAX);
+}
+
+FrPoint CastMemberImage::ReadPairIn(std::string section, std::string fallback, std::string key, FrPoint defaultValue,
+                                    int low, int high) {
     if (_animConfig == nullptr) return defaultValue;
     const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
     if (s.empty()) return defaultValue;
-    const FrPoint value = _animConfig->ValueAsPoint(s, key, defaultValue);
+    const FrPoint value = _animConfig->ValueAsPair(s, key, defaultValue, low, high);
     if (Tracing() && (value.x != kNotGiven || value.y != kNotGiven))
         TraceValue(s, key, std::to_string(value.x) + ", " + std::to_string(value.y));
     return value;
@@ -892,6 +906,12 @@ double CastMemberImage::ReadDouble(std::string section, std::string key, double 
 }
 FrPoint CastMemberImage::ReadPoint(std::string section, std::string key, FrPoint defaultValue) {
     return ReadPoint(section, "", key, defaultValue);
+}
+int CastMemberImage::ReadIntIn(std::string section, std::string key, int defaultValue, int low, int high) {
+    return ReadIntIn(section, "", key, defaultValue, low, high);
+}
+FrPoint CastMemberImage::ReadPairIn(std::string section, std::string key, FrPoint defaultValue, int low, int high) {
+    return ReadPairIn(section, "", key, defaultValue, low, high);
 }
 Color CastMemberImage::ReadColor(std::string section, std::string key, Color defaultValue) {
     return ReadColor(section, "", key, defaultValue);
@@ -980,7 +1000,7 @@ void CastMemberImage::InitAnimation(int init) {
         _animImageName = ReadString(section, fallback, "ImageFile", "");
         _animImageFromFile = true;
     }
-    _startDelay = ReadInt(section, fallback, "StartDelay", 1);
+    _startDelay = ReadIntIn(section, fallback, "StartDelay", 1, 0, ConfigFile::kMaxTime);
     _animIsImage = !_animImageName.empty();
     _animRegisteredFont = _animConfig->RegisteredFont(section);
     if (_animRegisteredFont == nullptr && !fallback.empty()) _animRegisteredFont = _animConfig->RegisteredFont(fallback);
@@ -995,16 +1015,16 @@ void CastMemberImage::InitAnimation(int init) {
 
     int frame = 0, row = 0, columns = 1, rows = 1, perPixel = 0, transparency = 1;
     if (_animIsImage) {
-        frame = ReadInt(section, fallback, "Frame", 0);
-        row = ReadInt(section, fallback, "Row", 0);
+        frame = ReadIntIn(section, fallback, "Frame", 0, 0, ConfigFile::kMaxSize);
+        row = ReadIntIn(section, fallback, "Row", 0, 0, ConfigFile::kMaxSize);
         if (_animImageFromFile) {
-            columns = ReadInt(section, fallback, "ImageFrames", 1);
-            rows = ReadInt(section, fallback, "ImageRows", 1);
+            columns = ReadIntIn(section, fallback, "ImageFrames", 1, 1, ConfigFile::kMaxSize);
+            rows = ReadIntIn(section, fallback, "ImageRows", 1, 1, ConfigFile::kMaxSize);
             perPixel = ReadInt(section, fallback, "ImagePerPixel", 0);
             transparency = ReadInt(section, fallback, "ImageTransparency", 1);
         }
     } else {
-        const int textWidth = ReadInt(section, fallback, "TextWidth", 0);
+        const int textWidth = ReadIntIn(section, fallback, "TextWidth", 0, 0, ConfigFile::kMaxSize);
         Font* newFont = nullptr;
         if (_animRegisteredFont == nullptr) {
             newFont = _animConfig->NewFont(section, "Font", "FontSize", "FontStyle");
@@ -1013,10 +1033,10 @@ void CastMemberImage::InitAnimation(int init) {
         }
         const Color fontColour = ReadColor(section, fallback, "FontCol", Color(255, 255, 255, 255));
         const Color shadowColour = ReadColor(section, fallback, "ShadowCol", Color(0, 0, 0, 255));
-        const FrPoint shadowDist = ReadPoint(section, fallback, "ShadowDist", FrPoint(0, 0));
-        const int shadowAlpha = ReadInt(section, fallback, "ShadowAlpha", 255);
+        const FrPoint shadowDist = ReadPairIn(section, fallback, "ShadowDist", FrPoint(0, 0), ConfigFile::kMinCoordinate, ConfigFile::kMaxCoordinate);
+        const int shadowAlpha = ReadIntIn(section, fallback, "ShadowAlpha", 255, 0, ConfigFile::kMaxAlpha);
         const int justify = ReadInt(section, fallback, "Justify", 1);
-        const int spacing = ReadInt(section, fallback, "Spacing", 0);
+        const int spacing = ReadIntIn(section, fallback, "Spacing", 0, -kMaxSpacing, kMaxSpacing);
         Font* font = _animRegisteredFont != nullptr ? _animRegisteredFont : newFont;
         if (font == nullptr) {
             Hide();
@@ -1035,9 +1055,9 @@ void CastMemberImage::InitAnimation(int init) {
         Justify(justify, true);
     }
 
-    const FrPoint move = ReadPoint(section, fallback, "Move", FrPoint(kNotGiven, kNotGiven));
-    const FrPoint moveRel = ReadPoint(section, fallback, "MoveRel", FrPoint(kNotGiven, kNotGiven));
-    const int alpha = ReadInt(section, fallback, "Alpha", 255);
+    const FrPoint move = ReadPairIn(section, fallback, "Move", FrPoint(kNotGiven, kNotGiven), ConfigFile::kMinCoordinate, ConfigFile::kMaxCoordinate);
+    const FrPoint moveRel = ReadPairIn(section, fallback, "MoveRel", FrPoint(kNotGiven, kNotGiven), ConfigFile::kMinCoordinate, ConfigFile::kMaxCoordinate);
+    const int alpha = ReadIntIn(section, fallback, "Alpha", 255, 0, ConfigFile::kMaxAlpha);
     double scaleX = ReadDouble(section, fallback, "ScaleX", 1.0);
     double scaleY = ReadDouble(section, fallback, "ScaleY", 1.0);
     const double scale = ReadDouble(section, fallback, "Scale", -999.0);
@@ -1176,7 +1196,7 @@ void CastMemberImage::TryMusicStop() {
 }
 
 void CastMemberImage::TryMusicFadeOut() {
-    if (ReadInt(_currentStateStr, "MusicFadeOut", 0) != 0) Music::FadeOut(ReadInt(_currentStateStr, "MusicFadeTime", 1000));
+    if (ReadInt(_currentStateStr, "MusicFadeOut", 0) != 0) Music::FadeOut(ReadIntIn(_currentStateStr, "MusicFadeTime", 1000, 0, ConfigFile::kMaxTime));
 }
 
 void CastMemberImage::TrySoundInit() {
@@ -1188,7 +1208,7 @@ void CastMemberImage::PlaySoundCommand(const std::string& key, bool oneOf) {
     const std::string name = ReadString(_currentStateStr, key, "0");
     if (name.size() < 2) return;
     const int cueState = ReadInt(_currentStateStr, "SoundCueState", kNotGiven);
-    const int loops = std::max(1, ReadInt(_currentStateStr, "SoundLoops", 1));
+    const int loops = std::max(1, ReadIntIn(_currentStateStr, "SoundLoops", 1, 1, kMaxScriptCount));
     CueListener* listener = nullptr;
     if (Given(cueState)) {
         _soundCueState = cueState;
@@ -1228,8 +1248,8 @@ void CastMemberImage::TrySetImage() {
 
 void CastMemberImage::TrySetFrame() {
     if (!_animIsImage) return;
-    const int column = ReadInt(_currentStateStr, "Frame", kNotGiven);
-    const int row = ReadInt(_currentStateStr, "Row", kNotGiven);
+    const int column = ReadIntIn(_currentStateStr, "Frame", kNotGiven, 0, ConfigFile::kMaxSize);
+    const int row = ReadIntIn(_currentStateStr, "Row", kNotGiven, 0, ConfigFile::kMaxSize);
     if (!Given(column) && !Given(row)) return;
     SetFrame(Given(column) ? column : GetFrame(), Given(row) ? row : GetRow());
 }
@@ -1243,22 +1263,22 @@ void CastMemberImage::TrySetPriority() {
 }
 
 void CastMemberImage::TryMove() {
-    const FrPoint p = ReadPoint(_currentStateStr, "Move", FrPoint(kNotGiven, kNotGiven));
+    const FrPoint p = ReadPairIn(_currentStateStr, "Move", FrPoint(kNotGiven, kNotGiven), ConfigFile::kMinCoordinate, ConfigFile::kMaxCoordinate);
     if (Given(p)) Move(Coord(p.x), Coord(p.y), true);
 }
 
 void CastMemberImage::TryMoveRel() {
-    const FrPoint p = ReadPoint(_currentStateStr, "MoveRel", FrPoint(kNotGiven, kNotGiven));
+    const FrPoint p = ReadPairIn(_currentStateStr, "MoveRel", FrPoint(kNotGiven, kNotGiven), ConfigFile::kMinCoordinate, ConfigFile::kMaxCoordinate);
     if (Given(p)) Move(Coord(static_cast<long long>(GetX()) + p.x), Coord(static_cast<long long>(GetY()) + p.y), true);
 }
 
 void CastMemberImage::TryMoveTo() {
-    const FrPoint p = ReadPoint(_currentStateStr, "MoveTo", FrPoint(kNotGiven, kNotGiven));
+    const FrPoint p = ReadPairIn(_currentStateStr, "MoveTo", FrPoint(kNotGiven, kNotGiven), ConfigFile::kMinCoordinate, ConfigFile::kMaxCoordinate);
     if (Given(p)) ScriptMoveTo(this, _currentStateStr, p.x, p.y);
 }
 
 void CastMemberImage::TryMoveToRel() {
-    const FrPoint p = ReadPoint(_currentStateStr, "MoveToRel", FrPoint(kNotGiven, kNotGiven));
+    const FrPoint p = ReadPairIn(_currentStateStr, "MoveToRel", FrPoint(kNotGiven, kNotGiven), ConfigFile::kMinCoordinate, ConfigFile::kMaxCoordinate);
     if (Given(p))
         ScriptMoveTo(this, _currentStateStr, static_cast<long long>(GetX()) + p.x,
                      static_cast<long long>(GetY()) + p.y);
@@ -1266,11 +1286,11 @@ void CastMemberImage::TryMoveToRel() {
 
 void CastMemberImage::TryCycle() {
     if (!_animIsImage) return;
-    const int loops = ReadInt(_currentStateStr, "Cycle", kNotGiven);
+    const int loops = ReadIntIn(_currentStateStr, "Cycle", kNotGiven, 1, kMaxScriptCount);
     if (!Given(loops)) return;
-    int stop = ReadInt(_currentStateStr, "CycleStopFrame", 0);
+    int stop = ReadIntIn(_currentStateStr, "CycleStopFrame", 0, 0, ConfigFile::kMaxSize);
     const int cue = ReadInt(_currentStateStr, "CycleCue", 0);
-    const int time = ReadInt(_currentStateStr, "CycleTime", 1000);
+    const int time = ReadIntIn(_currentStateStr, "CycleTime", 1000, 0, ConfigFile::kMaxTime);
     const int direction = ReadInt(_currentStateStr, "CycleDirection", 1);
     const int columns = GetNumFrames();
     // The distance travelled is columns x loops and must stay a number.
@@ -1286,15 +1306,15 @@ void CastMemberImage::TryCycle() {
 }
 
 void CastMemberImage::TrySetAlpha() {
-    const int v = ReadInt(_currentStateStr, "Alpha", kNotGiven);
+    const int v = ReadIntIn(_currentStateStr, "Alpha", kNotGiven, 0, ConfigFile::kMaxAlpha);
     if (Given(v)) SetAlpha(v);
 }
 
 void CastMemberImage::TryFadeTo() {
-    const int target = ReadInt(_currentStateStr, "FadeTo", kNotGiven);
+    const int target = ReadIntIn(_currentStateStr, "FadeTo", kNotGiven, 0, ConfigFile::kMaxAlpha);
     if (!Given(target)) return;
     CueListener* listener = CueFor("FadeToCue");
-    const unsigned int time = Duration(ReadInt(_currentStateStr, "FadeToTime", 1000));
+    const unsigned int time = Duration(ReadIntIn(_currentStateStr, "FadeToTime", 1000, 0, ConfigFile::kMaxTime));
     if (target > GetAlpha())
         FadeIn(target, time, listener);
     else
@@ -1326,7 +1346,7 @@ void CastMemberImage::TryScaleTo() {
         y = Given(sy) ? ScriptFloat(sy) : GetScaleY();
     }
     CueListener* listener = CueFor("ScaleToCue");
-    const int time = std::max(0, ReadInt(_currentStateStr, "ScaleToTime", 1000));
+    const int time = std::max(0, ReadIntIn(_currentStateStr, "ScaleToTime", 1000, 0, ConfigFile::kMaxTime));
     const int tt = ReadInt(_currentStateStr, "ScaleToTimeTransform", 0);
     const double multiplier = ReadDouble(_currentStateStr, "ScaleToTimeTransformMultiplier", 1.0);
     ScaleTo(x, time, listener, Transform(tt), ScriptFloat(multiplier), y);
@@ -1339,7 +1359,7 @@ void CastMemberImage::TrySetRotation() {
 
 void CastMemberImage::TryRotate() {
     const double v = ReadDouble(_currentStateStr, "Rotate", -999.0);
-    if (Given(v)) Rotate(ScriptFloat(v), ReadInt(_currentStateStr, "RotateTime", 1));
+    if (Given(v)) Rotate(ScriptFloat(v), ReadIntIn(_currentStateStr, "RotateTime", 1, 0, ConfigFile::kMaxTime));
 }
 
 void CastMemberImage::TryRotateStop() {
@@ -1350,7 +1370,7 @@ void CastMemberImage::TryRotateStop() {
 void CastMemberImage::TryRotateTo() {
     const double angle = ReadDouble(_currentStateStr, "RotateTo", -999.0);
     CueListener* listener = CueFor("RotateToCue");
-    const int time = std::max(0, ReadInt(_currentStateStr, "RotateToTime", 1000));
+    const int time = std::max(0, ReadIntIn(_currentStateStr, "RotateToTime", 1000, 0, ConfigFile::kMaxTime));
     const int tt = ReadInt(_currentStateStr, "RotateToTimeTransform", 0);
     const double multiplier = ReadDouble(_currentStateStr, "RotateToTimeTransformMultiplier", 1.0);
     float target;
@@ -1369,17 +1389,17 @@ void CastMemberImage::TryBlinkStop() {
 }
 
 void CastMemberImage::TryBlink() {
-    const int times = ReadInt(_currentStateStr, "Blink", kNotGiven);
+    const int times = ReadIntIn(_currentStateStr, "Blink", kNotGiven, 1, kMaxScriptCount);
     if (times <= 0) return;
-    const int on = ReadInt(_currentStateStr, "BlinkTimeOn", 1000);
-    const int off = ReadInt(_currentStateStr, "BlinkTimeOff", 1000);
+    const int on = ReadIntIn(_currentStateStr, "BlinkTimeOn", 1000, 0, ConfigFile::kMaxTime);
+    const int off = ReadIntIn(_currentStateStr, "BlinkTimeOff", 1000, 0, ConfigFile::kMaxTime);
     if (ReadInt(_currentStateStr, "BlinkCue", 0) != 0) SetBlinkCue();
     SetBlinkRate(on, off);
     Blink(times);
 }
 
 void CastMemberImage::TryChangeNextState() {
-    const int delay = ReadInt(_currentStateStr, "ChangeNextState", kNotGiven);
+    const int delay = ReadIntIn(_currentStateStr, "ChangeNextState", kNotGiven, -ConfigFile::kMaxTime, ConfigFile::kMaxTime);
     if (!Given(delay)) return;
     _loopStateCounter = 0;
     ChangeState(NextState(GetState()), std::max(1, delay));
@@ -1395,8 +1415,8 @@ void CastMemberImage::TryChangeState() {
 void CastMemberImage::TryLoopState() {
     const FrPoint p = ReadPoint(_currentStateStr, "LoopState", FrPoint(kNotGiven, kNotGiven));
     if (!Given(p)) return;
-    _loopStateCounter = std::max(1, ReadInt(_currentStateStr, "LoopCounter", 1));
-    _loopStateTime = ReadInt(_currentStateStr, "LoopTime", 100);
+    _loopStateCounter = std::max(1, ReadIntIn(_currentStateStr, "LoopCounter", 1, 1, kMaxScriptCount));
+    _loopStateTime = ReadIntIn(_currentStateStr, "LoopTime", 100, 0, ConfigFile::kMaxTime);
     ChangeState(p.x, p.y);
 }
 

@@ -211,6 +211,14 @@ public:
     virtual double ReadDouble(std::string section, std::string key, double defaultValue);
     virtual FrPoint ReadPoint(std::string section, std::string key, FrPoint defaultValue);
     virtual Color ReadColor(std::string section, std::string key, Color defaultValue);
+    // Checked script numbers: a value outside [low, high] is logged once and gives the
+    // default. ReadInt and ReadPoint check against the whole int range only; a number that
+    // places, sizes, counts or times something is read through these.
+    int ReadIntIn(std::string section, std::string fallback, std::string key, int defaultValue, int low, int high);
+    int ReadIntIn(std::string section, std::string key, int defaultValue, int low, int high);
+    FrPoint ReadPairIn(std::string section, std::string fallback, std::string key, FrPoint defaultValue, int low,
+                       int high);
+    FrPoint ReadPairIn(std::string section, std::string key, FrPoint defaultValue, int low, int high);
     virtual void CuePoint(int value);
     using CueListener::CuePoint;
 

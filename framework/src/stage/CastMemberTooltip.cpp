@@ -21,9 +21,14 @@ void CheckLineNumber(int lineNum, size_t lines, unsigned line) {
         Debug::FailedAssertion(__FILE__, line, "lineNum >= 0 && lineNum < _textLines.size()");
 }
 
-int ConfigInt(ConfigFile* config, const char* section, const char* key, int defaultValue) {
-    return ConfigFile::TruncateToInt(config->Value(section, key, static_cast<double>(defaultValue)));
+int ConfigInt(ConfigFile* config, const char* section, const char* key, int defaultValue, int low, int high) {
+    return config->ValueAsInt(section, key, defaultValue, low, high);
 }
+
+// Letter and line spacing beyond this only pushes the text out of any box.
+const int kMaxSpacing = 1000;
+// A help box larger than any screen is a broken layout; its picture is held to this.
+const int kMaxBox = 4096;
 
 }  // namespace
 
@@ -118,18 +123,21 @@ void CastMemberTooltip::LoadFromConfig(ConfigFile* config) {
     ReleaseFont();
     _font = config->GetFont("font");
     _colorFont = config->ValueAsColor("font", "fontcolor", Color(0, 0, 128, 255));
-    _spacing = ConfigInt(config, "font", "spacing", 0);
-    _spacingVert = ConfigInt(config, "font", "spacingvert", 0);
-    _marginLeft = ConfigInt(config, "margins", "left", 5);
-    _marginRight = ConfigInt(config, "margins", "right", 5);
-    _marginTop = ConfigInt(config, "margins", "top", 5);
-    _marginBottom = ConfigInt(config, "margins", "bottom", 5);
-    _fadeInTime = ConfigInt(config, "appearance", "fadein", 250);
-    _fadeOutTime = ConfigInt(config, "appearance", "fadeout", 250);
-    _fadeAlphaMax = ConfigInt(config, "appearance", "fadealphamax", 255);
-    _alignment = ConfigInt(config, "appearance", "alignment", 2);
-    _cursorOffsetX = ConfigInt(config, "appearance", "cursoroffsetx", 5);
-    _cursorOffsetY = ConfigInt(config, "appearance", "cursoroffsety", 5);
+    _spacing = ConfigInt(config, "font", "spacing", 0, -kMaxSpacing, kMaxSpacing);
+    _spacingVert = ConfigInt(config, "font", "spacingvert", 0, -kMaxSpacing, kMaxSpacing);
+    _marginLeft = ConfigInt(config, "margins", "left", 5, 0, ConfigFile::kMaxSize);
+    _marginRight = ConfigInt(config, "margins", "right", 5, 0, ConfigFile::kMaxSize);
+    _marginTop = ConfigInt(config, "margins", "top", 5, 0, ConfigFile::kMaxSize);
+    _marginBottom = ConfigInt(config, "margins", "bottom", 5, 0, ConfigFile::kMaxSize);
+    _fadeInTime = ConfigInt(config, "appearance", "fadein", 250, 0, ConfigFile::kMaxTime);
+    _fadeOutTime = ConfigInt(config, "appearance", "fadeout", 250, 0, ConfigFile::kMaxTime);
+    _fadeAlphaMax = ConfigInt(config, "appearance", "fadealphamax", 255, 0, ConfigFile::kMaxAlpha);
+    // 2 centres, 3 aligns right, any other code aligns left.
+    _alignment = ConfigInt(config, "appearance", "alignment", 2, 0, 255);
+    _cursorOffsetX = ConfigInt(config, "appearance", "cursoroffsetx", 5, -ConfigFile::kMaxCoordinate,
+                               ConfigFile::kMaxCoordinate);
+    _cursorOffsetY = ConfigInt(config, "appearance", "cursoroffsety", 5, -ConfigFile::kMaxCoordinate,
+                               ConfigFile::kMaxCoordinate);
     _textLines.clear();
     // The key names mean nothing: only their order counts.
     for (const std::string& key : config->GetKeysInSection("bodytext"))
@@ -178,9 +186,17 @@ void CastMemberTooltip::CreateImage() {
         if (line.size() > _textLines[longest].size()) longest = i;
     }
 
-    const int lines = static_cast<int>(_textLines.size());
-    int W = _marginLeft + _marginRight + widest;
-    int H = _marginTop + _marginBottom + sumHeights + (lines - 1) * _spacingVert;
+    // Margins and spacing a game may set in code as well as in its file: summed wide, and
+    // the box held to a size a picture can have.
+    const long long lines = static_cast<long long>(_textLines.size());
+    const long long wideW = static_cast<long long>(_marginLeft) + _marginRight + widest;
+    const long long wideH =
+        static_cast<long long>(_marginTop) + _marginBottom + sumHeights + (lines - 1) * _spacingVert;
+    if (wideW > kMaxBox || wideH > kMaxBox)
+        DebugVar2(DEBUG_INFO, "Tooltip \"%s\" would be %lld x %lld pixels; held to %d", _textLines[0].c_str(), wideW,
+                  wideH, kMaxBox);
+    int W = static_cast<int>(std::min<long long>(wideW, kMaxBox));
+    int H = static_cast<int>(std::min<long long>(wideH, kMaxBox));
     if (W <= 0) W = 8;
     if (H <= 0) H = 8;
 

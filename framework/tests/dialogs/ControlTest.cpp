@@ -5,8 +5,10 @@
 #include "dialogs/ControlAnimation.h"
 #include "dialogs/ControlBackground.h"
 #include "dialogs/ControlButton.h"
+#include "dialogs/ControlInput.h"
 #include "dialogs/ControlLabel.h"
 #include "dialogs/ControlLine.h"
+#include "dialogs/ControlListBox.h"
 #include "foundation/Debug.h"
 
 using namespace dialogtest;
@@ -335,4 +337,53 @@ TEST_F(ControlTest, LinesIncludeBothCorners) {
     back->AddTo(d);
     EXPECT_EQ(back->GetItem(), nullptr);
     EXPECT_EQ(d->GetItems().size(), 1u);
+}
+
+// Corners and sizes no screen can hold, as a mistyped or damaged layout gives them: each is
+// logged once with its file, section, key and value and gives the key's default, and the
+// dialog still takes the pointer over its items.
+TEST_F(ControlTest, HostileCornersAndSizesGiveTheDefault) {
+    const struct {
+        const char* keys;
+        const char* logged;  // "key=value" as the log names it
+        int w, h;            // the control's size once loaded
+    } cases[] = {
+        {"type=line\nupperleft=0,0\nlowerright=99999999999,5\n", "lowerright=99999999999,5", 1, 1},
+        {"type=line\nupperleft=-99999,-99999\nlowerright=3,3\n", "upperleft=-99999,-99999", 4, 4},
+        {"type=line\nupperleft=1e300,1e300\nlowerright=1e300,1e300\n", "upperleft=1e300,1e300", 1, 1},
+        {"type=listbox\ndim=99999999999,99999999999\n", "dim=99999999999,99999999999", 0, 0},
+        {"type=listbox\ndim=-99999,-5\n", "dim=-99999,-5", 0, 0},
+        {"type=listbox\ndim=nan,nan\n", "dim=nan,nan", 0, 0},
+        {"type=input\nstr=x\ndim=1e300,40\n", "dim=1e300,40", 40, 15},  // a label's size
+        {"type=input\nstr=x\ndim=200,40\npos=2147483647,0\n", "pos=2147483647,0", 200, 40},
+    };
+    auto* d = NewDialog();
+    d->Show(0, 0, 0, 0, false);
+    uint32_t t = 5000;
+    At(t);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string section = "h" + std::to_string(n++);
+        const std::string file = "cfg/hostile" + section + ".cfg";
+        ConfigFile* cfg = Cfg("[" + section + "]\npos=0,0\n" + FontKey() + "fontsize=14\n" + c.keys, file);
+        for (int load = 0; load < 2; ++load) {  // a dialog reads its layout each time it opens
+            std::unique_ptr<Control> control(Control::CreateControlFromConfig(cfg, section));
+            ASSERT_NE(control, nullptr);
+            control->Load(cfg, section);
+            EXPECT_EQ(control->GetW(), c.w);
+            EXPECT_EQ(control->GetH(), c.h);
+            EXPECT_GE(control->pos.x, -32767);
+            EXPECT_LE(control->pos.x, 32767);
+            control->AddTo(d);
+            // The pointer over the dialog tests every item it may hit.
+            mgr->MouseDown(d->GetX() + 2, d->GetY() + 2, 1);
+            mgr->MouseUp(d->GetX() + 2, d->GetY() + 2, 1);
+            At(t += 100);
+            if (control->GetItem() != nullptr) d->RemoveElementFromItems(control->GetItem());
+        }
+        const std::string log = DebugLog();
+        const std::string line = file + " [" + section + "]" + c.logged + " ";
+        EXPECT_EQ(Count(log, line), 1u) << line;
+    }
 }

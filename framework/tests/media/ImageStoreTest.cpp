@@ -112,6 +112,8 @@ TEST_F(ImageFactories, BadImageEntriesGiveNullWithoutError) {
     EXPECT_NE(log.find("Image entry [images]flag=img/hero.png,perpixel has fewer than 1 column or row"),
               std::string::npos);
     EXPECT_NE(log.find("Image entry [images]nopath=,4,2 names no file"), std::string::npos);
+    EXPECT_NE(log.find("Image entry [images]huge=img/hero.png,99999999999,1 has more than 32767 columns or rows"),
+              std::string::npos);
     EXPECT_NE(log.find("Image entry [images]missing=img/none.png names a file that does not exist"),
               std::string::npos);
 

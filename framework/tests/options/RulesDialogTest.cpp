@@ -8,6 +8,7 @@
 #include "options/RulesDialog.h"
 #include "stage/Cast.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,3 +203,74 @@ TEST_F(RulesDialogTest, MissingPiecesAreLeftOut) {
         At(now += 500);
     }
 }
+
+// The largest values each key takes still add up to more than a screen: the dialog is
+// built at the largest size a layout gives it, and says so.
+TEST_F(RulesDialogTest, LargestInRangeLayoutIsKeptToTheCap) {
+    const int cap = CastMemberDialogResizable::kMaxDialogSize;
+    RulesDialog* d = Open(Load(Layout(2, "[dialog]\nmargin=32767\nminsize=32767,32767\ntextoffset=32767,32767\n"
+                                         "[title]\nwidth=32767\npos=32767,32767\n[text]\ndim=32767,32767\n")));
+    ASSERT_TRUE(d->IsBuilt());
+    // The frame is whole tiles of 30 pixels; the sprite shows no more of it than the screen.
+    EXPECT_EQ(d->GetH(), cap - cap % 30);
+    EXPECT_LE(d->GetW(), cap);
+    EXPECT_EQ(Count(tyvo::test::DebugLog(), "asks for a dialog of "), 1);
+    EXPECT_EQ(Count(tyvo::test::DebugLog(), "; it is kept to 4096 x 4096"), 1);
+    Click(d->GetX() + 10, d->GetY() + 10, now += 100);
+}
+
+// Hostile values in the rules layout, one key at a time, as a damaged or mistyped file gives
+// them: the dialog still opens inside the screen's bounds, and each value is logged once with
+// the file, the key and the value.
+namespace {
+
+struct HostileKey {
+    const char* section;
+    const char* key;
+    bool pair;  // a point or a size: both coordinates take the value
+};
+
+void PrintTo(const HostileKey& k, std::ostream* os) { *os << k.section << "/" << k.key; }
+
+class RulesHostileTest : public RulesDialogTest, public ::testing::WithParamInterface<HostileKey> {};
+
+const HostileKey kHostileKeys[] = {
+    {"title", "width", false},       {"title", "justify", false},      {"title", "textshadowdepth", false},
+    {"title", "fontsize", false},    {"title", "pos", true},           {"text", "dim", true},
+    {"text", "pos", true},           {"text", "textshadowdepth", false}, {"background", "pages", false},
+    {"background", "rulesimgspos", true}, {"dialog", "margin", false}, {"dialog", "marginright", false},
+    {"dialog", "maxlines", false},   {"dialog", "buttonspacebetween", false}, {"dialog", "minsize", true},
+    {"dialog", "textoffset", true},  {"dialog", "pos", true},          {"bg", "tilecols", false},
+    {"bg", "headerheight", false},   {"bg", "fadetime", false},        {"donebutton", "pos", true},
+};
+
+std::string HostileName(const ::testing::TestParamInfo<HostileKey>& info) {
+    return std::string(info.param.section) + "_" + info.param.key;
+}
+
+}  // namespace
+
+TEST_P(RulesHostileTest, OpensInsideTheScreenAndLogsTheValueOnce) {
+    const HostileKey& k = GetParam();
+    for (const char* value : {"1e300", "-99999", "nan", "99999999999", "text"}) {
+        const std::string v = k.pair ? std::string(value) + "," + value : std::string(value);
+        SCOPED_TRACE(std::string(k.section) + "/" + k.key + "=" + v);
+        RulesDialog* d = Open(Load(Layout(3, std::string("[") + k.section + "]\n" + k.key + "=" + v + "\n")));
+        ASSERT_TRUE(d->IsBuilt());
+        EXPECT_GE(d->GetW(), 1);
+        EXPECT_LE(d->GetW(), 4096);
+        EXPECT_GE(d->GetH(), 1);
+        EXPECT_LE(d->GetH(), 4096);
+        EXPECT_LE(std::abs(d->GetX()), 32767);
+        EXPECT_LE(std::abs(d->GetY()), 32767);
+        // Paging and a click inside run over every item the values placed.
+        for (int id : {3, 3, 4}) d->DialogButtonClicked(5, id, 1);
+        Click(d->GetX() + d->GetW() / 2, d->GetY() + d->GetH() / 2, now += 100);
+        const std::string line = std::string("cfg/drules.cfg [") + k.section + "]" + k.key + "=" + v + " ";
+        EXPECT_EQ(Count(tyvo::test::DebugLog(), line), 1) << line;
+        d->DetachDialog();
+        At(now += 500);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RulesHostileTest, ::testing::ValuesIn(kHostileKeys), HostileName);

@@ -307,6 +307,37 @@ TEST_F(SplashCommands, SpriteCommandsChangeWhatIsDrawn) {
     EXPECT_FLOAT_EQ(sprite->GetRotation(), turned);
 }
 
+// A command's numbers come from the splash file's keys, which may be mistyped or damaged:
+// a number no command can use is logged with the argument and reads 0, and the splash goes on.
+TEST_F(SplashCommands, NumbersNoCommandCanUseReadZero) {
+    Splash* s = StartShown();
+    CastMemberImage* sprite = s->splashSprites.at(0);
+    const struct {
+        int code;
+        const char* argument;
+        int field;  // the field the log names
+    } cases[] = {
+        {SPRITE_PRIORITY, "99999999999", 1},
+        {SPRITE_ALPHA, "-99999", 1},
+        {SPRITE_MOVE, "10,nan,1e300", 2},
+        {SPRITE_SCALE, "1e300,100", 1},
+        {SPRITE_ROTATE_TO, "45,-5", 2},
+        {SPRITE_LOOP, "50,99999999999", 2},
+        {SPLASH_BACKGROUND_ZOOM, "1e39,0,0", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        s->ProcessSpriteCommand(sprite, c.code, c.argument);
+        for (int i = 0; i < 3; ++i) app->Frame(100);
+        const std::string line =
+            std::string("Splash command ") + c.argument + ": field " + std::to_string(c.field) + " is out of range";
+        EXPECT_NE(tyvo::test::DebugLog().find(line), std::string::npos) << line;
+    }
+    EXPECT_LE(sprite->GetPriority(), 1) << "0, as the stage keeps it";
+    EXPECT_EQ(sprite->GetAlpha(), 0);
+    EXPECT_EQ(sprite->GetLoopTimes(), 0);
+}
+
 TEST_F(SplashCommands, BackgroundZoomCrossFadeAndSubtitleOnScreen) {
     Splash* s = StartShown();
     Cast* cast = s->GetMenuCast();

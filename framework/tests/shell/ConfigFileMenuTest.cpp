@@ -524,10 +524,11 @@ TEST_F(MenuConfigTest, MalformedValues) {
     ExpectPoint(menu->dropShadowDefault, 7, 7, "dropShadowDefault");
     ExpectPoint(menu->welcomePos, 0, 0, "welcomePos");
     ExpectColor(menu->welcomeColor, 0, 0, 0, 255, "welcomeColor");
-    EXPECT_EQ(menu->welcomeWidth, -7);
-    EXPECT_EQ(menu->welcomeJustify, INT_MAX);
+    // Required numbers out of their range read 0, as missing ones do.
+    EXPECT_EQ(menu->welcomeWidth, 0);
+    EXPECT_EQ(menu->welcomeJustify, 0);
     EXPECT_EQ(menu->welcomePri, 0);
-    EXPECT_EQ(menu->playerButton->alpha, INT_MIN);
+    EXPECT_EQ(menu->playerButton->alpha, 0);
     EXPECT_EQ(menu->numStartButtons, 10);
     EXPECT_EQ(menu->NumErrors(), 4);  // the point and colour values that are none
 }
