@@ -260,6 +260,10 @@ std::string Judge(const Visit& run, int code, const std::map<Key, std::string>& 
         if (at != std::string::npos && (at + named.size() == line.size() || line[at + named.size()] == ' ')) ++lines;
     }
     if (lines > 1) return "the log names the value " + std::to_string(lines) + " times";
+    // The visit reads these layouts with the menu but never opens their dialogs, so the
+    // numbers of their controls are never read: only the "at most once" holds for them.
+    for (const char* unopened : {"cfg/ddelname.cfg", "cfg/dhighdetail.cfg", "cfg/dtellfriend.cfg"})
+        if (run.key.file == unopened) return "";
     auto held = written.find(run.key);
     // No number, or one beyond int, is wrong for any number the demo's data holds.
     const bool notANumberOrBeyondInt = run.value == "99999999999" || run.value == "nan" || run.value == "hostile" ||
