@@ -517,6 +517,10 @@ MultiType ConfigFile::ValueAt(const std::string& section, const std::string& key
     return MultiType(std::move(defaultValue));
 }
 
+namespace {
+bool IsNumber(const char* text);
+}  // namespace
+
 Color ConfigFile::ValueAsColor(const std::string& section, const std::string& key, Color defaultValue) {
     LookupScope scope;
     MultiType found = Find(section, key);
@@ -527,11 +531,19 @@ Color ConfigFile::ValueAsColor(const std::string& section, const std::string& ke
     size_t c2 = c1 == std::string::npos ? std::string::npos : text.find(',', c1 + 1);
     if (c2 == std::string::npos) {
         NotA(section, key, "Color");
+        // A colour that is no colour shows as the default: the data's author should know.
+        ReportValue(section, key, text, "is not a colour r,g,b: the default is used");
         return defaultValue;
     }
     // strtol stops at the comma that ends each number.
     long rgb[3] = {std::strtol(text.c_str(), nullptr, 10), std::strtol(text.c_str() + c1 + 1, nullptr, 10),
                    std::strtol(text.c_str() + c2 + 1, nullptr, 10)};
+    const std::string channels[3] = {text.substr(0, c1), text.substr(c1 + 1, c2 - c1 - 1), text.substr(c2 + 1)};
+    for (const std::string& channel : channels)
+        if (!IsNumber(channel.c_str())) {
+            ReportValue(section, key, text, "is not a colour of three numbers: what numbers it has are used");
+            break;
+        }
     bool inRange = true;
     for (long v : rgb) inRange = inRange && v >= 0 && v <= 255;
     auto low8 = [](long v) { return static_cast<uint8_t>(static_cast<unsigned long>(v) & 0xFF); };

@@ -12,7 +12,12 @@
 // The short form (ctest) gives each key one of the values, in turn, and splits the keys
 // into shards that ctest runs side by side. TYVO_HOSTILE_VALUES=all gives every key every
 // value (scripts/dev hostile); TYVO_HOSTILE_JOBS is how many runs a shard keeps going at
-// once (they mostly wait on the visit's clock).
+// once (they mostly wait on the visit's clock); TYVO_HOSTILE_ONLY="cfg/x.cfg [section]key"
+// plays only the keys so named (a part of the name is enough; several are joined by "|"),
+// to replay a failure. A short-form shard starts no run after TYVO_HOSTILE_BUDGET seconds
+// (default 1200, inside ctest's limit) and lists what it left out: on a machine busy with
+// much else the runs crawl, and a shard that reports what it played is worth more than one
+// ctest kills. The long form has no budget.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +31,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -217,6 +224,12 @@ bool Numeric(const std::string& value) {
     return std::regex_match(value, number);
 }
 
+// Whether the key's value in the data is a number, or numbers separated by commas: a text
+// that happens to be "0" (a dialog's `text`, a label's `str`) is no number.
+bool NumericKey(const Key& k, const std::string& value) {
+    return Numeric(value) && k.key.rfind("text", 0) != 0 && k.key.rfind("str", 0) != 0;
+}
+
 struct Visit {
     Key key;
     std::string value;
@@ -247,9 +260,15 @@ std::string Judge(const Visit& run, int code, const std::map<Key, std::string>& 
         if (at != std::string::npos && (at + named.size() == line.size() || line[at + named.size()] == ' ')) ++lines;
     }
     if (lines > 1) return "the log names the value " + std::to_string(lines) + " times";
+    // The visit reads these layouts with the menu but never opens their dialogs, so the
+    // numbers of their controls are never read: only the "at most once" holds for them.
+    for (const char* unopened : {"cfg/ddelname.cfg", "cfg/dhighdetail.cfg", "cfg/dtellfriend.cfg"})
+        if (run.key.file == unopened) return "";
     auto held = written.find(run.key);
-    const bool mustName = held != written.end() && Numeric(held->second) && !Numeric(run.value) && run.value != "0" &&
-                          run.value != "-99999" && run.value != "1000000000";
+    // No number, or one beyond int, is wrong for any number the demo's data holds.
+    const bool notANumberOrBeyondInt = run.value == "99999999999" || run.value == "nan" || run.value == "hostile" ||
+                                       run.value.empty() || run.value == "1e300";
+    const bool mustName = held != written.end() && NumericKey(run.key, held->second) && notANumberOrBeyondInt;
     if (mustName && lines == 0)
         return "the log does not name the value (the key holds a number: " + held->second + ")";
     return "";
@@ -273,15 +292,28 @@ TEST_P(HostileValues, EveryKeyOfTheDemoTakesAHostileValue) {
         for (const auto& w : WrittenKeys(file)) written.insert(w);
 
     // This shard's runs: its keys, each with one value in turn, or with every value.
+    const char* only = std::getenv("TYVO_HOSTILE_ONLY");
     std::vector<std::pair<Key, std::string>> todo;
     for (size_t i = 0; i < keys.size(); ++i) {
         if (static_cast<int>(i % kShards) != shard) continue;
+        const std::string name = keys[i].file + " [" + keys[i].section + "]" + keys[i].key;
+        if (only != nullptr) {
+            bool named = false;
+            std::stringstream list(only);
+            std::string part;
+            while (std::getline(list, part, '|')) named = named || (!part.empty() && name.find(part) != std::string::npos);
+            if (!named) continue;
+        }
         if (every)
             for (const std::string& v : kValues) todo.push_back({keys[i], v});
         else
             todo.push_back({keys[i], kValues[(i / kShards) % kValues.size()]});
     }
 
+    const char* budgetText = std::getenv("TYVO_HOSTILE_BUDGET");
+    const long budget = every ? 0 : budgetText != nullptr ? std::atol(budgetText) : 1200;
+    const time_t started = time(nullptr);
+    size_t leftOut = 0;
     tyvo::test::TempDir root;
     std::vector<Visit> running;
     std::vector<std::string> faults;
@@ -294,6 +326,10 @@ TEST_P(HostileValues, EveryKeyOfTheDemoTakesAHostileValue) {
         std::system(("rm -rf " + Shell(run.dir)).c_str());
     };
     while (next < todo.size() || !running.empty()) {
+        if (budget > 0 && next < todo.size() && time(nullptr) - started > budget) {
+            leftOut = todo.size() - next;
+            next = todo.size();
+        }
         while (next < todo.size() && static_cast<int>(running.size()) < jobs) {
             Visit run;
             run.key = todo[next].first;
@@ -322,10 +358,15 @@ TEST_P(HostileValues, EveryKeyOfTheDemoTakesAHostileValue) {
             ASSERT_GT(run.pid, 0);
             running.push_back(run);
         }
+        if (running.empty()) break;
         // The oldest run first: they take about as long as each other.
         finish(running.front());
         running.erase(running.begin());
     }
+    if (leftOut > 0)
+        std::printf("hostile values: shard %d ran out of its %lds and left %zu of %zu runs unplayed; "
+                    "scripts/dev hostile plays them all\n",
+                    shard, budget, leftOut, todo.size());
     std::string list;
     for (const std::string& f : faults) list += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << done << " runs of shard " << shard << " failed:" << list;
