@@ -17,6 +17,9 @@ public:
     // Must be matched by an earlier Increment: the count never drops below 0.
     void Decrement();
     bool IsUsed() const { return _referenceCount > 0; }
+    // Something outside the store still shows the object: a purge passes it over, like a
+    // locked asset. The base class cannot know: false.
+    virtual bool IsShown() const { return false; }
     int ReferenceCount() const { return _referenceCount; }
 
     // An asset that is not purgable leaves its store only with the store itself.

@@ -113,7 +113,7 @@ void AssetManager::PurgeAssets(const std::string& section) {
         {
             Guard guard(_lock);
             auto it = _assets.find(key);
-            if (it != _assets.end() && it->second->IsPurgable() && !it->second->IsUsed()) {
+            if (it != _assets.end() && it->second->IsPurgable() && !it->second->IsUsed() && !it->second->IsShown()) {
                 asset = it->second;
                 _assets.erase(it);
             }

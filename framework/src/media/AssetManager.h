@@ -49,7 +49,8 @@ public:
     void LockAsset(const std::string& key);
     void UnlockAsset(const std::string& key);
     int ReferenceCountAsset(const std::string& key);
-    // Removes the assets listed in `section` of the index that are purgable and unlocked.
+    // Removes the assets listed in `section` of the index that are purgable, unlocked and
+    // not shown (Asset::IsShown).
     void PurgeAssets(const std::string& section);
     void DebugDumpAssets();
 

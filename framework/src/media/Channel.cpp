@@ -1,14 +1,17 @@
 #include "media/Channel.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "SDL_mixer.h"
+#include "foundation/CallOut.h"
 #include "media/Audio.h"
 #include "media/Sound.h"
 #include "stage/CueListener.h"
 
 std::vector<Channel*>* Channel::_channelList = nullptr;
 Channel* Channel::_nullChannel = nullptr;
+Lifeline* Channel::_listLife = nullptr;
 
 namespace {
 
@@ -79,19 +82,24 @@ Channel::Channel(int number) : Debug("Channel"), _channelNum(number) {}
 
 Channel::~Channel() {}
 
-void Channel::DeliverCue() {
-    CueListener* l = _cue;
+bool Channel::DeliverCue() {
+    CueListener* l = _cue.get();
     std::string name = _soundName;
     int state = _endState;
     int delay = _endDelay;
-    _cue = nullptr;
+    _cue.reset();
     _soundName.clear();
     _endState = -1;
     _endDelay = 1;
-    if (state < 0)
-        l->Cue(nullptr, 11, name);
-    else
-        l->ChangeStateSound(state, delay);
+    if (l == nullptr) return true;
+    return CallOut(
+        [&] {
+            if (state < 0)
+                l->Cue(nullptr, 11, name);
+            else
+                l->ChangeStateSound(state, delay);
+        },
+        this);
 }
 
 bool Channel::Play(Sound* s, int loops, int ticks, CueListener* l, const std::string& name, int endState,
@@ -106,7 +114,7 @@ bool Channel::FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l,
 
 bool Channel::Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name,
                     int endState, int endDelay) {
-    if (_cue && _verbose) DebugVar2(DEBUG_ERROR, "Channel::_cue is overwritten");
+    if (_cue.get() != nullptr && _verbose) DebugVar2(DEBUG_ERROR, "Channel::_cue is overwritten");
     if (_verbose) DebugVar2(DEBUG_DETAIL2, "%s", fade ? "Channel::FadeIn()" : "Channel::Play()");
     _cue = l;
     _soundName = name;
@@ -160,7 +168,7 @@ bool Channel::Stop() {
         return true;
     });
     if (!halted) return false;
-    _cue = nullptr;
+    _cue.reset();
     _paused.store(false, std::memory_order_relaxed);
     _playing.store(false, std::memory_order_relaxed);
     return true;
@@ -203,6 +211,7 @@ bool Channel::IsFadingIn() {
 std::vector<Channel*>& Channel::List() {
     if (!_channelList) {
         auto* list = new std::vector<Channel*>();
+        if (_listLife == nullptr) _listLife = new Lifeline();
         Audio::Lock lock;
         _channelList = list;
     }
@@ -261,7 +270,9 @@ Channel* Channel::GetChannel(int n) {
                 Channel* c = list[i];
                 if (!c->IsFree()) continue;
                 if (c->_cue) {
-                    c->DeliverCue();
+                    // The listener may end this channel, or every channel and the list:
+                    // the search then starts afresh over what is left.
+                    if (!c->DeliverCue()) return GetChannel(-1);
                     // The listener may have started a new sound right here.
                     size = list.size();
                     if (!c->IsFree()) continue;
@@ -281,11 +292,16 @@ Channel* Channel::GetChannel(int n) {
 
 void Channel::CheckSoundEndCues() {
     if (!_channelList) return;
-    // Indexes, not iterators: a listener may play sounds (growing the list) from its cue.
-    for (size_t i = 0; i < _channelList->size(); ++i) {
-        Channel* c = (*_channelList)[i];
-        if (c->_cue && c->IsFree()) c->DeliverCue();
-    }
+    // Every frame asks; the walk, and the watches it keeps, only when a cue is due.
+    const std::vector<Channel*>& list = *_channelList;
+    if (std::none_of(list.begin(), list.end(), [](const Channel* c) { return c->CueDue(); })) return;
+    // A listener may play sounds (growing the list), end channels or delete the list from
+    // its cue: channels it took away are passed over, and a deleted list ends the walk.
+    // Channels added meanwhile have their cues delivered on the next check.
+    (void)CallOutEach(_listLife, list, [](Channel* c) {
+        if (c->CueDue()) (void)c->DeliverCue();
+        return false;
+    });
 }
 
 bool Channel::AllStopped() {
@@ -334,22 +350,26 @@ void Channel::DetachCueListener(CueListener* l) {
     // Never creates anything: listeners die during shutdown too.
     if (_channelList) {
         for (Channel* c : *_channelList) {
-            if (!l || c->_cue == l) c->_cue = nullptr;
+            if (!l || c->_cue.Is(l)) c->_cue.reset();
         }
     }
-    if (_nullChannel && (!l || _nullChannel->_cue == l)) _nullChannel->_cue = nullptr;
+    if (_nullChannel && (!l || _nullChannel->_cue.Is(l))) _nullChannel->_cue.reset();
 }
 
 void Channel::DeleteGlobals() {
     std::vector<Channel*>* list;
     Channel* null;
+    Lifeline* life;
     {
         Audio::Lock lock;
         list = _channelList;
         null = _nullChannel;
+        life = _listLife;
         _channelList = nullptr;
         _nullChannel = nullptr;
+        _listLife = nullptr;
     }
+    delete life;
     if (list) {
         for (Channel* c : *list) delete c;
         delete list;

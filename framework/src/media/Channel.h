@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "foundation/Debug.h"
+#include "foundation/Lifeline.h"
+#include "foundation/WatchedPtr.h"
+#include "stage/CueListener.h"
 
-class CueListener;
 class Sound;
 
 class Channel : public Debug {
@@ -49,6 +51,8 @@ public:
     bool IsFadingOut();
     bool IsFadingIn();
     int GetChannelNum() const { return _channelNum; }
+    // The channel's life, for callers that call out: a cue's listener may end the channels.
+    Lifeline::Watch Watched() const { return _life.Watched(); }
 
     // Sets the number of channels (asking the mixer for count > 0); true when the mixer
     // granted exactly count. Allocate(0) deletes every channel object.
@@ -82,8 +86,11 @@ private:
     bool Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name,
                int endState, int endDelay);
     // Hands the pending cue to its listener; the fields are reset first, so a listener
-    // that plays a new sound from its cue keeps that sound's cue.
-    void DeliverCue();
+    // that plays a new sound from its cue keeps that sound's cue. The listener may delete
+    // anything, this channel and the whole list included: false when this channel is gone.
+    bool DeliverCue();
+    // A free channel with a cue to deliver.
+    bool CueDue() const { return _cue && IsFree(); }
     bool IsFree() const {
         return !_playing.load(std::memory_order_relaxed) && !_paused.load(std::memory_order_relaxed);
     }
@@ -93,12 +100,16 @@ private:
     std::atomic<bool> _paused{false};
     std::atomic<bool> _playing{false};
     int _channelNum;
-    CueListener* _cue = nullptr;
+    WatchedPtr<CueListener> _cue;  // a listener deleted before its cue is simply not called
     std::string _soundName;
     int _endState = -1;
     int _endDelay = 1;
 
+    Lifeline _life;
+
     static std::vector<Channel*>* _channelList;
+    // The life of the list above: a cue may delete the list (DeleteGlobals).
+    static Lifeline* _listLife;
     static Channel* _nullChannel;
 };
 

@@ -33,6 +33,7 @@ Image::Image(Canvas* c, const Rectangle& r) {
 Image::Image(ImageResource* ir, int column, int row, bool allowDelete, bool ownCanvas) {
     DebugVerbose(1, "Constructor");
     _resource = ir;
+    if (ir != nullptr) ir->Hold();
     SetName("Image-IR-" + (ir != nullptr ? ir->GetFullName() : std::string()));
     if (ir == nullptr || !ir->IsValid()) {
         Failed(ir == nullptr ? "no sheet" : "sheet not valid " + ir->GetFullName());
@@ -59,6 +60,7 @@ Image::Image(Image* other) {
         Init(nullptr, 0, 0);
     } else {
         _resource = other->_resource;
+        _resource->Hold();
         SetName("Image-Copy-" + _resource->GetFullName());
         if (!_resource->IsValid()) {
             Failed("sheet not valid " + _resource->GetFullName());
@@ -79,6 +81,7 @@ Image::Image(std::string key, bool allowDelete) {
         return;
     }
     _resource = ir;
+    ir->Hold();
     SetName("Image-IR-" + ir->GetFullName());
     if (!ir->IsValid()) {
         Failed("sheet not valid " + ir->GetFullName());
@@ -97,6 +100,7 @@ Image::Image(std::string path, SDL_PixelFormat* fmt) {
     sheet->AllowImageDelete(true);
     if (sheet->IsValid()) {
         _resource = sheet;
+        sheet->Hold();
         _sharedCanvas = ImageResource::SplitCellsSetting() != 0;
         Init(sheet, 0, 0);
     } else {
@@ -114,18 +118,19 @@ Image::~Image() {
         if (_verbose) DebugVar2(DEBUG_ERROR, "WARNING: Caught Exception trying to delete Canvas %d", AsInt(_canvas));
     }
     _canvas = nullptr;
-    // The store's stand-in for missing pictures is shared by every such image and stays
+    // The image lets go of its sheet; one handed to it (allowDelete) is disowned as well,
+    // and goes once nothing else shows it. The store's stand-in for missing pictures stays
     // the store's, whatever an image was told about its sheet.
-    if (_resource != nullptr && !_castMemberCopy && _resource->AllowImageDelete() &&
-        !ImageResources::IsPlaceholder(_resource)) {
+    if (ImageResource* sheet = _resource) {
+        _resource = nullptr;
+        const bool owner = !_castMemberCopy && sheet->AllowImageDelete() && !ImageResources::IsPlaceholder(sheet);
         try {
-            delete _resource;
+            sheet->Drop(owner);
         } catch (...) {
             if (_verbose)
-                DebugVar2(DEBUG_ERROR, "WARNING: Caught Exception trying to delete ImageResource %d", AsInt(_resource));
+                DebugVar2(DEBUG_ERROR, "WARNING: Caught Exception trying to delete ImageResource %d", AsInt(sheet));
         }
     }
-    _resource = nullptr;
 }
 
 void Image::ReleaseCanvas() {

@@ -119,6 +119,15 @@ void ImageResource::InitResource(int columns, int rows) {
     }
 }
 
+void ImageResource::Drop(bool disown) {
+    int old = _holds.load(std::memory_order_relaxed);
+    int next;
+    do {
+        next = (old | (disown ? kDisowned : 0)) - 1;
+    } while (!_holds.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+    if (next == kDisowned) delete this;
+}
+
 void ImageResource::AllowImageDelete(bool allow) {
     _allowImageDelete = allow;
     if (allow) DebugVerbose(1, "AllowImageDelete(%d)", allow ? 1 : 0);

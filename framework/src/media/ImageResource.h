@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,18 @@ public:
     // Draws img's whole canvas into the sheet at (x, y) (SDL clips what runs over).
     bool BlitInto(Image* img, int x, int y);
 
+    // Who shows the sheet. Every image holds the sheet it shows, and so does the image
+    // store for each sheet it keeps. The owner that lets go of a sheet (the store purging
+    // it or ending, an image deleting a sheet handed to it) disowns it with its last
+    // Drop: the sheet is deleted then if nothing else holds it, else by the last holder's
+    // Drop. So a sheet never goes while an image still shows it. The counts are atomic:
+    // images are made on the loading thread too.
+    void Hold() { _holds.fetch_add(1, std::memory_order_relaxed); }
+    // Drops one hold; disown gives up ownership as well. May delete the sheet.
+    void Drop(bool disown);
+    // The holds on the sheet (images and the store).
+    int Holders() const { return _holds.load(std::memory_order_acquire) & ~kDisowned; }
+
     // The game setting "usenewsetframe" (non-zero: sheets keep pre-split shared cells),
     // or its default 0 while no application is registered.
     static int SplitCellsSetting();
@@ -101,6 +114,9 @@ protected:
 
 private:
     Lifeline _lifeline;
+    static constexpr int kDisowned = 1 << 30;
+    std::atomic<int> _holds{0};  // holders, plus kDisowned once no owner keeps the sheet
+
     // Cell arrays of earlier cuts, freed with the sheet.
     std::vector<std::vector<Canvas*>> _retiredCells;
 

@@ -16,7 +16,8 @@ ImageResources::ImageResources(const std::string& listFile, const std::string& d
 
 ImageResources::~ImageResources() {
     if (_self == this) _self = nullptr;
-    delete _placeholder.exchange(nullptr);
+    // Images of missing pictures may outlive the store: the last of them deletes it.
+    if (ImageResource* placeholder = _placeholder.exchange(nullptr)) placeholder->Drop(true);
     _copies.reset();
 }
 
@@ -36,6 +37,7 @@ ImageResource* ImageResources::Placeholder() {
     if (sheet != nullptr) return sheet;
     // Built outside any lock; should two threads race here, one sheet is kept.
     auto* made = new ImageResource(1, 1, 1, 1, nullptr, false);
+    made->Hold();
     if (_placeholder.compare_exchange_strong(sheet, made, std::memory_order_acq_rel)) return made;
     delete made;
     return sheet;

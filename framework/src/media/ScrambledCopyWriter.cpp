@@ -134,11 +134,13 @@ bool ScrambledCopyWriter::WriteNow(const std::string& path, const Uint8* plain, 
     static std::atomic<unsigned> serial{0};
     const std::string target = path + "e";
     const std::string temp = target + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".tmp";
-    Debug log;
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         // A plain line, not an error: a read-only data folder is a normal install, and an
-        // error would end the program while fast failure is armed.
+        // error would end the program while fast failure is armed. The log object is made
+        // only here: it takes the log's lock, which a process forked meanwhile would
+        // inherit held.
+        Debug log;
         log.DebugVar2(DEBUG_INFO, "Can't open encrypted image file %s", path.c_str());
         return false;
     }
@@ -166,6 +168,7 @@ bool ScrambledCopyWriter::WriteNow(const std::string& path, const Uint8* plain, 
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) {
         unlink(temp.c_str());
+        Debug log;
         log.DebugVar2(DEBUG_INFO, "Can't write encrypted image file %s", path.c_str());
     }
     return ok;

@@ -10,6 +10,7 @@
 #include "app/Framework.h"
 #include "media/Audio.h"
 #include "media/Channel.h"
+#include "foundation/WatchedPtr.h"
 
 namespace {
 
@@ -87,8 +88,14 @@ int StartSound(Sound* s, const std::string& name, Start how, int fadeMs, int loo
         return -1;
     }
     if (!s->IsValid()) s->Init();
+    // Finding a free channel may hand a pending end cue to its listener first, and that
+    // listener may delete this sound, or the listener this play is for: a deleted sound
+    // does not play, and a deleted listener is not given the new sound's cue.
+    const WatchedPtr<Sound> sound(s);
+    const WatchedPtr<CueListener> kept(listener);
     Channel* c = Channel::GetChannel(-1);
-    if (!c) return -1;
+    if (!c || sound.Gone()) return -1;
+    listener = kept.get();
     if (how == Start::kPlain) {
         if (c->GetChannelNum() == -1) return -1;
         Mix_Volume(c->GetChannelNum(), _systemVolume);

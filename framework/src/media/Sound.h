@@ -12,6 +12,7 @@
 
 #include "SDL_mixer.h"
 #include "foundation/Debug.h"
+#include "foundation/Lifeline.h"
 
 class CueListener;
 
@@ -29,6 +30,8 @@ public:
     Mix_Chunk* GetChunk() const { return _chunk; }
     bool IsValid() const { return _chunk != nullptr; }
     std::string GetFileName() const { return _fileName; }
+    // The sound's life, for callers that hand a cue out before they play it.
+    Lifeline::Watch Watched() const { return _life.Watched(); }
     // Stores the volume and applies it to a loaded chunk.
     void SetVolume(int volume);
     // Stores the volume only; it applies at the next load.
@@ -88,4 +91,5 @@ private:
     // Registered tables that hold the sound (under the registry's lock).
     int _registrations = 0;
     bool _loadFailureLogged = false;
+    Lifeline _life;
 };

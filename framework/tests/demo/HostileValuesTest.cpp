@@ -15,9 +15,12 @@
 // once (they mostly wait on the visit's clock); TYVO_HOSTILE_ONLY="cfg/x.cfg [section]key"
 // plays only the keys so named (a part of the name is enough; several are joined by "|"),
 // to replay a failure. A short-form shard starts no run after TYVO_HOSTILE_BUDGET seconds
-// (default 1200, inside ctest's limit) and lists what it left out: on a machine busy with
-// much else the runs crawl, and a shard that reports what it played is worth more than one
-// ctest kills. The long form has no budget.
+// and lists what it left out: on a machine busy with much else the runs crawl, and a shard
+// that reports what it played is worth more than one ctest kills. The default budget keeps
+// the whole short form near ten minutes of wall time whatever the number of cores: ctest
+// runs the shards that many at a time, so each shard gets its share of the ten minutes
+// (all of it on eight cores, where the short form needs about seven). The long form has
+// no budget.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -311,7 +314,8 @@ TEST_P(HostileValues, EveryKeyOfTheDemoTakesAHostileValue) {
     }
 
     const char* budgetText = std::getenv("TYVO_HOSTILE_BUDGET");
-    const long budget = every ? 0 : budgetText != nullptr ? std::atol(budgetText) : 1200;
+    const long cores = std::clamp(sysconf(_SC_NPROCESSORS_ONLN), 1L, static_cast<long>(kShards));
+    const long budget = every ? 0 : budgetText != nullptr ? std::atol(budgetText) : 600 * cores / kShards;
     const time_t started = time(nullptr);
     size_t leftOut = 0;
     tyvo::test::TempDir root;

@@ -326,6 +326,91 @@ TEST_F(ImageStore, SecondStoreAfterTheFirstIsGone) {
     EXPECT_FALSE(child.exited && child.status == 0);
 }
 
+namespace {
+
+// What a picture of a sheet shows: the colour of pixel (1, 1) once drawn on a blank canvas.
+Color Drawn(Image& image) {
+    Canvas target(16, 16, nullptr);
+    target.FillRect(Rectangle(0, 0, 16, 16), Color(0, 0, 0, 255));
+    image.Blit(&target, 0, 0);
+    return target.GetPixel(1, 1);
+}
+
+// A game keeps images of the store's sheets while the store purges sections or ends.
+struct SheetInUseCase {
+    const char* name;
+    void (*play)(std::unique_ptr<ImageResources>& store);
+};
+
+void PurgeWhileAnImageShowsTheSheet(std::unique_ptr<ImageResources>& store) {
+    ImageResources::Load("level");
+    auto image = std::make_unique<Image>("x", false);
+    ImageResources::Purge("level");
+    EXPECT_NE(store->GetAsset("x"), nullptr);  // shown: passed over like a locked sheet
+    EXPECT_EQ(store->GetAsset("z"), nullptr);
+    EXPECT_TRUE(SameRgb(Drawn(*image), CellColour(0, 0)));
+    image.reset();
+    ImageResources::Purge("level");
+    EXPECT_EQ(store->GetAsset("x"), nullptr);
+}
+
+void LoadOneKeepsTheSheetAnImageShows(std::unique_ptr<ImageResources>& store) {
+    ImageResources::Load("level");
+    Image image("y", false);
+    ImageResources::LoadOne("level", "x");
+    EXPECT_NE(store->GetAsset("x"), nullptr);
+    EXPECT_NE(store->GetAsset("y"), nullptr);
+    EXPECT_EQ(store->GetAsset("z"), nullptr);
+    EXPECT_TRUE(SameRgb(Drawn(image), CellColour(0, 0)));
+}
+
+void StoreEndsWhileImagesShowItsSheets(std::unique_ptr<ImageResources>& store) {
+    auto first = std::make_unique<Image>("a", false);
+    Image copy(first.get());  // a sprite's own view of the same cell
+    Image hero("hero", false);
+    store.reset();
+    EXPECT_TRUE(SameRgb(Drawn(*first), CellColour(0, 0)));
+    first.reset();
+    EXPECT_TRUE(SameRgb(Drawn(copy), CellColour(0, 0)));
+    EXPECT_EQ(hero.GetNumFrames(), 4);
+}
+
+void ImageToldToDeleteAStoreSheetLeavesItToTheStore(std::unique_ptr<ImageResources>& store) {
+    ImageResource* sheet = ImageResources::Get("a");
+    { Image image("a", true); }
+    EXPECT_EQ(ImageResources::Get("a"), sheet);
+    Image again("a", false);
+    EXPECT_TRUE(SameRgb(Drawn(again), CellColour(0, 0)));
+    ImageResources::Purge("images");
+    EXPECT_NE(store->GetAsset("a"), nullptr);
+}
+
+void MissingPictureOutlivesTheStore(std::unique_ptr<ImageResources>& store) {
+    auto missing = std::make_unique<Image>("broken", true);
+    Image other("absent", false);
+    store.reset();
+    Drawn(*missing);
+    missing.reset();
+    Drawn(other);
+}
+
+const SheetInUseCase kSheetInUse[] = {
+    {"PurgeWhileAnImageShowsTheSheet", PurgeWhileAnImageShowsTheSheet},
+    {"LoadOneKeepsTheSheetAnImageShows", LoadOneKeepsTheSheetAnImageShows},
+    {"StoreEndsWhileImagesShowItsSheets", StoreEndsWhileImagesShowItsSheets},
+    {"ImageToldToDeleteAStoreSheetLeavesItToTheStore", ImageToldToDeleteAStoreSheetLeavesItToTheStore},
+    {"MissingPictureOutlivesTheStore", MissingPictureOutlivesTheStore},
+};
+
+class SheetInUse : public ImageStore, public ::testing::WithParamInterface<SheetInUseCase> {};
+
+}  // namespace
+
+TEST_P(SheetInUse, NeverGoesWhileAnImageShowsIt) { GetParam().play(store); }
+
+INSTANTIATE_TEST_SUITE_P(ImageStore, SheetInUse, ::testing::ValuesIn(kSheetInUse),
+                         [](const ::testing::TestParamInfo<SheetInUseCase>& info) { return info.param.name; });
+
 // A casual game's many small sprites, one of each kind a game's data holds, each a
 // "perpixel" entry fetched from the store: on the first run (read from the plain file,
 // the copy written meanwhile) and on the next (read from the copy alone) every sheet

@@ -131,8 +131,16 @@ TEST(ScrambledCopyWriter, ForkedChildWritesItsOwnCopiesAndEndsItsStore) {
         SDL_Quit();
         std::exit(code);  // leak checks run at exit
     }
+    // A child that hangs is ended and reported, instead of hanging the test.
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int waited = 0; (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < 60000; waited += 10) usleep(10000);
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the forked child hung";
+    }
+    ASSERT_EQ(ended, child);
     EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WIFEXITED(status)) {
         EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -311,7 +311,7 @@ TEST_F(SplashCommands, SpriteCommandsChangeWhatIsDrawn) {
 // a number no command can use is logged with the argument and reads 0, and the splash goes on.
 TEST_F(SplashCommands, NumbersNoCommandCanUseReadZero) {
     Splash* s = StartShown();
-    CastMemberImage* sprite = s->splashSprites.at(0);
+    CastMemberImage* sprite = s->splashSprites.at(0).get();
     const struct {
         int code;
         const char* argument;
