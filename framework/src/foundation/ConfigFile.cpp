@@ -661,7 +661,7 @@ int ConfigFile::ValueAsRequiredInt(const std::string& section, const std::string
 }
 
 FrPoint ConfigFile::CheckedPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low,
-                                int high, const char* what) {
+                                int high, const char* what, const char* form) {
     LookupScope scope;
     MultiType found = Find(section, key);
     if (scope.Outermost()) ReportLookup(section, key, found.Text() != kMiss);
@@ -670,7 +670,7 @@ FrPoint ConfigFile::CheckedPair(const std::string& section, const std::string& k
     size_t comma = text.find(',');
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
         ++_numErrors;
-        ReportValue(section, key, text, std::string("is not a ") + what + ": the default is used");
+        ReportValue(section, key, text, std::string("is not a ") + what + " " + form + ": the default is used");
         return defaultValue;
     }
     const std::string x = text.substr(0, comma), y = text.substr(comma + 1);
@@ -691,17 +691,17 @@ FrPoint ConfigFile::CheckedPair(const std::string& section, const std::string& k
 }
 
 FrPoint ConfigFile::ValueAsPosition(const std::string& section, const std::string& key, FrPoint defaultValue) {
-    return CheckedPair(section, key, defaultValue, kMinCoordinate, kMaxCoordinate, "position x,y");
+    return CheckedPair(section, key, defaultValue, kMinCoordinate, kMaxCoordinate, "position", "x,y");
 }
 
 Dimension ConfigFile::ValueAsSize(const std::string& section, const std::string& key, Dimension defaultValue) {
-    FrPoint p = CheckedPair(section, key, FrPoint(defaultValue.w, defaultValue.h), 0, kMaxSize, "size width,height");
+    FrPoint p = CheckedPair(section, key, FrPoint(defaultValue.w, defaultValue.h), 0, kMaxSize, "size", "width,height");
     return Dimension(p.x, p.y);
 }
 
 FrPoint ConfigFile::ValueAsPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low,
                                 int high) {
-    return CheckedPair(section, key, defaultValue, low, high, "pair a,b");
+    return CheckedPair(section, key, defaultValue, low, high, "pair", "a,b");
 }
 
 bool ConfigFile::ValueAsFlag(const std::string& section, const std::string& key, bool defaultValue) {

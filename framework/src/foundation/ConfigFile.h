@@ -298,8 +298,8 @@ private:
     double CheckedNumber(const std::string& section, const std::string& key, const std::string& value,
                          const std::string& text, const std::string& part, double defaultValue, double low,
                          double high);
-    // A checked "a,b" pair; what names the kind of pair in the log line.
+    // A checked "a,b" pair; what names the kind of pair in the log line, form its layout.
     FrPoint CheckedPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low, int high,
-                        const char* what);
+                        const char* what, const char* form);
     static void DecryptInPlace(std::string& line, int lineNumber);
 };

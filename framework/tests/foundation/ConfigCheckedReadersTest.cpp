@@ -169,15 +169,17 @@ TEST(ConfigCheckedReaders, HostileValuesGiveUsableNumbersAndOneLineEach) {
 }
 
 TEST(ConfigCheckedReaders, LineNamesFileKeyValueAndWhatIsUsed) {
-    WriteFile("cfg/layout.cfg", "[title]\npos=40000,12\nwidth=1e300\nsound=click.ogg,700\n");
+    WriteFile("cfg/layout.cfg", "[title]\npos=40000,12\nwidth=1e300\nsound=click.ogg,700\nanchor=left,top\n");
     ConfigFile cfg("cfg/layout.cfg");
     EXPECT_TRUE(cfg.ValueAsPosition("title", "pos", FrPoint(0, 0)) == FrPoint(0, 0));
     EXPECT_EQ(cfg.ValueAsInt("title", "width", 100, 0, ConfigFile::kMaxSize), 100);
     EXPECT_EQ(cfg.FieldAsInt("title", "sound", 1, 128, 0, ConfigFile::kMaxVolume), 128);
+    EXPECT_TRUE(cfg.ValueAsPosition("title", "anchor", FrPoint(5, 5)) == FrPoint(0, 0));
     const std::string log = DebugLog();
     for (const char* line : {"cfg/layout.cfg [title]pos=40000,12 is out of range (-32768 to 32767): the default is used",
                              "cfg/layout.cfg [title]width=1e300 is out of range (0 to 32767): 100 is used",
-                             "cfg/layout.cfg [title]sound=click.ogg,700 field 2 is out of range (0 to 128): 128 is used"})
+                             "cfg/layout.cfg [title]sound=click.ogg,700 field 2 is out of range (0 to 128): 128 is used",
+                             "cfg/layout.cfg [title]anchor=left,top is not a position of two numbers: 0,0 is used"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
