@@ -133,6 +133,12 @@ Image::~Image() {
     }
 }
 
+void Image::ForgetSheet() {
+    const bool owned = _forceCanvasDelete || !_sharedCanvas || _ownsFrameCopy;
+    if (_canvas == _resource || !owned) _canvas = nullptr;
+    _resource = nullptr;
+}
+
 void Image::ReleaseCanvas() {
     Canvas* c = _canvas;
     const bool owned = _forceCanvasDelete || !_sharedCanvas || _ownsFrameCopy;

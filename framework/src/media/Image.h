@@ -106,6 +106,9 @@ public:
     void ForceCanvasDelete() { _forceCanvasDelete = true; }
     // A sprite's private copy: it never deletes the sheet.
     void MarkAsCastMemberCopy() { _castMemberCopy = true; }
+    // The sheet was deleted under the image by its owner while a sprite still showed it:
+    // the image lets go of it, and of a canvas the sheet owned, without reaching into either.
+    void ForgetSheet();
 
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;

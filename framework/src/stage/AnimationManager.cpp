@@ -594,8 +594,14 @@ bool AnimationManager::DispatchEvent(Event* e) {
             break;
     }
     if (life.Gone()) return false;
-    if (_hovering && _currentCast != nullptr)
-        _hovering = _currentCast->MouseHoverEnded(_lastMouseX, _lastMouseY, kind == EVENT_MOUSE_MOVE);
+    if (_hovering && _currentCast != nullptr) {
+        // The hover's end is told to the game, which may close the screen there.
+        Cast* cast = _currentCast;
+        bool still = false;
+        if (!CallOut([&] { still = cast->MouseHoverEnded(_lastMouseX, _lastMouseY, kind == EVENT_MOUSE_MOVE); }, this))
+            return false;
+        _hovering = still;
+    }
     if (Script* script = _script.get())
         return CallOut([&] { script->UserActivity(_lastMouseX, _lastMouseY, _lastEventTick); }, this);
     return true;

@@ -158,7 +158,7 @@ ConfigFile* CastMemberImage::AnimConfig() { return _animConfig; }
 
 void CastMemberImage::DeleteImage() {
     // An image over a sheet that is gone must not reach into it on its way out.
-    if (_img != nullptr && _shownSheet.Gone()) _img->MarkAsCastMemberCopy();
+    if (_img != nullptr && _shownSheet.Gone()) _img->ForgetSheet();
     _shownSheet.reset();
     try {
         delete _img;

@@ -243,7 +243,7 @@ TEST_F(ControlTest, LayoutValuesOutOfRangeOrNotNumbersAreLoggedOnce) {
     } cases[] = {
         {"pos=-99999,-99999\n", -1, -1, 0, 0, "pos=-99999,-99999 is out of range (-32768 to 32767): the default is used"},
         {"pos=40000,5\n", -1, -1, 0, 0, "pos=40000,5 is out of range"},
-        {"pos=abc,def\n", 0, 0, 0, 0, "pos=abc,def is not a position x,y of two numbers: 0,0 is used"},
+        {"pos=abc,def\n", 0, 0, 0, 0, "pos=abc,def is not a position of two numbers: 0,0 is used"},
         {"pos=1,2,3\n", -1, -1, 0, 0, "pos=1,2,3 is not a position x,y: the default is used"},
         {"pos=-32768,32767\n", -32768, 32767, 0, 0, nullptr},
         {"id=abc\n", -1, -1, 0, 0, "id=abc is not a number: 0 is used"},
