@@ -19,6 +19,7 @@
 #include "media/Image.h"
 
 #include <cfloat>
+#include <climits>
 
 namespace {
 
@@ -101,7 +102,9 @@ int Control::ReadInt(ConfigFile* cfg, const std::string& section, const std::str
 }
 
 bool Control::ReadFlag(ConfigFile* cfg, const std::string& section, const std::string& key, bool current) {
-    return cfg->ValueAsNumber(section, key, current ? 1.0 : 0.0, -DBL_MAX, DBL_MAX) != 0.0;
+    // Any whole number switches, as it always has; one beyond int is no switch a layout
+    // means, and is logged like every other number out of range.
+    return cfg->ValueAsNumber(section, key, current ? 1.0 : 0.0, INT_MIN, INT_MAX) != 0.0;
 }
 
 // A file that does not load still gives an image object, one without canvas: it counts as
