@@ -124,21 +124,21 @@ enum class WholeRead { Read, Grown, Failed };
 // into them. A buffer grown past kKeptReadBuffer for one unusually large file is given
 // back after it, so a loading thread does not hold it for the rest of the game.
 const size_t kKeptReadBuffer = 4u * 1024 * 1024;
-// The least a thread keeps: room for nearly every picture file of a game in one read.
+// The least a thread keeps, so that small pictures of different sizes never regrow it.
 const size_t kFirstReadBuffer = 64u * 1024;
 
 struct ReadBuffer {
     std::unique_ptr<Uint8[]> data;
     size_t capacity = 0;
 
-    // Room for at least n bytes, keeping the first `keep` bytes.
-    bool Reserve(size_t n, size_t keep = 0) {
+    // Room for at least n bytes; the old contents are not kept.
+    bool Reserve(size_t n) {
         if (n <= capacity) return true;
         const size_t grown = std::max(n, std::min(kKeptReadBuffer, 2 * n));
-        std::unique_ptr<Uint8[]> bigger(new (std::nothrow) Uint8[grown]);
-        if (bigger == nullptr) return false;
-        if (keep > 0) std::memcpy(bigger.get(), data.get(), std::min(keep, capacity));
-        data = std::move(bigger);
+        data.reset();
+        capacity = 0;
+        data.reset(new (std::nothrow) Uint8[grown]);
+        if (data == nullptr) return false;
         capacity = grown;
         return true;
     }
@@ -172,38 +172,33 @@ ssize_t ReadSome(int fd, ReadBuffer& buf, size_t from) {
     return n;
 }
 
-// The whole of the file open on fd (closed here) in buf, which keeps at least one byte
-// more than the file: never empty (SDL reads from a real address), and room to notice a
-// file that has grown since it was measured. The file is read straight into the buffer:
-// a buffered stream would only add a copy and its own allocations to every picture.
-// A small file costs one read: a read of a regular file that comes back short of the
-// room it was given has reached the end, so only a file that fills the buffer is
-// measured. Such a file must be a regular file no larger than the limit.
+// The whole of the regular file open on fd (closed here) in buf, which is made at least
+// one byte longer than the file: never empty (SDL reads from a real address), and room to
+// notice a file that has grown since it was measured. Anything but a regular file, or one
+// larger than the limit, fails. The file is read straight into the buffer: a buffered
+// stream would only add a copy and its own allocations to every picture. A read that
+// brings the measured size ends the reading, so a small file costs one read; a read may
+// come back short of what the file holds (a signal, a page of the buffer not yet mapped),
+// and then the next one goes on.
 WholeRead ReadWhole(int fd, ReadBuffer& buf, size_t& got) {
     got = 0;
-    const ssize_t first = buf.Reserve(kFirstReadBuffer) ? ReadSome(fd, buf, 0) : -1;
-    if (first < 0) {
-        close(fd);
-        return WholeRead::Failed;
-    }
-    got = static_cast<size_t>(first);
-    if (got < buf.capacity) {
-        close(fd);
-        return WholeRead::Read;
-    }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize ||
-        static_cast<size_t>(st.st_size) < got) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxScrambledSize) {
         close(fd);
         return WholeRead::Failed;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    bool readError = !buf.Reserve(size + 1, got);
+    bool readError = !buf.Reserve(std::max(size + 1, kFirstReadBuffer));
     while (!readError && got <= size) {
         const ssize_t n = ReadSome(fd, buf, got);
-        if (n > 0) got += static_cast<size_t>(n);
-        else if (n == 0) break;
-        else readError = true;
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+            if (got == size) break;
+        } else if (n == 0) {
+            break;
+        } else {
+            readError = true;
+        }
     }
     close(fd);
     if (readError) return WholeRead::Failed;

@@ -33,7 +33,6 @@ Image::Image(Canvas* c, const Rectangle& r) {
 Image::Image(ImageResource* ir, int column, int row, bool allowDelete, bool ownCanvas) {
     DebugVerbose(1, "Constructor");
     _resource = ir;
-    if (ir != nullptr) ir->Hold();
     SetName("Image-IR-" + (ir != nullptr ? ir->GetFullName() : std::string()));
     if (ir == nullptr || !ir->IsValid()) {
         Failed(ir == nullptr ? "no sheet" : "sheet not valid " + ir->GetFullName());
@@ -43,6 +42,7 @@ Image::Image(ImageResource* ir, int column, int row, bool allowDelete, bool ownC
     }
     // The sheet was handed over even when it shows nothing: it is deleted with the image.
     if (allowDelete && ir != nullptr) ir->AllowImageDelete(true);
+    HoldSheet();
     DebugVerbose(2, "Leaving Constructor");
 }
 
@@ -60,7 +60,7 @@ Image::Image(Image* other) {
         Init(nullptr, 0, 0);
     } else {
         _resource = other->_resource;
-        _resource->Hold();
+        HoldSheet();
         SetName("Image-Copy-" + _resource->GetFullName());
         if (!_resource->IsValid()) {
             Failed("sheet not valid " + _resource->GetFullName());
@@ -81,7 +81,6 @@ Image::Image(std::string key, bool allowDelete) {
         return;
     }
     _resource = ir;
-    ir->Hold();
     SetName("Image-IR-" + ir->GetFullName());
     if (!ir->IsValid()) {
         Failed("sheet not valid " + ir->GetFullName());
@@ -90,6 +89,7 @@ Image::Image(std::string key, bool allowDelete) {
         Init(ir, 0, 0);
     }
     if (allowDelete) ir->AllowImageDelete(true);
+    HoldSheet();
     DebugVerbose(2, "Leaving Constructor");
 }
 
@@ -100,7 +100,7 @@ Image::Image(std::string path, SDL_PixelFormat* fmt) {
     sheet->AllowImageDelete(true);
     if (sheet->IsValid()) {
         _resource = sheet;
-        sheet->Hold();
+        HoldSheet();
         _sharedCanvas = ImageResource::SplitCellsSetting() != 0;
         Init(sheet, 0, 0);
     } else {
@@ -120,17 +120,28 @@ Image::~Image() {
     _canvas = nullptr;
     // The image lets go of its sheet; one handed to it (allowDelete) is disowned as well,
     // and goes once nothing else shows it. The store's stand-in for missing pictures stays
-    // the store's, whatever an image was told about its sheet.
-    if (ImageResource* sheet = _resource) {
-        _resource = nullptr;
-        const bool owner = !_castMemberCopy && sheet->AllowImageDelete() && !ImageResources::IsPlaceholder(sheet);
-        try {
-            sheet->Drop(owner);
-        } catch (...) {
-            if (_verbose)
-                DebugVar2(DEBUG_ERROR, "WARNING: Caught Exception trying to delete ImageResource %d", AsInt(sheet));
-        }
+    // the store's, whatever an image was told about its sheet. A sheet the image does not
+    // hold (the game's own) is deleted here only when it was handed over after the image
+    // was made, and a sprite's private copy never touches it.
+    ImageResource* sheet = _resource;
+    _resource = nullptr;
+    if (sheet == nullptr || (_castMemberCopy && !_holdsSheet)) return;
+    const bool owner = !_castMemberCopy && sheet->AllowImageDelete() && !ImageResources::IsPlaceholder(sheet);
+    try {
+        if (_holdsSheet) sheet->Drop(owner);
+        else if (owner) delete sheet;
+    } catch (...) {
+        if (_verbose) DebugVar2(DEBUG_ERROR, "WARNING: Caught Exception trying to delete ImageResource %d", AsInt(sheet));
     }
+    _holdsSheet = false;
+}
+
+void Image::HoldSheet() {
+    if (_resource == nullptr || _holdsSheet) return;
+    if (!_resource->IsCounted() && !(_resource->AllowImageDelete() && !_castMemberCopy)) return;
+    _resource->MarkCounted();
+    _resource->Hold();
+    _holdsSheet = true;
 }
 
 void Image::ForgetSheet() {

@@ -129,12 +129,15 @@ protected:
     bool _sharedCanvas = false;
     bool _ownsFrameCopy = false;
     bool _forceCanvasDelete = false;
+    bool _holdsSheet = false;  // the image holds its counted sheet (ImageResource::Hold)
 
     // Shared images: swaps in the cell canvas the sheet chose, or a private mirrored or
     // faded copy of it.
     void FinalizeCanvas();
 
 private:
+    // Holds the sheet when it is counted (a store's, or one handed to an image to delete).
+    void HoldSheet();
     // Deletes _canvas when the image owns it, and forgets it.
     void ReleaseCanvas();
     // Whether the image shows a one-cell sheet itself (or its private mirrored copy).

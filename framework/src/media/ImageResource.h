@@ -84,7 +84,12 @@ public:
     // Drop: the sheet is deleted then if nothing else holds it, else by the last holder's
     // Drop. So a sheet never goes while an image still shows it. The counts are atomic:
     // images are made on the loading thread too.
+    // Only counted sheets are held: those of the store, and those handed to an image to
+    // delete. A sheet the game keeps itself is never touched by the images that show it
+    // when they go, so the game may delete it before them, as before.
     void Hold() { _holds.fetch_add(1, std::memory_order_relaxed); }
+    void MarkCounted() { _counted.store(true, std::memory_order_release); }
+    bool IsCounted() const { return _counted.load(std::memory_order_acquire); }
     // Drops one hold; disown gives up ownership as well. May delete the sheet.
     void Drop(bool disown);
     // The holds on the sheet (images and the store).
@@ -116,6 +121,7 @@ private:
     Lifeline _lifeline;
     static constexpr int kDisowned = 1 << 30;
     std::atomic<int> _holds{0};  // holders, plus kDisowned once no owner keeps the sheet
+    std::atomic<bool> _counted{false};
 
     // Cell arrays of earlier cuts, freed with the sheet.
     std::vector<std::vector<Canvas*>> _retiredCells;

@@ -3,7 +3,10 @@
 #include "media/ImageResource.h"
 
 ImageResourceAsset::ImageResourceAsset(ImageResource* sheet) : Asset(sheet) {
-    if (sheet != nullptr) sheet->Hold();
+    if (sheet != nullptr) {
+        sheet->MarkCounted();
+        sheet->Hold();
+    }
 }
 
 ImageResourceAsset::~ImageResourceAsset() { ImageResourceAsset::Delete(); }

@@ -37,6 +37,7 @@ ImageResource* ImageResources::Placeholder() {
     if (sheet != nullptr) return sheet;
     // Built outside any lock; should two threads race here, one sheet is kept.
     auto* made = new ImageResource(1, 1, 1, 1, nullptr, false);
+    made->MarkCounted();
     made->Hold();
     if (_placeholder.compare_exchange_strong(sheet, made, std::memory_order_acq_rel)) return made;
     delete made;

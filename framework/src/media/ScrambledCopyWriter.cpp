@@ -175,10 +175,16 @@ bool ScrambledCopyWriter::WriteNow(const std::string& path, const Uint8* plain, 
 }
 
 // fork() copies the writers' memory but not their thread. Around it every writer's lock
-// is held, so the child finds each writer's queue whole and its lock free.
+// is held, so the child finds each writer's queue whole and its lock free; and each writer
+// thread is first let finish the batch it is writing, so that at the fork it waits on its
+// lock or its condition and holds nothing else (such as the heap's locks) the child needs.
 void ScrambledCopyWriter::PrepareFork() {
     RegistryMutex().lock();
-    for (ScrambledCopyWriter* w : Live()) w->_mutex.lock();
+    for (ScrambledCopyWriter* w : Live()) {
+        std::unique_lock<std::mutex> lock(w->_mutex);
+        if (!w->_orphan) w->_idle.wait(lock, [w] { return w->_writing.empty(); });
+        lock.release();
+    }
 }
 
 void ScrambledCopyWriter::ParentAfterFork() {
@@ -196,8 +202,11 @@ void ScrambledCopyWriter::ChildAfterFork() {
 
 void ScrambledCopyWriter::StandAside() {
     // The parent's thread writes what is queued; the child drops its copy of the queue.
-    // Its condition variables may still count the parent's thread as waiting, so the
-    // child never touches them again.
+    // The condition variables may still count the parent's thread as a waiter, and
+    // destroying such a one waits for that waiter for ever: the child makes them afresh
+    // over the old ones, which are simply left behind (they own no memory).
+    new (&_wake) std::condition_variable();
+    new (&_idle) std::condition_variable();
     _orphan = true;
     _sleeping = false;
     _queue.clear();

@@ -63,7 +63,7 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake;  // the thread: work came, or stop
-    std::condition_variable _idle;  // Drain: the queue ran dry
+    std::condition_variable _idle;  // Drain and fork: the queue ran dry
     std::vector<Job> _queue;
     // The batch being written: a member, so that a process forked meanwhile still
     // reaches (and frees) it.

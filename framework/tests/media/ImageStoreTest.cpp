@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,8 @@ const SheetInUseCase kSheetInUse[] = {
     {"ImageToldToDeleteAStoreSheetLeavesItToTheStore", ImageToldToDeleteAStoreSheetLeavesItToTheStore},
     {"MissingPictureOutlivesTheStore", MissingPictureOutlivesTheStore},
 };
+
+void PrintTo(const SheetInUseCase& row, std::ostream* os) { *os << row.name; }
 
 class SheetInUse : public ImageStore, public ::testing::WithParamInterface<SheetInUseCase> {};
 
