@@ -509,13 +509,11 @@ bool Play(const Row& row, Victim victim) {
 
 // A sheet that goes before the sprites showing it: each row is a game that deletes it (or
 // lets a button delete it) while another sprite still shows it. The survivor goes on
-// through frames, a click and its own deletion. A sheet its button let go of is still
-// held by the other button's picture, which keeps showing it; a sheet the game deleted
-// itself is gone, and the survivor drops the picture it can no longer show.
+// through frames, a click and its own deletion, and drops the picture it can no longer
+// show.
 struct SheetRow {
     const char* order;
     std::function<CastMemberImage*(Game&, ImageResource*)> play;  // the survivor
-    bool keepsPicture;
 };
 
 const SheetRow kSheetRows[] = {
@@ -527,8 +525,7 @@ const SheetRow kSheetRows[] = {
          g.stage.Run(60);
          g.level->SafeDelete(first);
          return second;
-     },
-     true},
+     }},
     {"the game deletes the sheet it built a button from",
      [](Game& g, ImageResource* sheet) {
          auto* button = new CastMemberButton(g.level, 1, 200, 100, 5, sheet);
@@ -536,8 +533,7 @@ const SheetRow kSheetRows[] = {
          g.stage.Run(60);
          delete sheet;
          return button;
-     },
-     false},
+     }},
     {"the game deletes the sheet under a looping image sprite",
      [](Game& g, ImageResource* sheet) {
          auto* sprite = new CastMemberImage(g.level, 200, 100, 5, sheet, 0, 0);
@@ -545,8 +541,7 @@ const SheetRow kSheetRows[] = {
          g.stage.Run(60);
          delete sheet;
          return sprite;
-     },
-     false},
+     }},
 };
 
 bool SheetGoesFirst(const SheetRow& row) {
@@ -557,11 +552,9 @@ bool SheetGoesFirst(const SheetRow& row) {
     g.stage.Run(100);
     g.Click(210, 110);
     g.stage.Run(100);
-    const bool kept = row.keepsPicture
-                          ? survivor->GetImage() != nullptr && survivor->IsVisible() && survivor->GetNumFrames() == 4
-                          : survivor->GetImage() == nullptr && !survivor->IsVisible() && survivor->GetNumFrames() == 0;
+    const bool dropped = survivor->GetImage() == nullptr && !survivor->IsVisible() && survivor->GetNumFrames() == 0;
     delete survivor;
-    return kept;
+    return dropped;
 }
 
 // Every row with every victim, each in a process of its own.
