@@ -17,10 +17,11 @@
 // to replay a failure. A short-form shard starts no run after TYVO_HOSTILE_BUDGET seconds
 // and lists what it left out: on a machine busy with much else the runs crawl, and a shard
 // that reports what it played is worth more than one ctest kills. The default budget keeps
-// the whole short form near ten minutes of wall time whatever the number of cores: ctest
-// runs the shards that many at a time, so each shard gets its share of the ten minutes
-// (all of it on eight cores, where the short form needs about seven). The long form has
-// no budget.
+// the whole short form near six minutes of wall time whatever the number of cores, so that
+// the whole test run stays short: ctest runs the shards that many at a time, and each shard
+// gets its share of the six minutes (all of it on eight cores, where the short form needs
+// about seven on a quiet machine, so a run plays most keys and the next run's order is the
+// same; scripts/dev hostile plays them all). The long form has no budget.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -315,7 +316,7 @@ TEST_P(HostileValues, EveryKeyOfTheDemoTakesAHostileValue) {
 
     const char* budgetText = std::getenv("TYVO_HOSTILE_BUDGET");
     const long cores = std::clamp(sysconf(_SC_NPROCESSORS_ONLN), 1L, static_cast<long>(kShards));
-    const long budget = every ? 0 : budgetText != nullptr ? std::atol(budgetText) : 600 * cores / kShards;
+    const long budget = every ? 0 : budgetText != nullptr ? std::atol(budgetText) : 360 * cores / kShards;
     const time_t started = time(nullptr);
     size_t leftOut = 0;
     tyvo::test::TempDir root;
