@@ -53,26 +53,49 @@ void CallOutLast(Call&& call) {
 
 enum class WalkEnd { Finished, Stopped, OwnerGone };
 
-// Calls step(element) for each element of list in order, over a copy taken first. An
-// element deleted, or taken out of the list, by an earlier step is skipped; when the
-// owner of the list is deleted the walk ends at once without touching the list again.
-// A step returns true to stop the walk there. The caller touches the owner afterwards
-// only when the walk did not end with OwnerGone.
-template <class Owner, class T, class Step>
-WalkEnd CallOutEach(const Owner* owner, const std::vector<T*>& list, Step&& step) {
-    if (list.empty()) return WalkEnd::Finished;
+// The walk over a copy the caller keeps in walk, filled in the order to visit: kept for
+// its capacity, so a walk made every frame allocates nothing. Calls step(element) for each
+// element still alive and still present(element) when its turn comes (a step may delete
+// or take out any element); when the owner of the list is deleted the walk ends at once,
+// touching neither the owner nor walk again. A step returns true to stop the walk there.
+// The caller touches the owner afterwards only when the walk did not end with OwnerGone.
+// walk is empty again after the walk; a walk nested in a step finds it empty, and
+// fills and walks one of its own.
+template <class Owner, class T, class Present, class Step>
+WalkEnd CallOutEach(const Owner* owner, std::vector<WatchedPtr<T>>& walk, Present&& present, Step&& step) {
+    std::vector<WatchedPtr<T>> mine;
+    mine.swap(walk);
     const Lifeline::Watch ownerLife = WatchOf(owner);
-    std::vector<WatchedPtr<T>> walk(list.begin(), list.end());
-    const std::size_t size = walk.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        T* element = walk[i].get();
-        if (element == nullptr) continue;
-        // Where nothing moved the element is still at its place; else look for it.
-        if (!(i < list.size() && list[i] == element) && std::find(list.begin(), list.end(), element) == list.end())
-            continue;
+    WalkEnd end = WalkEnd::Finished;
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        T* element = mine[i].get();
+        if (element == nullptr || !present(i, element)) continue;
         const bool stop = step(element);
         if (ownerLife.Gone()) return WalkEnd::OwnerGone;
-        if (stop) return WalkEnd::Stopped;
+        if (stop) {
+            end = WalkEnd::Stopped;
+            break;
+        }
     }
-    return WalkEnd::Finished;
+    mine.clear();
+    walk.swap(mine);
+    return end;
+}
+
+// The same walk over list as it is now, with the copy kept in walk.
+template <class Owner, class T, class Step>
+WalkEnd CallOutEach(const Owner* owner, const std::vector<T*>& list, std::vector<WatchedPtr<T>>& walk, Step&& step) {
+    if (list.empty()) return WalkEnd::Finished;
+    walk.assign(list.begin(), list.end());
+    return CallOutEach(owner, walk, [&list](std::size_t i, const T* element) {
+        // Where nothing moved the element is still at its place; else look for it.
+        return (i < list.size() && list[i] == element) || std::find(list.begin(), list.end(), element) != list.end();
+    }, std::forward<Step>(step));
+}
+
+// The same walk over list, with a copy of its own (for walks that are not made every frame).
+template <class Owner, class T, class Step>
+WalkEnd CallOutEach(const Owner* owner, const std::vector<T*>& list, Step&& step) {
+    std::vector<WatchedPtr<T>> walk;
+    return CallOutEach(owner, list, walk, std::forward<Step>(step));
 }

@@ -145,14 +145,13 @@ void Image::HoldSheet() {
 }
 
 void Image::ForgetSheet() {
-    const bool owned = _forceCanvasDelete || !_sharedCanvas || _ownsFrameCopy;
-    if (_canvas == _resource || !owned) _canvas = nullptr;
+    if (_canvas == _resource || !OwnsCanvas()) _canvas = nullptr;
     _resource = nullptr;
 }
 
 void Image::ReleaseCanvas() {
     Canvas* c = _canvas;
-    const bool owned = _forceCanvasDelete || !_sharedCanvas || _ownsFrameCopy;
+    const bool owned = OwnsCanvas();
     _canvas = nullptr;
     _ownsFrameCopy = false;
     if (c != nullptr && owned && c != _resource) delete c;

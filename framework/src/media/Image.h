@@ -138,6 +138,8 @@ protected:
 private:
     // Holds the sheet when it is counted (a store's, or one handed to an image to delete).
     void HoldSheet();
+    // Whether _canvas is the image's own to delete (unless it is the sheet itself).
+    bool OwnsCanvas() const { return _forceCanvasDelete || !_sharedCanvas || _ownsFrameCopy; }
     // Deletes _canvas when the image owns it, and forgets it.
     void ReleaseCanvas();
     // Whether the image shows a one-cell sheet itself (or its private mirrored copy).

@@ -695,7 +695,7 @@ void AnimationManager::DoTimers(int) {
     }
     // A listener may delete or start timers while they run, or delete this screen: the
     // walk then ends at once.
-    CallOutEach(this, _timers, [](Timer* t) {
+    CallOutEach(this, _timers, _timerWalk, [](Timer* t) {
         t->DoIt();
         return false;
     });

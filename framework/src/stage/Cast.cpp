@@ -51,32 +51,18 @@ bool HighDetail() {
 }  // namespace
 
 template <class Step>
-WalkEnd Cast::CallOutEachMember(std::vector<CastMember*>& scratch, WalkOrder order, bool removedToo, Step&& step) {
-    // The scratch list is taken for the walk: a walk nested in a step finds it empty and
-    // makes its own.
-    std::vector<CastMember*> walk;
-    walk.swap(scratch);
+WalkEnd Cast::CallOutEachMember(std::vector<WatchedPtr<CastMember>>& scratch, WalkOrder order, bool removedToo,
+                                Step&& step) {
     if (order == WalkOrder::BackToFront)
-        walk.assign(_members.rbegin(), _members.rend());
+        scratch.assign(_members.rbegin(), _members.rend());
     else
-        walk.assign(_members.begin(), _members.end());
+        scratch.assign(_members.begin(), _members.end());
     const uint32_t changes = _membershipChanges;
-    const Lifeline::Watch life = _lifeline.Watched();
-    for (CastMember* m : walk) {
-        // A member deleted by an earlier step has left both lists (while nothing changed,
-        // every member is still there).
-        if (changes != _membershipChanges && !Holds(_members, m) && !(removedToo && Holds(_removed, m))) continue;
-        const bool stop = step(m);
-        if (life.Gone()) return WalkEnd::OwnerGone;
-        if (stop) {
-            walk.clear();
-            scratch.swap(walk);
-            return WalkEnd::Stopped;
-        }
-    }
-    walk.clear();
-    scratch.swap(walk);
-    return WalkEnd::Finished;
+    // A member taken out by an earlier step has left both lists (while nothing changed,
+    // every member is still there).
+    return CallOutEach(this, scratch, [this, changes, removedToo](std::size_t, const CastMember* m) {
+        return changes == _membershipChanges || Holds(_members, m) || (removedToo && Holds(_removed, m));
+    }, std::forward<Step>(step));
 }
 
 template <class Call>
