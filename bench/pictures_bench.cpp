@@ -15,7 +15,6 @@
 #include "GifSupport.h"
 #include "PngSupport.h"
 
-#include "media/Canvas.h"
 #include "media/ImageResource.h"
 #include "media/ImageResources.h"
 
@@ -23,7 +22,6 @@
 #include <SDL_image.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,22 +35,10 @@ namespace {
 
 const int kPictures = 3200;
 
-struct Picture {
-    std::string key;
-    std::string path;
-    size_t bytes = 0;
-};
+using Picture = tyvo::bench::PictureFile;
+using tyvo::bench::WriteFile;
 
 std::vector<Picture> g_pictures;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-    std::fclose(f);
-}
 
 // One picture's look: a vertical gradient, a few flat shapes over it, grain of a few low
 // bits, and for pictures with alpha an elliptic outline with a soft edge, as a sprite's.
@@ -203,36 +189,18 @@ void CheckGifWriter() {
     }
 }
 
-void RemoveScrambledCopies() {
-    for (const Picture& p : g_pictures) unlink((p.path + "e").c_str());
-    unlink("cfg/images.cfge");
-}
+void RemoveScrambledCopies() { tyvo::bench::RemoveScrambledCopies(g_pictures); }
 
 void SetUp() {
     if (!g_pictures.empty()) return;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_Init(SDL_INIT_VIDEO);
-    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE);
-    if (screen == nullptr) {
-        std::fprintf(stderr, "no video mode: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    Canvas::SetDefaultPixelFormat(screen->format);
+    tyvo::bench::OpenPictureWindow();
     CheckGifWriter();
     mkdir("cfg", 0755);
     mkdir("pictures", 0755);
     const char* folders[] = {"pictures/menu", "pictures/game", "pictures/fx", "pictures/font", "pictures/dialogs"};
     for (const char* f : folders) mkdir(f, 0755);
-    // A folder that already holds this generation's pictures is used as it is: writing
-    // them takes longer than a run of the rows.
     const char* const kStamp = "pictures/written-v1";
-    if (std::FILE* f = std::fopen(kStamp, "rb")) {
-        char key[64], path[256];
-        unsigned long bytes;
-        while (std::fscanf(f, "%63s %255s %lu", key, path, &bytes) == 3) g_pictures.push_back({key, path, bytes});
-        std::fclose(f);
-        if (static_cast<int>(g_pictures.size()) != kPictures) g_pictures.clear();
-    }
+    g_pictures = tyvo::bench::ReadPictureList(kStamp, kPictures, false);
     const bool reuse = !g_pictures.empty();
     std::mt19937 rng(1234);
     std::string index = "[images]\r\n";
@@ -271,9 +239,7 @@ void SetUp() {
     }
     if (!reuse) {
         WriteFile("cfg/images.cfg", index);
-        std::string stamp;
-        for (const Picture& p : g_pictures) stamp += p.key + " " + p.path + " " + std::to_string(p.bytes) + "\n";
-        WriteFile(kStamp, stamp);
+        tyvo::bench::WritePictureList(kStamp, g_pictures, false);
     }
 
     std::vector<size_t> sizes;
@@ -286,15 +252,7 @@ void SetUp() {
     std::printf("%d pictures, %.1f MB: smallest %.1f KB, median %.1f KB, 90th percentile %.1f KB, largest %.1f KB\n",
                 kPictures, total / 1e6, sizes.front() / 1e3, sizes[sizes.size() / 2] / 1e3,
                 sizes[sizes.size() * 9 / 10] / 1e3, sizes.back() / 1e3);
-    // One untimed pass of each side: the files are in the page cache for every row.
-    for (const Picture& p : g_pictures) {
-        SDL_Surface* s = IMG_Load(p.path.c_str());
-        if (s == nullptr) {
-            std::fprintf(stderr, "%s does not decode: %s\n", p.path.c_str(), IMG_GetError());
-            std::exit(1);
-        }
-        SDL_FreeSurface(s);
-    }
+    tyvo::bench::LoadEveryPictureOnce(g_pictures);
 }
 
 // Arg 0: every picture; 1: only the files under 4 KB, about half of them, where what a
@@ -375,11 +333,7 @@ BENCHMARK(BM_StoreReload)->Apply(Repeated);
 BENCHMARK(BM_SdlAlone)->Apply(Repeated);
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
+    tyvo::bench::InitializeInterleaved(argc, argv);
     SetUp();
     tyvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

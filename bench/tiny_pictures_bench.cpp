@@ -25,7 +25,6 @@
 #include "GifSupport.h"
 #include "PngSupport.h"
 
-#include "media/Canvas.h"
 #include "media/ImageResource.h"
 #include "media/ImageResources.h"
 
@@ -50,23 +49,10 @@ namespace {
 const int kPictures = 3200;
 const char* const kFolder = "tiny-pictures";
 
-struct Picture {
-    std::string key;
-    std::string path;
-    size_t bytes = 0;
-    long pixels = 0;
-};
+using Picture = tyvo::bench::PictureFile;
+using tyvo::bench::WriteFile;
 
 std::vector<Picture> g_pictures;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-    std::fclose(f);
-}
 
 // A sprite's look: a flat body in a few colours inside a soft-edged outline, with a share
 // `noise` of its pixels scattered at random (anti-aliasing, shading, dithering). The share
@@ -177,10 +163,7 @@ std::string MakePicture(std::mt19937& rng, Kind kind, long& pixels) {
     return kind == kGif ? best : Padded(best, target);
 }
 
-void RemoveScrambledCopies() {
-    for (const Picture& p : g_pictures) unlink((p.path + "e").c_str());
-    unlink("cfg/images.cfge");
-}
+void RemoveScrambledCopies() { tyvo::bench::RemoveScrambledCopies(g_pictures); }
 
 double Percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
@@ -189,14 +172,7 @@ double Percentile(std::vector<double> v, double q) {
 
 void SetUp() {
     if (!g_pictures.empty()) return;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_Init(SDL_INIT_VIDEO);
-    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE);
-    if (screen == nullptr) {
-        std::fprintf(stderr, "no video mode: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    Canvas::SetDefaultPixelFormat(screen->format);
+    tyvo::bench::OpenPictureWindow();
     mkdir(kFolder, 0755);
     if (chdir(kFolder) != 0) {
         std::fprintf(stderr, "cannot enter %s\n", kFolder);
@@ -205,18 +181,10 @@ void SetUp() {
     mkdir("cfg", 0755);
     mkdir("sprites", 0755);
     const char* const kStamp = "sprites/written-v1";
-    if (std::FILE* f = std::fopen(kStamp, "rb")) {
-        char key[64], path[256];
-        unsigned long bytes;
-        long pixels;
-        while (std::fscanf(f, "%63s %255s %lu %ld", key, path, &bytes, &pixels) == 4)
-            g_pictures.push_back({key, path, bytes, pixels});
-        std::fclose(f);
-        if (static_cast<int>(g_pictures.size()) != kPictures) g_pictures.clear();
-    }
+    g_pictures = tyvo::bench::ReadPictureList(kStamp, kPictures, true);
     if (g_pictures.empty()) {
         std::mt19937 rng(2025);
-        std::string index = "[images]\r\n", stamp;
+        std::string index = "[images]\r\n";
         for (int i = 0; i < kPictures; ++i) {
             // In thousandths: 940 RGBA, 20 paletted, 20 paletted with a transparent index,
             // 10 grey, 10 GIF.
@@ -229,11 +197,10 @@ void SetUp() {
             p.bytes = bytes.size();
             WriteFile(p.path, bytes);
             index += p.key + "=" + p.path + ",1,1,perpixel\r\n";
-            stamp += p.key + " " + p.path + " " + std::to_string(p.bytes) + " " + std::to_string(p.pixels) + "\n";
             g_pictures.push_back(p);
         }
         WriteFile("cfg/images.cfg", index);
-        WriteFile(kStamp, stamp);
+        tyvo::bench::WritePictureList(kStamp, g_pictures, true);
     }
     std::vector<double> bytes, pixels;
     double total = 0;
@@ -246,15 +213,7 @@ void SetUp() {
                 "median picture %.0f pixels, 90th percentile %.0f\n",
                 kPictures, total / 1e6, Percentile(bytes, 0.5) / 1e3, Percentile(bytes, 0.9) / 1e3,
                 Percentile(pixels, 0.5), Percentile(pixels, 0.9));
-    // One untimed pass of SDL over every file: each is in the page cache for every row.
-    for (const Picture& p : g_pictures) {
-        SDL_Surface* s = IMG_Load(p.path.c_str());
-        if (s == nullptr) {
-            std::fprintf(stderr, "%s does not decode: %s\n", p.path.c_str(), IMG_GetError());
-            std::exit(1);
-        }
-        SDL_FreeSurface(s);
-    }
+    tyvo::bench::LoadEveryPictureOnce(g_pictures);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -334,11 +293,7 @@ BENCHMARK(BM_TinyFirstLoad)->Apply(Passes);
 BENCHMARK(BM_TinyReload)->Apply(Passes);
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
+    tyvo::bench::InitializeInterleaved(argc, argv);
     SetUp();
     tyvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

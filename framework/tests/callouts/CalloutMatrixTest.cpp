@@ -183,9 +183,10 @@ public:
     bool accepts = false;
 };
 
-// A sheet of four 40x20 cells (normal, pressed, over, disabled) on a canvas of its own.
+// A sheet of four 40x20 cells (normal, pressed, over, disabled) on a canvas of its own,
+// with an alpha channel whatever the window's format.
 struct Picture {
-    Picture() : canvas(160, 20, nullptr), image(&canvas) { canvas.Clear(Color(0, 200, 0, 255)); }
+    Picture() : canvas(160, 20, PerPixelFormat), image(&canvas) { canvas.Clear(Color(0, 200, 0, 255)); }
     Canvas canvas;
     Image image;
 };
@@ -527,21 +528,17 @@ public:
 // The sprite's place, and a place away from it (the receivers' area).
 constexpr int kX = 100, kY = 100, kAwayX = 200, kAwayY = 200;
 
-struct World {
+// The game a trigger builds on the stage's screen: its level's cast shown, a spare cast to
+// show once the level goes, and what the row asks for.
+struct World : GameStage {
     World() {
         g_world = this;
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_Surface* video = SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE);
-        Rectangle::SetScreenWH(800, 600);
-        InputClock::Install();
-        clock = new FakeClock;
-        screen = new AnimationManager(nullptr, video, false, true, clock);
-        level = new Cast(screen.get(), screen->GetFadeCanvas());
-        spare = new Cast(screen.get(), screen->GetFadeCanvas());
+        level = new Cast(screen, screen->GetFadeCanvas());
+        spare = new Cast(screen, screen->GetFadeCanvas());
         screen->SetCast(level.get());
         Run(40);
         Deleter("screen", [this] {
-            delete screen.get();
+            delete screen;
             screen = nullptr;
         });
         Deleter("cast", [this] {
@@ -558,27 +555,16 @@ struct World {
             if (Alive(l)) delete l;
         delete level.get();
         delete spare.get();
-        delete screen.get();
+        delete screen;
+        screen = nullptr;
         if (font != nullptr) {
             delete font;
             TTF_Quit();
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_world = nullptr;
     }
     void Deleter(const std::string& victim, std::function<void()> del) { Row().deleters[victim] = std::move(del); }
 
-    // The game's main loop for ms of screen time, a frame every 20 ms; it stops with its screen.
-    void Run(uint32_t ms) {
-        for (const uint32_t end = now + ms; now < end && screen;) {
-            now += 20;
-            clock->now = now;
-            timerClock.now = now;
-            InputClock::Now() += 20;
-            screen->DoIt();
-            if (screen) screen->Render();
-        }
-    }
     void Press(int x, int y) {
         if (screen) screen->MouseDown(x, y, 1);
         Run(40);
@@ -596,10 +582,7 @@ struct World {
         Run(40);
     }
     void Click(int x, int y) {
-        if (screen) {
-            screen->MouseDown(x, y, 1);
-            screen->MouseUp(x, y, 1);
-        }
+        if (screen) GameStage::Click(x, y);
         Run(100);
     }
     // A press on the sprite carried away and dropped.
@@ -672,7 +655,7 @@ struct World {
 
     Timer* MakeTimer() {
         MakeListener();
-        timer = new Timer(&timerClock, 1, screen.get(), listener);
+        timer = new Timer(&ownClock, 1, screen, listener);
         Deleter("self", [this] {
             delete timer;
             timer = nullptr;
@@ -687,10 +670,6 @@ struct World {
     }
 
     Picture picture;
-    FakeClock* clock = nullptr;  // the screen's
-    FakeClock timerClock;        // the game's own, for its timers
-    uint32_t now = 0;
-    WatchedPtr<AnimationManager> screen;
     WatchedPtr<Cast> level, spare;
     WatchedPtr<GameSprite> sprite;
     WatchedPtr<GameSprite> others[2];

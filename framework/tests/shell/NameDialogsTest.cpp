@@ -1,6 +1,7 @@
 // The player-profile dialogs on the shell's menu screen: the enter-name form and its
 // refusals, and the play-as dialog choosing, adding and refusing players, with the player
 // list written to disk.
+#include "ShellConfigFixtures.h"
 #include "ShellGameFixtures.h"
 
 #include "dialogs/DialogItem.h"
@@ -21,12 +22,13 @@
 #include <algorithm>
 
 using namespace shelltest;
+using tyvo::test::BackgroundControl;
 using tyvo::test::DebugLog;
+using tyvo::test::kSansFont;
+using tyvo::test::PlayAsLayout;
 using tyvo::test::ReadFile;
 
 namespace {
-
-const std::string kFont = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 // A strip of four 40 x 20 button looks and a 32 x 32 background tile.
 void WritePictures() {
@@ -40,14 +42,9 @@ void WritePictures() {
     SDL_FreeSurface(s);
 }
 
-std::string Background(const std::string& pos) {
-    return "[bg]\ntype=background\nimg=bg.bmp\nheaderheight=0\nfadetime=0\nfadeintime=0\nfadeouttime=0\npos=" + pos +
-           "\n";
-}
-
 std::string EnterNameLayout(const std::string& extra = "", bool fonts = true) {
-    const std::string font = fonts ? "font=" + kFont + "\n" : "";
-    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\nb=ok\nc=cancel\n" + Background("150,150") +
+    const std::string font = fonts ? "font=" + kSansFont + "\n" : "";
+    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\nb=ok\nc=cancel\n" + BackgroundControl("150,150") +
            "[ok]\ntype=button\nimg=btn.bmp\npos=20,120\nenter=1\nid=1\n"
            "[cancel]\ntype=button\nimg=btn.bmp\npos=80,120\nesc=1\nid=2\nexitcode=2\n"
            "[bodytext]\nstr=Your name\npos=20,10\ndim=200,20\njustify=1\n" + font +
@@ -59,21 +56,11 @@ std::string EnterNameLayout(const std::string& extra = "", bool fonts = true) {
            "[text]\nenter1=Up to\nenter2=letters\ncannotbeempty=Empty!\nalreadyinuse=Taken!\n" + extra;
 }
 
-std::string PlayAsLayout(const std::string& extra = "") {
-    return "[dialog]\ncontrols=ctl\ntext=0\npos=100,100\n[ctl]\na=bg\n" + Background("100,100") +
-           "[okbutton]\nimg=btn.bmp\npos=20,200\n[cancelbutton]\nimg=btn.bmp\npos=80,200\n"
-           "[deletebutton]\nimg=btn.bmp\npos=140,200\n[upbutton]\nimg=btn.bmp\npos=250,20\n"
-           "[downbutton]\nimg=btn.bmp\npos=250,150\n"
-           "[playerlist]\npos=20,20\ndim=200,60\nfont=" + kFont +
-           "\nfontsize=16\ntextcol=255,255,255\nhilightcol=0,0,128\nbackcol=0,0,0\n"
-           "[text]\nwelcome=Welcome\nclickhere=Click here\n" + extra;
-}
-
 // The question without [deletetext2]; the buttons' own ids and exit codes play no part.
 std::string DeleteNameLayout(bool labelFont = true) {
-    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\n" + Background("200,200") +
-           "[bodytext]\ntype=textbox\nstr=Really?\nfont=" + kFont + "\npos=20,10\ndim=200,40\n"
-           "[deletetext]\ntype=label\npos=20,60\ndim=200,20\n" + (labelFont ? "font=" + kFont + "\n" : "") +
+    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\n" + BackgroundControl("200,200") +
+           "[bodytext]\ntype=textbox\nstr=Really?\nfont=" + kSansFont + "\npos=20,10\ndim=200,40\n"
+           "[deletetext]\ntype=label\npos=20,60\ndim=200,20\n" + (labelFont ? "font=" + kSansFont + "\n" : "") +
            "[yesbutton]\ntype=button\nimg=btn.bmp\npos=20,100\nid=7\nexitcode=0\nenter=1\n"
            "[nobutton]\ntype=button\nimg=btn.bmp\npos=80,100\nid=8\nexitcode=0\nesc=1\n";
 }
@@ -528,7 +515,7 @@ TEST_F(NameDialogsTest, DeleteNameQuestionAndButtons) {
 // form by itself. The Delete key is the Delete button.
 TEST_F(NameDialogsTest, DeletingPlayers) {
     NameShell* shell = Make("[info]\nn=4\ncurplayer=C\n[players]\nA=1\nB=2\nC=3\n");
-    Font font(kFont, 16);
+    Font font(kSansFont, 16);
     Color white(255, 255, 255, 255);
     auto* nameText = new CastMemberText(MenuCast(), "Welcome C", &font, white, white, white, 200, 0, 0, 5);
     shell->_playerNameText = nameText;

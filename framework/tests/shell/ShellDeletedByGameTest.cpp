@@ -4,6 +4,7 @@
 // form deleted by the game from the same report. Each row is played with the mouse, Return
 // or Escape on the running application, in a process of its own: it must end without a
 // memory error, and the game must have heard what it waited for.
+#include "ShellConfigFixtures.h"
 #include "ShellGameFixtures.h"
 
 #include "dialogs/CastMemberDialogResizable.h"
@@ -21,12 +22,14 @@
 #include <memory>
 
 using namespace shelltest;
+using tyvo::test::BackgroundControl;
 using tyvo::test::ChildResult;
+using tyvo::test::kSansFont;
+using tyvo::test::PlayAsLayout;
 using tyvo::test::RunInChild;
 
 namespace {
 
-const std::string kFont = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 constexpr int kHintId = 40;
 constexpr int kScoreId = 41;
 
@@ -46,30 +49,15 @@ void WritePictures() {
     WritePicture("bg.bmp", 32, 32, 40, 80, 120);
 }
 
-std::string Background(const std::string& pos) {
-    return "[bg]\ntype=background\nimg=bg.bmp\nheaderheight=0\nfadetime=0\nfadeintime=0\nfadeouttime=0\npos=" + pos +
-           "\n";
-}
-
 // One OK button that Return and Escape press too, as the demo's hint has.
 std::string OneButtonLayout() {
     return "[dialog]\ncontrols=ctl\ntext=0\npos=250,220\nminsize=200,100\n[ctl]\na=bg\nb=ok\n" +
-           Background("250,220") + "[ok]\ntype=button\nimg=btn.bmp\npos=20,40\nenter=1\nesc=1\nid=1\n";
-}
-
-std::string PlayAsLayout() {
-    return "[dialog]\ncontrols=ctl\ntext=0\npos=100,100\n[ctl]\na=bg\n" + Background("100,100") +
-           "[okbutton]\nimg=btn.bmp\npos=20,200\n[cancelbutton]\nimg=btn.bmp\npos=80,200\n"
-           "[deletebutton]\nimg=btn.bmp\npos=140,200\n[upbutton]\nimg=btn.bmp\npos=250,20\n"
-           "[downbutton]\nimg=btn.bmp\npos=250,150\n"
-           "[playerlist]\npos=20,20\ndim=200,60\nfont=" + kFont +
-           "\nfontsize=16\ntextcol=255,255,255\nhilightcol=0,0,128\nbackcol=0,0,0\n"
-           "[text]\nwelcome=Welcome\nclickhere=Click here\n";
+           BackgroundControl("250,220") + "[ok]\ntype=button\nimg=btn.bmp\npos=20,40\nenter=1\nesc=1\nid=1\n";
 }
 
 std::string EnterNameLayout() {
-    const std::string font = "font=" + kFont + "\n";
-    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\nb=ok\nc=cancel\n" + Background("150,150") +
+    const std::string font = "font=" + kSansFont + "\n";
+    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\nb=ok\nc=cancel\n" + BackgroundControl("150,150") +
            "[ok]\ntype=button\nimg=btn.bmp\npos=20,120\nenter=1\nid=1\n"
            "[cancel]\ntype=button\nimg=btn.bmp\npos=80,120\nesc=1\nid=2\nexitcode=2\n"
            "[bodytext]\nstr=Your name\npos=20,10\ndim=200,20\njustify=1\n" + font +
@@ -78,8 +66,8 @@ std::string EnterNameLayout() {
 }
 
 std::string DeleteNameLayout() {
-    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\n" + Background("200,200") +
-           "[bodytext]\ntype=textbox\nstr=Really?\nfont=" + kFont + "\npos=20,10\ndim=200,40\n"
+    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\n" + BackgroundControl("200,200") +
+           "[bodytext]\ntype=textbox\nstr=Really?\nfont=" + kSansFont + "\npos=20,10\ndim=200,40\n"
            "[yesbutton]\ntype=button\nimg=btn.bmp\npos=20,100\nid=7\nexitcode=0\nenter=1\n"
            "[nobutton]\ntype=button\nimg=btn.bmp\npos=80,100\nid=8\nexitcode=0\nesc=1\n";
 }

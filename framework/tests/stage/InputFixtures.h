@@ -184,6 +184,7 @@ struct GameStage {
         for (const uint32_t end = now + ms; now < end && screen != nullptr;) {
             now += 20;
             clock->now = now;
+            ownClock.now = now;
             InputClock::Now() += 20;
             screen->DoIt();
             if (screen != nullptr) screen->Render();
@@ -195,6 +196,7 @@ struct GameStage {
     }
     uint32_t now = 0;
     FakeClock* clock = nullptr;  // the screen's
+    FakeClock ownClock;          // the game's own (for its timers): it keeps time with the screen's and outlives it
     AnimationManager* screen = nullptr;
 };
 
