@@ -77,7 +77,7 @@ ConfigFileGame::ConfigFileGame(const std::string& path)
     SDL_VideoWrapper::ForceStretch(stretchwidescreen);
     Debug::SaveCrashCheck(ReadInt("savecrashes", 0, -kMaxThreshold, kMaxThreshold));
     // Only exactly 1 turns verbose logging on (1.0 does, 2 and 0.5 do not).
-    Debug::UseDebugVar(ValueAsNumber(kSection, "usedebugvar", 0.0, -DBL_MAX, DBL_MAX) == 1.0);
+    Debug::UseDebugVar(ValueAsNumber(kSection, "usedebugvar", 0.0, INT_MIN, INT_MAX) == 1.0);
 }
 
 ConfigFileGame::~ConfigFileGame() = default;

@@ -47,6 +47,7 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#include <climits>
 
 namespace {
 
@@ -159,7 +160,7 @@ Framework::Framework() {
     // new copy beside the file; nothing else would ever remove it.
     TextFileUnicode::RemoveLeftoverCopies(GetApplicationSupportFolder());
     gameConfig = new ConfigFileGame(GetApplicationSupportFolder() + "game.cfg");
-    _verbose = std::trunc(gameConfig->ValueAsNumber("game", "usedebugvar", 0.0, -DBL_MAX, DBL_MAX)) != 0;
+    _verbose = std::trunc(gameConfig->ValueAsNumber("game", "usedebugvar", 0.0, INT_MIN, INT_MAX)) != 0;
     Rg32().RandomInit(StartSeed());
     sessionId = static_cast<int>(Rg32().IRandom(0, 2147483647u));
 }

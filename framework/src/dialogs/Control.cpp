@@ -81,7 +81,7 @@ bool Control::Load(ConfigFile* cfg, const std::string& section) {
     pos = cfg->ValueAsPosition(section, "pos", pos);
     id = ReadInt(cfg, section, "id", id, -kMaxId, kMaxId);
     pin = ReadInt(cfg, section, "pin", pin, 0, kAllPins);
-    nomargins = cfg->ValueAsNumber(section, "nomargins", 0.0, -DBL_MAX, DBL_MAX) == 1.0;
+    nomargins = cfg->ValueAsNumber(section, "nomargins", 0.0, INT_MIN, INT_MAX) == 1.0;
     visible = ReadInt(cfg, section, "visible", visible, -kMaxCount, kMaxCount);
     tooltip = cfg->Value(section, "tooltip", std::string()).Text();
     return true;

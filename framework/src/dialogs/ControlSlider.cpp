@@ -6,6 +6,7 @@
 #include "media/Image.h"
 
 #include <cfloat>
+#include <climits>
 
 ControlSlider::ControlSlider() : Control(CONTROL_SLIDER) {}
 
@@ -33,14 +34,14 @@ bool ControlSlider::Load(ConfigFile* cfg, const std::string& section) {
     bool knobPerpixel = perpixel;
     if (cfg->Value(section, "knobimagename", std::string()).Text().empty()) {
         // -999: not given, the knob follows "perpixel".
-        const double given = cfg->ValueAsNumber(section, "perpixelknob", -999.0, -DBL_MAX, DBL_MAX);
+        const double given = cfg->ValueAsNumber(section, "perpixelknob", -999.0, INT_MIN, INT_MAX);
         if (given != -999.0) knobPerpixel = given != 0.0;
     }
     knob = LoadImage(cfg, section, knob, "knobimagename", "knobimage", perpixel, knobPerpixel);
     knoboffset = ReadInt(cfg, section, "knoboffset", knoboffset, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
     knobleftrightoffset =
         ReadInt(cfg, section, "knobleftrightoffset", knobleftrightoffset, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate);
-    orientation = cfg->ValueAsRequiredNumber(section, "orientation", -DBL_MAX, DBL_MAX) != 0.0;
+    orientation = cfg->ValueAsRequiredNumber(section, "orientation", INT_MIN, INT_MAX) != 0.0;
     if (left == nullptr || right == nullptr || knob == nullptr)
         Report(DEBUG_INFO, "a slider needs a left image, a right image and a knob");
     return left != nullptr && knob != nullptr;

@@ -92,7 +92,7 @@ OptionsDialog::OptionsDialog(Framework* framework, AppScript* shell, ConfigFileG
     };
     if (namesLeftImage("soundsslider")) {
         if (_soundsSlider.Load(_layout, "soundsslider")) _soundsSlider.AddTo(this, kSoundsItem, soundsPercent);
-        if (_layout->ValueAsNumber("soundsslider", "soundcontrolsmusic", 0.0, -DBL_MAX, DBL_MAX) == 1.0)
+        if (_layout->ValueAsNumber("soundsslider", "soundcontrolsmusic", 0.0, INT_MIN, INT_MAX) == 1.0)
             _soundControlsMusic = 1;
     }
     if (namesLeftImage("musicslider") && _musicSlider.Load(_layout, "musicslider"))
@@ -109,10 +109,10 @@ OptionsDialog::OptionsDialog(Framework* framework, AppScript* shell, ConfigFileG
     if (_tellAFriendOffered != 0) _tellAFriendButton.AddTo(this, kTellAFriendItem, 0);
 
     bool fullScreen = _game != nullptr && _game->fullscreen;
-    if (_layout->ValueAsNumber("fullscreen", "reflectreality", 1.0, -DBL_MAX, DBL_MAX) == 1.0 && _framework != nullptr &&
+    if (_layout->ValueAsNumber("fullscreen", "reflectreality", 1.0, INT_MIN, INT_MAX) == 1.0 && _framework != nullptr &&
         _framework->primaryManager != nullptr)
         fullScreen = _framework->primaryManager->IsFullScreen();
-    const bool immediate = _layout->ValueAsNumber("fullscreen", "immediateaction", 1.0, -DBL_MAX, DBL_MAX) == 1.0;
+    const bool immediate = _layout->ValueAsNumber("fullscreen", "immediateaction", 1.0, INT_MIN, INT_MAX) == 1.0;
     _fullScreenBox.AddTo(this, kFullScreenItem, fullScreen, immediate);
     _savedFullScreen = -1;
     _savedHighDetail = -1;

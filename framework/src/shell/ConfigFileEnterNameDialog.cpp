@@ -4,6 +4,7 @@
 #include "media/Image.h"
 
 #include <cfloat>
+#include <climits>
 
 
 namespace {
@@ -71,7 +72,7 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& name, Co
     emptyNameText = Value("text", "cannotbeempty", kRequired).Text();
     nameInUseText = Value("text", "alreadyinuse", kRequired).Text();
 
-    playClick = ValueAsNumber("sound", "playclick", 0.0, -DBL_MAX, DBL_MAX) != 0.0;
+    playClick = ValueAsNumber("sound", "playclick", 0.0, INT_MIN, INT_MAX) != 0.0;
 
     // A name must have room for one character, and no more than a name field shows.
     if (nameLimit < kMinNameLimit) nameLimit = kMinNameLimit;

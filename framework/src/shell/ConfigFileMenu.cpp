@@ -183,7 +183,7 @@ std::string ConfigFileMenu::ReadText(const std::string& section, const std::stri
 }
 
 bool ConfigFileMenu::ReadFlag(const std::string& section, const std::string& key, bool defaultValue) {
-    return ValueAsNumber(section, key, defaultValue ? 1.0 : 0.0, -DBL_MAX, DBL_MAX) != 0.0;
+    return ValueAsNumber(section, key, defaultValue ? 1.0 : 0.0, INT_MIN, INT_MAX) != 0.0;
 }
 
 MenuScreenButton* ConfigFileMenu::ReadButton(const std::string& section, bool required, bool pictureFirst) {
@@ -218,7 +218,7 @@ Anim* ConfigFileMenu::ReadAnim(int index) {
     anim->speed = ReadRequiredInt(section, prefix + "speed", 0, kMaxTime);
     anim->beginDelay = ReadRequiredInt(section, prefix + "begindelay", 0, kMaxTime);
     anim->loopDelay = ReadRequiredInt(section, prefix + "loopdelay", 0, kMaxTime);
-    anim->transparency = ValueAsRequiredNumber(section, prefix + "transparency", -DBL_MAX, DBL_MAX) != 0.0;
+    anim->transparency = ValueAsRequiredNumber(section, prefix + "transparency", INT_MIN, INT_MAX) != 0.0;
     anim->alpha = ReadRequiredInt(section, prefix + "alpha", 0, kMaxAlpha);
     // The frames lie side by side in one row of the picture.
     anim->img = SmartNewImage(section, prefix + "imgname", prefix + "img", COLOR_KEY, anim->frames, 1);

@@ -4,6 +4,7 @@
 #include "media/Image.h"
 
 #include <cfloat>
+#include <climits>
 
 
 namespace {
@@ -66,7 +67,7 @@ ConfigFilePlayAsDialog::~ConfigFilePlayAsDialog() {
 }
 
 bool ConfigFilePlayAsDialog::PerPixel(const std::string& section) {
-    return ValueAsNumber(section, "perpixel", 0.0, -DBL_MAX, DBL_MAX) != 0.0;
+    return ValueAsNumber(section, "perpixel", 0.0, INT_MIN, INT_MAX) != 0.0;
 }
 
 Image* ConfigFilePlayAsDialog::ButtonImage(const std::string& section, bool perPixel) {

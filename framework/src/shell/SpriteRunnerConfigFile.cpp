@@ -130,5 +130,5 @@ float SpriteRunnerConfigFile::ReadFloat(const std::string& section, const std::s
 }
 
 bool SpriteRunnerConfigFile::ReadFlag(const std::string& section, const std::string& key, bool defaultValue) {
-    return ValueAsNumber(section, key, defaultValue ? 1.0 : 0.0, -DBL_MAX, DBL_MAX) != 0.0;
+    return ValueAsNumber(section, key, defaultValue ? 1.0 : 0.0, INT_MIN, INT_MAX) != 0.0;
 }

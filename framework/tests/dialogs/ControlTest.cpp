@@ -9,6 +9,7 @@
 #include "dialogs/ControlLabel.h"
 #include "dialogs/ControlLine.h"
 #include "dialogs/ControlListBox.h"
+#include "dialogs/ControlSlider.h"
 #include "foundation/Debug.h"
 
 using namespace dialogtest;
@@ -385,5 +386,39 @@ TEST_F(ControlTest, HostileCornersAndSizesGiveTheDefault) {
         const std::string log = DebugLog();
         const std::string line = file + " [" + section + "]" + c.logged + " ";
         EXPECT_EQ(Count(log, line), 1u) << line;
+    }
+}
+
+// A switch is any whole number, as it always was; one beyond int is no switch a layout
+// means: it is logged once, naming it, and the switch keeps its default.
+TEST_F(ControlTest, SwitchesBeyondIntAreLoggedAndKeepTheirDefault) {
+    const struct {
+        const char* keys;
+        const char* logged;  // "key=value" as the log names it
+        bool slider;         // else a button, whose margins are read the same way
+        bool on;             // the switch once loaded
+    } cases[] = {
+        {"orientation=99999999999\n", "orientation=99999999999", true, false},
+        {"orientation=1e300\n", "orientation=1e300", true, false},
+        {"orientation=-99999999999\n", "orientation=-99999999999", true, false},
+        {"nomargins=99999999999\n", "nomargins=99999999999", false, false},
+        {"nomargins=1e300\n", "nomargins=1e300", false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string section = "s" + std::to_string(n++);
+        const std::string file = "cfg/switch" + section + ".cfg";
+        ConfigFile* cfg =
+            Cfg("[" + section + "]\ntype=" + (c.slider ? "slider" : "button") + "\npos=0,0\n" + c.keys, file);
+        if (c.slider) {
+            auto slider = Make<ControlSlider>(cfg, section);
+            EXPECT_EQ(slider->orientation, c.on);
+        } else {
+            auto button = Make<ControlButton>(cfg, section);
+            EXPECT_EQ(button->nomargins, c.on);
+        }
+        const std::string line = file + " [" + section + "]" + c.logged + " ";
+        EXPECT_EQ(Count(DebugLog(), line), 1u) << line;
     }
 }
