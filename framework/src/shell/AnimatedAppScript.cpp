@@ -91,7 +91,7 @@ AnimatedAppScript::AnimatedAppScript(Framework* framework, GameTime* time) : App
 AnimatedAppScript::~AnimatedAppScript() {
     // The application may be gone before its shell, its screen, game cast and audio
     // with it: then nothing fades and only what is left is freed.
-    const bool appGone = !(_frameworkAlive && _frameworkAlive->Alive());
+    const bool appGone = !_framework;
     CleanUpAnimation(appGone ? 0 : 1);
     for (ScreenTransition* t : _crossFades) delete t;
     _crossFades.clear();

@@ -62,7 +62,6 @@ AppScript::AppScript(Framework* framework, GameTime* time)
       _menuCast(PrimaryOf(framework), PrimaryOf(framework) != nullptr ? PrimaryOf(framework)->GetFadeCanvas() : nullptr) {
     SetName("AppScript");
     _menuCast.SetName("MenuCast");
-    if (framework != nullptr) _frameworkAlive.emplace(framework->Watched());
     AnimationManager* manager = PrimaryOf(framework);
     if (manager != nullptr) {
         _gameCast = manager->GetCast();
@@ -73,9 +72,8 @@ AppScript::AppScript(Framework* framework, GameTime* time)
 
 AppScript::~AppScript() {
     // Deleted after the application object: neither it nor the game cast its screen owned
-    // is there any more (the game cast reads as null), and the checks below on null keep
-    // away from both.
-    if (!(_frameworkAlive && _frameworkAlive->Alive())) _framework = nullptr;
+    // is there any more (both read as null), and the checks below on null keep away from
+    // both.
     // The threads call back into this object: they must be gone before anything else is.
     WaitOnThreads();
     delete _tracker;

@@ -162,10 +162,9 @@ public:
     static int GetMultilineSplit();
     static std::string GetMultilineEnd();
 
-    Framework* _framework;
-    // Watch the application object, which a game may delete before it deletes this
-    // script; empty while there is none to watch.
-    std::optional<Lifeline::Watch> _frameworkAlive;
+    // The application object, not owned: a game may delete it before it deletes this
+    // script, and then it reads as null.
+    KeptMember<Framework> _framework;
     // Set by the menu loading thread when everything it builds is complete; the main
     // thread reads those objects only after it sees the flag.
     std::atomic<bool> _menuResourcesLoaded{false};
