@@ -109,7 +109,7 @@ OptionsDialog::OptionsDialog(Framework* framework, AppScript* shell, ConfigFileG
     if (_tellAFriendOffered != 0) _tellAFriendButton.AddTo(this, kTellAFriendItem, 0);
 
     bool fullScreen = _game != nullptr && _game->fullscreen;
-    if (_layout->ValueAsNumber("fullscreen", "reflectreality", 1.0, INT_MIN, INT_MAX) == 1.0 && _framework != nullptr &&
+    if (_layout->ValueAsNumber("fullscreen", "reflectreality", 1.0, INT_MIN, INT_MAX) == 1.0 && _framework &&
         _framework->primaryManager != nullptr)
         fullScreen = _framework->primaryManager->IsFullScreen();
     const bool immediate = _layout->ValueAsNumber("fullscreen", "immediateaction", 1.0, INT_MIN, INT_MAX) == 1.0;
@@ -125,10 +125,10 @@ OptionsDialog::~OptionsDialog() {
         _confirmation = nullptr;
         return;
     }
-    Dispose(_confirmation);
+    Dispose(_confirmation.get());
     _confirmation = nullptr;
     // The notice and the form stay with the shell; they must not report to a dead dialog.
-    if (_shell != nullptr) {
+    if (_shell) {
         for (CastMember* sub : {_shell->_highDetailDialog, _shell->_tellAFriendDialog}) {
             CastMemberDialog* d = sub != nullptr ? sub->AsDialog() : nullptr;
             if (d != nullptr && d->GetListener() == static_cast<DialogListener*>(this)) d->SetListener(nullptr);
@@ -162,7 +162,7 @@ void OptionsDialog::DialogItemSet(int, int itemId, int value, bool state) {
     }
     if (itemId == kHighDetailItem) {
         if (_savedHighDetail == -1) _savedHighDetail = state ? 0 : 1;
-        if (_framework != nullptr) _framework->SetHighDetail(state);
+        if (_framework) _framework->SetHighDetail(state);
         PlaySelect();
         _changed = true;
         if (_game != nullptr) _game->SetHighDetail(state, false);
@@ -172,13 +172,13 @@ void OptionsDialog::DialogItemSet(int, int itemId, int value, bool state) {
     if (itemId == kSoundsItem) {
         _changed = true;
         if (_game != nullptr) _game->SetSoundsVolume(volume, false);
-        if (_framework != nullptr) _framework->SetVolumeSounds(volume);
+        if (_framework) _framework->SetVolumeSounds(volume);
         if (_soundControlsMusic == 1) {
             if (_game != nullptr) _game->SetMusicVolume(volume, false);
-            if (_framework != nullptr) _framework->SetVolumeMusic(volume);
+            if (_framework) _framework->SetVolumeMusic(volume);
         }
     } else if (itemId == kMusicItem) {
-        if (_framework != nullptr) _framework->SetVolumeMusic(volume);
+        if (_framework) _framework->SetVolumeMusic(volume);
         _changed = true;
         if (_game != nullptr) _game->SetMusicVolume(volume, false);
     }
@@ -191,13 +191,13 @@ void OptionsDialog::SliderStart() {
     if (pressed == nullptr) return;
     if (pressed == _musicSlider.GetItem()) {
         // Without the shell's menu music (the menu was never built) there is nothing to hear.
-        Music* music = _shell != nullptr ? _shell->_menuMusic : nullptr;
+        Music* music = _shell ? _shell->_menuMusic : nullptr;
         if (!Music::IsPlaying() && music != nullptr) {
             _musicPreview = true;
             Music::FadeIn(music, 500, -1, 0.0);
         }
     } else if (pressed == _soundsSlider.GetItem() && _soundControlsMusic == 0) {
-        Sound* sound = _shell != nullptr ? _shell->_menuSound : nullptr;
+        Sound* sound = _shell ? _shell->_menuSound : nullptr;
         if (sound == nullptr) return;
         Channel* channel = Channel::GetChannel(-1);
         // With every channel busy the answer is the null channel (-1), which stands for all
@@ -243,7 +243,7 @@ void OptionsDialog::DialogButtonClicked(int dialogId, int itemId, int) {
                 _changed = false;
                 if (_game != nullptr) {
                     _game->Flush();
-                    if (_shell != nullptr) _shell->SetFullScreen(_game->fullscreen);
+                    if (_shell) _shell->SetFullScreen(_game->fullscreen);
                 }
                 break;
             case kMoreInfoItem:
@@ -257,7 +257,7 @@ void OptionsDialog::DialogButtonClicked(int dialogId, int itemId, int) {
         }
         return;
     }
-    if (dialogId != kTellAFriendId || itemId != kOK || _shell == nullptr) return;
+    if (dialogId != kTellAFriendId || itemId != kOK || !_shell) return;
     CastMember* held = _shell->_tellAFriendDialog;
     CastMemberDialog* form = held != nullptr ? held->AsDialog() : nullptr;
     if (form == nullptr) return;
@@ -279,7 +279,7 @@ void OptionsDialog::ShowStacked(CastMemberDialogResizable* dialog) {
 }
 
 void OptionsDialog::OpenHighDetailNotice() {
-    if (_shell == nullptr || _highDetailLayout == nullptr) {
+    if (!_shell || _highDetailLayout == nullptr) {
         DebugVar2(DEBUG_INFO, "No high-detail layout or shell: the notice is not shown");
         return;
     }
@@ -293,7 +293,7 @@ void OptionsDialog::OpenHighDetailNotice() {
 }
 
 void OptionsDialog::OpenTellAFriendForm() {
-    if (_shell == nullptr) return;
+    if (!_shell) return;
     ConfigFile* layout = TellAFriendLayout();
     if (layout == nullptr) {
         DebugVar2(DEBUG_INFO, "No tell-a-friend form: the button opens nothing");
@@ -312,7 +312,7 @@ void OptionsDialog::OpenTellAFriendForm() {
 void OptionsDialog::SendTellAFriend(CastMemberDialog* form, const std::string& from, const std::string& to) {
     const std::string sender = StringUtils::URLEncode(from);
     const std::string recipient = StringUtils::URLEncode(to);
-    if (_framework == nullptr) return;
+    if (!_framework) return;
     if (_framework->webUpdater != nullptr && _framework->webUpdater->IsRunning() && Verbose())
         DebugVar2(DEBUG_INFO, "Send E-Mail Failed! %s %s", sender.c_str(), recipient.c_str());
     _framework->CreateNewWebUpdater(1, sender, recipient);
@@ -330,19 +330,19 @@ void OptionsDialog::DoState(int state) {
 void OptionsDialog::ShowConfirmation() {
     ConfigFile* layout = TellAFriendLayout();
     if (layout == nullptr) return;
-    Dispose(_confirmation);
+    Dispose(_confirmation.get());
     _confirmation = new CastMemberDialogResizable(layout, GetCast(), kConfirmationId, nullptr, this);
     // Once it closes it leaves the cast, which deletes it then (see DialogDetached).
     _confirmation->DeleteOnRemovedFromCast(true);
     _confirmation->Init(layout, "confirmation");
-    ShowStacked(_confirmation);
+    ShowStacked(_confirmation.get());
 }
 
 bool OptionsDialog::EscKeyPressed() {
     _changed = false;
     if (_game != nullptr && _savedFullScreen != -1) _game->SetFullScreen(_savedFullScreen != 0, false);
     if (_savedHighDetail != -1) {
-        if (_framework != nullptr) _framework->SetHighDetail(_savedHighDetail != 0);
+        if (_framework) _framework->SetHighDetail(_savedHighDetail != 0);
         if (_game != nullptr) _game->SetHighDetail(_savedHighDetail != 0, false);
     }
     _savedFullScreen = -1;

@@ -22,6 +22,7 @@
 #include "dialogs/ControlCheckBox.h"
 #include "dialogs/ControlLabel.h"
 #include "dialogs/ControlSlider.h"
+#include "foundation/WatchedPtr.h"
 
 #include <string>
 
@@ -68,7 +69,7 @@ public:
     int GetSavedHighDetail() const { return _savedHighDetail; }
     bool MusicPreviewOn() const { return _musicPreview; }
     Channel* GetPreviewChannel() { return _previewChannel; }
-    CastMemberDialogResizable* GetConfirmation() { return _confirmation; }
+    CastMemberDialogResizable* GetConfirmation() { return _confirmation.get(); }
 
     // Settings volume (0..127) to slider percentage and back, in single precision and
     // truncated: 127 shows 99, and 100 % gives 128 (the settings store clamps it).
@@ -103,7 +104,9 @@ private:
     ConfigFile* _layout;
     ConfigFileGame* _game;
     ConfigFileHighDetailDialog* _highDetailLayout;
-    Framework* _framework;
+    // The application and the shell are not owned; a game may delete either while the
+    // dialog is up (quitting, or ending its shell) and the dialog then leaves them alone.
+    WatchedPtr<Framework> _framework;
     ControlCheckBox _fullScreenBox;
     int _highDetailOffered = 0;
     ControlCheckBox _highDetailBox;
@@ -113,7 +116,7 @@ private:
     bool _musicPreview = false;
     ControlButton _okButton;
     ControlLabel _optionsLabel;
-    AppScript* _shell;
+    WatchedPtr<AppScript> _shell;
     bool _changed = false;
     ControlLabel _soundsLabel;
     ControlSlider _soundsSlider;
@@ -124,5 +127,7 @@ private:
     int _tellAFriendOffered = 0;
     int _savedFullScreen = -1;
     int _savedHighDetail = -1;
-    CastMemberDialogResizable* _confirmation = nullptr;  // owned until it closes
+    // Owned until it closes; its cast, or the game, may delete it first, and then it reads
+    // as null instead of being deleted twice.
+    WatchedPtr<CastMemberDialogResizable> _confirmation;
 };

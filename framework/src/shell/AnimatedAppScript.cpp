@@ -2,6 +2,7 @@
 
 #include "app/ConfigFileSplash.h"
 #include "app/Framework.h"
+#include "foundation/CallOut.h"
 #include "foundation/StringUtils.h"
 #include "media/Canvas.h"
 #include "media/Channel.h"
@@ -90,19 +91,21 @@ AnimatedAppScript::AnimatedAppScript(Framework* framework, GameTime* time) : App
 AnimatedAppScript::~AnimatedAppScript() {
     // The application may be gone before its shell, its screen, game cast and audio
     // with it: then nothing fades and only what is left is freed.
-    const bool appGone = !(_frameworkAlive && _frameworkAlive->Alive());
-    if (!(_gameCastAlive && _gameCastAlive->Alive())) _gameCast = nullptr;
+    const bool appGone = !_framework;
     CleanUpAnimation(appGone ? 0 : 1);
     for (ScreenTransition* t : _crossFades) delete t;
     _crossFades.clear();
 }
 
-Cast* AnimatedAppScript::SplashCast() { return GetCast() != nullptr ? GetCast() : _currentCast; }
+Cast* AnimatedAppScript::SplashCast() { return GetCast() != nullptr ? GetCast() : _currentCast.get(); }
 
 // ---- States and keys -------------------------------------------------------------------
 
 void AnimatedAppScript::DoState(int state) {
+    // The shell's states call the game's hooks, which may delete this script.
+    const Lifeline::Watch self = Watched();
     AppScript::DoState(state);
+    if (self.Gone()) return;
     switch (state) {
         case 2:
             if (animationLoaded)
@@ -116,7 +119,7 @@ void AnimatedAppScript::DoState(int state) {
             const int total = splashConfig != nullptr ? splashConfig->FrameCount() : 0;
             if (currentFrame < total) {
                 ChangeState(3, splashConfig->framemillis);
-                ShowStuffAtFrame();
+                CallOutLast([&] { ShowStuffAtFrame(); });
             } else {
                 currentFrame = total;
                 ChangeState(4, 500);
@@ -149,7 +152,7 @@ bool AnimatedAppScript::KeyUp(SDLKey key, SDLMod mod, unsigned short character, 
 void AnimatedAppScript::CreateSplashObjects() {
     _playingSplash = true;
     BeginAnimation("cfg/splashanim.cfg", false);
-    SetupSprites();
+    if (!CallOut([&] { SetupSprites(); }, this)) return;
     ChangeState(2, _splashConfig != nullptr ? _splashConfig->fadeTime : 1);
 }
 
@@ -245,12 +248,17 @@ void AnimatedAppScript::SetupSprites() {
         for (size_t i = 0; i < splashImages.size() && i < splashConfig->animData.size(); ++i) {
             AnimData* entry = splashConfig->animData[i];
             auto* sprite = new CastMemberImage(cast, splashImages[i], entry->pos.x, entry->pos.y, entry->pri, false);
-            GetDefaultStuff(static_cast<int>(i), sprite, entry);
-            sprite->DeleteOnRemovedFromCast(true);
-            sprite->AllowInput(false);
-            sprite->AllowDragging(false);
-            sprite->AllowClicks(false);
-            splashSprites.push_back(sprite);
+            const WatchedPtr<CastMemberImage> kept = sprite;
+            // The game's override may delete the sprite, or this script; a deleted sprite
+            // keeps its place in the list (the frame sections name sprites by place).
+            if (!CallOut([&] { GetDefaultStuff(static_cast<int>(i), sprite, entry); }, this)) return;
+            if (kept) {
+                sprite->DeleteOnRemovedFromCast(true);
+                sprite->AllowInput(false);
+                sprite->AllowDragging(false);
+                sprite->AllowClicks(false);
+            }
+            splashSprites.push_back(kept);
         }
     }
     ResetGlobalAnimationDefaults();
@@ -284,7 +292,8 @@ void AnimatedAppScript::GetDefaultStuff(int index, CastMemberImage* sprite, Anim
         sprite->MirrorHorizontal(false);
         sprite->MirrorVertical(false);
     }
-    if (!entry->sequence.empty()) ProcessSpriteCommand(sprite, SPRITE_FRAME_SEQUENCE, entry->sequence);
+    if (!entry->sequence.empty())
+        CallOutLast([&] { ProcessSpriteCommand(sprite, SPRITE_FRAME_SEQUENCE, entry->sequence); });
 }
 
 void AnimatedAppScript::ResetGlobalAnimationDefaults() {
@@ -306,16 +315,26 @@ void AnimatedAppScript::ResetGlobalAnimationDefaults() {
 // ---- Frames and commands ---------------------------------------------------------------
 
 void AnimatedAppScript::ShowStuffAtFrame() {
-    auto found = keyframes.find(currentFrame);
+    const int frame = currentFrame;
+    auto found = keyframes.find(frame);
     if (found == keyframes.end()) return;
-    // A command may enter or remove changes: run over a copy of this frame's list.
-    const std::vector<KeyframeChange*> changes = found->second;
-    for (KeyframeChange* change : changes) {
+    // A command (the game's override among them) may enter or replace changes of this
+    // frame, delete the frame, or delete this script: the walk goes over a watched copy,
+    // passes over a change deleted or taken out of the frame meanwhile, and ends once the
+    // script is gone.
+    const std::vector<WatchedPtr<KeyframeChange>> walk(found->second.begin(), found->second.end());
+    for (const WatchedPtr<KeyframeChange>& kept : walk) {
+        KeyframeChange* change = kept.get();
         if (change == nullptr) continue;
+        found = keyframes.find(frame);
+        if (found == keyframes.end()) return;
+        if (std::find(found->second.begin(), found->second.end(), change) == found->second.end()) continue;
         CastMemberImage* sprite = nullptr;
         if (change->sprite >= 0 && static_cast<size_t>(change->sprite) < splashSprites.size())
-            sprite = splashSprites[change->sprite].get();
-        ProcessSpriteCommand(sprite, change->code, change->argument);
+            sprite = splashSprites[static_cast<size_t>(change->sprite)].get();
+        const int code = change->code;
+        const std::string argument = change->argument;
+        if (!CallOut([&] { ProcessSpriteCommand(sprite, code, argument); }, this)) return;
     }
 }
 
@@ -537,7 +556,7 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
     }
     subtitleSprite.reset();
     // A cast still showing the picture must not paint it after it is gone.
-    for (Cast* cast : {static_cast<Cast*>(&_menuCast), _gameCast})
+    for (Cast* cast : {static_cast<Cast*>(&_menuCast), _gameCast.get()})
         if (cast != nullptr && splashBackground != nullptr && cast->GetBackground() == splashBackground)
             cast->SetBackground(static_cast<Image*>(nullptr));
     delete splashBackground;

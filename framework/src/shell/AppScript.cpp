@@ -62,11 +62,9 @@ AppScript::AppScript(Framework* framework, GameTime* time)
       _menuCast(PrimaryOf(framework), PrimaryOf(framework) != nullptr ? PrimaryOf(framework)->GetFadeCanvas() : nullptr) {
     SetName("AppScript");
     _menuCast.SetName("MenuCast");
-    if (framework != nullptr) _frameworkAlive.emplace(framework->Watched());
     AnimationManager* manager = PrimaryOf(framework);
     if (manager != nullptr) {
         _gameCast = manager->GetCast();
-        if (_gameCast != nullptr) _gameCastAlive.emplace(_gameCast->Watched());
         manager->SetCast(&_menuCast);
     }
     _currentCast = &_menuCast;
@@ -74,9 +72,8 @@ AppScript::AppScript(Framework* framework, GameTime* time)
 
 AppScript::~AppScript() {
     // Deleted after the application object: neither it nor the game cast its screen owned
-    // is there any more, and the checks below on null keep away from both.
-    if (!(_frameworkAlive && _frameworkAlive->Alive())) _framework = nullptr;
-    if (!(_gameCastAlive && _gameCastAlive->Alive())) _gameCast = nullptr;
+    // is there any more (both read as null), and the checks below on null keep away from
+    // both.
     // The threads call back into this object: they must be gone before anything else is.
     WaitOnThreads();
     delete _tracker;
@@ -84,12 +81,13 @@ AppScript::~AppScript() {
     if (_framework != nullptr && _framework->GetScript() == this) _framework->SetScript(nullptr);
 
     // The dialogs. SafeDelete deletes a member that left its cast at once and lets a cast
-    // that still holds it delete it when its frame ends.
+    // that still holds it delete it when its frame ends. One the game deleted reads as null
+    // and is passed over.
     _menuCast.SafeDelete(_playAsDialog);
     _playAsDialog = nullptr;
     ReleaseDialog(_rulesDialog);
     ReleaseDialog(_optionsDialog);
-    for (CastMember** slot : {&_enterNameDialog, &_deleteNameDialog, &_connectProblemDialog, &_connectDialog}) {
+    for (KeptMember<CastMember>* slot : {&_enterNameDialog, &_deleteNameDialog, &_connectProblemDialog, &_connectDialog}) {
         _menuCast.SafeDelete(*slot);
         *slot = nullptr;
     }
@@ -161,7 +159,7 @@ AppScript::~AppScript() {
     if (manager != nullptr && manager->GetScript() == this) manager->SetScript(nullptr);
 }
 
-void AppScript::ReleaseDialog(CastMember*& dialog) {
+void AppScript::ReleaseDialog(KeptMember<CastMember>& dialog) {
     CastMember* doomed = dialog;
     dialog = nullptr;
     if (doomed == nullptr) return;
@@ -249,6 +247,7 @@ void AppScript::ShowNewsLines() {
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
     for (CastMember* old : _newsTexts) {
+        if (old == nullptr) continue;  // deleted by the game
         Cast* owner = old->GetCast();
         if (owner != nullptr)
             owner->SafeDelete(old);
@@ -276,7 +275,10 @@ void AppScript::ShowNewsLines() {
 // ---- Frame and states ------------------------------------------------------------------
 
 void AppScript::DoScript(unsigned int now) {
+    // A state change runs the game's states and hooks, which may delete this script.
+    const Lifeline::Watch self = Watched();
     Script::DoScript(now);
+    if (self.Gone()) return;
     ReapThread(_menuLoadingThread, "MENU Screen failed to load some resources: %d", "MENU Screen loaded resources: %d");
     ReapThread(_gameLoadingThread, "GAME failed to load some resources: %d", "GAME loaded resources: %d");
 }
@@ -309,8 +311,9 @@ void AppScript::Cue(CastMember*, int kind, int) {
                 ChangeState(SHELL_GAME_CAST, delay);
                 break;
             }
-            if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded)
-                _framework->LoadMenuResources(false);
+            if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded &&
+                !CallOut([&] { _framework->LoadMenuResources(false); }, Self()))
+                return;
             ChangeState(SHELL_MENU_BUILD, delay);
             break;
         }
@@ -388,7 +391,7 @@ void AppScript::DoState(int state) {
             // loading thread may still be building: wait for it.
             if (!_menuResourcesLoaded) {
                 if (_framework != nullptr && !_framework->AllowLoadingThread()) {
-                    _framework->LoadMenuResources(false);
+                    if (!CallOut([&] { _framework->LoadMenuResources(false); }, Self())) return;
                 } else {
                     ShowLoadingText();
                     SameState(50);
@@ -398,7 +401,7 @@ void AppScript::DoState(int state) {
             WebUpdater* updater = _framework != nullptr ? _framework->webUpdater : nullptr;
             if (MultiplayerGame() && updater != nullptr && updater->IsRunning()) {
                 if (_connectDialog == nullptr || !_connectDialog->IsVisible()) {
-                    _currentCast->ForceDialogsDispose(false);
+                    if (_currentCast) _currentCast->ForceDialogsDispose(false);
                     ShowConnectDialog();
                     if (_framework != nullptr) _framework->ShowCursor();
                     if (manager != nullptr) manager->SetMasterInput(true);
@@ -413,7 +416,7 @@ void AppScript::DoState(int state) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     SetFullScreen(false);
-                    _currentCast->ForceDialogsDispose(false);
+                    if (_currentCast) _currentCast->ForceDialogsDispose(false);
                     if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
                     if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
                     _connectProblemDialog = _connectDialog = nullptr;
@@ -424,7 +427,7 @@ void AppScript::DoState(int state) {
                 }
             }
             if (MultiplayerGame()) {
-                _currentCast->ForceDialogsDispose(false);
+                if (_currentCast) _currentCast->ForceDialogsDispose(false);
                 if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
                 if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
                 _connectProblemDialog = _connectDialog = nullptr;
@@ -451,7 +454,7 @@ void AppScript::DoState(int state) {
                 }
                 if (!_returningToMenu) {
                     if (!CallOut([&] { CreateMenuObjects(); }, Self())) return;
-                    if (_menuConfig != nullptr) _currentCast->SetBackground(_menuConfig->backgroundImage);
+                    if (_menuConfig != nullptr && _currentCast) _currentCast->SetBackground(_menuConfig->backgroundImage);
                 }
                 if (_menuConfig != nullptr) {
                     if (_menuMusic == nullptr) _menuMusic = Music::LoadMusic(_menuConfig->music);
@@ -673,7 +676,7 @@ void AppScript::ButtonClicked(int id, int button) {
     if (id >= 1 && id <= 10) {
         if (!PlayerIsSelected(_gameVariant)) {
             SetGameVariant(id);
-            ButtonClicked(15, button);
+            CallOutLast([&] { ButtonClicked(15, button); });
             return;
         }
         const std::string save = !_saveBeingLaunched.empty() ? _saveBeingLaunched : Framework::_saveGameToLaunch;
@@ -684,22 +687,27 @@ void AppScript::ButtonClicked(int id, int button) {
         ChangeState(SHELL_GAME_START);
         return;
     }
+    // The dialogs open through the game's overridable hooks, the last step here.
     switch (id) {
         case 11:
             ChangeState(SHELL_QUIT_REQUEST);
             break;
         case 12:
-            ShowOptions();
+            CallOutLast([&] { ShowOptions(); });
             break;
         case 13:
-            ShowRules();
+            CallOutLast([&] { ShowRules(); });
             break;
-        case 15:
-            ShowPlayAsDialog(_gameVariant);
+        case 15: {
+            const int variant = _gameVariant;
+            CallOutLast([&] { ShowPlayAsDialog(variant); });
             break;
-        case 16:
-            ShowUpdaterDialog(_menuConfig != nullptr ? _menuConfig->promo : std::string());
+        }
+        case 16: {
+            const std::string promo = _menuConfig != nullptr ? _menuConfig->promo : std::string();
+            CallOutLast([&] { ShowUpdaterDialog(promo); });
             break;
+        }
         default:
             break;
     }
@@ -756,14 +764,14 @@ void AppScript::OptionsRulesCheck(CastMember* member) {
     if (member == nullptr) return;
     // Every dialog pointer the shell keeps is forgotten when its cast destroys the dialog,
     // so that none is deleted a second time later.
-    CastMember** slots[] = {&_optionsDialog,    &_rulesDialog,         &_playAsDialog,     &_updaterDialog,
-                            &_connectDialog,    &_connectProblemDialog, &_enterNameDialog,  &_deleteNameDialog,
-                            &_highDetailDialog, &_tellAFriendDialog};
-    for (CastMember** slot : slots)
-        if (*slot == member) *slot = nullptr;
-    if (member == _menuLoadingText) _menuLoadingText = nullptr;
-    if (member == _gameLoadingText) _gameLoadingText = nullptr;
-    _newsTexts.remove(member);
+    KeptMember<CastMember>* slots[] = {&_optionsDialog,    &_rulesDialog,          &_playAsDialog,    &_updaterDialog,
+                                       &_connectDialog,    &_connectProblemDialog, &_enterNameDialog, &_deleteNameDialog,
+                                       &_highDetailDialog, &_tellAFriendDialog};
+    for (KeptMember<CastMember>* slot : slots)
+        if (slot->Is(member)) slot->reset();
+    if (member == _menuLoadingText.get()) _menuLoadingText.reset();
+    if (member == _gameLoadingText.get()) _gameLoadingText.reset();
+    _newsTexts.remove_if([member](const KeptMember<CastMember>& line) { return line.Is(member); });
 }
 
 bool AppScript::PlayerIsSelected(int) {
@@ -863,7 +871,7 @@ void AppScript::CreateMenuObjects() {
         }
     }
 
-    CreateMenuAnimations(0);
+    if (!CallOut([&] { CreateMenuAnimations(0); }, Self())) return;
     CreateExtraControls();
     _menuObjectsBuilt = true;
 }
@@ -1172,7 +1180,7 @@ void AppScript::ShowConnectDialog() {
         dialog->SetName("connectDialog");
         dialog->AllowDragging(false);
     }
-    static_cast<CastMemberDialogResizable*>(_connectDialog)->Show(0, 0, -1, -1, false, 200);
+    static_cast<CastMemberDialogResizable*>(_connectDialog.get())->Show(0, 0, -1, -1, false, 200);
 }
 
 void AppScript::ShowConnectProblemDialog() {

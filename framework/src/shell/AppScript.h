@@ -16,6 +16,7 @@
 #include "stage/CueListener.h"
 #include "stage/DialogListener.h"
 #include "stage/Script.h"
+#include "shell/KeptMember.h"
 
 #include <atomic>
 #include <list>
@@ -161,12 +162,9 @@ public:
     static int GetMultilineSplit();
     static std::string GetMultilineEnd();
 
-    Framework* _framework;
-    // Watch the application object and the game cast, which a game may delete (the game
-    // cast with the application's screen) before it deletes this script; empty while
-    // there is none to watch.
-    std::optional<Lifeline::Watch> _frameworkAlive;
-    std::optional<Lifeline::Watch> _gameCastAlive;
+    // The application object, not owned: a game may delete it before it deletes this
+    // script, and then it reads as null.
+    KeptMember<Framework> _framework;
     // Set by the menu loading thread when everything it builds is complete; the main
     // thread reads those objects only after it sees the flag.
     std::atomic<bool> _menuResourcesLoaded{false};
@@ -185,43 +183,48 @@ public:
     ConfigFileEnterNameDialog* _enterNameConfig = nullptr;
     bool _menuObjectsBuilt = false;
     bool _returningToMenu = false;
-    std::list<CastMemberImage*> _menuAnimations;
-    CastMemberButton* _startButtons[10] = {};
-    CastMemberButton* _rulesButton = nullptr;
-    CastMemberButton* _optionsButton = nullptr;
-    CastMemberButton* _quitButton = nullptr;
-    CastMemberButton* _updateButton = nullptr;
-    CastMemberButton* _playerButton = nullptr;
-    CastMemberText* _playerNameText = nullptr;
+    // The sprites, dialogs and casts below are kept, not solely owned: the casts that hold
+    // them delete them too, and a game may delete them (or their cast) from its own hooks.
+    // A deleted one reads as null and the shell leaves it alone.
+    std::list<KeptMember<CastMemberImage>> _menuAnimations;
+    KeptMember<CastMemberButton> _startButtons[10];
+    KeptMember<CastMemberButton> _rulesButton;
+    KeptMember<CastMemberButton> _optionsButton;
+    KeptMember<CastMemberButton> _quitButton;
+    KeptMember<CastMemberButton> _updateButton;
+    KeptMember<CastMemberButton> _playerButton;
+    KeptMember<CastMemberText> _playerNameText;
     bool _showPlayerLocation = false;
-    CastMemberText* _playerRatingText = nullptr;
+    KeptMember<CastMemberText> _playerRatingText;
     std::string _ratingTitle;
     bool _showPlayerRating = false;
     bool _ratingVisible = true;
     bool _locationInName = true;
-    Cast* _gameCast = nullptr;
+    // The game cast belongs to the primary screen, which the application deletes.
+    KeptMember<Cast> _gameCast;
     Cast _menuCast;
-    CastMember* _playAsDialog = nullptr;
-    CastMember* _rulesDialog = nullptr;
-    CastMember* _optionsDialog = nullptr;
-    CastMember* _updaterDialog = nullptr;
-    CastMember* _connectDialog = nullptr;
-    CastMember* _connectProblemDialog = nullptr;
-    CastMember* _enterNameDialog = nullptr;
-    CastMember* _deleteNameDialog = nullptr;
-    CastMember* _highDetailDialog = nullptr;
-    CastMember* _tellAFriendDialog = nullptr;
+    KeptMember<CastMember> _playAsDialog;
+    KeptMember<CastMember> _rulesDialog;
+    KeptMember<CastMember> _optionsDialog;
+    KeptMember<CastMember> _updaterDialog;
+    KeptMember<CastMember> _connectDialog;
+    KeptMember<CastMember> _connectProblemDialog;
+    KeptMember<CastMember> _enterNameDialog;
+    KeptMember<CastMember> _deleteNameDialog;
+    KeptMember<CastMember> _highDetailDialog;
+    KeptMember<CastMember> _tellAFriendDialog;
     std::string _welcomeText;
-    CastMemberTextImage* _menuLoadingText = nullptr;
-    CastMemberTextImage* _gameLoadingText = nullptr;
+    KeptMember<CastMemberTextImage> _menuLoadingText;
+    KeptMember<CastMemberTextImage> _gameLoadingText;
     ConfigFile* _loadingConfig = nullptr;
     bool _loadingConfigFailed = false;
     std::string _updateURL;
     std::string _updaterResponse;
     bool _updateRequired = false;
     Font* _updateFonts[2] = {};
-    std::list<CastMember*> _extraButtons;
-    Cast* _currentCast = nullptr;
+    std::list<KeptMember<CastMember>> _extraButtons;
+    // The menu cast or the game cast.
+    KeptMember<Cast> _currentCast;
     int _gameVariant = -1;
     bool _restarting = false;
     bool _loadingTextShown = false;
@@ -229,7 +232,7 @@ public:
     bool _earlyUpdate = false;
     int _options = 1;
     // The news lines of the menu; replaced, not added to, each time the menu shows them.
-    std::list<CastMember*> _newsTexts;
+    std::list<KeptMember<CastMember>> _newsTexts;
     // The controls of the menu configuration's [extras] section, owned; those of kind
     // button are shown through the sprites of _extraButtons.
     std::list<Control*> _extraControls;
@@ -315,5 +318,5 @@ private:
     void PublishMenuSettings();
     // Deletes a dialog of the shell no cast will delete: one in the menu cast is handed
     // to it, one in the game cast is left to that cast, one in none is deleted here.
-    void ReleaseDialog(CastMember*& dialog);
+    void ReleaseDialog(KeptMember<CastMember>& dialog);
 };

@@ -3,6 +3,8 @@
 // text (the key of the "frame%05d-%05d" section line; the code is the line's value).
 #pragma once
 
+#include "foundation/Lifeline.h"
+
 #include <string>
 
 class KeyframeChange {
@@ -13,4 +15,11 @@ public:
     int sprite = 0;
     int code = 0;
     std::string argument;
+
+    // A command of the frame being played may replace or delete changes of that frame: the
+    // walk over them watches each one.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+
+private:
+    Lifeline _lifeline;
 };

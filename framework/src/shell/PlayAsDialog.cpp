@@ -83,14 +83,14 @@ PlayAsDialog::PlayAsDialog(ConfigFilePlayers* players, ConfigFilePlayAsDialog* l
 }
 
 PlayAsDialog::~PlayAsDialog() {
-    if (_shell == nullptr) return;
+    if (!_shell) return;
     // The sub-dialogs outlive this dialog in the shell's slots; they must not report to
     // it afterwards.
     for (CastMember* sub : {_shell->_enterNameDialog, _shell->_deleteNameDialog}) {
         CastMemberDialog* d = sub != nullptr ? sub->AsDialog() : nullptr;
         if (d != nullptr && d->GetListener() == this) d->SetListener(nullptr);
     }
-    if (_shell->_playAsDialog == this) _shell->_playAsDialog = nullptr;
+    if (_shell->_playAsDialog.Is(this)) _shell->_playAsDialog = nullptr;
 }
 
 // ---- Rows ------------------------------------------------------------------------------
@@ -114,11 +114,11 @@ bool PlayAsDialog::PlayerIsSelected() { return true; }
 
 void PlayAsDialog::SetUppercaseOnly(bool on) { _uppercaseOnly = on; }
 
-void PlayAsDialog::ReleaseSlot(CastMember*& slot) {
+void PlayAsDialog::ReleaseSlot(KeptMember<CastMember>& slot) {
     CastMember* old = slot;
     slot = nullptr;
     if (old == nullptr) return;
-    Cast* owner = old->GetCast() != nullptr ? old->GetCast() : _homeCast;
+    Cast* owner = old->GetCast() != nullptr ? old->GetCast() : _homeCast.get();
     if (owner != nullptr)
         owner->SafeDelete(old);
     else
@@ -210,12 +210,12 @@ void PlayAsDialog::DialogButtonClicked(int dialogId, int itemId, int button) {
                 OpenEnterName();
                 break;
             }
-            if (_shell == nullptr) break;
+            if (!_shell) break;
             const std::string name = RowName(selected);
             // The shell may keep the player on the menu instead of pressing the start
             // button that led here again. The game may delete this dialog when it hears
             // of the choice: from there on only the shell is used.
-            AppScript* shell = _shell;
+            AppScript* shell = _shell.get();
             const WatchedPtr<DialogListener> shellAlive = static_cast<DialogListener*>(shell);
             bool replay = false;
             (void)CallOut([&] { replay = shell->PlayAsDialogClosed(true, name); }, shellAlive);
@@ -225,7 +225,7 @@ void PlayAsDialog::DialogButtonClicked(int dialogId, int itemId, int button) {
             return;
         }
         case kCancel:
-            if (_shell != nullptr) _shell->UnsetGameVariant();
+            if (_shell) _shell->UnsetGameVariant();
             break;
         case kUp:
             if (list != nullptr) list->ListBoxScrollUp();
@@ -258,7 +258,7 @@ bool PlayAsDialog::ValidateCloseDialog(int) {
         const int index = _hasAddButton ? selected : selected - 1;
         if (index >= 0 && index < static_cast<int>(sorted.size())) name = sorted[static_cast<size_t>(index)];
     }
-    if (_shell == nullptr || _players == nullptr) return true;
+    if (!_shell || _players == nullptr) return true;
     std::string location;
     int rating = kStartingRating;
     if (!_addedName.empty() && name == _addedName) {
@@ -276,7 +276,7 @@ bool PlayAsDialog::ValidateCloseDialog(int) {
 // ---- Enter-name dialog -----------------------------------------------------------------
 
 void PlayAsDialog::OpenEnterName() {
-    if (_shell == nullptr) return;
+    if (!_shell) return;
     ReleaseSlot(_shell->_enterNameDialog);
     ConfigFileEnterNameDialog* cfg = _shell->_enterNameConfig;
     if (cfg == nullptr) {
@@ -284,8 +284,8 @@ void PlayAsDialog::OpenEnterName() {
         return;
     }
     EnterNameDialog* d = _shell->_showPlayerLocation
-                             ? new EnterNameDialog(cfg, _homeCast, kEnterNameId, "", GetNameList(), "", this)
-                             : new EnterNameDialog(cfg, _homeCast, kEnterNameId, "", GetNameList(), this);
+                             ? new EnterNameDialog(cfg, _homeCast.get(), kEnterNameId, "", GetNameList(), "", this)
+                             : new EnterNameDialog(cfg, _homeCast.get(), kEnterNameId, "", GetNameList(), this);
     _shell->_enterNameDialog = d;
     d->SetUppercaseOnly(_uppercaseOnly);
     d->Init(cfg, "dialog");
@@ -295,7 +295,7 @@ void PlayAsDialog::OpenEnterName() {
 }
 
 void PlayAsDialog::EnterNameResult(int itemId) {
-    auto* d = _shell != nullptr ? dynamic_cast<EnterNameDialog*>(_shell->_enterNameDialog) : nullptr;
+    auto* d = _shell ? dynamic_cast<EnterNameDialog*>(_shell->_enterNameDialog.get()) : nullptr;
     if (d == nullptr) return;
     if (itemId == 2) {
         d->ResetName();
@@ -344,7 +344,7 @@ void PlayAsDialog::EnterNameResult(int itemId) {
 void PlayAsDialog::OpenDeleteName() {
     DialogItem* list = _listBoxItem;
     const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
-    if (NoPlayerRow(selected) || _shell == nullptr) return;
+    if (NoPlayerRow(selected) || !_shell) return;
     _pendingDeleteRow = selected;
     ReleaseSlot(_shell->_deleteNameDialog);
     ConfigFileDeleteNameDialog* cfg = _shell->_deleteNameConfig;
@@ -352,7 +352,7 @@ void PlayAsDialog::OpenDeleteName() {
         DebugVar2(DEBUG_INFO, "PlayAsDialog: no delete-name layout; the player is kept");
         return;
     }
-    auto* d = new DeleteNameDialog(cfg, _homeCast, kDeleteNameId, nullptr, RowName(selected), this);
+    auto* d = new DeleteNameDialog(cfg, _homeCast.get(), kDeleteNameId, nullptr, RowName(selected), this);
     _shell->_deleteNameDialog = d;
     d->SetListener(this);
     d->Init(cfg, "dialog");
@@ -372,33 +372,38 @@ void PlayAsDialog::DeleteConfirmed() {
         list->SetListBoxScrollPos(std::max(0, Rows() - list->GetListBoxNumLines()));
     }
     const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
-    CastMemberText* nameText = _shell != nullptr ? _shell->_playerNameText : nullptr;
+    CastMemberText* nameText = _shell ? _shell->_playerNameText.get() : nullptr;
     if (NoPlayerRow(selected)) {
         if (nameText != nullptr && _layout != nullptr) nameText->SetText(_layout->welcomeText);
         SetDeleteInactive(true);
-        if (_framework != nullptr) _framework->playerName.clear();
+        if (_framework) _framework->playerName.clear();
     }
     CheckArrows();
     RepaintAll(nullptr);
     _noAutoOpen = true;
     if (name == _addedName) _addedName.clear();
     if (_players != nullptr) _players->DeletePlayer(name);
-    if (_shell != nullptr) _shell->DeletedPlayer(name);
-    DeletedPlayer(name);
+    // The game hears of it in its hooks and may delete this dialog or its shell there (the
+    // player list goes with the shell); the welcome line is read afresh afterwards.
+    const WatchedPtr<AppScript> shell = _shell;
+    if (shell && !CallOut([&] { shell->DeletedPlayer(name); }, this, shell)) return;
+    if (!CallOut([&] { DeletedPlayer(name); }, this, shell)) return;
+    if (!_shell) return;
+    nameText = _shell->_playerNameText.get();
     if (nameText != nullptr && !nameText->GetText().empty() && _players != nullptr && name == _players->_curPlayer &&
         _layout != nullptr)
         nameText->SetText(_layout->welcomeText);
 }
 
 void PlayAsDialog::DeletedPlayer(const std::string& name) {
-    if (_shell == nullptr) return;
+    if (!_shell) return;
     CastMemberText* nameText = _shell->_playerNameText;
     const bool named = nameText != nullptr && !nameText->GetText().empty();
     if (!named && Rows() != 1) return;
     if (_players != nullptr && name == _players->_curPlayer && _shell->_showPlayerRating &&
         _shell->_playerRatingText != nullptr)
         _shell->_playerRatingText->SetText("");
-    ScriptDeletedPlayer(name);
+    CallOutLast([&] { ScriptDeletedPlayer(name); });
 }
 
 void PlayAsDialog::ScriptDeletedPlayer(std::string) {}

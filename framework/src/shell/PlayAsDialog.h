@@ -16,6 +16,8 @@
 
 #include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/ControlSlider.h"
+#include "foundation/WatchedPtr.h"
+#include "shell/KeptMember.h"
 
 #include <SDL.h>
 
@@ -91,13 +93,16 @@ protected:
     void DeleteConfirmed();
     void SetDeleteInactive(bool inactive);
     // The shell's slot dialog, deleted through the cast this dialog was made in.
-    void ReleaseSlot(CastMember*& slot);
+    void ReleaseSlot(KeptMember<CastMember>& slot);
     int Rows() const { return static_cast<int>(_listBoxEntries.size()); }
 
-    AppScript* _shell = nullptr;              // not owned
-    ConfigFilePlayers* _players = nullptr;    // not owned
-    Framework* _framework = nullptr;          // not owned
-    ConfigFilePlayAsDialog* _layout = nullptr;  // not owned
+    // Not owned. A game may delete its shell, or quit, while the dialog is still up: both
+    // are watched and the dialog then leaves them alone. The player list and the layout are
+    // the shell's and go with it.
+    WatchedPtr<AppScript> _shell;
+    ConfigFilePlayers* _players = nullptr;
+    WatchedPtr<Framework> _framework;
+    ConfigFilePlayAsDialog* _layout = nullptr;
     DialogItem* _deleteItem = nullptr;
     int _pendingDeleteRow = -1;
     int _lastClickedRow = -1;
@@ -108,8 +113,8 @@ protected:
     bool _hasAddButton = false;
     bool _uppercaseOnly = false;
     // The cast the dialog was made in: a closed dialog has left it, and the sub-dialogs
-    // are made and released there.
-    Cast* _homeCast = nullptr;
+    // are made and released there. The game may delete it (with its screen) first.
+    WatchedPtr<Cast> _homeCast;
     // The player added through this dialog, with the location typed for it: OK on that
     // player writes the starting rating and that location; any other player keeps what
     // the list holds for it.

@@ -758,6 +758,16 @@ const std::map<std::string, std::string>& Excluded() {
     return excluded;
 }
 
+// The rows the shell's own tests play, with the whole shell on its way (the matrix's small
+// game has no shell).
+const std::map<std::string, std::string>& PlayedElsewhere() {
+    static const std::map<std::string, std::string> elsewhere{
+        {"AppScript::PlayAsDialogClosed", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellDeletedByGame"},
+        {"AnimatedAppScript::ProcessSpriteCommand", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellCarriesOn"},
+    };
+    return elsewhere;
+}
+
 // With the game's sprite (self), its listener and two more sprites.
 Trigger Sprite(std::function<void(World&, GameSprite*, GameListener*)> body, bool onSheet = false) {
     return [body, onSheet] {
@@ -1318,6 +1328,8 @@ TEST_P(CalloutMatrix, TheGameMayDeleteWhatTheInventorySays) {
     const Entry& e = GetParam();
     const auto excluded = Excluded().find(e.Name());
     if (excluded != Excluded().end()) GTEST_SKIP() << e.Name() << " is not tried headless: " << excluded->second;
+    const auto elsewhere = PlayedElsewhere().find(e.Name());
+    if (elsewhere != PlayedElsewhere().end()) GTEST_SKIP() << e.Name() << " is played in " << elsewhere->second;
     const auto trigger = Triggers().find(e.Name());
     ASSERT_NE(trigger, Triggers().end()) << "no trigger for " << e.Name()
                                          << ": add to Triggers() how a game makes the library call it";

@@ -182,7 +182,7 @@ protected:
         return shell;
     }
     static CastMemberDialogResizable* Notice(ResourceShell* shell) {
-        return dynamic_cast<CastMemberDialogResizable*>(shell->_updaterDialog);
+        return dynamic_cast<CastMemberDialogResizable*>(shell->_updaterDialog.get());
     }
     // The notice's lines, joined with "|".
     static std::string Lines(CastMemberDialogResizable* d) {

@@ -9,12 +9,17 @@
 
 #include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/DialogItem.h"
+#include "media/SheetFixtures.h"
+#include "shell/AnimatedAppScript.h"
 #include "shell/ConfigFileDeleteNameDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
 #include "shell/ConfigFilePlayAsDialog.h"
 #include "shell/ConfigFilePlayers.h"
 #include "shell/PlayAsDialog.h"
 #include "stage/Cast.h"
+#include "stage/CastMemberButton.h"
+#include "stage/CastMemberText.h"
+#include "stage/DialogAttachListener.h"
 #include "stage/InputFixtures.h"
 
 #include <SDL.h>
@@ -177,14 +182,14 @@ protected:
             case Shown::EnterName:
                 shell->SetGameVariant(3);
                 shell->ShowPlayAsDialog(0);
-                dialog = dynamic_cast<CastMemberDialog*>(shell->_playAsDialog);
+                dialog = dynamic_cast<CastMemberDialog*>(shell->_playAsDialog.get());
                 if (dialog == nullptr) return false;
                 Frames(3);
                 // Ann, or the first row that opens the form for a new player.
                 dialog->GetItemByID(PlayAsDialog::kList)->SetListBoxIndex(row.shown == Shown::PlayAs ? 1 : 0);
                 if (row.shown == Shown::EnterName) {
                     dialog->KeyDown(SDLK_RETURN, KMOD_NONE, 13, false);
-                    dialog = dynamic_cast<CastMemberDialog*>(shell->_enterNameDialog);
+                    dialog = dynamic_cast<CastMemberDialog*>(shell->_enterNameDialog.get());
                     if (dialog == nullptr) return false;
                     for (char c : std::string("bob"))
                         app->primaryManager->KeyDown(static_cast<SDLKey>(c), KMOD_NONE, static_cast<unsigned short>(c));
@@ -245,6 +250,192 @@ TEST_F(ShellDeletedByGame, EveryShellDialogEndsCleanly) {
         EXPECT_TRUE(r.exited && r.status == 0)
             << row.name << ": "
             << (r.exited ? (r.status == 3 ? "the game never heard the end" : "exit status " + std::to_string(r.status))
+                         : "signal " + std::to_string(r.status))
+            << "\n"
+            << r.err.substr(0, 2500);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The shell carrying on after the game deleted parts of it ---------------------------
+
+// What the game deletes, and when.
+enum class Deed {
+    MenuSprites,           // its CreateMenuObjects deletes the shell's quit button and welcome line
+    MenuCastEmptied,       // a hook of its own empties the menu cast once the menu is up
+    OptionsOnShow,         // its attach listener deletes the options dialog as it comes up
+    QuitWithOptionsUp,     // it quits while the options dialog is up
+    QuitWithPlayAsUp,      // the same with the play-as dialog up
+    SplashFrame,           // its splash command deletes the frame being played
+    ShellInSplashCommand,  // its splash command deletes the shell (quitting during the splash)
+};
+
+// The game's own cast listener: it does without the shell's options dialog.
+class DropOptions : public DialogAttachListener {
+public:
+    void DialogAttached(CastMemberDialog* dialog, int id, bool) override {
+        if (id != 4) return;
+        ++heard;
+        delete dialog;
+    }
+    int heard = 0;
+};
+
+class MenuGame : public RecordingShell<> {
+public:
+    using RecordingShell::RecordingShell;
+    // This game draws its own quit button and welcome line.
+    void CreateMenuObjects() override {
+        RecordingShell::CreateMenuObjects();
+        if (deed != Deed::MenuSprites) return;
+        ++heard;
+        delete _quitButton;
+        delete _playerNameText;
+    }
+    Deed deed = Deed::MenuSprites;
+    int heard = 0;
+};
+
+class SplashGame : public RecordingShell<AnimatedAppScript> {
+public:
+    SplashGame(Framework* app, GameTime* clock, Deed deed, std::function<void()> quit)
+        : RecordingShell(app, clock), deed(deed), quit(std::move(quit)) {
+        plainSplash = false;
+    }
+    // Only the trace: this game may be gone once its states return.
+    void DoState(int state) override {
+        trace.push_back(state);
+        AnimatedAppScript::DoState(state);
+    }
+    void ProcessSpriteCommand(CastMemberImage* sprite, int code, std::string argument) override {
+        if (currentFrame == 1 && heard == 0) {
+            ++heard;
+            if (deed == Deed::ShellInSplashCommand) {
+                quit();  // deletes this shell
+                return;
+            }
+            DeleteKeyFrame(currentFrame);
+        }
+        AnimatedAppScript::ProcessSpriteCommand(sprite, code, argument);
+    }
+    Deed deed;
+    std::function<void()> quit;
+    int heard = 0;
+};
+
+struct DeedRow {
+    const char* name;
+    Deed deed;
+};
+
+class ShellCarriesOn : public ShellDeletedByGame {
+protected:
+    void Menu() {
+        WriteFile("cfg/menu.cfg",
+                  "[background]\nfadetime=200\nvolumesound=\nnumstartbuttons=0\n"
+                  "[welcome]\nwidth=300\njustify=1\npri=1\nfont=" + kFont + "\nfontsize=16\n"
+                  "[playerbutton]\npri=1\nalpha=1\n[optionsbutton]\npri=1\nalpha=1\n"
+                  "[rulesbutton]\npri=1\nalpha=1\n[quitbutton]\npri=1\nalpha=1\n[animations]\nnum=0\n");
+        WriteFile("cfg/doptions.cfg", "[tellafriend]\nuse=0\n[highdetail]\nuse=0\n" + OneButtonLayout());
+        WriteFile(SupportFolder() + "players.cfg", "[info]\nn=1\ncurplayer=Ann\n[players]\nAnn=1\n");
+    }
+    void Splash() {
+        tyvo::test::WriteSheet("img/strip.png", 4, 1, 6, 6);
+        tyvo::test::WriteSheet("img/bg.png", 1, 1, 20, 10);
+        WriteFile("cfg/splashanim.cfg",
+                  "[main]\nbackground=img/bg.png\nseconds=1\nframemillis=200\n"
+                  "[animations]\nnum=1\nanim0img=img/strip.png\nanim0frames=4\n"
+                  "[frame00001-00000]\nshow=0\n200=1\n3=8\n");
+    }
+    // The game goes on after its deed: a game started from the menu and left again, then
+    // the quit. True when the game's deed was done and the shell went all the way.
+    bool Play(Deed deed) {
+        Menu();
+        if (deed == Deed::SplashFrame || deed == Deed::ShellInSplashCommand) return PlaySplash(deed);
+        MenuGame* shell = Start<MenuGame>("allowloadingthread=0\n");
+        shell->deed = deed;
+        if (!RunUntil(shell, 11)) return false;
+        DropOptions dropper;
+        int heard = shell->heard;
+        switch (deed) {
+            case Deed::MenuCastEmptied:
+                shell->GetMenuCast()->DestroyCastMembers(nullptr);
+                ++heard;
+                break;
+            case Deed::OptionsOnShow:
+                shell->GetMenuCast()->SetDialogAttachListener(&dropper);
+                shell->ButtonClicked(12, 1);
+                Frames(5);
+                heard += dropper.heard;
+                break;
+            case Deed::QuitWithOptionsUp:
+            case Deed::QuitWithPlayAsUp:
+                shell->ButtonClicked(deed == Deed::QuitWithOptionsUp ? 12 : 15, 1);
+                Frames(5);
+                if (shell->_optionsDialog == nullptr && shell->_playAsDialog == nullptr) return false;
+                // Alt+F4: the loop ends, and the game deletes its shell, then the application.
+                Application::Quit(0);
+                script.reset();
+                app.reset();
+                return true;
+            default:
+                break;
+        }
+        // The player opens the options, starts a game, comes back and quits.
+        shell->ButtonClicked(12, 1);
+        Frames(5);
+        shell->ButtonClicked(1, 1);
+        if (!RunUntil(shell, SHELL_GAME_FIRST)) return false;
+        shell->ChangeState(SHELL_BACK_TO_MENU);
+        if (!RunUntil(shell, 11)) return false;
+        shell->ChangeState(SHELL_QUIT_REQUEST);
+        if (!RunUntil(shell, SHELL_QUIT)) return false;
+        return heard > 0;
+    }
+    bool PlaySplash(Deed deed) {
+        Splash();
+        WriteGameSettings("allowloadingthread=0\n");
+        app = std::make_unique<ShellGame>();
+        if (!app->OnInit(0, nullptr)) return false;
+        auto* shell = new SplashGame(app.get(), app->clock, deed, [this] { script.reset(); });
+        script.reset(shell);
+        app->primaryManager->SetScript(shell);
+        for (int i = 0; i < 400 && script != nullptr && shell->heard == 0; ++i) app->Frame();
+        if (deed == Deed::ShellInSplashCommand) {
+            if (script != nullptr) return false;
+            Frames(20);  // the screen goes on without its shell
+            return true;
+        }
+        if (shell->heard == 0 || !RunUntil(shell, 11)) return false;
+        shell->ChangeState(SHELL_QUIT_REQUEST);
+        return RunUntil(shell, SHELL_QUIT);
+    }
+};
+
+TEST_F(ShellCarriesOn, AfterTheGameDeletedPartsOfIt) {
+    const DeedRow rows[] = {
+        {"the game deletes the quit button and the welcome line in CreateMenuObjects", Deed::MenuSprites},
+        {"the game empties the menu cast once the menu is up", Deed::MenuCastEmptied},
+        {"the game's attach listener deletes the options dialog as it comes up", Deed::OptionsOnShow},
+        {"the game quits with the options dialog up", Deed::QuitWithOptionsUp},
+        {"the game quits with the play-as dialog up", Deed::QuitWithPlayAsUp},
+        {"the game's splash command deletes the frame being played", Deed::SplashFrame},
+        {"the game's splash command deletes the shell", Deed::ShellInSplashCommand},
+    };
+    for (const DeedRow& row : rows) {
+        const ChildResult r = RunInChild(
+            [&] {
+                const bool done = Play(row.deed);
+                TearDown();
+                if (!done) std::_Exit(3);
+            },
+            60000);
+        EXPECT_TRUE(r.exited && r.status == 0)
+            << row.name << ": "
+            << (r.exited ? (r.status == 3 ? "the game did not get through" : "exit status " + std::to_string(r.status))
                          : "signal " + std::to_string(r.status))
             << "\n"
             << r.err.substr(0, 2500);
