@@ -336,7 +336,7 @@ protected:
     void Menu() {
         WriteFile("cfg/menu.cfg",
                   "[background]\nfadetime=200\nvolumesound=\nnumstartbuttons=0\n"
-                  "[welcome]\nwidth=300\njustify=1\npri=1\nfont=" + kFont + "\nfontsize=16\n"
+                  "[welcome]\nwidth=300\njustify=1\npri=1\nfont=" + kSansFont + "\nfontsize=16\n"
                   "[playerbutton]\npri=1\nalpha=1\n[optionsbutton]\npri=1\nalpha=1\n"
                   "[rulesbutton]\npri=1\nalpha=1\n[quitbutton]\npri=1\nalpha=1\n[animations]\nnum=0\n");
         WriteFile("cfg/doptions.cfg", "[tellafriend]\nuse=0\n[highdetail]\nuse=0\n" + OneButtonLayout());
