@@ -184,6 +184,9 @@ Framework::~Framework() {
     delete primaryManager;
     primaryManager = nullptr;
     ConfigFile::DestroyRegisteredFonts();
+    // Fonts the game or the shell still holds (deleted after the application) are closed
+    // while the font engine is up.
+    Font::CloseAll();
     if (TTF_WasInit() != 0) TTF_Quit();
     secondaryManagers.clear();
     if (g_app == this) g_app = nullptr;

@@ -708,8 +708,9 @@ bool ConfigFile::ValueAsFlag(const std::string& section, const std::string& key,
     MultiType found = Find(section, key);
     const std::string& text = found.Text();
     if (text == kMiss) return defaultValue;
+    // Any whole number switches; one beyond int is no switch a file means.
     const double v = std::atof(text.c_str());
-    if (IsNumber(text.c_str()) && v == v) return v != 0.0;
+    if (IsNumber(text.c_str()) && v >= INT_MIN && v <= INT_MAX) return v != 0.0;
     ReportValue(section, key, text,
                 std::string("is not a switch (0 or 1): ") + (defaultValue ? "1" : "0") + " is used");
     return defaultValue;

@@ -1,6 +1,8 @@
 #include "media/Font.h"
 
 #include <cstdint>
+#include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -29,6 +31,17 @@ void ForEachLine(const std::string& text, Fn fn) {
         fn(text.substr(start, lf - start));
         start = lf + 1;
     }
+}
+
+// The fonts holding an open TrueType font. Fonts are opened on the loading thread too.
+// Never destroyed: a font in a static object may close after the end of main.
+std::mutex& OpenLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+std::unordered_set<Font*>& OpenFonts() {
+    static auto* fonts = new std::unordered_set<Font*>;
+    return *fonts;
 }
 
 }  // namespace
@@ -60,13 +73,26 @@ void Font::Init(std::string file, int size, int style) {
         return;
     }
     TTF_SetFontStyle(_font, style);
+    const std::lock_guard<std::mutex> hold(OpenLock());
+    OpenFonts().insert(this);
 }
 
 void Font::Close() {
+    const std::lock_guard<std::mutex> hold(OpenLock());
     if (_font != nullptr) {
         TTF_CloseFont(_font);
         _font = nullptr;
+        OpenFonts().erase(this);
     }
+}
+
+void Font::CloseAll() {
+    const std::lock_guard<std::mutex> hold(OpenLock());
+    for (Font* font : OpenFonts()) {
+        TTF_CloseFont(font->_font);
+        font->_font = nullptr;
+    }
+    OpenFonts().clear();
 }
 
 TTF_Font* Font::GetRawFont() { return _font; }

@@ -25,6 +25,10 @@ public:
 
     void Init(std::string file, int size, int style);
     void Close();
+    // Closes every font still open. The application calls it before it shuts the font
+    // engine down: a font that outlives the application (a layout a game deletes after it)
+    // then has nothing left to close, and measures and renders nothing.
+    static void CloseAll();
     TTF_Font* GetRawFont();
 
     int Ascent();

@@ -5,6 +5,7 @@
 #include "app/WebUpdater.h"
 #include "dialogs/ControlBackground.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
 #include "media/Channel.h"
@@ -243,7 +244,9 @@ void OptionsDialog::DialogButtonClicked(int dialogId, int itemId, int) {
                 _changed = false;
                 if (_game != nullptr) {
                     _game->Flush();
-                    if (_shell) _shell->SetFullScreen(_game->fullscreen);
+                    AppScript* shell = _shell.get();
+                    const bool fullScreen = _game->fullscreen;
+                    if (shell != nullptr) CallOutLast([&] { shell->SetFullScreen(fullScreen); });
                 }
                 break;
             case kMoreInfoItem:
@@ -262,7 +265,9 @@ void OptionsDialog::DialogButtonClicked(int dialogId, int itemId, int) {
     CastMemberDialog* form = held != nullptr ? held->AsDialog() : nullptr;
     if (form == nullptr) return;
     std::string from, to;
-    if (TellAFriendAccepted(form, from, to)) SendTellAFriend(form, from, to);
+    bool accepted = false;
+    if (!CallOut([&] { accepted = TellAFriendAccepted(form, from, to); }, this, form)) return;
+    if (accepted) SendTellAFriend(form, from, to);
 }
 
 void OptionsDialog::DialogDetached(int dialogId) {

@@ -220,7 +220,7 @@ void AppScript::ExamineUpdaterResponse() {
     if (r.find("promo*") != std::string::npos) {
         if (r != _menuConfig->promo) {
             _menuConfig->SetPromo(r);
-            ShowUpdaterDialog(r);
+            CallOutLast([&] { ShowUpdaterDialog(r); });
         }
     } else if (r.find("news*") != std::string::npos) {
         const size_t first = r.find('*', r.find("news*"));
@@ -232,10 +232,10 @@ void AppScript::ExamineUpdaterResponse() {
             text = r.size() > 5 ? r.substr(5) : std::string();
         _menuConfig->SetNews(text);
     } else if (r.find("oof*") != std::string::npos) {
-        ShowUpdaterDialog(r);
+        CallOutLast([&] { ShowUpdaterDialog(r); });
     } else if (r.find("ood*") != std::string::npos) {
         _menuConfig->SetPromo(r);
-        ShowUpdaterDialog(r);
+        CallOutLast([&] { ShowUpdaterDialog(r); });
     } else if (_menuConfig->promo.find("ood*") != std::string::npos && _updateButton != nullptr) {
         _updateButton->Show();
         _updateButton->Blink(25);
@@ -410,12 +410,13 @@ void AppScript::DoState(int state) {
                 break;
             }
             if (CollectUpdater()) {
-                if (_earlyUpdate && _updaterResponse.find("oof*") != std::string::npos)
-                    ShowUpdaterDialog(_updaterResponse);
+                if (_earlyUpdate && _updaterResponse.find("oof*") != std::string::npos &&
+                    !CallOut([&] { ShowUpdaterDialog(_updaterResponse); }, this))
+                    return;
                 if (MultiplayerGame() && !_connected) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
-                    SetFullScreen(false);
+                    if (!CallOut([&] { SetFullScreen(false); }, this)) return;
                     if (_currentCast) _currentCast->ForceDialogsDispose(false);
                     if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
                     if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
@@ -726,9 +727,9 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
                 const std::string description = _updateURL + "updater" + version + ".ini";
                 if (Debug::FileExists("WebUpdater.exe")) {
                     Application::Quit(0);
-                    if (!AutoUpdater::HandleUpdateNew(description)) ShowURL(_updateURL);
+                    if (!AutoUpdater::HandleUpdateNew(description)) CallOutLast([&] { ShowURL(_updateURL); });
                 } else {
-                    ShowURL(_updateURL);
+                    CallOutLast([&] { ShowURL(_updateURL); });
                 }
             } else if (!_updateRequired) {
                 // Declined for now: the button lets the player fetch it later.
@@ -738,7 +739,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
             }
             break;
         case 61:  // news or promotion notice
-            if (accepted) ShowURL(_updateURL);
+            if (accepted) CallOutLast([&] { ShowURL(_updateURL); });
             break;
         case 62:  // connecting
             ChangeState(SHELL_QUIT_REQUEST);
@@ -903,7 +904,7 @@ void AppScript::CreateMenuAnimations(int state) {
 
 void AppScript::ShowURL(std::string url) {
     // The browser opens on the desktop, which full screen would hide.
-    SetFullScreen(false);
+    if (!CallOut([&] { SetFullScreen(false); }, this)) return;
     // The address may come from the updater's answer: only web and mail addresses are
     // handed to the desktop, never a local file or program.
     std::string scheme = url.substr(0, url.find(':'));

@@ -189,7 +189,10 @@ std::vector<Key> AllKeys() {
 std::string UntilStep(const std::string& file) {
     if (file == "cfg/doptions.cfg") return "menu after the options";
     if (file == "cfg/drules.cfg") return "menu after the rules";
-    for (const char* game : {"cfg/dhint.cfg", "cfg/sparkle.cfg", "cfg/images.cfg", "cfg/demo.cfg", "cfg/skin.cfg",
+    // The sparkle's script reads a state's keys when it gets there: the whole game gives
+    // it time to go round once.
+    if (file == "cfg/sparkle.cfg") return "menu after the game";
+    for (const char* game : {"cfg/dhint.cfg", "cfg/images.cfg", "cfg/demo.cfg", "cfg/skin.cfg",
                              "cfg/strings.cfg", "cfg/globals.cfg"})
         if (file == game) return "hint closed";
     return "menu with the welcome line";
@@ -234,6 +237,19 @@ bool NumericKey(const Key& k, const std::string& value) {
     return Numeric(value) && k.key.rfind("text", 0) != 0 && k.key.rfind("str", 0) != 0;
 }
 
+// Whether an error line of the log names the value, as a word of its own.
+bool ErrorNames(const std::string& log, const std::string& value) {
+    if (value.empty()) return false;
+    for (const std::string& line : Lines(log)) {
+        if (line.find("***ERROR***") == std::string::npos) continue;
+        for (size_t at = line.find(value); at != std::string::npos; at = line.find(value, at + 1)) {
+            const size_t end = at + value.size();
+            if (at > 0 && line[at - 1] == ' ' && (end == line.size() || line[end] == ' ')) return true;
+        }
+    }
+    return false;
+}
+
 struct Visit {
     Key key;
     std::string value;
@@ -252,6 +268,13 @@ std::string Judge(const Visit& run, int code, const std::map<Key, std::string>& 
         return "sanitizer report:\n" + output.substr(from, 1500);
     }
     if (code == 124 || code == 137) return "hang: no end within " + std::to_string(kRunLimitSeconds) + "s";
+    // Fast failure, armed by cfg/globals.cfg while the game starts up, ends the run at the
+    // first error on purpose (the demo reports and carries on only once it is running): a
+    // stop whose error names the value, such as a font file that does not open, is that
+    // deliberate end.
+    if (code == 1 && output.find("Captain - We have a Problem in DEBUG.TXT") != std::string::npos &&
+        ErrorNames(tyvo::test::ReadFile(run.dir + "/home/Tyvo/tyvo_demo/debug.txt"), run.value))
+        return "";
     // 3: the visit could not go on (a button moved off the screen, say): the game itself
     // still ran and ended cleanly.
     if (code != 0 && code != 3) return "exit code " + std::to_string(code) + "\n" + output.substr(0, 1500);

@@ -269,6 +269,7 @@ enum class Deed {
     OptionsOnShow,         // its attach listener deletes the options dialog as it comes up
     QuitWithOptionsUp,     // it quits while the options dialog is up
     QuitWithPlayAsUp,      // the same with the play-as dialog up
+    AppBeforeShell,        // it quits with the options up, deleting the application before its shell
     SplashFrame,           // its splash command deletes the frame being played
     ShellInSplashCommand,  // its splash command deletes the shell (quitting during the splash)
 };
@@ -373,11 +374,14 @@ protected:
                 break;
             case Deed::QuitWithOptionsUp:
             case Deed::QuitWithPlayAsUp:
-                shell->ButtonClicked(deed == Deed::QuitWithOptionsUp ? 12 : 15, 1);
+            case Deed::AppBeforeShell:
+                shell->ButtonClicked(deed == Deed::QuitWithPlayAsUp ? 15 : 12, 1);
                 Frames(5);
                 if (shell->_optionsDialog == nullptr && shell->_playAsDialog == nullptr) return false;
-                // Alt+F4: the loop ends, and the game deletes its shell, then the application.
+                // Alt+F4: the loop ends, and the game deletes its shell, then the application
+                // (or the other way round: the shell's layouts still hold fonts then).
                 Application::Quit(0);
+                if (deed == Deed::AppBeforeShell) app.reset();
                 script.reset();
                 app.reset();
                 return true;
@@ -422,6 +426,7 @@ TEST_F(ShellCarriesOn, AfterTheGameDeletedPartsOfIt) {
         {"the game's attach listener deletes the options dialog as it comes up", Deed::OptionsOnShow},
         {"the game quits with the options dialog up", Deed::QuitWithOptionsUp},
         {"the game quits with the play-as dialog up", Deed::QuitWithPlayAsUp},
+        {"the game deletes the application before its shell, with the options up", Deed::AppBeforeShell},
         {"the game's splash command deletes the frame being played", Deed::SplashFrame},
         {"the game's splash command deletes the shell", Deed::ShellInSplashCommand},
     };
