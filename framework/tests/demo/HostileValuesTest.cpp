@@ -296,6 +296,11 @@ std::string Judge(const Visit& run, int code, const std::map<Key, std::string>& 
     const bool notANumberOrBeyondInt = run.value == "99999999999" || run.value == "nan" || run.value == "hostile" ||
                                        run.value.empty() || run.value == "1e300";
     const bool mustName = held != written.end() && NumericKey(run.key, held->second) && notANumberOrBeyondInt;
+    // A define's value is read where a layout uses its name, and reported there, under the
+    // layout's own file and key.
+    if (mustName && lines == 0 && run.key.file == "cfg/globals.cfg" && run.key.section == "Defines")
+        for (const std::string& line : Lines(log))
+            if (line.find(".cfg [") != std::string::npos && line.find("=" + run.value + " ") != std::string::npos) ++lines;
     if (mustName && lines == 0)
         return "the log does not name the value (the key holds a number: " + held->second + ")";
     return "";
