@@ -321,7 +321,8 @@ void AnimationManager::Render() {
             // Members paint themselves (game code): the screen or the cast may go there.
             _currentCast->Paint(pc, _allDirty, fp == INT_MAX ? INT_MAX : fp + 1, INT_MAX);
             if (life.Gone()) return;
-            if (_currentCast != nullptr) StartScreenTransition();
+            // A member's paint may have deleted the scheduled transition.
+            if (_currentCast != nullptr && _transitionScheduled) StartScreenTransition();
             if (life.Gone()) return;
             if (_currentCast == nullptr) {
                 _allDirty = false;
@@ -425,7 +426,10 @@ void AnimationManager::DoFades() {
         if (_masterAlpha <= _fadeTargetAlpha) {
             _masterAlpha = _fadeTargetAlpha;
             _fadingOut = false;
-            ScreenTransition* ending = _screenTransition;
+            // A transition only scheduled has not begun its fade: this fade-out belongs to
+            // the one it replaces (deleted or not), and ending the new one here would leave
+            // it scheduled with nothing to start.
+            ScreenTransition* ending = _transitionScheduled ? nullptr : _screenTransition;
             _endingTransition = ending;
             if (_fadeListener != nullptr) {
                 // The listener may delete the screen as the fade arrives (ending a game):

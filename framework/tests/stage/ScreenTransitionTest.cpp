@@ -14,6 +14,7 @@
 #include "stage/ScreenTransitionSlideScaled.h"
 #include "stage/ScreenTransitionWipe.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -230,6 +231,67 @@ TEST_F(TransitionTest, DeletingEitherSideLeavesNoDanglingPointer) {
     delete mgr;
     mgr = nullptr;
     delete outlived;
+}
+
+// A game that moves on while a transition runs starts the next one at once: it deletes the
+// running one first (or leaves it to be replaced), and the old fade-out may reach black
+// before the next Render begins the new one. The new one still runs its own fade and ends
+// on its picture; a member's paint may also delete the one just scheduled.
+TEST_F(TransitionTest, ATransitionStartedWhileAnotherRunsTakesOver) {
+    struct Row {
+        const char* name;
+        bool deleteRunning;
+        uint32_t replacedAt;  // the old fade-out ends at 1000
+    };
+    for (const Row& row : {Row{"deleted mid-way", true, 500}, Row{"replaced mid-way", false, 500},
+                           Row{"deleted as its fade reaches black", true, 1000},
+                           Row{"replaced as its fade reaches black", false, 1000}}) {
+        SCOPED_TRACE(row.name);
+        Log().clear();
+        mgr->SetMasterAlpha(255);
+        Recorder listener;
+        auto* running = new ProtocolProbe(mgr, newPicture, 1000, &listener);
+        ProtocolProbe next(mgr, newPicture, 1000, &listener);
+        Begin(running);
+        Frame(row.replacedAt - 1);
+        if (row.deleteRunning) delete running;
+        next.Start();
+        clock->now = row.replacedAt;
+        mgr->DoIt();  // the old fade-out may end here, before the new one begins
+        EXPECT_EQ(mgr->GetScreenTransition(), &next);
+        EXPECT_TRUE(mgr->PreventFades());
+        mgr->Render();
+        Frame(row.replacedAt + 1000);
+        EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+        EXPECT_FALSE(mgr->PreventFades());
+        const std::vector<std::string> calls = Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), "ended");
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "ended"), 1);  // the new one's
+        if (!row.deleteRunning) delete running;
+    }
+
+    // A member that deletes the scheduled transition as it paints.
+    struct Deleter : Probe {
+        using Probe::Probe;
+        void Paint(Canvas* canvas, Rectangle* r) override {
+            Probe::Paint(canvas, r);
+            delete victim;
+            victim = nullptr;
+        }
+        ProtocolProbe* victim = nullptr;
+    };
+    mgr->SetMasterAlpha(255);
+    Log().clear();
+    auto* deleter = new Deleter(cast, 0, 0, kSize, kSize, 50, kGreen, "deleter");  // behind the fade plane
+    deleter->victim = new ProtocolProbe(mgr, newPicture, 1000, nullptr);
+    deleter->victim->Start();
+    mgr->RepaintAll(false);
+    Frame(2000);
+    EXPECT_EQ(deleter->victim, nullptr);
+    EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+    EXPECT_FALSE(mgr->PreventFades());
+    EXPECT_TRUE(Calls().empty());  // never begun
 }
 
 TEST_F(TransitionTest, CrossFadeBlendsBothPicturesOverBlack) {
