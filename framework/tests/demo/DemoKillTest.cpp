@@ -28,6 +28,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +118,36 @@ pid_t Start(const std::vector<std::string>& args, const std::string& output) {
     return pid;
 }
 
+// The processor time the run has used, in ms (all its threads), or -1 once it is gone.
+long CpuMs(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    unsigned long utime = 0, stime = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoul(field);
+        if (i == 15) stime = std::stoul(field);
+    }
+    return static_cast<long>((utime + stime) * 1000 / static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
+}
+
+// Waits until the run has used the given processor time, so that a loaded machine, which
+// only slows the run down, still sees it killed at the same point of its play. Returns
+// false when the run ended by itself first (its status is then in *status).
+bool RunUntil(pid_t pid, long cpuMs, int* status) {
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < cap) {
+        if (waitpid(pid, status, WNOHANG) == pid) return false;
+        const long used = CpuMs(pid);
+        if (used < 0 || used >= cpuMs) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
@@ -138,14 +169,16 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
         const pid_t pid = Start({"--soak", runSeed, "--frames", "100000"}, output);
         ASSERT_GT(pid, 0);
         // Most kills fall while the menu, its dialogs and the games are in use; some during
-        // the start.
+        // the start. The moments are counted in the run's processor time: the sanitized
+        // demo takes about 1.2 s of it to reach the menu, then about 0.15 s a second.
         const bool early = std::uniform_int_distribution<int>(0, 3)(rng) == 0;
-        const int ms = early ? std::uniform_int_distribution<int>(150, 2000)(rng)
-                             : std::uniform_int_distribution<int>(2000, 9000)(rng);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        kill(pid, SIGKILL);
+        const long cpuMs = early ? std::uniform_int_distribution<long>(100, 1200)(rng)
+                                 : std::uniform_int_distribution<long>(1200, 2400)(rng);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (RunUntil(pid, cpuMs, &status)) {
+            kill(pid, SIGKILL);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        }
         // A run the driver closed before the kill must have ended well.
         if (!WIFSIGNALED(status)) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run seed " << runSeed << ": " << ReadFile(output);
