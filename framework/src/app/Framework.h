@@ -14,6 +14,7 @@
 
 #include "app/EventHandler.h"
 #include "foundation/FrPoint.h"
+#include "foundation/KeptMember.h"
 #include "foundation/Lifeline.h"
 #include "media/ImageResources.h"
 
@@ -113,8 +114,9 @@ public:
     ConfigFileGame* gameConfig = nullptr;
     // The primary screen, drawing on the video surface; owned.
     AnimationManager* primaryManager = nullptr;
-    // The software cursor sprite; null until a game makes one.
-    CastMemberCursor* cursor = nullptr;
+    // The software cursor sprite; null until a game makes one, and again once it is
+    // deleted (a game may replace it with a sprite of its own).
+    KeptMember<CastMemberCursor> cursor;
     // The font of the frame-rate display; not owned. Null leaves the display alone.
     Font* smallFontBold = nullptr;
 
@@ -330,7 +332,8 @@ public:
     bool singleMarginDialogs = false;
     std::vector<AnimationManager*> secondaryManagers;
     bool secondaryListChanged = false;
-    Script* script = nullptr;
+    // The shell script; null once the game deletes it.
+    KeptMember<Script> script;
     ConfigFile* themeConfig = nullptr;
     ImageResources imageResources{"cfg/images.cfg", "images", true};
     int sessionId = 0;

@@ -16,7 +16,7 @@
 #include "stage/CueListener.h"
 #include "stage/DialogListener.h"
 #include "stage/Script.h"
-#include "shell/KeptMember.h"
+#include "foundation/KeptMember.h"
 
 #include <atomic>
 #include <list>

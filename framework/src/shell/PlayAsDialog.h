@@ -17,7 +17,7 @@
 #include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/ControlSlider.h"
 #include "foundation/WatchedPtr.h"
-#include "shell/KeptMember.h"
+#include "foundation/KeptMember.h"
 
 #include <SDL.h>
 

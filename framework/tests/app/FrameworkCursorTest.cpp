@@ -10,6 +10,7 @@
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberCursor.h"
+#include "stage/Script.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -192,6 +193,37 @@ TEST_F(AppCursor, MadeAgainTheFirstCursorGoes) {
     EXPECT_EQ(cast->GetCursor(), app->cursor);
     EXPECT_EQ(other.GetCursor(), nullptr);
     app->DoIt();
+}
+
+// A game that draws its own pointer deletes the library's cursor sprite (without telling
+// the application), or the script it set: the application reads both as gone and goes on,
+// through every path that uses them, to its exit.
+TEST_F(AppCursor, AGameMayDeleteTheCursorSpriteAndTheScript) {
+    auto splash = Splash();
+    app->CreateCursors(splash.get(), cast);
+    app->primaryManager->SetMasterInput(true);
+    delete app->cursor;
+    EXPECT_EQ(app->cursor, nullptr);
+    EXPECT_EQ(cast->GetCursor(), nullptr);
+    PressRecorder* recorder = new PressRecorder(cast);
+    MoveMouse(300, 200);
+    app->OnLButtonDown(0, 0);
+    app->OnLButtonUp(0, 0);
+    app->HideCursor();
+    app->ShowCursor();
+    app->OnMouseBlur();
+    app->OnMouseFocus();
+    app->DoIt();
+    EXPECT_EQ(recorder->presses, std::vector<std::string>{"0,0"});
+    app->CreateCursors(splash.get(), cast);  // and it may be made again
+    EXPECT_EQ(cast->GetCursor(), app->cursor);
+
+    auto* script = new Script(app->primaryManager->GetClock());
+    app->SetScript(script);
+    delete script;
+    EXPECT_EQ(app->GetScript(), nullptr);
+    EXPECT_EQ(app->LoadMenuResources(false), 0);
+    app->OnExit();
 }
 
 TEST_F(AppCursor, ClickAtTheCornerAndTheJoystickPointerComeFromTheCursor) {

@@ -1,7 +1,7 @@
-// A sprite, dialog or cast the shell keeps a pointer to without being its only owner: a
-// cast deletes the dialogs and sprites it holds, and a game may delete any of them (or the
-// cast, or the screen) from a hook of its own. It reads as null once the object is gone,
-// so the shell skips it instead of reaching into freed memory.
+// A pointer to a sprite, dialog, cast or script that its holder keeps without being its
+// only owner: a cast deletes the dialogs and sprites it holds, and a game may delete any of
+// them (or the cast, or the screen) from a hook of its own. It reads as null once the
+// object is gone, so the holder skips it instead of reaching into freed memory.
 //
 // Game code reads these members as plain pointers (compares them, hands them on, deletes
 // them), so unlike a bare WatchedPtr it also converts to one: the pointer it gives is the
