@@ -71,6 +71,21 @@ bool Cast::TellCatcher(Call&& call) {
     return catcher == nullptr || CallOut([&] { call(catcher); }, this);
 }
 
+template <class Press, class Tell>
+bool Cast::OfferPress(bool& takenFlag, bool withPoint, int x, int y, Press&& press, Tell&& tell) {
+    takenFlag = true;
+    bool taken = false;
+    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
+        if (!(m->IsVisible() && m->AllowInput() && (!withPoint || m->Contains(x, y)))) return false;
+        CallOutLast([&] { taken = press(m); });
+        return taken;
+    });
+    if (end == WalkEnd::OwnerGone) return true;
+    if (!taken) takenFlag = false;
+    TellCatcher([&](InputCatcher* c) { tell(c, taken); });
+    return taken;
+}
+
 void Cast::SetInputCatcher(InputCatcher* catcher) { _inputCatcher = catcher; }
 
 void Cast::SetDialogAttachListener(DialogAttachListener* listener) { _attachListener = listener; }
@@ -765,16 +780,8 @@ bool Cast::MouseDown(int x, int y, int button) {
         }
         return true;
     }
-    bool taken = false;
-    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
-        if (!(m->IsVisible() && m->AllowInput() && m->Contains(x, y))) return false;
-        CallOutLast([&] { taken = m->MouseDown(x, y, button); });
-        return taken;
-    });
-    if (end == WalkEnd::OwnerGone) return true;
-    if (!taken) _pressTaken = false;
-    TellCatcher([&](InputCatcher* c) { c->MouseDown(x, y, button, taken); });
-    return taken;
+    return OfferPress(_pressTaken, true, x, y, [&](CastMember* m) { return m->MouseDown(x, y, button); },
+                      [&](InputCatcher* c, bool taken) { c->MouseDown(x, y, button, taken); });
 }
 
 bool Cast::MouseUp(int x, int y, int button) {
@@ -932,45 +939,18 @@ bool Cast::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanum
 }
 
 bool Cast::JoystickButtonDown(int x, int y, int button) {
-    _joyDownTaken = true;
-    bool taken = false;
-    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
-        if (!(m->IsVisible() && m->AllowInput() && m->Contains(x, y))) return false;
-        CallOutLast([&] { taken = m->JoystickButtonDown(x, y, button); });
-        return taken;
-    });
-    if (end == WalkEnd::OwnerGone) return true;
-    if (!taken) _joyDownTaken = false;
-    TellCatcher([&](InputCatcher* c) { c->JoystickButtonDown(x, y, button, taken); });
-    return taken;
+    return OfferPress(_joyDownTaken, true, x, y, [&](CastMember* m) { return m->JoystickButtonDown(x, y, button); },
+                      [&](InputCatcher* c, bool taken) { c->JoystickButtonDown(x, y, button, taken); });
 }
 
 bool Cast::JoystickButtonUp(int x, int y, int button) {
-    _joyUpTaken = true;
-    bool taken = false;
-    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
-        if (!(m->IsVisible() && m->AllowInput() && m->Contains(x, y))) return false;
-        CallOutLast([&] { taken = m->JoystickButtonUp(x, y, button); });
-        return taken;
-    });
-    if (end == WalkEnd::OwnerGone) return true;
-    if (!taken) _joyUpTaken = false;
-    TellCatcher([&](InputCatcher* c) { c->JoystickButtonUp(x, y, button, taken); });
-    return taken;
+    return OfferPress(_joyUpTaken, true, x, y, [&](CastMember* m) { return m->JoystickButtonUp(x, y, button); },
+                      [&](InputCatcher* c, bool taken) { c->JoystickButtonUp(x, y, button, taken); });
 }
 
 bool Cast::JoystickTriggerMove(int a, int, int, int d) {
-    _triggerTaken = true;
-    bool taken = false;
-    const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
-        if (!(m->IsVisible() && m->AllowInput())) return false;
-        CallOutLast([&] { taken = m->JoystickTriggerMove(a, d); });
-        return taken;
-    });
-    if (end == WalkEnd::OwnerGone) return true;
-    if (!taken) _triggerTaken = false;
-    TellCatcher([&](InputCatcher* c) { c->JoystickTriggerMove(a, d, taken); });
-    return taken;
+    return OfferPress(_triggerTaken, false, 0, 0, [&](CastMember* m) { return m->JoystickTriggerMove(a, d); },
+                      [&](InputCatcher* c, bool taken) { c->JoystickTriggerMove(a, d, taken); });
 }
 
 bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {

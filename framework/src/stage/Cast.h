@@ -252,6 +252,12 @@ private:
     // Tells the input catcher, when one is set; false when this cast went meanwhile.
     template <class Call>
     bool TellCatcher(Call&& call);
+    // Offers a press to the members front to back (the visible ones that take input and,
+    // withPoint, lie under (x, y)) until press(member) takes it, then tells the input
+    // catcher whether one did. takenFlag is the press's "taken" answer, cleared when no
+    // member took it. True also when this cast went in a hook.
+    template <class Press, class Tell>
+    bool OfferPress(bool& takenFlag, bool withPoint, int x, int y, Press&& press, Tell&& tell);
     // Clears every input slot that names member.
     void ForgetInputState(CastMember* member);
     void RepaintAll();
