@@ -176,7 +176,8 @@ TEST_F(ControlTest, AnimationEdgeCases) {
                           "[one]\ntype=animation\nimgname=boxes\nframes=1\nspeed=50\nrepeatstart=2\nloops=2\n"
                           "sound=none\n"
                           "[none]\ntype=animation\nimg=img/missing.bmp\ncombine=1\n"
-                          "[zero]\ntype=animation\nimg=img/strip.bmp\nframes=0\nloops=1\n");
+                          "[zero]\ntype=animation\nimg=img/strip.bmp\nframes=0\nloops=1\n"
+                          "[past]\ntype=animation\nimg=img/strip.bmp\nframes=4\nframe=4\nrows=2\nrow=2\n");
     auto* d = NewDialog();
     auto still = Make<ControlAnimation>(cfg, "still");
     still->AddTo(d);
@@ -215,6 +216,15 @@ TEST_F(ControlTest, AnimationEdgeCases) {
     zero->AddTo(d);
     zero->Animate(0);
     EXPECT_FALSE(zero->playing);
+
+    // A cell past the strip is logged once and the first cell is shown.
+    auto past = Make<ControlAnimation>(cfg, "past");
+    past->AddTo(d);
+    ASSERT_NE(past->GetItem(), nullptr);
+    EXPECT_EQ(past->GetItem()->GetFrame(), 0);
+    EXPECT_EQ(past->GetItem()->GetRow(), 0);
+    EXPECT_EQ(Count(DebugLog(), "[past]frame=4 "), 1u);
+    EXPECT_EQ(Count(DebugLog(), "[past]row=2 "), 1u);
 }
 
 TEST_F(ControlTest, BackgroundFadesFillAndTiles) {
