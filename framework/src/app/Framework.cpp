@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,7 +48,6 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
-#include <climits>
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "foundation/Debug.h"
 #include "media/Image.h"
 
-#include <cfloat>
 #include <climits>
 
 namespace {

@@ -5,7 +5,6 @@
 #include "foundation/ConfigFile.h"
 #include "media/Image.h"
 
-#include <cfloat>
 #include <climits>
 
 ControlSlider::ControlSlider() : Control(CONTROL_SLIDER) {}

@@ -19,7 +19,6 @@
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 
-#include <cfloat>
 #include <climits>
 
 namespace {

@@ -3,7 +3,6 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
-#include <cfloat>
 #include <climits>
 
 

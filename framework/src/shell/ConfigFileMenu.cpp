@@ -5,7 +5,6 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
-#include <cfloat>
 #include <climits>
 #include <mutex>
 
