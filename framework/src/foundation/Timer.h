@@ -31,7 +31,8 @@ public:
 
     // Ignored while started (use Restart). A tick interval of 0 counts as 1.
     virtual void Start(int ms, unsigned int tickMs);
-    // A silent stop, then Start with the last duration and tick interval.
+    // A silent stop, then Start with the last duration and tick interval. A timer never
+    // started holds 60 ms and ticks of 1000 ms, so Restart before any Start runs 60 ms.
     virtual void Restart();
     // With clamp, the time left never rises above the duration (Add) or below 0
     // (Subtract). Both work whether or not the timer runs.

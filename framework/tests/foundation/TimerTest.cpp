@@ -178,3 +178,31 @@ TEST(Timer, OverrunsAndZeroIntervalsStaySane) {
     // Deleting a running timer reports its stop.
     EXPECT_EQ(calls.log.back(), "stopped 500");
 }
+
+// The start rules a game meets first: a timer never started holds 60 ms (ticks of 1000), so
+// Restart() alone runs a 60 ms countdown; Start() on a started timer, paused or not, is
+// ignored, and Restart() runs it again with the length it has.
+TEST(Timer, StartAndRestartKeepTheLengthTheTimerHas) {
+    ManualClock clock;
+    Calls calls;
+    Timer fresh(&clock, 1, nullptr, &calls);
+    fresh.Stop(false);  // not started: nothing to stop, nothing reported
+    EXPECT_TRUE(calls.log.empty());
+    fresh.Restart();
+    EXPECT_EQ(calls.log, std::vector<std::string>{"started 60"});
+    RunUntil(fresh, clock, 1000 + 10 + 60);  // the first frame (1010) begins the countdown
+    EXPECT_EQ(calls.log.back(), "expired 1") << "a Restart before any Start runs 60 ms";
+
+    calls.log.clear();
+    Timer paused(&clock, 2, nullptr, &calls);
+    paused.Start(30000, 1000);
+    paused.DoIt();
+    paused.Pause();
+    paused.Start(500, 10);  // ignored: the timer is started, if paused
+    EXPECT_EQ(paused.GetTimeRemaining(), 30000);
+    EXPECT_TRUE(paused.Paused());
+    paused.Restart();  // the old length, running again
+    EXPECT_TRUE(paused.Running());
+    const std::vector<std::string> expected = {"started 30000", "pause 30000", "started 30000"};
+    EXPECT_EQ(calls.log, expected);
+}
