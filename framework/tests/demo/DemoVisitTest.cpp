@@ -56,7 +56,8 @@ std::function<bool(const Color&)> Near(int r, int g, int b, int tolerance = 12) 
 }
 
 // The lines of the demo's debug log that say something was missing or went wrong: with its
-// data complete the demo logs none (the install check greps its game's log the same way).
+// data complete the demo logs none (the smallest game is held to more: nothing beyond the
+// lines of clean-start-log.txt).
 std::string WarningLines() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data == nullptr) return "no XDG_DATA_HOME";
