@@ -54,10 +54,12 @@ The inventory (docs/callouts.md).
   wrong-called-by  a row's "Called by" names a function that makes no call of that method.
   not-callout-called
                    a method on a "Not call-outs" line that the library calls as a hook:
-                   through virtual dispatch inside the mechanism's callable although the
-                   library's own definitions of it reach no game code (so the wrap is
-                   there for a game's override), or when its own definition is empty (it
-                   exists only to be overridden).
+                   through virtual dispatch as the whole of a statement inside the
+                   mechanism's callable although none of the library's own definitions of
+                   it calls into game code, or although its own definition is empty (so
+                   the wrap is there for a game's override); or that it calls on another
+                   object (not itself) when its own definition is empty (it is there only
+                   for what an override does).
 
 Output: one line per place, `file:line: kind: message`, sorted, then the count; the exit
 code is 1 when anything was found, 2 when a file does not parse.
@@ -466,6 +468,7 @@ class TU:
                 return
         site["lambdas"] = self.lambdas(n)
         site["direct"] = self.direct(n)
+        site["on_this"] = self.on_this(n)
         site["lids"] = self.lambda_args(n)
         site["usage"] = self.usage(n)
         ok, why = self.tail(n)
@@ -1096,7 +1099,9 @@ class Check:
                 if s["kind"] == "callable":
                     s["hook"] = True
                 elif s["kind"] == "call" and s.get("virtual") and self.overridable(s["callee"]) \
-                        and not self.not_callout(s["callee"]):
+                        and (not self.not_callout(s["callee"]) or self.site_row(s) is not None):
+                    # a row of a class further down makes the call one into game code for
+                    # the objects of that class, whatever the line of the static type says
                     s["hook"] = True
                 if s["hook"]:
                     s["row"] = self.site_row(s)
@@ -1192,7 +1197,14 @@ class Check:
             cls, _, meth = nm.rpartition("::")
             return next((r for r in self.rows if r["cls"] == cls.split("::")[-1] and r["method"] == meth), None)
         m = self.methods[s["callee"]]
-        return self.row_for(m["cls"], m["name"])
+        return self.row_for(m["cls"], m["name"]) or self.row_below(m["cls"], m["name"])
+
+    def row_below(self, cls_usr, method):
+        for c in self.below(cls_usr):
+            for r in self.rows:
+                if r["cls"] == self.classes[c]["name"] and r["method"] == method:
+                    return r
+        return None
 
     def is_mech_place(self, lam, mech_pos):
         key, i, n = lam[:3]
@@ -1262,7 +1274,9 @@ class Check:
             for c in r["callers"]:
                 if c not in calls:
                     self.add(self.docrel, r["line"], "wrong-called-by",
-                             "%s::%s: %s makes no call of it into game code" % (r["cls"], r["method"], c))
+                             "%s::%s: %s makes no call of it into game code (%s)" % (
+                                 r["cls"], r["method"], c,
+                                 "the calls are made by " + ", ".join(sorted(calls)) if calls else "no call is made"))
         # Not call-outs called as hooks
         for usr, f in self.functions.items():
             if f["file"].endswith("foundation/CallOut.h"):
@@ -1270,7 +1284,7 @@ class Check:
             for s in f["sites"]:
                 if s["kind"] != "call" or not s.get("virtual") or not self.overridable(s["callee"]):
                     continue
-                if not self.not_callout(s["callee"]):
+                if not self.not_callout(s["callee"]) or s["hook"]:
                     continue
                 m = self.methods[s["callee"]]
                 own = self.functions.get(s["callee"])
@@ -1282,8 +1296,8 @@ class Check:
                     why = "the library wraps it in CallOut though none of its own definitions calls into game code"
                 elif wrapped and own is not None and own["empty"]:
                     why = "the library wraps it in CallOut, and its own definition is empty: it is there to be overridden"
-                elif own is not None and own["empty"]:
-                    why = "its own definition is empty: it is there to be overridden"
+                elif own is not None and own["empty"] and not s["on_this"]:
+                    why = "called on another object, its own definition is empty: it is there to be overridden"
                 else:
                     continue
                 self.add(s["file"], s["line"], "not-callout-called",
