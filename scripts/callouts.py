@@ -182,9 +182,11 @@ def call_name(n):
     while x is not None:
         if x.kind in (K.OVERLOADED_DECL_REF, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.spelling:
             return x.c.spelling
-        if x.kind not in PASS_KINDS | {K.DECL_REF_EXPR, K.OVERLOADED_DECL_REF, K.MEMBER_REF_EXPR} or not x.children:
+        if x.kind not in PASS_KINDS | {K.DECL_REF_EXPR, K.OVERLOADED_DECL_REF, K.MEMBER_REF_EXPR}:
             break
-        x = x.children[0]
+        # a qualified name lists its namespace and template arguments beside the name
+        named = [ch for ch in x.children if ch.kind not in (K.NAMESPACE_REF, K.TYPE_REF, K.TEMPLATE_REF)]
+        x = named[0] if named else None
     return ""
 
 
@@ -378,10 +380,7 @@ class TU:
         x = lam
         while x.parent is not None and (x.parent.kind in PASS_KINDS or
                                         (x.parent.kind == K.CALL_EXPR and call_name(x.parent) == "forward")
-                                        or x.parent.kind == K.CXX_FUNCTIONAL_CAST_EXPR):
-            if x.parent.kind == K.CALL_EXPR and call_name(x.parent) == "forward":
-                x = x.parent
-                continue
+                                        or self.conversion(x.parent)):
             x = x.parent
         p = x.parent
         if p is not None and p.kind == K.CALL_EXPR:
@@ -389,7 +388,27 @@ class TU:
             for i, a in enumerate(args):
                 if a is x:
                     return (self.callee_key(p), i, len(args))
+        if p is not None and p.kind == K.VAR_DECL:
+            # a lambda kept in a local: where the local is handed on
+            for use in self.uses_of(p.c.get_usr(), self.root):
+                place = self.lambda_place(use)
+                if place[1] >= 0:
+                    return place
         return ("", -1, 0)
+
+    def uses_of(self, usr, n):
+        if n.kind == K.DECL_REF_EXPR and n.c.referenced is not None and n.c.referenced.get_usr() == usr:
+            yield n
+        for ch in n.children:
+            yield from self.uses_of(usr, ch)
+
+    def conversion(self, n):
+        """A constructor of the standard library turning a lambda into an object (a std::function)."""
+        if n.kind != K.CALL_EXPR:
+            return False
+        r = n.c.referenced
+        return r is not None and r.kind in (K.CONSTRUCTOR, K.FUNCTION_TEMPLATE) and r.semantic_parent is not None \
+            and not self.in_src(r.semantic_parent) and len(self.call_args(n)) == 1
 
     def lambda_args(self, call):
         out = []
@@ -794,8 +813,41 @@ class TU:
             return False
         if d.spelling in SAFE_LOCAL_TYPES:
             return False
-        dd = d.get_definition() or d
-        return any(ch.kind == K.DESTRUCTOR for ch in dd.get_children())
+        return self.touching_dtor(d.get_definition() or d, set())
+
+    def touching_dtor(self, d, seen):
+        """Whether destroying an object of the class may touch other objects: it has a
+        destructor of its own and holds a reference, or a pointer to an object of the
+        library, or it has a member or base of the library's that does. A value such as a
+        colour or a point touches nothing, nor does a canvas over a surface."""
+        if d.get_usr() in seen:
+            return False
+        seen.add(d.get_usr())
+        own = any(ch.kind == K.DESTRUCTOR for ch in d.get_children())
+        for ch in d.get_children():
+            if ch.kind == K.CXX_BASE_SPECIFIER:
+                b = ch.type.get_declaration()
+                if b is not None and self.in_src(b) and b.spelling not in SAFE_LOCAL_TYPES and \
+                        self.touching_dtor(b.get_definition() or b, seen):
+                    return True
+            if ch.kind != K.FIELD_DECL:
+                continue
+            t = ch.type.get_canonical()
+            if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+                if own:
+                    return True
+                continue
+            if t.kind == ci.TypeKind.POINTER:
+                # a pointer to the library's objects (not to a surface or a buffer of its own)
+                pd = t.get_pointee().get_declaration()
+                if own and pd is not None and pd.kind != K.NO_DECL_FOUND and self.in_src(pd):
+                    return True
+                continue
+            f = t.get_declaration()
+            if f is not None and f.kind != K.NO_DECL_FOUND and self.in_src(f) and f.spelling not in SAFE_LOCAL_TYPES \
+                    and self.touching_dtor(f.get_definition() or f, seen):
+                return True
+        return False
 
     def dtors_after(self, site, upto):
         """A local declared before the site, in a block around it, whose destructor runs after it."""
