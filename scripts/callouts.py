@@ -47,6 +47,10 @@ function (and of the mechanism itself) the caller either
 
   dropped-answer   a call that may reach game code, whose answer is not used and after
                    which the caller goes on (the message says what it touches next).
+                   Constructors and destructors are left out: the object being made is
+                   not yet the game's, and one being destroyed is no longer the game's to
+                   delete (a game deleting it there deletes it twice); the hooks they call
+                   are still held to the bare-hook rule.
 
 The inventory (docs/callouts.md).
 
@@ -290,7 +294,12 @@ class TU:
 
     def method(self, c):
         usr = c.get_usr()
-        if not usr or ("m", usr) in self.seen:
+        if not usr:
+            return
+        if ("m", usr) in self.seen:
+            # [[nodiscard]] is written on the declaration in the class, not on the definition
+            if usr in self.methods and not self.methods[usr]["nodiscard"] and has_nodiscard(c):
+                self.methods[usr]["nodiscard"] = True
             return
         cls = class_of(c)
         if cls is None or c.kind not in (K.CXX_METHOD, K.FUNCTION_TEMPLATE, K.DESTRUCTOR):
@@ -609,15 +618,38 @@ class TU:
                     x = p
                     continue
                 if op == "=" and p.children and p.children[-1] is x:
-                    return "stored"
+                    lhs = strip(p.children[0])
+                    var = lhs.c.referenced if lhs is not None and lhs.kind == K.DECL_REF_EXPR else None
+                    return self.stored(p, var)
                 return "other"
             if k == K.RETURN_STMT:
                 return "returned"
             if k == K.VAR_DECL:
-                return "stored"
+                return self.stored(p, p.c)
             if k in (K.COMPOUND_STMT, K.CASE_STMT, K.DEFAULT_STMT, K.LABEL_STMT):
                 return "discarded"
             return "other"
+
+    def stored(self, holder, var):
+        """An answer kept in a local counts as used when nothing is touched before the
+        local is next read (where the caller tests it)."""
+        if var is None or not is_local_var(var):
+            return "other"
+        x = holder
+        while x.parent is not None and x.parent.kind != K.COMPOUND_STMT:
+            if x.parent.kind == K.LAMBDA_EXPR or x.parent.kind in FUNC_KINDS:
+                return "stored"
+            x = x.parent
+        if x.parent is None:
+            return "stored"
+        sibs = x.parent.children
+        usr = var.get_usr()
+        for st in sibs[sibs.index(x) + 1:]:
+            if any(True for _ in self.uses_of(usr, st)):
+                return "stored"
+            if self.touches(st):
+                return "other"
+        return "stored"
 
     def is_condition(self, stmt, x):
         if stmt.kind in (K.IF_STMT, K.WHILE_STMT, K.SWITCH_STMT):
@@ -1021,7 +1053,10 @@ class Check:
         for r in results:
             self.classes.update(r["classes"])
             for k, v in r["methods"].items():
-                self.methods.setdefault(k, v)
+                if k in self.methods:
+                    self.methods[k]["nodiscard"] = self.methods[k]["nodiscard"] or v["nodiscard"]
+                else:
+                    self.methods[k] = v
             for k, v in r["functions"].items():
                 self.functions.setdefault(k, v)
             for k, v in r["setters"].items():
@@ -1212,7 +1247,7 @@ class Check:
 
         # answers
         for usr, f in fns.items():
-            if f["file"].endswith("foundation/CallOut.h"):
+            if f["file"].endswith("foundation/CallOut.h") or f["ctor"]:
                 continue
             for s in f["sites"]:
                 if not s["reaching"] or self.answer_used(s):
@@ -1235,7 +1270,7 @@ class Check:
                     msg = "%s: %s is called into game code and %s" % (f["qual"], what, why)
                 else:
                     nd = self.nodiscard(s)
-                    step = next((reach[t] for t in self.targets(s) if t in reach), "")
+                    step = next((reach[t] for t in self.targets(s) if t in reach), "hands a call-out to the mechanism")
                     msg = "%s: %s may call into game code (it %s) and %s; %s" % (
                         f["qual"], what, step, "its answer is not tested" if nd else "gives no [[nodiscard]] answer",
                         why)
