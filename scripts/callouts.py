@@ -336,6 +336,7 @@ class TU:
             [ch.spelling for ch in c.get_children() if ch.kind == K.PARM_DECL]
         f = dict(qual=qual_name(c), file=self.rel(c), line=c.location.line, sites=[], param_uses={},
                  empty=len(body_node.children) == 0, ctor=c.kind in (K.CONSTRUCTOR, K.DESTRUCTOR),
+                 nodiscard=has_nodiscard(c) or has_nodiscard(c.canonical) or return_type_nodiscard(c),
                  template=c.kind == K.FUNCTION_TEMPLATE or "<" in (c.displayname or ""),
                  cls=class_of(c).get_usr() if class_of(c) is not None else "")
         self.fn = f
@@ -604,6 +605,9 @@ class TU:
             if k == K.UNARY_OPERATOR and op_of(p) == "!":
                 x = p
                 continue
+            if self.converts(p):
+                x = p
+                continue
             if k in (K.IF_STMT, K.WHILE_STMT, K.DO_STMT, K.FOR_STMT, K.SWITCH_STMT):
                 if self.is_condition(p, x):
                     return "tested"
@@ -629,6 +633,13 @@ class TU:
             if k in (K.COMPOUND_STMT, K.CASE_STMT, K.DEFAULT_STMT, K.LABEL_STMT):
                 return "discarded"
             return "other"
+
+    def converts(self, p):
+        """A conversion of an answer of class type (operator bool, operator!)."""
+        if p.kind not in (K.MEMBER_REF_EXPR, K.CALL_EXPR):
+            return False
+        r = p.c.referenced
+        return r is not None and (r.kind == K.CONVERSION_FUNCTION or r.spelling == "operator!")
 
     def stored(self, holder, var):
         """An answer kept in a local counts as used when nothing is touched before the
@@ -913,6 +924,8 @@ class TU:
             return t.kind == ci.TypeKind.LVALUEREFERENCE and b.c.referenced.kind == K.PARM_DECL
         if b.kind == K.MEMBER_REF_EXPR:
             return self.deref(b)
+        if b.kind == K.CALL_EXPR:
+            return False  # a member of a value the call gave back
         return True
 
     def call_touch(self, call):
