@@ -1265,6 +1265,8 @@ class Check:
             for s in f["sites"]:
                 if not s["reaching"] or self.answer_used(s):
                     continue
+                if s["hook"] and not s["guarded"]:
+                    continue  # named once, as a bare hook: going through CallOut gives it its answer
                 ok, why = s["tail"], s["why"]
                 if ok and why == "lambda":
                     lam = s["lambdas"][0] if s["lambdas"] else ("", -1, 0)
@@ -1284,9 +1286,13 @@ class Check:
                 else:
                     nd = self.nodiscard(s)
                     step = next((reach[t] for t in self.targets(s) if t in reach), "hands a call-out to the mechanism")
-                    msg = "%s: %s may call into game code (it %s) and %s; %s" % (
-                        f["qual"], what, step, "its answer is not tested" if nd else "gives no [[nodiscard]] answer",
-                        why)
+                    if not nd and s["usage"] in ("tested", "returned", "stored"):
+                        msg = "%s: %s may call into game code (it %s); its answer is used here but is not " \
+                              "[[nodiscard]], so a caller may drop it" % (f["qual"], what, step)
+                    else:
+                        msg = "%s: %s may call into game code (it %s) and %s; %s" % (
+                            f["qual"], what, step, "its answer is not tested" if nd else "gives no [[nodiscard]] answer",
+                            why)
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
         self.inventory(hook_sites)
