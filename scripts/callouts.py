@@ -958,7 +958,11 @@ class TU:
             return "then uses this"
         if k == K.MEMBER_REF_EXPR:
             if self.deref(n):
-                return "then reads " + n.c.spelling
+                name = n.c.spelling
+                b = strip(n.children[0]) if n.children else None
+                if name.startswith("operator") and b is not None and b.c.spelling:
+                    name = b.c.spelling  # a conversion of a member, as a WatchedPtr read
+                return "then reads " + name
         if k == K.CALL_EXPR:
             t = self.call_touch(n)
             if t:
