@@ -3,7 +3,7 @@
 game code is called without the mechanism, where the answer of a function that may call
 into game code is dropped, and where docs/callouts.md and the code disagree.
 
-The model, in plain rules (docs/callouts.md says the same for a reader):
+The model, in plain rules (docs/callouts.md says it in short for a reader):
 
 Hooks.  A method a game may override is a virtual method (not a destructor, not final)
 of a class declared in a header of the source tree, the class itself not final.  Every
@@ -12,7 +12,10 @@ call is a call of such a method through virtual dispatch: a call written Base::M
 is the library's own code and calls no override.  A call made on the object itself from
 its constructor or destructor is not dispatched to a game's part either.  The methods
 named on the inventory's "Not call-outs" lines are the documented exceptions: calls of
-them are commands and questions, not call-outs.  A call through a function pointer or a
+them are commands and questions, not call-outs, unless a class further down has a row
+for the method (the call then reaches that row's overrides).  A call on an object held by
+value (a local or a member that is no pointer or reference) reaches no override.  A call
+through a function pointer or a
 std::function held in a member, a global or a local (not a parameter: those carry the
 library's own callables) calls game code too; its row is named after the alias of its
 type in the class that declares it (WebUpdater::Exchange) or, for a plain pointer kept
@@ -26,13 +29,14 @@ Answers.  A function reaches game code when it contains a hook call whose row le
 game delete something (a row whose "May delete" is `—` is a step where the game answers
 and deletes nothing; a call with no row is named as missing-row first), or calls,
 directly or through any chain, a function that does; a virtual call reaches what any of
-the library's overrides reaches.  At every call of such a
-function (and of the mechanism itself) the caller either
+the library's overrides reaches.  At every call of such a function (and of the mechanism
+itself, when its callable holds such a call) the caller either
 
   * uses its answer: the callee is [[nodiscard]] (or returns a [[nodiscard]] type; the
     mechanism's CallOut and CallOutEach count as such) and the call's value goes straight
-    into a test (if, while, ?:, !, &&, ||, a comparison that is tested), a return, or a
-    local variable; or
+    into a test (if, while, ?:, !, &&, ||, a comparison that is tested, the conversion of
+    an answer type to bool), a return, or a local variable that is read before anything
+    else is touched; or
   * touches nothing afterwards: the call is in tail position.  Along every path after it
     only these may run: the end of its statement and of enclosing blocks and branches,
     `return;`, `return E;` and statements whose expressions read only locals, parameters,
@@ -40,8 +44,10 @@ function (and of the mechanism itself) the caller either
     objects, a `break` out of a loop or switch (then the statements after it are held to
     the same rule), and the end of the function or of the callable given to the mechanism.
     A call inside a loop that goes on, in a condition, in an operand followed by others,
-    or before the destructor of a local of the library's own types (other than the watch
-    types WatchedPtr, Lifeline::Watch, KeptMember) is not in tail position.  Inside a
+    or before the destructor of a local that may touch the library's objects (a class of
+    the library with a destructor of its own and a reference or a pointer to the
+    library's objects, other than the watch types WatchedPtr, Lifeline::Watch and
+    KeptMember) is not in tail position.  Inside a
     callable given to any other function the end of the callable is not a tail (that
     function may go on after it).
 
@@ -50,7 +56,8 @@ function (and of the mechanism itself) the caller either
                    Constructors and destructors are left out: the object being made is
                    not yet the game's, and one being destroyed is no longer the game's to
                    delete (a game deleting it there deletes it twice); the hooks they call
-                   are still held to the bare-hook rule.
+                   are still held to the bare-hook rule.  A bare hook is named once, as
+                   bare-hook: going through the mechanism gives it its answer.
 
 The inventory (docs/callouts.md).
 
