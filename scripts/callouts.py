@@ -65,8 +65,8 @@ The inventory (docs/callouts.md).
   wrong-called-by  a row's "Called by" names a function that makes no call of that method.
   not-callout-called
                    a method on a "Not call-outs" line that the library calls as a hook:
-                   through virtual dispatch as the whole of a statement inside the
-                   mechanism's callable although none of the library's own definitions of
+                   through virtual dispatch as all that the callable given to the
+                   mechanism does, although none of the library's own definitions of
                    it calls into game code, or although its own definition is empty (so
                    the wrap is there for a game's override); or that it calls on another
                    object (not itself) when its own definition is empty (it is there only
@@ -379,7 +379,7 @@ class TU:
         return out
 
     def direct(self, n):
-        """Whether the call is what a statement of its lambda does (not an argument of another call)."""
+        """Whether the call is all its lambda does (not an argument of another call, nor one step of many)."""
         x = n
         while x.parent is not None:
             p = x.parent
@@ -387,7 +387,9 @@ class TU:
                     (p.kind == K.BINARY_OPERATOR and p.children and p.children[-1] is x and op_of(p) == "="):
                 x = p
                 continue
-            return p.kind == K.COMPOUND_STMT and p.parent is not None and p.parent.kind == K.LAMBDA_EXPR
+            # the lambda's one statement: a wrap of this call (a walk's step does more)
+            return p.kind == K.COMPOUND_STMT and p.parent is not None and p.parent.kind == K.LAMBDA_EXPR \
+                and len(p.children) == 1
         return False
 
     def lid(self, lam):
