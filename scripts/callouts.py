@@ -22,8 +22,14 @@ type in the class that declares it (WebUpdater::Exchange) or, for a plain pointe
 in a global, after the public function that sets it (AnimationManager::SetTickSource).
 
   bare-hook        a hook call, or a call through a game's function, not made inside the
-                   callable given to CallOut, CallOutEach or CallOutLast (or to a library
+                   callable given to CallOut, CallOutEach, CallOutLast or CallOutStep (or to a library
                    template that hands its callable to one of them).
+
+Steps.  CallOutStep is the mechanism's form for a hook whose row's "May delete" is `—`:
+the game answers, paints or builds there and deletes nothing, so the caller may use the
+value the game gave and go on.  A CallOutStep whose callable may reach game code that
+deletes (a row with victims, or a function that reaches one) is named as dropped-answer:
+such a call goes through CallOut.
 
 Answers.  A function reaches game code when it contains a hook call whose row lets the
 game delete something (a row whose "May delete" is `—` is a step where the game answers
@@ -99,7 +105,7 @@ for lib in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/llvm-14/lib/libclang
         ci.Config.set_library_file(lib)
         break
 
-MECH = {"CallOut": 0, "CallOutLast": 0, "CallOutEach": -1}
+MECH = {"CallOut": 0, "CallOutLast": 0, "CallOutEach": -1, "CallOutStep": 0}
 SAFE_LOCAL_TYPES = {"WatchedPtr", "Watch", "KeptMember"}
 
 FUNC_KINDS = {K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR, K.DESTRUCTOR, K.FUNCTION_TEMPLATE,
@@ -1280,6 +1286,13 @@ class Check:
                     continue
                 if s["hook"] and not s["guarded"]:
                     continue  # named once, as a bare hook: going through CallOut gives it its answer
+                if s["kind"] == "mech" and s["name"] == "CallOutStep":
+                    # A step keeps its objects by assertion: a call in it that the game may
+                    # delete in is never a step, wherever it stands.
+                    self.add(s["file"], s["line"], "dropped-answer",
+                             "%s: CallOutStep holds a call whose row lets the game delete something; it "
+                             "goes through CallOut" % f["qual"])
+                    continue
                 ok, why = s["tail"], s["why"]
                 if ok and why == "lambda":
                     lam = s["lambdas"][0] if s["lambdas"] else ("", -1, 0)

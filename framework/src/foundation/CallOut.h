@@ -7,11 +7,14 @@
 //     if (!CallOut([&] { listener->ButtonClicked(id, button); }, this, cast)) return;
 //
 // CallOutLast is for a call after which the caller touches nothing at all (it returns at
-// once), and CallOutEach for a walk over a list whose steps call out. Searching for
+// once), CallOutEach for a walk over a list whose steps call out, and CallOutStep for a
+// step of the library's own work where the game answers, paints or builds and deletes
+// nothing (a row marked "—"). Searching for
 // "CallOut" finds every call into game code; docs/callouts.md lists them with what the
 // game may delete inside each.
 #pragma once
 
+#include "foundation/Debug.h"
 #include "foundation/Lifeline.h"
 #include "foundation/WatchedPtr.h"
 
@@ -49,6 +52,27 @@ template <class Call, class First, class... Rest>
 template <class Call>
 void CallOutLast(Call&& call) {
     std::forward<Call>(call)();
+}
+
+// A call into the game at a step of the library's own work: a question it asks, a paint or
+// a build. The game deletes nothing there, so the caller goes on with the game's answer,
+// which this gives back. Each kept object is watched all the same: a game that deletes one
+// stops at the assertion, here, instead of the caller running on into freed memory.
+template <class Call, class... Kept>
+decltype(auto) CallOutStep(Call&& call, const Kept&... kept) {
+    if constexpr (sizeof...(Kept) == 0) {
+        return std::forward<Call>(call)();
+    } else {
+        struct Held {
+            std::array<Lifeline::Watch, sizeof...(Kept)> watches;
+            ~Held() {
+                for (const Lifeline::Watch& watch : watches)
+                    TYVO_ASSERT(!watch.Gone() && "a step into game code deletes nothing the library keeps");
+            }
+        };
+        const Held held{{callout_detail::Keep(kept)...}};
+        return std::forward<Call>(call)();
+    }
 }
 
 enum class WalkEnd { Finished, Stopped, OwnerGone };

@@ -24,6 +24,10 @@ template <class Call>
 void CallOutLast(Call&& call) {
     call();
 }
+template <class Call, class... Kept>
+decltype(auto) CallOutStep(Call&& call, const Kept*...) {
+    return call();
+}
 )";
 
 const char* const kSpriteHeader = R"(#pragma once
@@ -37,6 +41,7 @@ class Sprite {
 public:
     virtual ~Sprite() = default;
     virtual void OnMove(int x);
+    virtual int Step() const;
     [[nodiscard]] bool Move(int x);
     void Drag(int x);
     void SetListener(SpriteListener* listener) { _listener = listener; }
@@ -54,9 +59,10 @@ const char* const kSpriteSource = R"(#include "foundation/CallOut.h"
 #include "stage/Sprite.h"
 
 void Sprite::OnMove(int) {}
+int Sprite::Step() const { return 1; }
 
 bool Sprite::Move(int x) {
-    _x = x;
+    _x = x + CallOutStep([&] { return Step(); }, this);
     if (!CallOut([&] { OnMove(x); }, this)) return false;
     SpriteListener* listener = _listener;
     if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });
@@ -75,6 +81,7 @@ const char* const kInventory = R"(# Call-outs
 | --- | --- | --- | --- |
 | `Sprite::OnMove` | `Sprite::Move` (from `Sprite::Drag`) | self | — |
 | `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |
+| `Sprite::Step` | `Sprite::Move` | — | — |
 
 ## Not call-outs
 
@@ -170,18 +177,22 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
     const std::vector<Mistake> mistakes = {
         {"an answer dropped: Drag touches the sprite after a Move that may have deleted it",
          Replaced(kSpriteSource, "    if (!Move(x)) return;\n", "    (void)Move(x);\n"), kInventory,
-         "framework/src/stage/Sprite.cpp:15: dropped-answer: Sprite::Drag: Sprite::Move may call into game code"},
+         "framework/src/stage/Sprite.cpp:16: dropped-answer: Sprite::Drag: Sprite::Move may call into game code"},
         {"a hook called bare",
          Replaced(kSpriteSource, "CallOutLast([&] { listener->Moved(x); });", "listener->Moved(x);"), kInventory,
-         "framework/src/stage/Sprite.cpp:10: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
+         "framework/src/stage/Sprite.cpp:11: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
          "CallOut"},
         {"a CallOutLast that is not last",
          Replaced(kSpriteSource, "    return true;\n}\n\nvoid", "    ++_x;\n    return true;\n}\n\nvoid"), kInventory,
-         "framework/src/stage/Sprite.cpp:10: dropped-answer: Sprite::Move: CallOutLast is not the last thing done"},
+         "framework/src/stage/Sprite.cpp:11: dropped-answer: Sprite::Move: CallOutLast is not the last thing done"},
         {"a call-out with no row",
          kSpriteSource, Replaced(kInventory, "| `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |\n", ""),
-         "framework/src/stage/Sprite.cpp:10: missing-row: Sprite::Move calls SpriteListener::Moved into game code and "
+         "framework/src/stage/Sprite.cpp:11: missing-row: Sprite::Move calls SpriteListener::Moved into game code and "
          "docs/callouts.md has no row for it"},
+        {"a step that holds a call the game may delete in",
+         Replaced(kSpriteSource, "if (!CallOut([&] { OnMove(x); }, this)) return false;",
+                  "CallOutStep([&] { OnMove(x); }, this);"),
+         kInventory, "framework/src/stage/Sprite.cpp:9: dropped-answer: Sprite::Move: CallOutStep holds a call"},
         {"a Called by that makes no such call",
          kSpriteSource,
          Replaced(kInventory, "| `Sprite::OnMove` | `Sprite::Move` (from `Sprite::Drag`)",

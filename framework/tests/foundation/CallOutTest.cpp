@@ -41,6 +41,18 @@ TEST(CallOut, ReportsWhetherEveryKeptObjectOutlivedTheCall) {
     EXPECT_TRUE(kept.Gone());
 }
 
+// A step hands the game's answer back; a game that deletes a kept object in a step stops
+// at the library's assertion, not later in freed memory.
+TEST(CallOut, StepGivesTheAnswerAndStopsAtAKeptObjectDeleted) {
+    auto a = std::make_unique<Thing>();
+    EXPECT_EQ(CallOutStep([] { return 7; }, a.get()), 7);
+    EXPECT_EQ(CallOutStep([] { return 8; }), 8);
+    int painted = 0;
+    CallOutStep([&] { ++painted; }, a.get(), static_cast<Thing*>(nullptr));
+    EXPECT_EQ(painted, 1);
+    EXPECT_DEATH(CallOutStep([&] { a.reset(); }, a.get()), "deletes nothing the library keeps");
+}
+
 TEST(CallOut, WatchedPtrForgetsADeletedListener) {
     auto object = std::make_unique<GameObject>();
     WatchedPtr<SomeListener> some(object.get());
