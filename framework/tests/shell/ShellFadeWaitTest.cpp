@@ -11,6 +11,7 @@
 #include "media/Canvas.h"
 #include "media/Image.h"
 #include "shell/AnimatedAppScript.h"
+#include "stage/Cast.h"
 #include "stage/ScreenTransitionWipe.h"
 
 #include <gtest/gtest.h>
@@ -354,4 +355,58 @@ TEST_F(ShellTest, SplashSkippedDuringItsCrossFadeReachesTheMenu) {
     EXPECT_EQ(Folded(s->trace), "0,1,2,3,5,4,6,8,9,10,11");
     EXPECT_FALSE(app->primaryManager->PreventFades());
     EXPECT_EQ(app->primaryManager->GetMasterAlpha(), 255);
+}
+
+namespace {
+
+// The guide's example: InitGame shows the board with a wipe whose listener is the shell,
+// and play begins at the wipe's cue.
+class WipingShell : public WaitShell {
+public:
+    using WaitShell::WaitShell;
+    using WaitShell::Cue;
+    void InitGame() override {
+        WaitShell::InitGame();
+        wipes.Start(_framework->primaryManager, 600)->SetListener(this);
+    }
+    void Cue(CastMember* member, int kind, int value) override {
+        WaitShell::Cue(member, kind, value);
+        if (kind == 8 && GetState() == SHELL_GAME_FIRST) ChangeState(kPlay);
+    }
+    static constexpr int kPlay = SHELL_GAME_FIRST + 1;
+    Wipes wipes;
+};
+
+}  // namespace
+
+TEST_F(ShellTest, PlayBeginsAtTheCueOfTheWipeToTheBoardAndTheMenuComesBackDuringOne) {
+    auto* s = Start<WipingShell>("allowloadingthread=0\n");
+    ASSERT_TRUE(RunUntil(s, SHELL_NEWS_AND_SAVED_GAME));
+    s->ButtonClicked(1, 1);
+    ASSERT_TRUE(RunUntil(s, SHELL_GAME_INIT));
+    AnimationManager* screen = app->primaryManager;
+    EXPECT_TRUE(screen->FadingOut()) << "the wipe began in the frame of state 16";
+    int frames = 0;
+    while (frames < 100 && s->trace.back() != WipingShell::kPlay) {
+        app->Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 13) << "600 ms of wipe, then the frame of the state it asked for";
+    EXPECT_EQ(s->GetGameCast()->GetBackground(), s->wipes.picture.get());
+    EXPECT_EQ(screen->GetMasterAlpha(), 255);
+    EXPECT_FALSE(screen->PreventFades());
+
+    // Once more, and back to the menu while the wipe runs: its forced fade-out ends the
+    // wipe, and the shell, the wipe's listener, goes on from state 18.
+    s->ChangeState(SHELL_BACK_TO_MENU);
+    ASSERT_TRUE(RunUntil(s, SHELL_NEWS_AND_SAVED_GAME));
+    s->ButtonClicked(1, 1);
+    ASSERT_TRUE(RunUntil(s, SHELL_GAME_FIRST));
+    app->Frame();
+    s->trace.clear();
+    s->ChangeState(SHELL_BACK_TO_MENU);
+    ASSERT_TRUE(RunUntil(s, SHELL_NEWS_AND_SAVED_GAME, 100));
+    EXPECT_EQ(Folded(s->trace), "18,19,20,8,9,10,11");
+    EXPECT_FALSE(screen->PreventFades());
+    s->GetGameCast()->SetBackground(static_cast<Image*>(nullptr));
 }
