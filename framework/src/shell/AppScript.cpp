@@ -54,6 +54,23 @@ AnimationManager* PrimaryOf(Framework* framework) {
     return framework != nullptr ? framework->primaryManager : nullptr;
 }
 
+// The cue of its own screen fade that a state waits for before it goes on; 0 for a state
+// that goes on by itself.
+int AwaitedCue(int state) {
+    switch (state) {
+        case SHELL_MENU_BUILD:
+            return 7;
+        case SHELL_SPLASH_FADE_OUT:
+        case SHELL_CONNECTION:
+        case SHELL_MENU_FADE_OUT:
+        case SHELL_BACK_TO_MENU:
+        case SHELL_QUIT_FADE:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 AppScript::AppScript(Framework* framework, GameTime* time)
@@ -175,14 +192,47 @@ void AppScript::ReleaseDialog(KeptMember<CastMember>& dialog) {
 
 // ---- Helpers ---------------------------------------------------------------------------
 
-void AppScript::FadeScreen(bool in, int ms) {
+void AppScript::FadeScreen(bool in, int ms, bool force) {
     AnimationManager* manager = PrimaryOf(_framework);
     if (manager == nullptr) return;
+    const int state = GetState();
+    const bool awaited = AwaitedCue(state) == (in ? 7 : 8);
+    // Recorded first: a screen already at the target cues at once, from inside the call.
+    if (awaited) _awaitedFade = AwaitedFade{state, in, ms, force, false};
     const unsigned int t = ms > 0 ? static_cast<unsigned int>(ms) : 0;
-    if (in)
-        manager->FadeIn(t, this, false);
-    else
-        manager->FadeOut(t, this, false);
+    const bool taken = in ? manager->FadeIn(t, this, force) : manager->FadeOut(t, this, force);
+    if (taken || !awaited) return;
+    // Refused (a transition holds the screen): no cue will come for this request.
+    _awaitedFade.lost = true;
+    if (state == SHELL_QUIT_FADE) GoOnAsFaded(8);
+}
+
+void AppScript::KeepAwaitedFade() {
+    if (_awaitedFade.state < 0) return;
+    if (GetState() != _awaitedFade.state) {
+        _awaitedFade = AwaitedFade();
+        return;
+    }
+    AnimationManager* manager = PrimaryOf(_framework);
+    if (manager == nullptr) return;
+    // With a transition scheduled or running, the screen's fade is (or is about to be)
+    // the transition's own; a screen that stands still ended the fade without the cue
+    // reaching this script (a fade of the game's replaced it).
+    if (manager->PreventFades() || (!manager->FadingIn() && !manager->FadingOut())) _awaitedFade.lost = true;
+    if (!_awaitedFade.lost) return;
+    // A quit does not wait on a game's transitions, which may follow one another for ever.
+    if (_awaitedFade.state == SHELL_QUIT_FADE) {
+        GoOnAsFaded(8);
+        return;
+    }
+    if (manager->PreventFades()) return;
+    const AwaitedFade again = _awaitedFade;
+    FadeScreen(again.in, again.ms, again.force);
+}
+
+void AppScript::GoOnAsFaded(int kind) {
+    _awaitedFade = AwaitedFade();
+    Cue(nullptr, kind, 0);
 }
 
 int AppScript::MenuFadeTime() { return _menuConfig != nullptr ? _menuConfig->fadeTime : 0; }
@@ -279,6 +329,8 @@ void AppScript::DoScript(unsigned int now) {
     const Lifeline::Watch self = Watched();
     Script::DoScript(now);
     if (self.Gone()) return;
+    KeepAwaitedFade();
+    if (self.Gone()) return;
     ReapThread(_menuLoadingThread, "MENU Screen failed to load some resources: %d", "MENU Screen loaded resources: %d");
     ReapThread(_gameLoadingThread, "GAME failed to load some resources: %d", "GAME loaded resources: %d");
 }
@@ -294,6 +346,7 @@ void AppScript::WaitOnThreads() {
 
 void AppScript::Cue(CastMember*, int kind, int) {
     const int state = GetState();
+    if (state == _awaitedFade.state && kind == AwaitedCue(state)) _awaitedFade = AwaitedFade();
     if (kind == 7) {
         if (state == SHELL_MENU_BUILD) ChangeState(SHELL_GAME_LOADING_THREAD);
         return;
@@ -505,6 +558,9 @@ void AppScript::DoState(int state) {
             if (_menuConfig != nullptr) {
                 FadeScreen(false, MenuFadeTime());
                 Music::FadeOut(MenuFadeTime());
+            } else {
+                // No menu to fade (a game that builds none): no cue would ever come.
+                GoOnAsFaded(8);
             }
             break;
         case SHELL_GAME_CAST:
@@ -536,7 +592,7 @@ void AppScript::DoState(int state) {
             if (manager != nullptr) {
                 manager->SetMasterInput(false);
                 manager->SetFadePriority(-2);
-                manager->FadeOut(static_cast<unsigned int>(MenuFadeTime() > 0 ? MenuFadeTime() : 0), this, true);
+                FadeScreen(false, MenuFadeTime(), true);
             }
             break;
         case SHELL_MENU_CAST:

@@ -289,8 +289,27 @@ private:
     // The saved game being launched while its start button is pressed: taken from
     // Framework::_saveGameToLaunch before any hook runs, so that no hook sees it twice.
     std::string _saveBeingLaunched;
-    // Fades the primary screen in or out over ms with this script as the listener.
-    void FadeScreen(bool in, int ms);
+    // The screen fade whose cue a state waits for (7 in state 8; 8 in states 6, 7, 14, 18
+    // and 22). The screen refuses an unforced fade while a transition is scheduled or
+    // running, and a transition that starts takes the screen's fade over with its own
+    // listener: the cue would then never come. Such a fade is asked for again once no
+    // transition holds the screen; the quit fade is not waited for at all.
+    struct AwaitedFade {
+        int state = -1;  // the state waiting; -1: none
+        bool in = false;
+        int ms = 0;
+        bool force = false;
+        bool lost = false;  // refused, taken over, or ended without its cue reaching here
+    };
+    AwaitedFade _awaitedFade;
+    // Fades the primary screen in or out over ms with this script as the listener; a
+    // state that waits for the cue has the fade recorded in _awaitedFade.
+    void FadeScreen(bool in, int ms, bool force = false);
+    // Once a frame: drops the record once its state has moved on, notices a fade that
+    // was lost, and asks for it again when the screen takes fades (the quit goes on).
+    void KeepAwaitedFade();
+    // What the fade's cue would have done, without a fade: the cue is handed to Cue.
+    void GoOnAsFaded(int kind);
     // The menu configuration's fade time, 0 without one.
     int MenuFadeTime();
     int SplashFadeTime();

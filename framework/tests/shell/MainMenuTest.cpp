@@ -31,6 +31,9 @@ class MenuShell : public RecordingShell<> {
 public:
     using RecordingShell::RecordingShell;
     void ShowPlayAsDialog(int variant) override { hooks.push_back("playas " + std::to_string(variant)); }
+    // A game with no player choice holds that a player is always selected.
+    bool PlayerIsSelected(int variant) override { return alwaysSelected || RecordingShell::PlayerIsSelected(variant); }
+    bool alwaysSelected = false;
 };
 
 std::string MenuFile(int startButtons, int placement = 1) {
@@ -449,6 +452,55 @@ TEST_F(MainMenu, ClicksOnStartAndQuitButtons) {
     Click(shell->_quitButton);
     ASSERT_TRUE(RunUntil(shell, 23));
     EXPECT_EQ(Folded(shell->trace), "21,22,23");
+}
+
+// A game with no player choice: without a welcome font the menu has no welcome line and a
+// start button starts the game; with a welcome line and no player the button opens the
+// play-as dialog, unless the game's shell holds that a player is always selected.
+TEST_F(MainMenu, StartButtonsOfAGameWithoutAPlayerChoice) {
+    WriteFile(SupportFolder() + "players.cfg", "[info]\nn=0\n[players]\n");
+    std::string noWelcomeFont = MenuFile(3);
+    const size_t font = noWelcomeFont.find("\nfont=");
+    noWelcomeFont.erase(font, noWelcomeFont.find('\n', font + 1) - font);
+    const struct {
+        const char* name;
+        bool welcomeFont;
+        bool alwaysSelected;
+        bool starts;
+    } cases[] = {
+        {"no welcome line", false, false, true},
+        {"a welcome line and no player", true, false, false},
+        {"a welcome line, PlayerIsSelected overridden", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.reset();
+        app.reset();
+        WriteFile("cfg/menu.cfg", c.welcomeFont ? MenuFile(3) : noWelcomeFont);
+        auto* shell = Start<MenuShell>("allowloadingthread=0\n");
+        shell->alwaysSelected = c.alwaysSelected;
+        ASSERT_TRUE(RunUntil(shell, 11));
+        EXPECT_EQ(shell->_playerNameText != nullptr, c.welcomeFont);
+        ASSERT_NE(shell->_startButtons[0], nullptr);
+        shell->trace.clear();
+        Click(shell->_startButtons[0]);
+        for (int i = 0; i < 5; ++i) app->Frame();
+        EXPECT_EQ(Has(shell->hooks, "playas 1"), !c.starts);
+        EXPECT_EQ(Folded(shell->trace).rfind("13,14", 0) == 0, c.starts) << Folded(shell->trace);
+    }
+    // The player button opens the play-as dialog whatever the start buttons do: such a
+    // game hides it.
+    auto* shell = static_cast<MenuShell*>(script.get());
+    ASSERT_TRUE(RunUntil(shell, 100));
+    shell->ChangeState(18);
+    ASSERT_TRUE(RunUntil(shell, 11));
+    Click(shell->_playerButton);
+    EXPECT_TRUE(Has(shell->hooks, "playas -1"));
+    shell->hooks.clear();
+    shell->_playerButton->Hide();
+    Click(shell->_playerButton);
+    for (int i = 0; i < 5; ++i) app->Frame();
+    EXPECT_FALSE(Has(shell->hooks, "playas -1")) << "a hidden button takes no click";
 }
 
 // The menu's rating titles join the application's title lists, after what they held.
