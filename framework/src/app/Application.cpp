@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/LoadingThread.h"
 #include "foundation/Platform.h"
 
 #include <unistd.h>
@@ -55,6 +56,7 @@ Application::~Application() {
 int Application::Execute(int argc, char** argv) {
     if (theApplication == nullptr) return -3;
     if (!theApplication->OnInit(argc, argv)) {
+        LoadingThread::FinishAll();
         if (theApplication != nullptr) theApplication->OnExit();
         return -4;
     }
@@ -87,6 +89,9 @@ int Application::Execute(int argc, char** argv) {
             theApplication->OnEvent(&motion);
         if (theApplication != nullptr) theApplication->DoIt();
     }
+    // The loading threads run the game's own hooks: every one has ended before the game
+    // hears of the end (OnExit) and gets its objects back to delete.
+    LoadingThread::FinishAll();
     if (theApplication != nullptr) theApplication->OnExit();
     return quitCode;
 }

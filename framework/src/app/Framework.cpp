@@ -5,6 +5,7 @@
 #include "app/ConfigFileGame.h"
 #include "app/ConfigFileSplash.h"
 #include "app/GUID.h"
+#include "app/LoadingThread.h"
 #include "app/WebUpdater.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Debug.h"
@@ -166,6 +167,12 @@ Framework::Framework() {
 }
 
 Framework::~Framework() {
+    // A loading thread inside a hook may be running the game's own code on the game's part
+    // of this object, destroyed before this destructor began.
+    TYVO_ASSERT(!LoadingThread::HookRunningFor(this) &&
+                "the application was deleted while a loading thread ran a loading hook: "
+                "call WaitOnThreads() on the shell before deleting it, or delete it once Application::Execute "
+                "has returned");
     CloseFrameworkFonts();
     delete themeConfig;
     themeConfig = nullptr;

@@ -5,6 +5,24 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The loading threads alive, made and deleted on whichever thread (a hook may make one).
+std::mutex& RegistryLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+std::vector<LoadingThread*>& Registry() {
+    static std::vector<LoadingThread*>* threads = new std::vector<LoadingThread*>;
+    return *threads;
+}
+
+}  // namespace
+
 LoadingThread::LoadingThread(Framework* app, int type, bool startNow, std::string firstSection,
                              std::string secondSection)
     : Thread(app), _type(type), _started(startNow) {
@@ -13,6 +31,10 @@ LoadingThread::LoadingThread(Framework* app, int type, bool startNow, std::strin
         _firstSection = std::move(firstSection);
         _secondSection = std::move(secondSection);
     }
+    {
+        const std::lock_guard<std::mutex> hold(RegistryLock());
+        Registry().push_back(this);
+    }
     Start();
 }
 
@@ -20,14 +42,49 @@ LoadingThread::~LoadingThread() {
     _cancelled.store(true);
     // Joined here, while the body may still use this object's members.
     WaitForThread();
+    const std::lock_guard<std::mutex> hold(RegistryLock());
+    std::vector<LoadingThread*>& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 int LoadingThread::OnExecute() {
     while (!_started.load() && !_cancelled.load()) SDL_Delay(20);
-    const int result = _cancelled.load() ? 0 : Load();
+    int waiting = kWaiting;
+    const bool load = !_cancelled.load() && _stage.compare_exchange_strong(waiting, kInHook);
+    const int result = load ? Load() : 0;
+    _stage.store(kEnded);
     SetReturnValue(result);
     Stop();
     return result;
+}
+
+bool LoadingThread::InLoadingHook() const { return _type != LOADING_THREAD_IMAGES && _stage.load() == kInHook; }
+
+bool LoadingThread::CancelBeforeHook() {
+    _cancelled.store(true);
+    int waiting = kWaiting;
+    return _stage.compare_exchange_strong(waiting, kEnded) || waiting == kEnded;
+}
+
+void LoadingThread::FinishAll() {
+    std::vector<LoadingThread*> all;
+    {
+        const std::lock_guard<std::mutex> hold(RegistryLock());
+        all = Registry();
+    }
+    // Called on the main thread, which alone deletes loading threads: the copy stays true.
+    for (LoadingThread* thread : all) {
+        // Nothing released later would be loaded for anyone: the run is ending.
+        if (!thread->WasStarted()) thread->CancelBeforeHook();
+        thread->WaitForThread();
+    }
+}
+
+bool LoadingThread::HookRunningFor(const Framework* app) {
+    const std::lock_guard<std::mutex> hold(RegistryLock());
+    for (LoadingThread* thread : Registry())
+        if (thread->GetParent() == app && thread->InLoadingHook()) return true;
+    return false;
 }
 
 int LoadingThread::Load() {

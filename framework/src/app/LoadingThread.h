@@ -34,6 +34,19 @@ public:
     virtual void StartLoading();
     virtual bool WasStarted();
 
+    // The body is inside a loading hook of the application or the shell (the image kind
+    // runs none), where the game's own code may be running.
+    bool InLoadingHook() const;
+    // Keeps a body not yet in its hook from ever entering it (it then ends with 0). False
+    // when it is in its hook already.
+    bool CancelBeforeHook();
+    // Every loading thread of the process ended and joined: a body not yet released is
+    // cancelled, the others are waited for. Application::Execute calls it before the game
+    // gets its objects back, so a game may delete its shell and application afterwards.
+    static void FinishAll();
+    // Whether a loading thread made for app is inside a loading hook.
+    static bool HookRunningFor(const Framework* app);
+
     LoadingThread(const LoadingThread&) = delete;
     LoadingThread& operator=(const LoadingThread&) = delete;
 
@@ -46,4 +59,8 @@ private:
     // Written by the main thread, polled by the body.
     std::atomic<bool> _started;
     std::atomic<bool> _cancelled{false};
+    // Waiting for the release, in the hook, or ended (loaded, or cancelled before the
+    // hook); the body and a cancelling owner race for the first step with one exchange.
+    enum Stage { kWaiting, kInHook, kEnded };
+    std::atomic<int> _stage{kWaiting};
 };

@@ -718,7 +718,9 @@ bool CastMemberDialog::PreShow() {
 // The standard buttons are added once, so a Show retried after a refused attach (or after
 // a closing) does not stack a second pair on the first.
 void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool stacked) {
-    if (_shown) return;
+    // Shown again from inside its own showing (the attach listener's call): the showing
+    // under way carries on, as for a dialog already up.
+    if (_shown || _showing) return;
     if (!PreShow()) return;
     _timeOut = timeOut;
     _buttonsMode = buttonsMode;
@@ -777,7 +779,9 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
     InitCanvas();
     // The cast tells the game, which may delete the dialog (or its cast) there.
     bool attached = false;
+    _showing = true;
     if (!CallOut([&] { attached = AttachDialog(stacked); }, this)) return;
+    _showing = false;
     if (!attached) {
         _showFinished = true;
         _constructing = false;

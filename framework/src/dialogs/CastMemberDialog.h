@@ -360,6 +360,8 @@ protected:
     bool _sliderActive = false;
     int _borderWidth = 1;
     bool _shown = false;
+    // Being attached by Show: the game hears of it there and may show the dialog again.
+    bool _showing = false;
     int _buttonsMode = 0;
     bool _hasButtonRow = false;
     int _fadeInAlpha = 255;

@@ -5,15 +5,22 @@
 // deletes the dialog. Code that calls out watches the objects it still means to use and,
 // when a watch reports the object gone on return, stops without touching it again.
 //
-// Every sprite is watched across its animation in every frame, so a watch is two plain
-// counter steps (no atomics: like the stage, it is used on the main thread only) and the
-// shared mark is made once, on the first watch.
+// The shared mark is made on the first watch. Its counts are atomic: a loading thread
+// builds objects (and so watches them) while the main thread watches its own, and a
+// watch taken or let go on either thread keeps the mark's count true. A watch says only
+// whether the object still lives; it does not make touching an object of the main thread
+// from another thread safe. Every sprite is watched across its animation in every frame:
+// a watch costs one atomic step each way, and checking one a plain read.
 #pragma once
+
+#include <atomic>
 
 class Lifeline {
     struct Mark {
-        bool alive = true;
-        unsigned watches = 0;
+        std::atomic<bool> alive{true};
+        // The watches, and one more for the object while it lives: whoever lets go last
+        // deletes the mark.
+        std::atomic<unsigned> holders{1};
     };
 
 public:
@@ -27,19 +34,19 @@ public:
         Watch& operator=(const Watch& other);
         Watch& operator=(Watch&& other) noexcept;
         ~Watch() { Release(); }
-        bool Alive() const { return _mark != nullptr && _mark->alive; }
+        bool Alive() const { return _mark != nullptr && _mark->alive.load(std::memory_order_acquire); }
         // Watched something that has been deleted since.
-        bool Gone() const { return _mark != nullptr && !_mark->alive; }
+        bool Gone() const { return _mark != nullptr && !_mark->alive.load(std::memory_order_acquire); }
         bool Empty() const { return _mark == nullptr; }
 
     private:
         friend class Lifeline;
         explicit Watch(Mark* mark) : _mark(mark) { Hold(); }
         void Hold() {
-            if (_mark != nullptr) ++_mark->watches;
+            if (_mark != nullptr) _mark->holders.fetch_add(1, std::memory_order_relaxed);
         }
         void Release() {
-            if (_mark != nullptr && --_mark->watches == 0 && !_mark->alive) delete _mark;
+            if (_mark != nullptr && _mark->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete _mark;
             _mark = nullptr;
         }
         Mark* _mark = nullptr;
@@ -52,11 +59,15 @@ public:
     ~Lifeline();
 
     Watch Watched() const {
-        if (_mark == nullptr) _mark = new Mark;
-        return Watch(_mark);
+        Mark* mark = _mark.load(std::memory_order_acquire);
+        if (mark == nullptr) mark = MakeMark();
+        return Watch(mark);
     }
 
 private:
-    // Shared with the watches; whoever lets go last deletes it.
-    mutable Mark* _mark = nullptr;
+    // The first watch makes the mark; of two made at once on two threads, one is kept.
+    Mark* MakeMark() const;
+
+    // Shared with the watches.
+    mutable std::atomic<Mark*> _mark{nullptr};
 };

@@ -81,6 +81,15 @@ void Timer::Stop(bool silent) {
     if (TimerListener* l = _listener.get()) TellAndGoOn([&] { l->TimerStopped(_id, Reported()); });
 }
 
+// An adjustment made from inside TimerAdjusted is the listener's own: it is made, and the
+// listener, still in that call, is not told of it again.
+void Timer::TellAdjusted() {
+    TimerListener* l = _listener.get();
+    if (l == nullptr || _adjusting) return;
+    _adjusting = true;
+    if (CallOut([&] { l->TimerAdjusted(_id, Reported()); }, this)) _adjusting = false;
+}
+
 // An adjustment before the first counted frame would be lost when that frame takes the
 // start time, so a running timer takes it now instead.
 void Timer::Add(unsigned int ms, bool clamp) {
@@ -89,7 +98,7 @@ void Timer::Add(unsigned int ms, bool clamp) {
     _remaining = static_cast<int32_t>(static_cast<uint32_t>(_remaining) + ms);
     if (clamp && static_cast<uint32_t>(_remaining) > static_cast<uint32_t>(_duration)) _remaining = _duration;
     if (_startTime != 0) _startTime += static_cast<uint32_t>(_remaining - before);
-    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerAdjusted(_id, Reported()); });
+    TellAdjusted();
 }
 
 void Timer::Subtract(unsigned int ms, bool clamp) {
@@ -98,7 +107,7 @@ void Timer::Subtract(unsigned int ms, bool clamp) {
     _remaining = static_cast<int32_t>(static_cast<uint32_t>(_remaining) - ms);
     if (clamp && _remaining < 0) _remaining = 0;
     if (_startTime != 0) _startTime -= static_cast<uint32_t>(before - _remaining);
-    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerAdjusted(_id, Reported()); });
+    TellAdjusted();
 }
 
 void Timer::Pause() {

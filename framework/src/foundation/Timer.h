@@ -77,6 +77,8 @@ private:
     // timer from there is the forbidden order the destructor stops on.
     template <class Call>
     void TellAndGoOn(Call&& call);
+    // Tells the listener of an adjustment (Add, Subtract).
+    void TellAdjusted();
 
     Lifeline _lifeline;
     GameTime* _clock;
@@ -84,6 +86,7 @@ private:
     bool _screenClock = false;
     // Inside a call after which the timer goes on (see TellAndGoOn).
     int _goingOn = 0;
+    bool _adjusting = false;  // the listener is being told of an adjustment
     int _id;
     bool _started = false;
     bool _paused = true;

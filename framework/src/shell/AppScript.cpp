@@ -92,6 +92,16 @@ AppScript::~AppScript() {
     // is there any more (both read as null), and the checks below on null keep away from
     // both.
     // The threads call back into this object: they must be gone before anything else is.
+    // A thread already inside a loading hook may be running the game's own code on the
+    // game's part of this object, destroyed before this destructor began: only the game
+    // can wait for it first.
+    bool hookRunning = false;
+    for (LoadingThread* thread : {_menuLoadingThread, _gameLoadingThread})
+        if (thread != nullptr && !thread->CancelBeforeHook() && thread->InLoadingHook()) hookRunning = true;
+    TYVO_ASSERT(!hookRunning &&
+                "the shell was deleted while its loading thread ran a loading hook: "
+                "call WaitOnThreads() on the shell before deleting it, or delete it once Application::Execute "
+                "has returned");
     WaitOnThreads();
     delete _tracker;
     _tracker = nullptr;
@@ -616,6 +626,8 @@ void AppScript::DoState(int state) {
             FadeScreen(false, MenuFadeTime());
             break;
         case SHELL_QUIT:
+            // The game may delete the shell as soon as it hears of the quit.
+            WaitOnThreads();
             Application::Quit(0);
             break;
         default:
@@ -782,6 +794,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
                 version.erase(std::remove(version.begin(), version.end(), '.'), version.end());
                 const std::string description = _updateURL + "updater" + version + ".ini";
                 if (Debug::FileExists("WebUpdater.exe")) {
+                    WaitOnThreads();
                     Application::Quit(0);
                     if (!AutoUpdater::HandleUpdateNew(description)) CallOutLast([&] { ShowURL(_updateURL); });
                 } else {

@@ -44,6 +44,7 @@ void AnimationManager::Construct(Framework* app, SDL_Surface* surface, bool full
     _hostMember = nullptr;
     _primary = primary;
     _pauseMode = false;
+    _pauseWanted = false;
     _app = app;
     _clock = clock != nullptr ? clock : new GameTime(Framework::GameSetting(&ConfigFileGame::testslow, 0));
     _fullScreen = fullScreen;
@@ -403,7 +404,22 @@ void AnimationManager::SetMasterAlpha(int alpha) {
     RepaintAll(false);
 }
 
+bool AnimationManager::TellFadeCue(CueListener* listener, int kind) {
+    const bool outer = !_inFadeCue;
+    _inFadeCue = true;
+    if (!CallOut([&] { listener->Cue(nullptr, kind, 0); }, this)) return false;
+    if (outer) _inFadeCue = false;
+    return true;
+}
+
 void AnimationManager::DoFades() {
+    if (_pendingFadeCue != 0) {
+        const int kind = _pendingFadeCue;
+        CueListener* listener = _pendingFadeCueListener;
+        _pendingFadeCue = 0;
+        _pendingFadeCueListener = nullptr;
+        if (listener != nullptr && !TellFadeCue(listener, kind)) return;
+    }
     if (!_fadingIn && !_fadingOut) return;
     const int before = _masterAlpha;
     float t = FadeFraction();
@@ -414,12 +430,8 @@ void AnimationManager::DoFades() {
         if (_masterAlpha >= _fadeTargetAlpha) {
             _masterAlpha = _fadeTargetAlpha;
             _fadingIn = false;
-            if (_fadeListener != nullptr) {
-                // The listener may delete the screen as the fade arrives.
-                const Lifeline::Watch life = _lifeline.Watched();
-                _fadeListener->Cue(nullptr, _fadeTargetAlpha == 255 ? 7 : 9, 0);
-                if (life.Gone()) return;
-            }
+            // The listener may delete the screen as the fade arrives.
+            if (_fadeListener != nullptr && !TellFadeCue(_fadeListener, _fadeTargetAlpha == 255 ? 7 : 9)) return;
         }
     } else {
         _masterAlpha = _fadeStartAlpha - step;
@@ -431,13 +443,9 @@ void AnimationManager::DoFades() {
             // it scheduled with nothing to start.
             ScreenTransition* ending = _transitionScheduled ? nullptr : _screenTransition;
             _endingTransition = ending;
-            if (_fadeListener != nullptr) {
-                // The listener may delete the screen as the fade arrives (ending a game):
-                // the transition is then left alone, as the screen's destructor left it.
-                const Lifeline::Watch life = _lifeline.Watched();
-                _fadeListener->Cue(nullptr, _fadeTargetAlpha == 0 ? 8 : 9, 0);
-                if (life.Gone()) return;
-            }
+            // The listener may delete the screen as the fade arrives (ending a game): the
+            // transition is then left alone, as the screen's destructor left it.
+            if (_fadeListener != nullptr && !TellFadeCue(_fadeListener, _fadeTargetAlpha == 0 ? 8 : 9)) return;
             // The cue's listener may have deleted the transition it owns.
             if (ending != nullptr && _endingTransition == ending) EndScreenTransition(ending);
             _endingTransition = nullptr;
@@ -818,6 +826,9 @@ bool AnimationManager::FadeTo(int alpha, unsigned int ms, CueListener* listener,
 
 bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* listener, bool force, int atTargetCue) {
     if (!force && PreventFades()) return false;
+    // A cue kept for the next frame belongs to the request this one replaces.
+    _pendingFadeCue = 0;
+    _pendingFadeCueListener = nullptr;
     _fadeStartAlpha = _masterAlpha;
     _fadeStartTime = _clock->Time();
     _fadeTargetAlpha = target;
@@ -833,7 +844,16 @@ bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* liste
         // The request replaces a running fade: left running, that fade would end at once
         // on the new target and cue the new listener a second time.
         _fadingIn = _fadingOut = false;
-        if (listener != nullptr) listener->Cue(nullptr, atTargetCue, 0);
+        if (listener == nullptr) return true;
+        if (_inFadeCue) {
+            // Asked from inside a fade cue (a listener that fades again at every cue):
+            // told at the next frame.
+            _pendingFadeCueListener = listener;
+            _pendingFadeCue = atTargetCue;
+            return true;
+        }
+        // The listener may delete the screen there; nothing is touched after it.
+        if (!TellFadeCue(listener, atTargetCue)) return true;
     }
     return true;
 }
@@ -866,29 +886,48 @@ void AnimationManager::ForgetScreenTransition(ScreenTransition* transition) {
 }
 
 void AnimationManager::EndScreenTransition(ScreenTransition* ending) {
-    // The listener's cue may already have put a new transition in place; that one stays.
-    if (_screenTransition == ending) _screenTransition = nullptr;
+    // The listener's cue may already have put a new transition in place, or started this
+    // one again (a looping attract mode): that one stays, and begins at the next Render.
+    if (_screenTransition == ending && !_transitionScheduled) _screenTransition = nullptr;
     ending->TransitionEnded();
 }
 
 // ---- Pause -----------------------------------------------------------------------------
 
 void AnimationManager::PauseMode(bool pause, bool byButton) {
-    if (pause == _pauseMode) return;
-    // The members and the script hear of the pause, and any of them may end the game there.
-    if (_pauseMode) {
+    // The members, the script and the tracker hear of the change below, and any of them may
+    // ask for a pause or a resume again from there. The request is noted first: the same
+    // one asked again is already under way and is ignored, and the opposite one is the
+    // last word (it runs whole, and this one stops where it stands).
+    if (pause == _pauseWanted) return;
+    _pauseWanted = pause;
+    // Any of them may end the game there too.
+    if (!pause) {
+        const uint32_t pausedAt = _pausedAt;
+        const auto overtaken = [&] {
+            if (_pauseWanted == pause) return false;
+            _pausedAt = pausedAt;  // paused again: the pause goes on from when it began
+            return true;
+        };
         if (_currentCast != nullptr && !CallOut([&] { _currentCast->OnResume(); }, this)) return;
+        if (overtaken()) return;
         const unsigned int elapsed = _now - _pausedAt;
         if (Script* script = _script.get())
             if (!CallOut([&] { script->AdjustPauseTime(elapsed); }, this)) return;
+        if (overtaken()) return;
         if (!CallOut([&] { PauseNotice(true); }, this)) return;
+        if (overtaken()) return;
         if (_currentCast != nullptr && !CallOut([&] { _currentCast->AdjustPauseTimes(elapsed); }, this)) return;
+        if (overtaken()) return;
         _pauseButtonPressed = false;
     } else {
-        if (_currentCast != nullptr && !CallOut([&] { _currentCast->OnPause(); }, this)) return;
-        if (!CallOut([&] { PauseNotice(false); }, this)) return;
+        // Set before the members hear of it: a resume asked for there measures from here.
         _pausedAt = _now;
         _pauseButtonPressed = byButton;
+        if (_currentCast != nullptr && !CallOut([&] { _currentCast->OnPause(); }, this)) return;
+        if (_pauseWanted != pause) return;
+        if (!CallOut([&] { PauseNotice(false); }, this)) return;
+        if (_pauseWanted != pause) return;
     }
     _pauseMode = pause;
 }

@@ -294,6 +294,17 @@ private:
     int32_t _fadeDuration = 0;
     uint32_t _fadeStartTime = 0;
     CueListenerSlot _fadeListener;
+    // A fade cue is being delivered: a fade asked for there that is already at its target
+    // has its cue kept for the next frame, so a listener that asks again in every cue
+    // hears one cue a frame instead of recursing.
+    bool _inFadeCue = false;
+    CueListenerSlot _pendingFadeCueListener;
+    int32_t _pendingFadeCue = 0;
+    // Tells listener a fade cue; false when the screen was deleted there.
+    bool TellFadeCue(CueListener* listener, int kind);
+    // The pause asked for last: differs from _pauseMode while a pause or resume tells the
+    // members and the script, who may ask again from there.
+    bool _pauseWanted = false;
     bool _pauseButtonPressed = false;
     uint32_t _pausedAt = 0;
     bool _iconifyOnWindowed = false;

@@ -129,6 +129,28 @@ TEST(Timer, AdjustmentsClampAndMoveTheCountdown) {
     EXPECT_EQ(calls.log.back(), "expired 1");
 }
 
+// A listener that answers every adjustment with one of its own (a bonus for a bonus):
+// its own adjustment is made, and it is not told of it from inside its own call.
+TEST(Timer, AnAdjustmentMadeInsideTimerAdjustedIsMadeWithoutTellingItAgain) {
+    ManualClock clock;
+    struct Bonus : Calls {
+        void TimerAdjusted(int id, unsigned int r) override {
+            Calls::TimerAdjusted(id, r);
+            timer->Add(100, false);
+        }
+        Timer* timer = nullptr;
+    } calls;
+    Timer t(&clock, 1, nullptr, &calls);
+    calls.timer = &t;
+    t.Start(3000, 1000);
+    t.DoIt();
+    t.Add(500, false);
+    EXPECT_EQ(t.GetTimeRemaining(), 3600);
+    t.Subtract(1000, false);
+    EXPECT_EQ(t.GetTimeRemaining(), 2700);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"started 3000", "adjusted 3500", "adjusted 2600"}));
+}
+
 TEST(Timer, AdjustingBeforeTheFirstFrameIsKept) {
     ManualClock clock;
     clock.now = 5000;

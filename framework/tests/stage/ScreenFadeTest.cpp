@@ -36,8 +36,15 @@ class FadeTest : public ScreenTest {};
 class PauseProbe : public Probe {
 public:
     using Probe::Probe;
-    void OnPause() override { Log().push_back("pause " + tag); }
-    void OnResume() override { Log().push_back("resume " + tag); }
+    void OnPause() override {
+        Log().push_back("pause " + tag);
+        if (onPause) onPause();
+    }
+    void OnResume() override {
+        Log().push_back("resume " + tag);
+        if (onResume) onResume();
+    }
+    std::function<void()> onPause, onResume;
     void AdjustPauseTimes(unsigned int ms) override { shifts.push_back(ms); }
     std::vector<unsigned int> shifts;
 };
@@ -226,6 +233,75 @@ TEST_F(FadeTest, FrameStepsCanBeCalledOneByOne) {
     clock->now = 1100;
     mgr->DoFades();
     EXPECT_EQ(mgr->GetScreenTransition(), nullptr) << "ended with its fade-out";
+}
+
+// A listener that asks for the same fade again in every cue, as a looping game does.
+TEST_F(FadeTest, AFadeAskedAgainInsideItsOwnCueIsToldAtTheNextFrame) {
+    struct Again : CueListener {
+        using CueListener::Cue;
+        void Cue(CastMember*, int kind, int) override {
+            kinds.push_back(kind);
+            if (kinds.size() < 50) manager->FadeIn(100, this, false);
+        }
+        AnimationManager* manager = nullptr;
+        std::vector<int> kinds;
+    } again;
+    again.manager = mgr;
+    mgr->SetMasterAlpha(0);
+    clock->now = 0;
+    mgr->FadeIn(100, &again, false);
+    Frame(100);  // arrives: cue 7, and the fade asked there is already at its target
+    EXPECT_EQ(again.kinds, std::vector<int>{7});
+    Frame(120);
+    Frame(140);
+    EXPECT_EQ(again.kinds, (std::vector<int>{7, 7, 7}));  // one a frame, never nested
+    // A new fade replaces the cue still kept for the next frame.
+    mgr->FadeOut(100, nullptr, false);
+    Frame(160);
+    EXPECT_EQ(again.kinds.size(), 3u);
+}
+
+// A member that pauses the screen again in OnPause, or resumes it there; and the same
+// inside a resume.
+TEST_F(FadeTest, APauseOrResumeAskedInsideThePauseWalkEndsOnTheLastWord) {
+    PauseProbe* p = new PauseProbe(cast, 0, 0, 10, 10, 1, Color(), "p");
+    Frame(100);
+    Log().clear();
+    p->onPause = [&] { mgr->PauseMode(true, false); };
+    mgr->PauseMode(true, true);
+    EXPECT_EQ(Log(), std::vector<std::string>{"pause p"});  // heard once: no recursion
+    EXPECT_TRUE(mgr->PauseMode());
+    EXPECT_TRUE(mgr->PauseButtonPressed());
+    Frame(600);
+    p->onResume = [&] { mgr->PauseMode(false, false); };
+    Log().clear();
+    mgr->PauseMode(false, false);
+    EXPECT_EQ(Log(), std::vector<std::string>{"resume p"});
+    EXPECT_FALSE(mgr->PauseMode());
+    EXPECT_EQ(p->shifts, std::vector<unsigned int>{500});
+
+    // Resumed from inside the pause: the resume is the last word.
+    p->onPause = [&] { mgr->PauseMode(false, false); };
+    p->onResume = nullptr;
+    Log().clear();
+    mgr->PauseMode(true, false);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"pause p", "resume p"}));
+    EXPECT_FALSE(mgr->PauseMode());
+
+    // Paused again from inside the resume: still paused, from when the pause began.
+    p->onPause = nullptr;
+    mgr->PauseMode(true, false);
+    Frame(1000);
+    p->onResume = [&] { mgr->PauseMode(true, false); };
+    Log().clear();
+    mgr->PauseMode(false, false);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"resume p", "pause p"}));
+    EXPECT_TRUE(mgr->PauseMode());
+    EXPECT_EQ(mgr->GetElapsedTimePaused(), 400u);
+    p->onResume = nullptr;
+    Frame(1300);
+    mgr->PauseMode(false, false);
+    EXPECT_EQ(p->shifts, (std::vector<unsigned int>{500, 0, 700}));
 }
 
 TEST_F(FadeTest, PauseFreezesMembersAndResumeShiftsBehavioursAndTheScript) {

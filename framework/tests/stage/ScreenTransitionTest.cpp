@@ -205,6 +205,29 @@ TEST_F(TransitionTest, ATransitionStartedFromTheEndCueRunsNext) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"begin", "cue 8", "ended", "begin"}));
 }
 
+// A looping attract mode: the transition's own listener starts it again at its end.
+TEST_F(TransitionTest, ATransitionStartedAgainFromItsOwnEndCueRunsAgain) {
+    Recorder listener;
+    ProtocolProbe loop(mgr, newPicture, 1000, &listener);
+    int rounds = 0;
+    listener.onCue = [&] {
+        if (++rounds < 3) loop.Start();
+    };
+    Begin(&loop);
+    Frame(1000);  // ends, is started again, and begins in this frame's Render
+    EXPECT_EQ(mgr->GetScreenTransition(), &loop);
+    EXPECT_TRUE(mgr->FadingOut());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"begin", "cue 8", "ended", "begin"}));
+    Frame(2000);
+    Frame(3000);
+    EXPECT_EQ(rounds, 3);
+    EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+    EXPECT_FALSE(mgr->PreventFades());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"begin", "cue 8", "ended", "begin", "cue 8", "ended", "begin",
+                                                 "cue 8", "ended"}));
+    EXPECT_EQ(mgr->GetMasterAlpha(), 255);
+}
+
 // The owner may delete its transition from the end cue, or while it runs, and the screen
 // may go before the transition: no side is left pointing at the other.
 TEST_F(TransitionTest, DeletingEitherSideLeavesNoDanglingPointer) {
