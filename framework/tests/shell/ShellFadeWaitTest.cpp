@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -206,6 +207,10 @@ TEST_P(ShellFadeWait, StateReachesWhereItsCueLeads) {
             if (s->trace[k] == c.next) reached = true;
         }
     }
+    // A fade asked for again must not leave a second cue behind: the state it leads to is
+    // entered once, however long the shell then rests.
+    for (int i = 0; i < 60; ++i) app->Frame();
+    EXPECT_EQ(std::count(s->trace.begin(), s->trace.end(), c.next), 1) << "the states: " << Folded(s->trace);
     EXPECT_TRUE(began);
     EXPECT_TRUE(reached) << "the states: " << Folded(s->trace);
     EXPECT_EQ(heldAtTheState, situation != Situation::None && situation != Situation::TakingTheFadeOver);
