@@ -8,12 +8,30 @@
 // Every sprite is watched across its animation in every frame, so a watch is two plain
 // counter steps (no atomics: like the stage, it is used on the main thread only) and the
 // shared mark is made once, on the first watch.
+//
+// A mark also clears the plain pointers registered with it when its object dies (see
+// KeptSlots): the members a game reads as ordinary pointers then read null, not a freed
+// address.
 #pragma once
 
+#include <vector>
+
 class Lifeline {
+public:
+    // Sets the pointer at slot to null if it still holds value. Typed by whoever
+    // registers the slot, so that the comparison is made with the slot's own pointer type.
+    using SlotClear = void (*)(void* slot, const void* value);
+
+private:
+    struct Slot {
+        void* slot;
+        const void* value;
+        SlotClear clear;
+    };
     struct Mark {
         bool alive = true;
         unsigned watches = 0;
+        std::vector<Slot> slots;
     };
 
 public:
@@ -31,6 +49,11 @@ public:
         // Watched something that has been deleted since.
         bool Gone() const { return _mark != nullptr && !_mark->alive; }
         bool Empty() const { return _mark == nullptr; }
+        // While the object lives: at its death, clear(slot, value) runs. Nothing for a
+        // watch of nothing or of a dead object.
+        void ClearAtDeath(void* slot, const void* value, SlotClear clear) const;
+        // Takes back a registration made with ClearAtDeath.
+        void KeepAtDeath(const void* slot, const void* value) const;
 
     private:
         friend class Lifeline;
