@@ -264,6 +264,12 @@ int Framework::GameSetting(int ConfigFileGame::*field, int fallback) {
     return app->gameConfig->*field;
 }
 
+bool Framework::GameSetting(bool ConfigFileGame::*field, bool fallback) {
+    Framework* app = GetApp();
+    if (app == nullptr || app->gameConfig == nullptr) return fallback;
+    return app->gameConfig->*field;
+}
+
 unsigned int Framework::RandInt32(unsigned int min, unsigned int max) {
     if (min > max) std::swap(min, max);
     return Rg32().IRandom(min, max);
@@ -1027,7 +1033,8 @@ void Framework::IconifyWindow() { SDL_WM_IconifyWindow(); }
 
 void Framework::SetScript(Script* s) { _kept.Keep(script, s); }
 
-Script* Framework::GetScript() { return _kept.Read(script); }
+// The member itself: a game's loading hook may ask from its thread.
+Script* Framework::GetScript() { return script; }
 
 bool Framework::AllowLoadingThread() { return gameConfig == nullptr || gameConfig->allowloadingthread; }
 

@@ -106,6 +106,7 @@ public:
     // no application or no settings (tools, tests): every reader of a setting goes
     // through here, so the library behaves the same with or without a "game.cfg".
     static int GameSetting(int ConfigFileGame::*field, int fallback);
+    static bool GameSetting(bool ConfigFileGame::*field, bool fallback);
 
     // The player's settings ("game.cfg" in the per-user folder, section [game]), opened by
     // the constructor and deleted with the application. Read its fields each time a

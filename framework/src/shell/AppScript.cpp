@@ -577,13 +577,16 @@ void AppScript::DoState(int state) {
     }
 }
 
+// The building below runs on the menu loading thread: it reads _framework itself, never
+// through _kept, whose registrations belong to the main thread. The application waits for
+// the shell's loading threads before it goes.
 bool AppScript::LoadMenuResources(bool yield) {
-    const bool y = yield && _kept.Read(_framework) != nullptr && _kept.Read(_framework)->AllowLoadingThread();
+    const bool y = yield && _framework != nullptr && _framework->AllowLoadingThread();
     if (NoMenu()) {
         _menuResourcesLoaded = true;
         return true;
     }
-    ConfigFile* theme = _kept.Read(_framework) != nullptr ? _kept.Read(_framework)->GetThemeConfig() : nullptr;
+    ConfigFile* theme = _framework != nullptr ? _framework->GetThemeConfig() : nullptr;
     if (_menuConfig == nullptr) _menuConfig = new ConfigFileMenu("cfg/menu.cfg", theme, y);
     // The dialogs of the main thread read the statics while the loading thread runs: on
     // that thread they are left to the menu's build (state 8).
@@ -595,7 +598,7 @@ bool AppScript::LoadMenuResources(bool yield) {
 }
 
 void AppScript::LoadDialogConfigs(bool yield) {
-    ConfigFile* theme = _kept.Read(_framework) != nullptr ? _kept.Read(_framework)->GetThemeConfig() : nullptr;
+    ConfigFile* theme = LayoutTheme();
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
     if (_deleteNameConfig == nullptr)
@@ -608,7 +611,7 @@ void AppScript::LoadDialogConfigs(bool yield) {
     if (MultiplayerGame()) LoadLoginLayout(yield);
 }
 
-ConfigFile* AppScript::LayoutTheme() { return _kept.Read(_framework) != nullptr ? _kept.Read(_framework)->GetThemeConfig() : nullptr; }
+ConfigFile* AppScript::LayoutTheme() { return _framework != nullptr ? _framework->GetThemeConfig() : nullptr; }
 
 void AppScript::LoadRulesLayout(bool yield) {
     if (_rulesConfig == nullptr) _rulesConfig = new ConfigFileRulesDialog("cfg/drules.cfg", LayoutTheme(), yield);
@@ -1094,7 +1097,8 @@ Cast* AppScript::GetCast() {
     return manager != nullptr ? manager->GetCast() : nullptr;
 }
 
-Cast* AppScript::GetGameCast() { return _kept.Read(_gameCast); }
+// The member itself: a game's loading hook may ask from its thread.
+Cast* AppScript::GetGameCast() { return _gameCast; }
 
 Cast* AppScript::GetMenuCast() { return &_menuCast; }
 
