@@ -79,7 +79,7 @@ AppScript::~AppScript() {
     WaitOnThreads();
     delete _tracker;
     _tracker = nullptr;
-    if (_framework != nullptr && _kept.Read(_framework)->GetScript() == this) _kept.Read(_framework)->SetScript(nullptr);
+    if (Framework* app = _kept.Read(_framework); app != nullptr && app->GetScript() == this) app->SetScript(nullptr);
 
     // The dialogs. SafeDelete deletes a member that left its cast at once and lets a cast
     // that still holds it delete it when its frame ends. One the game deleted reads as null
@@ -160,7 +160,8 @@ AppScript::~AppScript() {
     _menuSound = nullptr;
     // A screen still showing the menu cast must not keep it after it is gone.
     AnimationManager* manager = PrimaryOf(_framework);
-    if (manager != nullptr && manager->GetCast() == &_menuCast && _kept.Read(_gameCast) != nullptr) manager->SetCast(_gameCast);
+    Cast* game = _kept.Read(_gameCast);
+    if (manager != nullptr && manager->GetCast() == &_menuCast && game != nullptr) manager->SetCast(game);
     if (manager != nullptr) manager->ForgetCast(&_menuCast);
     if (manager != nullptr && manager->GetScript() == this) manager->SetScript(nullptr);
 }
@@ -310,8 +311,8 @@ void AppScript::Cue(CastMember*, int kind, int) {
     switch (state) {
         case SHELL_SPLASH_FADE_OUT:
         case SHELL_CONNECTION: {
-            const bool full = _kept.Read(_framework) != nullptr && _kept.Read(_framework)->gameConfig != nullptr &&
-                              _kept.Read(_framework)->gameConfig->fullscreen;
+            Framework* app = _kept.Read(_framework);
+            const bool full = app != nullptr && app->gameConfig != nullptr && app->gameConfig->fullscreen;
             AnimationManager* manager = PrimaryOf(_framework);
             if (manager != nullptr) manager->SetScreenMode(full);
             const int delay = full ? 1500 : 1;
@@ -341,10 +342,10 @@ void AppScript::Cue(CastMember*, int kind, int) {
 
 void AppScript::DoState(int state) {
     AnimationManager* manager = PrimaryOf(_framework);
-    ConfigFileGame* game = _kept.Read(_framework) != nullptr ? _kept.Read(_framework)->gameConfig : nullptr;
+    ConfigFileGame* game = _kept.Read(_framework) != nullptr ? _framework->gameConfig : nullptr;
     switch (state) {
         case SHELL_STARTUP: {
-            if (_framework != nullptr) _kept.Read(_framework)->SetScript(this);
+            if (auto* app = _kept.Read(_framework)) app->SetScript(this);
             if (_splashConfig == nullptr) _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
             if (_splashMusic == nullptr) _splashMusic = Music::LoadMusic(_splashConfig->music);
             if (_framework == nullptr) break;
@@ -379,7 +380,7 @@ void AppScript::DoState(int state) {
         case SHELL_SPLASH_FADE_IN:
             if (!CallOut([&] { CreateSplashObjects(); }, Self())) return;
             FadeScreen(true, SplashFadeTime());
-            if (_framework != nullptr) _kept.Read(_framework)->ShowCursor();
+            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
             break;
         case SHELL_MENU_LOADING_THREAD:
@@ -406,12 +407,12 @@ void AppScript::DoState(int state) {
                     break;
                 }
             }
-            WebUpdater* updater = _kept.Read(_framework) != nullptr ? _kept.Read(_framework)->webUpdater : nullptr;
+            WebUpdater* updater = _kept.Read(_framework) != nullptr ? _framework->webUpdater : nullptr;
             if (MultiplayerGame() && updater != nullptr && updater->IsRunning()) {
                 if (_connectDialog == nullptr || !_kept.Read(_connectDialog)->IsVisible()) {
-                    if (_currentCast) _kept.Read(_currentCast)->ForceDialogsDispose(false);
+                    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
                     ShowConnectDialog();
-                    if (_framework != nullptr) _kept.Read(_framework)->ShowCursor();
+                    if (auto* app = _kept.Read(_framework)) app->ShowCursor();
                     if (manager != nullptr) manager->SetMasterInput(true);
                 }
                 ChangeState(SHELL_CONNECTION, 100);
@@ -425,19 +426,19 @@ void AppScript::DoState(int state) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
-                    if (_currentCast) _kept.Read(_currentCast)->ForceDialogsDispose(false);
+                    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
                     if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
                     if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
                     _kept.Keep(_connectProblemDialog, nullptr);
                     _kept.Keep(_connectDialog, nullptr);
                     ShowConnectProblemDialog();
-                    if (_framework != nullptr) _kept.Read(_framework)->ShowCursor();
+                    if (auto* app = _kept.Read(_framework)) app->ShowCursor();
                     if (manager != nullptr) manager->SetMasterInput(true);
                     break;
                 }
             }
             if (MultiplayerGame()) {
-                if (_currentCast) _kept.Read(_currentCast)->ForceDialogsDispose(false);
+                if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
                 if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
                 if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
                 _kept.Keep(_connectProblemDialog, nullptr);
@@ -465,7 +466,8 @@ void AppScript::DoState(int state) {
                 }
                 if (!_returningToMenu) {
                     if (!CallOut([&] { CreateMenuObjects(); }, Self())) return;
-                    if (_menuConfig != nullptr && _kept.Read(_currentCast)) _kept.Read(_currentCast)->SetBackground(_menuConfig->backgroundImage);
+                    if (Cast* cast = _kept.Read(_currentCast); _menuConfig != nullptr && cast != nullptr)
+                        cast->SetBackground(_menuConfig->backgroundImage);
                 }
                 if (_menuConfig != nullptr) {
                     if (_menuMusic == nullptr) _menuMusic = Music::LoadMusic(_menuConfig->music);
@@ -475,7 +477,7 @@ void AppScript::DoState(int state) {
                 if (!CallOut([&] { StartMenuMusic(); }, Self())) return;
                 FadeScreen(true, MenuFadeTime());
             }
-            if (_framework != nullptr) _kept.Read(_framework)->ShowCursor();
+            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
             _returningToMenu = false;
             break;
         }
@@ -528,7 +530,7 @@ void AppScript::DoState(int state) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
             }
-            if (_framework != nullptr) _kept.Read(_framework)->ShowCursor();
+            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
             if (manager != nullptr) manager->SetMasterInput(true);
             if (!CallOut([&] { InitGame(); }, Self())) return;
             if (NoMenu() && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
@@ -660,12 +662,10 @@ void AppScript::ShowLoadingText() {
     if (_loadingTextShown) return;
     Cast* cast = GetCast();
     CastMemberTextImage* text = nullptr;
-    if (cast == &_menuCast) {
-        if (_menuLoadingText == nullptr) _kept.Keep(_menuLoadingText, new CastMemberTextImage("", _loadingConfig, nullptr, nullptr));
-        text = _kept.Read(_menuLoadingText);
-    } else if (cast != nullptr) {
-        if (_gameLoadingText == nullptr) _kept.Keep(_gameLoadingText, new CastMemberTextImage("", _loadingConfig, nullptr, nullptr));
-        text = _kept.Read(_gameLoadingText);
+    CastMemberTextImage** slot = cast == &_menuCast ? &_menuLoadingText : cast != nullptr ? &_gameLoadingText : nullptr;
+    if (slot != nullptr) {
+        if (_kept.Read(*slot) == nullptr) _kept.Keep(*slot, new CastMemberTextImage("", _loadingConfig, nullptr, nullptr));
+        text = *slot;
     }
     if (text == nullptr) return;
     // The shell keeps the text and deletes it itself: a script that ends with
@@ -676,10 +676,13 @@ void AppScript::ShowLoadingText() {
 }
 
 void AppScript::EndLoadingText() {
-    if (GetCast() == &_menuCast && _kept.Read(_menuLoadingText) != nullptr && _menuCast.Contains(_menuLoadingText))
-        _kept.Read(_menuLoadingText)->ChangeState(100);
-    else if (_gameCast != nullptr && _kept.Read(_gameLoadingText) != nullptr && _kept.Read(_gameCast)->Contains(_gameLoadingText))
-        _kept.Read(_gameLoadingText)->ChangeState(100);
+    CastMemberTextImage* menuText = _kept.Read(_menuLoadingText);
+    CastMemberTextImage* gameText = _kept.Read(_gameLoadingText);
+    Cast* game = _kept.Read(_gameCast);
+    if (GetCast() == &_menuCast && menuText != nullptr && _menuCast.Contains(menuText))
+        menuText->ChangeState(100);
+    else if (game != nullptr && gameText != nullptr && game->Contains(gameText))
+        gameText->ChangeState(100);
     _loadingTextShown = false;
 }
 
@@ -746,7 +749,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
                 }
             } else if (!_updateRequired) {
                 // Declined for now: the button lets the player fetch it later.
-                if (_updateButton != nullptr) _kept.Read(_updateButton)->Show();
+                if (auto* button = _kept.Read(_updateButton)) button->Show();
             } else {
                 ChangeState(SHELL_QUIT_REQUEST);
             }
@@ -759,7 +762,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
             break;
         case 63:  // connection problem
             if (itemId == 1) {
-                if (_framework != nullptr) _kept.Read(_framework)->CreateNewWebUpdater(0, "", "");
+                if (auto* app = _kept.Read(_framework)) app->CreateNewWebUpdater(0, "", "");
                 ChangeState(SHELL_CONNECTION, 100);
             } else {
                 ChangeState(SHELL_QUIT_REQUEST);
@@ -859,7 +862,7 @@ void AppScript::CreateMenuObjects() {
         if (_showPlayerLocation) {
             const std::string loc = PlayerInfo("curplayerloc");
             if (!loc.empty()) {
-                if (_framework != nullptr) _kept.Read(_framework)->SetPlayerLocation(loc);
+                if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
                 if (_locationInName)
                     _kept.Read(_playerNameText)->SetText(_playerNameText->GetText() + " " + FromText() + " " + loc);
             }
@@ -868,7 +871,7 @@ void AppScript::CreateMenuObjects() {
 
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
-        if (_framework != nullptr) _kept.Read(_framework)->SetPlayerRating(rating);
+        if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
         _ratingTitle = ConfigFile::GetString("PlayerRating");
         const FrPoint pos = menu->ValueAsPosition("rating", "pos", FrPoint(0, 0));
         const int pri = menu->ValueAsRequiredInt("rating", "pri", -Control::kMaxCount, Control::kMaxCount);
@@ -992,7 +995,7 @@ bool AppScript::SetPlayAsNamesFromSave(std::string path) {
     if (_playerNameText == nullptr) return true;
     const std::string loc = PlayerInfo("curplayerloc");
     if (_showPlayerLocation && _locationInName && !loc.empty()) {
-        if (_framework != nullptr) _kept.Read(_framework)->SetPlayerLocation(loc);
+        if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
         _kept.Read(_playerNameText)->SetText(found + " " + FromText() + " " + loc);
     } else {
         _kept.Read(_playerNameText)->SetText(WelcomeWithName(found));
@@ -1004,8 +1007,8 @@ void AppScript::ShowHighScoresDialog() {}
 
 void AppScript::UpdatePlayerRating(int rating) {
     if (!_showPlayerRating) return;
-    if (_framework != nullptr) _kept.Read(_framework)->SetPlayerRating(rating);
-    if (_playerRatingText != nullptr) _kept.Read(_playerRatingText)->SetText(RatingLine(rating));
+    if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
+    if (auto* text = _kept.Read(_playerRatingText)) text->SetText(RatingLine(rating));
     // Stored under the player's key in the list: the name the application shows may carry
     // a leading blank and the location, and would file the rating under no player.
     const std::string player = _playersConfig != nullptr ? _playersConfig->_curPlayer : std::string();
@@ -1026,8 +1029,9 @@ void AppScript::ShowOptions() {
             delete _kept.Read(_optionsDialog);
         _kept.Keep(_optionsDialog, nullptr);
     }
-    auto* options = new OptionsDialog(_framework, this, _kept.Read(_framework)->gameConfig, _optionsConfig, _highDetailConfig,
-                                      _tellAFriendConfig, GetCast(), 4, nullptr, nullptr);
+    Framework* app = _kept.Read(_framework);
+    auto* options = new OptionsDialog(app, this, app->gameConfig, _optionsConfig, _highDetailConfig, _tellAFriendConfig,
+                                      GetCast(), 4, nullptr, nullptr);
     _kept.Keep(_optionsDialog, options);
     options->Init(_optionsConfig, "dialog");
     options->Show(0, 0, -1, -1, false, 200);
@@ -1046,7 +1050,8 @@ void AppScript::ShowPlayAsDialog(int) {
         DebugVar2(DEBUG_INFO, "The play-as dialog needs the menu resources and the player list; not shown");
         return;
     }
-    auto* dialog = new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _kept.Read(_framework), nullptr);
+    auto* dialog =
+        new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _kept.Read(_framework), nullptr);
     _kept.Keep(_playAsDialog, dialog);
     dialog->Init(_playAsConfig, "dialog");
     dialog->Show(0, 0, -1, -1, false, 200);
@@ -1074,14 +1079,15 @@ bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     if (_showPlayerLocation) {
         const std::string loc = PlayerInfo("curplayerloc");
         if (!loc.empty()) {
-            if (_framework != nullptr) _kept.Read(_framework)->SetPlayerLocation(loc);
-            if (_locationInName) _kept.Read(_playerNameText)->SetText(_playerNameText->GetText() + " " + FromText() + " " + loc);
+            if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
+            CastMemberText* text = _kept.Read(_playerNameText);
+            if (_locationInName && text != nullptr) text->SetText(text->GetText() + " " + FromText() + " " + loc);
         }
     }
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
         if (rating == -1) return true;
-        if (_framework != nullptr) _kept.Read(_framework)->SetPlayerRating(rating);
+        if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
         if (_playerRatingText != nullptr) {
             _kept.Read(_playerRatingText)->SetText("");
             if (_ratingVisible) _kept.Read(_playerRatingText)->SetText(RatingLine(rating));
@@ -1109,7 +1115,8 @@ void AppScript::SetGameVariant(int variant) { _gameVariant = variant; }
 void AppScript::UnsetGameVariant() { _gameVariant = -1; }
 
 Tracker* AppScript::GetTracker() {
-    if (_framework == nullptr || _kept.Read(_framework)->gameConfig == nullptr || !_kept.Read(_framework)->gameConfig->betatracker)
+    Framework* app = _kept.Read(_framework);
+    if (app == nullptr || app->gameConfig == nullptr || !app->gameConfig->betatracker)
         return nullptr;
     if (_tracker == nullptr) _tracker = new Tracker(_framework, this);
     return _tracker;
@@ -1153,7 +1160,7 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
         DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: no menu configuration or screen yet; notice %d not shown", id);
         return;
     }
-    if (_currentCast != nullptr) _kept.Read(_currentCast)->ForceDialogsDispose(false);
+    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
 
     // The notice before this one may still be in a cast, closing or closed: it is deleted
     // once, by the cast at the end of its frame when it still holds it. Nothing draws it

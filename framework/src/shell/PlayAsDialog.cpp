@@ -86,7 +86,8 @@ PlayAsDialog::~PlayAsDialog() {
     if (!_shell) return;
     // The sub-dialogs outlive this dialog in the shell's slots; they must not report to
     // it afterwards.
-    for (CastMember* sub : {_shell->_kept.Read(_shell->_enterNameDialog), _shell->_kept.Read(_shell->_deleteNameDialog)}) {
+    KeptSlots& kept = _shell->_kept;
+    for (CastMember* sub : {kept.Read(_shell->_enterNameDialog), kept.Read(_shell->_deleteNameDialog)}) {
         CastMemberDialog* d = sub != nullptr ? sub->AsDialog() : nullptr;
         if (d != nullptr && d->GetListener() == this) d->SetListener(nullptr);
     }

@@ -196,8 +196,8 @@ public:
         GAME_CHECK(s == picture && splashSprites.back() != nullptr);
         Font* font = _framework->fontNormal;
         if (font != nullptr) {
-            auto* said = new CastMemberText(menu, "subtitle", font, Color(255, 255, 255, 255), Color(255, 255, 255, 255),
-                                            Color(0, 0, 0, 255), 200, 0, 0, 1);
+            const Color white(255, 255, 255, 255);
+            auto* said = new CastMemberText(menu, "subtitle", font, white, white, Color(0, 0, 0, 255), 200, 0, 0, 1);
             GAME_CHECK(subtitleSprite == nullptr);
             subtitleSprite = said;
             GAME_CHECK(subtitleSprite != nullptr && subtitleSprite == said);
