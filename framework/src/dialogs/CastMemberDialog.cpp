@@ -107,7 +107,7 @@ int CastMemberDialog::GetClassMemberType() { return CMT_DIALOG; }
 // ---- Look ------------------------------------------------------------------------------
 
 void CastMemberDialog::SetListener(DialogListener* listener) {
-    _listener = listener == static_cast<DialogListener*>(this) ? nullptr : listener;
+    _keptListener.Keep(_listener, listener == static_cast<DialogListener*>(this) ? nullptr : listener);
 }
 
 void CastMemberDialog::SetAttributes(DialogAttributes* attributes) {
@@ -817,7 +817,7 @@ bool CastMemberDialog::AttachDialog(bool stacked) {
 void CastMemberDialog::Detach() {
     const int id = GetID();
     if (!Report([&] { DialogDetached(id); }, [&](DialogListener* l) { l->DialogDetached(id); })) return;
-    _listener.reset();
+    _listener = nullptr;
 }
 
 // Only the dialog on top of its cast's levels is released: a first-level dialog closing
@@ -1291,7 +1291,7 @@ bool CastMemberDialog::EscKeyPressed() {
 
 template <class Hook, class Tell>
 bool CastMemberDialog::Report(Hook&& hook, Tell&& tell) {
-    const WatchedPtr<DialogListener> listener = _listener;
+    const WatchedPtr<DialogListener> listener = _keptListener.Read(_listener);
     if (!CallOut(hook, this)) {
         if (DialogListener* l = listener.get()) CallOutLast([&] { tell(l); });
         return false;
@@ -1310,7 +1310,7 @@ bool CastMemberDialog::ReportClick(int id, int itemId, int hookValue, int listen
 // there on only the taken listener and the saved ids are used.
 bool CastMemberDialog::DetachAndReportClick(int id, int itemId, int hookValue, int listenerValue) {
     // Taken first: the detach forgets the listener.
-    const WatchedPtr<DialogListener> listener = _listener;
+    const WatchedPtr<DialogListener> listener = _keptListener.Read(_listener);
     auto tell = [&] {
         if (DialogListener* l = listener.get()) l->DialogButtonClicked(id, itemId, listenerValue);
     };

@@ -17,11 +17,14 @@
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
+#include "stage/ButtonListener.h"
 #include "stage/CastMemberButton.h"
 #include "stage/CastMemberCursor.h"
 #include "stage/CastMemberImage.h"
 #include "stage/CastMemberText.h"
 #include "stage/CastMemberTextImage.h"
+#include "stage/CueListener.h"
+#include "stage/DialogListener.h"
 #include "stage/Script.h"
 
 #include <SDL.h>
@@ -56,6 +59,29 @@ static_assert(std::is_same_v<decltype(AnimatedAppScript::subtitleSprite), CastMe
 static_assert(std::is_same_v<decltype(Framework::cursor), CastMemberCursor*>);
 static_assert(std::is_same_v<decltype(Framework::script), Script*>);
 static_assert(std::is_same_v<decltype(Framework::fpsHistory), int[20]>);
+
+// The game's listener of its sprites and dialogs.
+class GameListener : public ButtonListener, public CueListener, public DialogListener {};
+
+// A button and a dialog of the game's own, reading the members their classes give them.
+class GameButton : public CastMemberButton {
+public:
+    static_assert(std::is_same_v<decltype(_listener), ButtonListener*>);
+    static_assert(std::is_same_v<decltype(_sheet), ImageResource*>);
+    static_assert(std::is_same_v<decltype(_buttonListener), ButtonListener*>);
+    static_assert(std::is_same_v<decltype(_animListener), CueListener*>);
+    GameListener* Listener() { return dynamic_cast<GameListener*>(_listener); }
+    bool Heard(const ButtonListener* l) const { return _listener == l && _listener != nullptr; }
+    ButtonListener* Raw() const { return _listener; }
+};
+
+class GameDialogOfItsOwn : public CastMemberDialogResizable {
+public:
+    explicit GameDialogOfItsOwn(Cast* cast) : CastMemberDialogResizable(nullptr, cast, 0, nullptr, nullptr) {}
+    static_assert(std::is_same_v<decltype(_listener), DialogListener*>);
+    GameListener* Listener() { return dynamic_cast<GameListener*>(_listener); }
+    DialogListener* Raw() const { return _listener; }
+};
 
 // A dialog of the game's own, made in code.
 class GameDialog : public CastMemberDialogResizable {
@@ -264,6 +290,22 @@ std::vector<std::string> Run() {
         delete app.cursor;
         GAME_CHECK(app.cursor == nullptr);
         app.ShowCursor();
+
+        // Sprites and dialogs of the game's own classes: their listener members.
+        auto* button = new GameButton();
+        auto* hearing = new GameListener();
+        button->SetButtonListener(hearing);
+        GAME_CHECK(button->Listener() == hearing && button->Heard(hearing));
+        delete hearing;
+        GAME_CHECK(button->Raw() == nullptr);
+        delete button;
+        auto* own = new GameDialogOfItsOwn(shell->GetMenuCast());
+        auto* told = new GameListener();
+        own->SetListener(told);
+        GAME_CHECK(own->Listener() == told && own->GetListener() == told);
+        delete told;
+        GAME_CHECK(own->Raw() == nullptr && own->GetListener() == nullptr);
+        delete own;
 
         int* history = app.fpsHistory;
         GAME_CHECK(history[19] == 0);
