@@ -828,7 +828,8 @@ void CastMemberDialog::DetachDialog() {
     _wasModeless = _modeless;
     _detached = true;
     for (DialogItem* item : _items)
-        if (item->_tooltipCfg != nullptr && item->_tooltip) item->_tooltip->Show(false);
+        if (CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip); item->_tooltipCfg != nullptr && tip)
+            tip->Show(false);
     Repaint();
     if (_fadeOutTime < 1) {
         if (_cast != nullptr && _cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
@@ -1041,18 +1042,18 @@ void CastMemberDialog::Animate(unsigned int ms) {
 // A tooltip left in another cast (the dialog moved screens) is let go there: the sprite
 // belongs to that cast, which may delete it with itself at any time.
 void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
-    if (item->_tooltip && item->_tooltip->GetCast() != _cast) {
-        item->_tooltip->Show(false);
-        item->_tooltip.reset();
+    CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip);
+    if (tip != nullptr && tip->GetCast() != _cast) {
+        tip->Show(false);
+        item->_tooltip = tip = nullptr;
     }
-    auto* tip = dynamic_cast<CastMemberTooltip*>(item->_tooltip.get());
     if (!inside) {
-        if (item->_tooltip) item->_tooltip->Show(false);
+        if (tip != nullptr) tip->Show(false);
         return;
     }
     if (tip == nullptr) {
-        if (!item->_tooltip && _cast != nullptr)
-            item->_tooltip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
+        if (_cast != nullptr)
+            item->_keptTooltip.Keep(item->_tooltip, new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg));
         return;
     }
     tip->MoveWithOffsets(x, y);
@@ -1567,7 +1568,7 @@ bool CastMemberDialog::MouseDown(int x, int y, int button) {
         if (_pressedItem != nullptr && _cast != nullptr && _cast->GetTrackObj() == nullptr &&
             _cast->GetDragObj() == nullptr)
             _cast->Tracking(this);
-        if (item->_tooltip) item->_tooltip->Show(false);
+        if (CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip)) tip->Show(false);
         RepaintAll(nullptr);
         return true;
     }

@@ -8,6 +8,7 @@
 
 #include "app/Framework.h"
 #include "dialogs/CastMemberDialogResizable.h"
+#include "dialogs/DialogItem.h"
 #include "media/Image.h"
 #include "options/HighDetailDialog.h"
 #include "options/TellAFriendDialog.h"
@@ -23,6 +24,7 @@
 #include "stage/CastMemberImage.h"
 #include "stage/CastMemberText.h"
 #include "stage/CastMemberTextImage.h"
+#include "stage/CastMemberTooltip.h"
 #include "stage/CueListener.h"
 #include "stage/DialogListener.h"
 #include "stage/Script.h"
@@ -73,6 +75,12 @@ public:
     GameListener* Listener() { return dynamic_cast<GameListener*>(_listener); }
     bool Heard(const ButtonListener* l) const { return _listener == l && _listener != nullptr; }
     ButtonListener* Raw() const { return _listener; }
+};
+
+// A dialog item of the game's: its tooltip member.
+class GameItem : public DialogItem {
+public:
+    static_assert(std::is_same_v<decltype(_tooltip), CastMemberTooltip*>);
 };
 
 class GameDialogOfItsOwn : public CastMemberDialogResizable {
