@@ -52,8 +52,7 @@ public:
     int cpusbthreshold = 800;
     int videomemthreshold = 4096;
     bool allowloadingthread = true;
-    // A flag (0 or 1), kept as an int like the other switches the screens read.
-    int allowdoublebuffered = 1;
+    bool allowdoublebuffered = true;
     bool allowwebupdater = true;
     // Samples of the audio device's buffer: 256..4096, a multiple of 4.
     int audiobuffersize = 1024;

@@ -31,6 +31,7 @@
 #include "stage/CastMemberCursor.h"
 #include "stage/Script.h"
 
+#include <iterator>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -186,8 +187,8 @@ Framework::~Framework() {
     EndWebUpdater();
     Channel::Allocate(0);
     Audio::Close();
-    CursorSpriteDelete(cursor);
-    cursor = nullptr;
+    CursorSpriteDelete(_kept.Read(cursor));
+    _kept.Keep(cursor, nullptr);
     delete primaryManager;
     primaryManager = nullptr;
     ConfigFile::DestroyRegisteredFonts();
@@ -230,17 +231,18 @@ void Framework::ShowFPS(bool on) { showFps = on; }
 void Framework::SetFPS(int sample) {
     ++fpsSamples;
     fps = sample;
-    for (size_t i = 0; i + 1 < fpsHistory.size(); ++i) fpsHistory[i] = fpsHistory[i + 1];
-    fpsHistory.back() = sample;
+    const size_t n = std::size(fpsHistory);
+    for (size_t i = 0; i + 1 < n; ++i) fpsHistory[i] = fpsHistory[i + 1];
+    fpsHistory[n - 1] = sample;
     int64_t sum = 0;
     for (int v : fpsHistory) sum += v;
-    movingAverageFps = static_cast<int>(sum / static_cast<int64_t>(fpsHistory.size()));
+    movingAverageFps = static_cast<int>(sum / static_cast<int64_t>(n));
 }
 
 int Framework::GetFPS() { return fps; }
 
 int Framework::GetMovingAverageFPS() {
-    return fpsSamples > static_cast<int>(fpsHistory.size()) - 1 ? movingAverageFps : 0;
+    return fpsSamples > static_cast<int>(std::size(fpsHistory)) - 1 ? movingAverageFps : 0;
 }
 
 void Framework::SetHighDetail(bool on) { highDetail = on; }
@@ -264,6 +266,12 @@ SDL_PixelFormat* Framework::GetSWPixelFormat() {
 }
 
 int Framework::GameSetting(int ConfigFileGame::*field, int fallback) {
+    Framework* app = GetApp();
+    if (app == nullptr || app->gameConfig == nullptr) return fallback;
+    return app->gameConfig->*field;
+}
+
+bool Framework::GameSetting(bool ConfigFileGame::*field, bool fallback) {
     Framework* app = GetApp();
     if (app == nullptr || app->gameConfig == nullptr) return fallback;
     return app->gameConfig->*field;
@@ -429,8 +437,8 @@ AnimationManager* Framework::CreateAnimationManager(bool fullScreen) {
         surface = SDL_VideoWrapper::SDL_SetVideoModeWrapper(fullScreen, w, h, 16, 0);
         if (surface != nullptr) Canvas::SetDefaultPixelFormat(surface->format);
     }
-    if (SDL_VideoWrapper::_isWideScreenFormat && cursor != nullptr)
-        CursorSpriteConfine(cursor, SDL_VideoWrapper::_desiredScreenX, SDL_VideoWrapper::_desiredScreenY);
+    if (CastMemberCursor* c = _kept.Read(cursor); SDL_VideoWrapper::_isWideScreenFormat && c != nullptr)
+        CursorSpriteConfine(c, SDL_VideoWrapper::_desiredScreenX, SDL_VideoWrapper::_desiredScreenY);
     if (surface == nullptr) {
         DebugOut("Could not create primary Video Surface.");
         Debug::DebugFlush();
@@ -465,7 +473,7 @@ void Framework::OnExit() {
     // not cut it short before the threads are joined and the settings written back.
     Debug::ShowFastFailure(false);
     Application::OnExit();
-    if (script != nullptr) WaitOnScriptThreads(script);
+    if (Script* s = _kept.Read(script)) WaitOnScriptThreads(s);
 }
 
 void Framework::OnIdle(unsigned int) {}
@@ -566,7 +574,7 @@ void Framework::DoIt() {
         if (secondaryListChanged) break;
     }
     if (dumpCasts) {
-        if (script != nullptr) DumpScriptCasts(script);
+        if (Script* s = _kept.Read(script)) DumpScriptCasts(s);
         dumpCasts = false;
     }
     if (AnimationManager* primary = primaryManager)
@@ -634,7 +642,7 @@ void Framework::OnKeyUp(SDLKey key, SDLMod mod, unsigned short unicode) {
 
 void Framework::MouseButton(unsigned short x, unsigned short y, int button, bool down) {
     int cx = 0, cy = 0;
-    if (x == 0 && y == 0 && cursor != nullptr && CursorSpritePosition(cursor, cx, cy)) {
+    if (CastMemberCursor* c = _kept.Read(cursor); x == 0 && y == 0 && c != nullptr && CursorSpritePosition(c, cx, cy)) {
         x = static_cast<unsigned short>(cx);
         y = static_cast<unsigned short>(cy);
     }
@@ -666,7 +674,7 @@ void Framework::SecondaryAnimsMouseUp(unsigned short x, unsigned short y, int bu
 
 void Framework::OnMouseMove(unsigned short x, unsigned short y, short, short, bool left, bool right, bool middle,
                             bool) {
-    if (cursor != nullptr) cursor->Move(x, y, false);
+    if (CastMemberCursor* c = _kept.Read(cursor)) c->Move(x, y, false);
     const bool drag = left || right || middle;
     ForEachAllowedSecondary([&](AnimationManager* m) {
         if (drag)
@@ -699,13 +707,13 @@ void Framework::OnJoystickMove(unsigned char a, unsigned char b, unsigned char c
 
 int Framework::JoystickXToMouseX(int value) {
     int x = 0, y = 0;
-    if (cursor != nullptr) CursorSpritePosition(cursor, x, y);
+    if (CastMemberCursor* c = _kept.Read(cursor)) CursorSpritePosition(c, x, y);
     return x + value / 1000;
 }
 
 int Framework::JoystickYToMouseY(int value) {
     int x = 0, y = 0;
-    if (cursor != nullptr) CursorSpritePosition(cursor, x, y);
+    if (CastMemberCursor* c = _kept.Read(cursor)) CursorSpritePosition(c, x, y);
     return y - value / 1000;
 }
 
@@ -716,7 +724,7 @@ void Framework::ForceMousePosition(int x, int y) {
 }
 
 void Framework::OnMouseFocus() {
-    if (CursorVisible() && cursor != nullptr) cursor->Show();
+    if (CastMemberCursor* c = _kept.Read(cursor); CursorVisible() && c != nullptr) c->Show();
     if (primaryManager != nullptr) {
         SecondaryAnimsRepaintAll();
         primaryManager->RepaintAll(false);
@@ -724,7 +732,7 @@ void Framework::OnMouseFocus() {
 }
 
 void Framework::OnMouseBlur() {
-    if (cursor != nullptr) cursor->Hide();
+    if (CastMemberCursor* c = _kept.Read(cursor)) c->Hide();
 }
 
 void Framework::OnInputFocus() {
@@ -929,34 +937,35 @@ void Framework::CreateCursors(ConfigFileSplash* splash, Cast* cast) {
     };
     // A second call replaces the cursor. No cast owns its cursor, so the first would
     // otherwise leak and go on being drawn in its cast.
-    if (cursor != nullptr) {
-        CursorSpriteDelete(cursor);
-        cursor = nullptr;
+    if (CastMemberCursor* old = _kept.Read(cursor)) {
+        _kept.Keep(cursor, nullptr);
+        CursorSpriteDelete(old);
     }
     Image* arrow = load(splash->arrowImage, splash->arrowFrames);
     Image* hand = load(splash->handImage, splash->handFrames);
     Image* wait = load(splash->waitImage, splash->waitFrames);
-    cursor = new CastMemberCursor(cast, arrow, splash->arrowHotspot, hand, splash->handHotspot, wait,
-                                  splash->waitHotspot, splash->arrowLoopDelay, splash->handLoopDelay,
-                                  splash->waitLoopDelay);
-    cursor->UseTransparentBackground();
-    cursor->SetName("cursor");
-    if (!perPixel)
-        cursor->SetDropShadow(splash->cursorShadow.x, splash->cursorShadow.y, Color(0, 0, 0, 255), 48);
-    cursor->Loop(32, -1, 0, splash->arrowLoopDelay);
+    auto* made = new CastMemberCursor(cast, arrow, splash->arrowHotspot, hand, splash->handHotspot, wait,
+                                      splash->waitHotspot, splash->arrowLoopDelay, splash->handLoopDelay,
+                                      splash->waitLoopDelay);
+    _kept.Keep(cursor, made);
+    made->UseTransparentBackground();
+    made->SetName("cursor");
+    if (!perPixel) made->SetDropShadow(splash->cursorShadow.x, splash->cursorShadow.y, Color(0, 0, 0, 255), 48);
+    made->Loop(32, -1, 0, splash->arrowLoopDelay);
 }
 
 void Framework::ShowCursor() {
     cursorVisible = true;
-    if (cursor == nullptr) return;
+    CastMemberCursor* c = _kept.Read(cursor);
+    if (c == nullptr) return;
     Cast* current = primaryManager != nullptr ? primaryManager->GetCast() : nullptr;
-    if (current != nullptr && !CursorSpriteInCast(cursor, current)) cursor->SetCast(current);
-    cursor->Show();
+    if (current != nullptr && !CursorSpriteInCast(c, current)) c->SetCast(current);
+    c->Show();
 }
 
 void Framework::HideCursor() {
     cursorVisible = false;
-    if (cursor != nullptr) cursor->Hide();
+    if (CastMemberCursor* c = _kept.Read(cursor)) c->Hide();
 }
 
 bool Framework::CursorVisible() { return cursorVisible; }
@@ -1029,8 +1038,9 @@ std::string Framework::GetPlayerTitle(int rating, int offset) {
 
 void Framework::IconifyWindow() { SDL_WM_IconifyWindow(); }
 
-void Framework::SetScript(Script* s) { script = s; }
+void Framework::SetScript(Script* s) { _kept.Keep(script, s); }
 
+// The member itself: a game's loading hook may ask from its thread.
 Script* Framework::GetScript() { return script; }
 
 bool Framework::AllowLoadingThread() { return gameConfig == nullptr || gameConfig->allowloadingthread; }
@@ -1066,8 +1076,11 @@ bool Framework::WasAKeyPressed() { return aKeyWasPressed; }
 
 int Framework::LoadMenuResources(bool threaded) {
     const bool onThread = threaded && AllowLoadingThread();
-    if (script == nullptr) return 0;
-    return script->LoadMenuResources(onThread) ? 1 : 0;
+    // Often on a loading thread, where the registrations (main thread only) are not
+    // touched: the member itself is read. The script waits for its threads before it goes.
+    Script* s = script;
+    if (s == nullptr) return 0;
+    return s->LoadMenuResources(onThread) ? 1 : 0;
 }
 
 int Framework::LoadGameResources(bool) { return 0; }

@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +13,7 @@
 
 #include "app/EventHandler.h"
 #include "foundation/FrPoint.h"
-#include "foundation/KeptMember.h"
+#include "foundation/KeptSlots.h"
 #include "foundation/Lifeline.h"
 #include "media/ImageResources.h"
 
@@ -107,6 +106,7 @@ public:
     // no application or no settings (tools, tests): every reader of a setting goes
     // through here, so the library behaves the same with or without a "game.cfg".
     static int GameSetting(int ConfigFileGame::*field, int fallback);
+    static bool GameSetting(bool ConfigFileGame::*field, bool fallback);
 
     // The player's settings ("game.cfg" in the per-user folder, section [game]), opened by
     // the constructor and deleted with the application. Read its fields each time a
@@ -116,7 +116,7 @@ public:
     AnimationManager* primaryManager = nullptr;
     // The software cursor sprite; null until a game makes one, and again once it is
     // deleted (a game may replace it with a sprite of its own).
-    KeptMember<CastMemberCursor> cursor;
+    CastMemberCursor* cursor = nullptr;
     // The font of the frame-rate display; not owned. Null leaves the display alone.
     Font* smallFontBold = nullptr;
 
@@ -126,7 +126,7 @@ public:
     int fps = 0;
     int fpsSamples = 0;
     int movingAverageFps = 0;
-    std::array<int, 20> fpsHistory{};
+    int fpsHistory[20] = {};
 
     // ---- Start-up and shut-down ---------------------------------------------------------
 
@@ -333,7 +333,7 @@ public:
     std::vector<AnimationManager*> secondaryManagers;
     bool secondaryListChanged = false;
     // The shell script; null once the game deletes it.
-    KeptMember<Script> script;
+    Script* script = nullptr;
     ConfigFile* themeConfig = nullptr;
     ImageResources imageResources{"cfg/images.cfg", "images", true};
     int sessionId = 0;
@@ -365,6 +365,10 @@ private:
     // deletes the updater; one still running after that is left to run on, undeleted,
     // because deleting it would wait for it without end.
     void EndWebUpdater();
+
+    // Sets cursor and script to null when their objects die. Declared last, so that it
+    // lets go of them first.
+    KeptSlots _kept;
 };
 
 // Platform: leave full screen for a window for a moment and hide the application (the

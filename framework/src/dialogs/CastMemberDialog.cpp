@@ -107,7 +107,7 @@ int CastMemberDialog::GetClassMemberType() { return CMT_DIALOG; }
 // ---- Look ------------------------------------------------------------------------------
 
 void CastMemberDialog::SetListener(DialogListener* listener) {
-    _listener = listener == static_cast<DialogListener*>(this) ? nullptr : listener;
+    _keptListener.Keep(_listener, listener == static_cast<DialogListener*>(this) ? nullptr : listener);
 }
 
 void CastMemberDialog::SetAttributes(DialogAttributes* attributes) {
@@ -821,7 +821,7 @@ bool CastMemberDialog::AttachDialog(bool stacked) {
 void CastMemberDialog::Detach() {
     const int id = GetID();
     if (!Report([&] { DialogDetached(id); }, [&](DialogListener* l) { l->DialogDetached(id); })) return;
-    _listener.reset();
+    _listener = nullptr;
 }
 
 // Only the dialog on top of its cast's levels is released: a first-level dialog closing
@@ -832,7 +832,8 @@ void CastMemberDialog::DetachDialog() {
     _wasModeless = _modeless;
     _detached = true;
     for (DialogItem* item : _items)
-        if (item->_tooltipCfg != nullptr && item->_tooltip) item->_tooltip->Show(false);
+        if (CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip); item->_tooltipCfg != nullptr && tip)
+            tip->Show(false);
     Repaint();
     if (_fadeOutTime < 1) {
         if (_cast != nullptr && _cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
@@ -1045,18 +1046,18 @@ void CastMemberDialog::Animate(unsigned int ms) {
 // A tooltip left in another cast (the dialog moved screens) is let go there: the sprite
 // belongs to that cast, which may delete it with itself at any time.
 void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
-    if (item->_tooltip && item->_tooltip->GetCast() != _cast) {
-        item->_tooltip->Show(false);
-        item->_tooltip.reset();
+    CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip);
+    if (tip != nullptr && tip->GetCast() != _cast) {
+        tip->Show(false);
+        item->_tooltip = tip = nullptr;
     }
-    auto* tip = dynamic_cast<CastMemberTooltip*>(item->_tooltip.get());
     if (!inside) {
-        if (item->_tooltip) item->_tooltip->Show(false);
+        if (tip != nullptr) tip->Show(false);
         return;
     }
     if (tip == nullptr) {
-        if (!item->_tooltip && _cast != nullptr)
-            item->_tooltip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
+        if (_cast != nullptr)
+            item->_keptTooltip.Keep(item->_tooltip, new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg));
         return;
     }
     tip->MoveWithOffsets(x, y);
@@ -1295,7 +1296,7 @@ bool CastMemberDialog::EscKeyPressed() {
 
 template <class Hook, class Tell>
 bool CastMemberDialog::Report(Hook&& hook, Tell&& tell) {
-    const WatchedPtr<DialogListener> listener = _listener;
+    const WatchedPtr<DialogListener> listener = _keptListener.Read(_listener);
     if (!CallOut(hook, this)) {
         if (DialogListener* l = listener.get()) CallOutLast([&] { tell(l); });
         return false;
@@ -1314,7 +1315,7 @@ bool CastMemberDialog::ReportClick(int id, int itemId, int hookValue, int listen
 // there on only the taken listener and the saved ids are used.
 bool CastMemberDialog::DetachAndReportClick(int id, int itemId, int hookValue, int listenerValue) {
     // Taken first: the detach forgets the listener.
-    const WatchedPtr<DialogListener> listener = _listener;
+    const WatchedPtr<DialogListener> listener = _keptListener.Read(_listener);
     auto tell = [&] {
         if (DialogListener* l = listener.get()) l->DialogButtonClicked(id, itemId, listenerValue);
     };
@@ -1571,7 +1572,7 @@ bool CastMemberDialog::MouseDown(int x, int y, int button) {
         if (_pressedItem != nullptr && _cast != nullptr && _cast->GetTrackObj() == nullptr &&
             _cast->GetDragObj() == nullptr)
             _cast->Tracking(this);
-        if (item->_tooltip) item->_tooltip->Show(false);
+        if (CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip)) tip->Show(false);
         RepaintAll(nullptr);
         return true;
     }

@@ -17,7 +17,7 @@
 #include "foundation/Color.h"
 #include "foundation/Dimension.h"
 #include "foundation/FrPoint.h"
-#include "foundation/WatchedPtr.h"
+#include "foundation/KeptSlots.h"
 #include "stage/CastMember.h"
 #include "stage/CueListener.h"
 #include "stage/DialogListener.h"
@@ -61,7 +61,7 @@ public:
     virtual void Clear();
     // A dialog never listens to itself: passing the dialog stores no listener.
     virtual void SetListener(DialogListener* listener);
-    DialogListener* GetListener() { return _listener.get(); }
+    DialogListener* GetListener() { return _listener; }
     virtual void SetAttributes(DialogAttributes* attributes);
     virtual void SetButtonImages(Image* ok, Image* cancel);
     virtual void SetBackImage(Image* image);
@@ -316,7 +316,8 @@ protected:
     std::vector<DialogItem*> _buttons;         // subset of _items
     std::vector<DialogItem*> _textInputs;      // subset of _items; the Tab order
     std::vector<ButtonInfo*> _buttonInfos;     // owned
-    WatchedPtr<DialogListener> _listener;
+    // Null once the listener is deleted (see _keptListener).
+    DialogListener* _listener = nullptr;
     AnimationManager* _animationManager = nullptr;
     std::optional<Lifeline::Watch> _animationManagerAlive;  // watches _animationManager
     DialogAttributes* _attributes = nullptr;   // not owned
@@ -392,4 +393,7 @@ protected:
     void ForgetItem(DialogItem* item);
     // Shows, moves or hides the item's tooltip sprite for the pointer at (x, y).
     void ShowItemTooltip(DialogItem* item, bool inside, int x, int y);
+    // Sets _listener to null when the listener is deleted. Declared last, so that it lets
+    // go of it first.
+    KeptSlots _keptListener;
 };

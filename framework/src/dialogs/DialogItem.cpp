@@ -117,7 +117,7 @@ void DialogItem::DialogItemInit(CastMemberDialog* dialog, int type, int x, int y
     _secondImage = _knobImage = nullptr;
     _textOffset = 0;
     _tooltipCfg = nullptr;
-    _tooltip.reset();
+    _tooltip = nullptr;
     _specialMode = false;
     _shadowDepth = 0;
     _shadowOffsets[0] = FrPoint(1, 1);
@@ -563,7 +563,7 @@ void DialogItem::SetTooltipCfg(const std::string& name) {
 void DialogItem::FreeTooltip(bool deleteSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
-    CastMember* tip = _tooltip.get();
+    CastMember* tip = _keptTooltip.Read(_tooltip);
     if (tip == nullptr) return;
     tip->Show(false);
     if (deleteSprite) {
@@ -572,7 +572,7 @@ void DialogItem::FreeTooltip(bool deleteSprite) {
             cast->SafeDelete(tip);
         else
             delete tip;
-        _tooltip.reset();
+        _tooltip = nullptr;
     }
 }
 

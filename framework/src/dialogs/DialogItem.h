@@ -14,9 +14,10 @@
 #include "foundation/Dimension.h"
 #include "foundation/FrPoint.h"
 #include "foundation/Lifeline.h"
+#include "foundation/KeptSlots.h"
 #include "foundation/Rectangle.h"
-#include "foundation/WatchedPtr.h"
 #include "stage/CastMember.h"
+#include "stage/CastMemberTooltip.h"
 
 #include <string>
 #include <vector>
@@ -194,7 +195,7 @@ public:
     void SetTooltipCfg(ConfigFile* cfg);
     void SetTooltipCfg(const std::string& name);
     ConfigFile* GetTooltipCfg() { return _tooltipCfg; }
-    CastMember* GetTooltip() { return _tooltip.get(); }
+    CastMember* GetTooltip() { return _tooltip; }
     void FreeTooltip(bool deleteSprite);
 
     // Input method and clipboard: nothing on this platform.
@@ -290,8 +291,9 @@ protected:
     int _textOffset = 0;
     ConfigFile* _tooltipCfg = nullptr;  // owned
     // The tooltip sprite shown on hover, a member of the dialog's cast: the cast deletes
-    // it with itself, and the dialog may outlive that cast on another screen.
-    WatchedPtr<CastMember> _tooltip;
+    // it with itself, and the dialog may outlive that cast on another screen: it reads
+    // null once the sprite is gone (see _keptTooltip).
+    CastMemberTooltip* _tooltip = nullptr;
     bool _specialMode = false;
     int _shadowDepth = 0;
     FrPoint _shadowOffsets[2];
@@ -309,4 +311,7 @@ private:
     // leaving out its last `split` characters; a character among `endPieces` never starts
     // a line. False when a line surface could not be made (all are then deleted).
     bool LayOutTextBoxCharacters(const std::string& paragraph, int split, const std::vector<std::string>& endPieces);
+    // Sets _tooltip to null when the sprite is deleted. Declared last, so that it lets go
+    // of it first.
+    KeptSlots _keptTooltip;
 };

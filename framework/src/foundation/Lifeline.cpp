@@ -1,9 +1,17 @@
 #include "foundation/Lifeline.h"
 
+#include <algorithm>
+#include <utility>
+
 Lifeline::~Lifeline() {
     Mark* mark = _mark.load(std::memory_order_acquire);
     if (mark == nullptr) return;
     mark->alive.store(false, std::memory_order_release);
+    // Taken out first: a slot is cleared once, and the list is gone before anything else
+    // could look at it.
+    std::vector<Slot> slots = std::move(mark->slots);
+    mark->slots = {};
+    for (const Slot& s : slots) s.clear(s.slot, s.value);
     if (mark->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete mark;
 }
 
@@ -33,4 +41,16 @@ Lifeline::Watch& Lifeline::Watch::operator=(Watch&& other) noexcept {
         other._mark = nullptr;
     }
     return *this;
+}
+
+void Lifeline::Watch::ClearAtDeath(void* slot, const void* value, SlotClear clear) const {
+    if (Alive()) _mark->slots.push_back(Slot{slot, value, clear});
+}
+
+void Lifeline::Watch::KeepAtDeath(const void* slot, const void* value) const {
+    if (!Alive()) return;
+    auto& slots = _mark->slots;
+    slots.erase(std::remove_if(slots.begin(), slots.end(),
+                               [&](const Slot& s) { return s.slot == slot && s.value == value; }),
+                slots.end());
 }

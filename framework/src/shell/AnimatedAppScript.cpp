@@ -91,13 +91,13 @@ AnimatedAppScript::AnimatedAppScript(Framework* framework, GameTime* time) : App
 AnimatedAppScript::~AnimatedAppScript() {
     // The application may be gone before its shell, its screen, game cast and audio
     // with it: then nothing fades and only what is left is freed.
-    const bool appGone = !_framework;
+    const bool appGone = _kept.Read(_framework) == nullptr;
     CleanUpAnimation(appGone ? 0 : 1);
     for (ScreenTransition* t : _crossFades) delete t;
     _crossFades.clear();
 }
 
-Cast* AnimatedAppScript::SplashCast() { return GetCast() != nullptr ? GetCast() : _currentCast.get(); }
+Cast* AnimatedAppScript::SplashCast() { return GetCast() != nullptr ? GetCast() : _kept.Read(_currentCast); }
 
 // ---- States and keys -------------------------------------------------------------------
 
@@ -248,17 +248,18 @@ void AnimatedAppScript::SetupSprites() {
         for (size_t i = 0; i < splashImages.size() && i < splashConfig->animData.size(); ++i) {
             AnimData* entry = splashConfig->animData[i];
             auto* sprite = new CastMemberImage(cast, splashImages[i], entry->pos.x, entry->pos.y, entry->pri, false);
-            const WatchedPtr<CastMemberImage> kept = sprite;
             // The game's override may delete the sprite, or this script; a deleted sprite
             // keeps its place in the list (the frame sections name sprites by place).
+            const Lifeline::Watch life = sprite->Watched();
             if (!CallOut([&] { GetDefaultStuff(static_cast<int>(i), sprite, entry); }, this)) return;
-            if (kept) {
+            if (life.Alive()) {
                 sprite->DeleteOnRemovedFromCast(true);
                 sprite->AllowInput(false);
                 sprite->AllowDragging(false);
                 sprite->AllowClicks(false);
             }
-            splashSprites.push_back(kept);
+            splashSprites.push_back(life.Alive() ? sprite : nullptr);
+            _keptSprites.ReadAll(splashSprites);
         }
     }
     ResetGlobalAnimationDefaults();
@@ -301,7 +302,7 @@ void AnimatedAppScript::ResetGlobalAnimationDefaults() {
     if (cast != nullptr) cast->ZoomBackground(1.0f, 0, 0);
     if (Music::IsPlaying()) Music::Stop();
     Channel::StopAll();
-    if (subtitleSprite) subtitleSprite->SetText("");
+    if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) subtitle->SetText("");
     // Without an animation there is no background picture to load.
     if (!animationLoaded || splashConfig == nullptr || cast == nullptr) return;
     if (cast->GetBackground() == splashBackground) cast->SetBackground(static_cast<Image*>(nullptr));
@@ -331,7 +332,7 @@ void AnimatedAppScript::ShowStuffAtFrame() {
         if (std::find(found->second.begin(), found->second.end(), change) == found->second.end()) continue;
         CastMemberImage* sprite = nullptr;
         if (change->sprite >= 0 && static_cast<size_t>(change->sprite) < splashSprites.size())
-            sprite = splashSprites[static_cast<size_t>(change->sprite)].get();
+            sprite = _keptSprites.ReadAll(splashSprites)[static_cast<size_t>(change->sprite)];
         const int code = change->code;
         const std::string argument = change->argument;
         if (!CallOut([&] { ProcessSpriteCommand(sprite, code, argument); }, this)) return;
@@ -436,7 +437,7 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 sprite->UseSmoothing(argument != "off");
                 break;
             case SPLASH_CROSS_FADE: {
-                if (splashConfig == nullptr || _framework == nullptr) break;
+                if (splashConfig == nullptr || _kept.Read(_framework) == nullptr) break;
                 const std::string file = argument.empty() ? splashConfig->background : argument;
                 splashBackground = new Image(resourcePrefix + file, nullptr);
                 auto* fade = new ScreenTransitionCrossFade(_framework->primaryManager, splashBackground, 1000, nullptr);
@@ -478,19 +479,20 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 break;
             }
             case SPLASH_SUBTITLE:
-                if (subtitleSprite) {
-                    subtitleSprite->SetText(argument);
+                if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) {
+                    subtitle->SetText(argument);
                 } else if (splashConfig != nullptr && splashConfig->subtitleFont != nullptr && cast != nullptr) {
-                    subtitleSprite = new CastMemberText(cast, argument, splashConfig->subtitleFont,
-                                                        splashConfig->subtitleCol, splashConfig->subtitleCol,
-                                                        splashConfig->subtitleShadowCol, splashConfig->subtitleWidth,
-                                                        splashConfig->subtitlePos.x, splashConfig->subtitlePos.y, 0);
-                    subtitleSprite->DeleteOnRemovedFromCast(true);
-                    subtitleSprite->SetDropShadow(splashConfig->subtitleShadow.x, splashConfig->subtitleShadow.y,
-                                                  splashConfig->subtitleShadowCol, 64);
-                    subtitleSprite->Justify(splashConfig->subtitleJustify, true);
-                    subtitleSprite->SetName("Subtitle");
-                    subtitleSprite->Show();
+                    subtitle = new CastMemberText(cast, argument, splashConfig->subtitleFont, splashConfig->subtitleCol,
+                                                  splashConfig->subtitleCol, splashConfig->subtitleShadowCol,
+                                                  splashConfig->subtitleWidth, splashConfig->subtitlePos.x,
+                                                  splashConfig->subtitlePos.y, 0);
+                    _keptSprites.Keep(subtitleSprite, subtitle);
+                    subtitle->DeleteOnRemovedFromCast(true);
+                    subtitle->SetDropShadow(splashConfig->subtitleShadow.x, splashConfig->subtitleShadow.y,
+                                            splashConfig->subtitleShadowCol, 64);
+                    subtitle->Justify(splashConfig->subtitleJustify, true);
+                    subtitle->SetName("Subtitle");
+                    subtitle->Show();
                 }
                 break;
             case SPLASH_BACKGROUND_ZOOM:
@@ -528,8 +530,7 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
         SDL_Delay(500);
     }
     if (splashConfig != nullptr) {
-        for (const WatchedPtr<CastMemberImage>& kept : splashSprites) {
-            CastMemberImage* sprite = kept.get();
+        for (CastMemberImage* sprite : _keptSprites.ReadAll(splashSprites)) {
             if (sprite == nullptr) continue;
             Cast* owner = sprite->GetCast();
             if (owner != nullptr && owner->Contains(sprite)) owner->Remove(sprite, false);
@@ -546,7 +547,7 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
     keyframes.clear();
     delete splashMusic;
     splashMusic = nullptr;
-    if (CastMemberText* subtitle = subtitleSprite.get()) {
+    if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) {
         subtitle->Hide();
         Cast* owner = subtitle->GetCast();
         if (owner != nullptr)
@@ -554,9 +555,9 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
         else
             delete subtitle;
     }
-    subtitleSprite.reset();
+    _keptSprites.Keep(subtitleSprite, nullptr);
     // A cast still showing the picture must not paint it after it is gone.
-    for (Cast* cast : {static_cast<Cast*>(&_menuCast), _gameCast.get()})
+    for (Cast* cast : {static_cast<Cast*>(&_menuCast), _kept.Read(_gameCast)})
         if (cast != nullptr && splashBackground != nullptr && cast->GetBackground() == splashBackground)
             cast->SetBackground(static_cast<Image*>(nullptr));
     delete splashBackground;

@@ -5,7 +5,7 @@
 // Escape skips to its end. A game derives its script from this class to get the splash.
 #pragma once
 
-#include "foundation/WatchedPtr.h"
+#include "foundation/KeptSlots.h"
 #include "shell/AppScript.h"
 #include "stage/CastMemberImage.h"
 #include "stage/CastMemberText.h"
@@ -83,11 +83,12 @@ public:
     std::map<int, std::vector<KeyframeChange*>> keyframes;
     int currentFrame = 0;
     // The sprites live in the splash cast, which may delete them with itself (a game
-    // ending the splash early, an application gone before its shell).
-    std::vector<WatchedPtr<CastMemberImage>> splashSprites;
+    // ending the splash early, an application gone before its shell): one deleted reads
+    // null and keeps its place (see _keptSprites).
+    std::vector<CastMemberImage*> splashSprites;
     std::vector<Image*> splashImages;
     std::map<std::string, Sound*> splashSounds;
-    WatchedPtr<CastMemberText> subtitleSprite;
+    CastMemberText* subtitleSprite = nullptr;
     std::string resourcePrefix;
     Music* splashMusic = nullptr;
     bool animationLoaded = false;
@@ -102,4 +103,7 @@ private:
 
     // The cross-fades started by command 93: the screen runs them but does not own them.
     std::vector<ScreenTransition*> _crossFades;
+    // Sets splashSprites' and subtitleSprite's entries to null when their sprites die.
+    // Declared last, so that it lets go of them first.
+    KeptSlots _keptSprites;
 };

@@ -78,13 +78,14 @@ AppScript::AppScript(Framework* framework, GameTime* time)
       _framework(framework),
       _menuCast(PrimaryOf(framework), PrimaryOf(framework) != nullptr ? PrimaryOf(framework)->GetFadeCanvas() : nullptr) {
     SetName("AppScript");
+    _kept.Read(_framework);
     _menuCast.SetName("MenuCast");
     AnimationManager* manager = PrimaryOf(framework);
     if (manager != nullptr) {
-        _gameCast = manager->GetCast();
+        _kept.Keep(_gameCast, manager->GetCast());
         manager->SetCast(&_menuCast);
     }
-    _currentCast = &_menuCast;
+    _kept.Keep(_currentCast, &_menuCast);
 }
 
 AppScript::~AppScript() {
@@ -105,31 +106,36 @@ AppScript::~AppScript() {
     WaitOnThreads();
     delete _tracker;
     _tracker = nullptr;
-    if (_framework != nullptr && _framework->GetScript() == this) _framework->SetScript(nullptr);
+    if (Framework* app = _kept.Read(_framework); app != nullptr && app->GetScript() == this) app->SetScript(nullptr);
 
     // The dialogs. SafeDelete deletes a member that left its cast at once and lets a cast
     // that still holds it delete it when its frame ends. One the game deleted reads as null
     // and is passed over.
-    _menuCast.SafeDelete(_playAsDialog);
-    _playAsDialog = nullptr;
+    _menuCast.SafeDelete(_kept.Read(_playAsDialog));
+    _kept.Keep(_playAsDialog, nullptr);
     ReleaseDialog(_rulesDialog);
     ReleaseDialog(_optionsDialog);
-    for (KeptMember<CastMember>* slot : {&_enterNameDialog, &_deleteNameDialog, &_connectProblemDialog, &_connectDialog}) {
-        _menuCast.SafeDelete(*slot);
-        *slot = nullptr;
+    for (CastMember** slot : {&_enterNameDialog, &_deleteNameDialog}) {
+        _menuCast.SafeDelete(_kept.Read(*slot));
+        _kept.Keep(*slot, nullptr);
     }
-    _menuCast.SafeDelete(_menuLoadingText);
-    _menuLoadingText = nullptr;
-    if (_gameCast != nullptr && _gameLoadingText != nullptr && _gameCast->Contains(_gameLoadingText))
-        _gameCast->SafeDelete(_gameLoadingText);
-    _gameLoadingText = nullptr;
+    for (CastMemberDialogResizable** slot : {&_connectProblemDialog, &_connectDialog}) {
+        _menuCast.SafeDelete(_kept.Read(*slot));
+        _kept.Keep(*slot, nullptr);
+    }
+    _menuCast.SafeDelete(_kept.Read(_menuLoadingText));
+    _kept.Keep(_menuLoadingText, nullptr);
+    if (Cast* game = _kept.Read(_gameCast); game != nullptr && _kept.Read(_gameLoadingText) != nullptr &&
+                                            game->Contains(_gameLoadingText))
+        game->SafeDelete(_gameLoadingText);
+    _kept.Keep(_gameLoadingText, nullptr);
     ReleaseDialog(_highDetailDialog);
     ReleaseDialog(_tellAFriendDialog);
-    for (CastMember* line : _newsTexts) _menuCast.SafeDelete(line);
+    for (CastMember* line : _kept.ReadAll(_newsTexts)) _menuCast.SafeDelete(line);
     _newsTexts.clear();
 
     if (_menuObjectsBuilt) {
-        for (CastMemberImage* anim : _menuAnimations) _menuCast.SafeDelete(anim);
+        for (CastMemberImage* anim : _kept.ReadAll(_menuAnimations)) _menuCast.SafeDelete(anim);
         _menuAnimations.clear();
     }
     while (!_extraControls.empty()) {
@@ -137,8 +143,8 @@ AppScript::~AppScript() {
         _extraControls.pop_front();
     }
 
-    _menuCast.SafeDelete(_updaterDialog);
-    _updaterDialog = nullptr;
+    _menuCast.SafeDelete(_kept.Read(_updaterDialog));
+    _kept.Keep(_updaterDialog, nullptr);
     // What was handed to the menu cast above draws with the fonts and pictures of the
     // layouts released below: it goes now, not when the cast itself ends.
     _menuCast.EndAnimationCycle();
@@ -181,20 +187,22 @@ AppScript::~AppScript() {
     _menuSound = nullptr;
     // A screen still showing the menu cast must not keep it after it is gone.
     AnimationManager* manager = PrimaryOf(_framework);
-    if (manager != nullptr && manager->GetCast() == &_menuCast && _gameCast != nullptr) manager->SetCast(_gameCast);
+    Cast* game = _kept.Read(_gameCast);
+    if (manager != nullptr && manager->GetCast() == &_menuCast && game != nullptr) manager->SetCast(game);
     if (manager != nullptr) manager->ForgetCast(&_menuCast);
     if (manager != nullptr && manager->GetScript() == this) manager->SetScript(nullptr);
 }
 
-void AppScript::ReleaseDialog(KeptMember<CastMember>& dialog) {
-    CastMember* doomed = dialog;
-    dialog = nullptr;
+template <class D>
+void AppScript::ReleaseDialog(D*& dialog) {
+    CastMember* doomed = _kept.Read(dialog);
+    _kept.Keep(dialog, nullptr);
     if (doomed == nullptr) return;
     if (_menuCast.Contains(doomed)) {
         _menuCast.SafeDelete(doomed);
         return;
     }
-    if (_gameCast != nullptr && _gameCast->Contains(doomed)) return;
+    if (_gameCast != nullptr && _kept.Read(_gameCast)->Contains(doomed)) return;
     // In no cast (closed, or never shown): nobody else would delete it. Also when there
     // is no game cast at all.
     delete doomed;
@@ -264,13 +272,13 @@ void AppScript::ReapThread(LoadingThread*& thread, const char* failed, const cha
 
 bool AppScript::CollectUpdater() {
     if (_framework == nullptr) return false;
-    WebUpdater* updater = _framework->webUpdater;
+    WebUpdater* updater = _kept.Read(_framework)->webUpdater;
     if (updater == nullptr || updater->IsRunning()) return false;
     _updaterResponse = updater->GetUpdaterResponse();
     _connected = updater->IsConnected();
     _connectionError = updater->GetConnectionError();
     delete updater;
-    _framework->webUpdater = nullptr;
+    _kept.Read(_framework)->webUpdater = nullptr;
     return true;
 }
 
@@ -296,9 +304,9 @@ void AppScript::ExamineUpdaterResponse() {
     } else if (r.find("ood*") != std::string::npos) {
         _menuConfig->SetPromo(r);
         CallOutLast([&] { ShowUpdaterDialog(r); });
-    } else if (_menuConfig->promo.find("ood*") != std::string::npos && _updateButton != nullptr) {
-        _updateButton->Show();
-        _updateButton->Blink(25);
+    } else if (_menuConfig->promo.find("ood*") != std::string::npos && _kept.Read(_updateButton) != nullptr) {
+        _kept.Read(_updateButton)->Show();
+        _kept.Read(_updateButton)->Blink(25);
     }
 }
 
@@ -306,7 +314,7 @@ void AppScript::ShowNewsLines() {
     if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return;
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
-    for (CastMember* old : _newsTexts) {
+    for (CastMember* old : _kept.ReadAll(_newsTexts)) {
         if (old == nullptr) continue;  // deleted by the game
         Cast* owner = old->GetCast();
         if (owner != nullptr)
@@ -330,6 +338,7 @@ void AppScript::ShowNewsLines() {
         _newsTexts.push_back(text);
         y += text->GetH();
     }
+    _kept.ReadAll(_newsTexts);
 }
 
 // ---- Frame and states ------------------------------------------------------------------
@@ -365,8 +374,8 @@ void AppScript::Cue(CastMember*, int kind, int) {
     switch (state) {
         case SHELL_SPLASH_FADE_OUT:
         case SHELL_CONNECTION: {
-            const bool full = _framework != nullptr && _framework->gameConfig != nullptr &&
-                              _framework->gameConfig->fullscreen;
+            Framework* app = _kept.Read(_framework);
+            const bool full = app != nullptr && app->gameConfig != nullptr && app->gameConfig->fullscreen;
             AnimationManager* manager = PrimaryOf(_framework);
             if (manager != nullptr) manager->SetScreenMode(full);
             const int delay = full ? 1500 : 1;
@@ -374,8 +383,8 @@ void AppScript::Cue(CastMember*, int kind, int) {
                 ChangeState(SHELL_GAME_CAST, delay);
                 break;
             }
-            if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded &&
-                !CallOut([&] { _framework->LoadMenuResources(false); }, Self()))
+            if (_framework != nullptr && !_kept.Read(_framework)->AllowLoadingThread() && !_menuResourcesLoaded &&
+                !CallOut([&] { _kept.Read(_framework)->LoadMenuResources(false); }, Self()))
                 return;
             ChangeState(SHELL_MENU_BUILD, delay);
             break;
@@ -396,31 +405,31 @@ void AppScript::Cue(CastMember*, int kind, int) {
 
 void AppScript::DoState(int state) {
     AnimationManager* manager = PrimaryOf(_framework);
-    ConfigFileGame* game = _framework != nullptr ? _framework->gameConfig : nullptr;
+    ConfigFileGame* game = _kept.Read(_framework) != nullptr ? _framework->gameConfig : nullptr;
     switch (state) {
         case SHELL_STARTUP: {
-            if (_framework != nullptr) _framework->SetScript(this);
+            if (auto* app = _kept.Read(_framework)) app->SetScript(this);
             if (_splashConfig == nullptr) _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
             if (_splashMusic == nullptr) _splashMusic = Music::LoadMusic(_splashConfig->music);
             if (_framework == nullptr) break;
             if (game != nullptr && game->checkcpu) {
                 // The processor speed is not measured on this platform: it counts as 900.
                 if (GetDebugFlag()) DebugVar2(0, "System MHz = %d", 900);
-                const bool high = _framework->GetCPUThreshold() <= 899;
-                _framework->SetHighDetail(high);
+                const bool high = _kept.Read(_framework)->GetCPUThreshold() <= 899;
+                _kept.Read(_framework)->SetHighDetail(high);
                 game->SetHighDetail(high, false);
                 if (game->cpusbthreshold > 900) game->SetAllowDoubleBuffered(false, true);
             }
-            if (game != nullptr) _framework->ShowFPS(game->fps);
-            _framework->CreateCursors(_splashConfig, _currentCast);
+            if (game != nullptr) _kept.Read(_framework)->ShowFPS(game->fps);
+            _kept.Read(_framework)->CreateCursors(_splashConfig, _kept.Read(_currentCast));
             Application::AllowDialogDropShadows(true);
             if (game != nullptr) {
-                _framework->SetHighDetail(game->highdetail);
+                _kept.Read(_framework)->SetHighDetail(game->highdetail);
                 if (manager != nullptr) manager->SetVideoMemThreshold(game->videomemthreshold);
-                _framework->SetVolumeMusic(game->musicvol);
-                _framework->SetVolumeSounds(game->soundsvol);
+                _kept.Read(_framework)->SetVolumeMusic(game->musicvol);
+                _kept.Read(_framework)->SetVolumeSounds(game->soundsvol);
             }
-            _framework->SetDefaultFontName(_splashConfig->defaultFont);
+            _kept.Read(_framework)->SetDefaultFontName(_splashConfig->defaultFont);
             if (manager != nullptr) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
@@ -434,11 +443,11 @@ void AppScript::DoState(int state) {
         case SHELL_SPLASH_FADE_IN:
             if (!CallOut([&] { CreateSplashObjects(); }, Self())) return;
             FadeScreen(true, SplashFadeTime());
-            if (_framework != nullptr) _framework->ShowCursor();
+            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
             break;
         case SHELL_MENU_LOADING_THREAD:
-            if (_framework != nullptr && _framework->AllowLoadingThread() && _menuLoadingThread == nullptr)
+            if (_framework != nullptr && _kept.Read(_framework)->AllowLoadingThread() && _menuLoadingThread == nullptr)
                 _menuLoadingThread = new LoadingThread(_framework, LOADING_THREAD_MENU, true, "", "");
             break;
         case SHELL_SPLASH_FADE_OUT:
@@ -453,20 +462,20 @@ void AppScript::DoState(int state) {
             // The connection dialogs are laid out from the menu configuration, which the
             // loading thread may still be building: wait for it.
             if (!_menuResourcesLoaded) {
-                if (_framework != nullptr && !_framework->AllowLoadingThread()) {
-                    if (!CallOut([&] { _framework->LoadMenuResources(false); }, Self())) return;
+                if (_framework != nullptr && !_kept.Read(_framework)->AllowLoadingThread()) {
+                    if (!CallOut([&] { _kept.Read(_framework)->LoadMenuResources(false); }, Self())) return;
                 } else {
                     ShowLoadingText();
                     SameState(50);
                     break;
                 }
             }
-            WebUpdater* updater = _framework != nullptr ? _framework->webUpdater : nullptr;
+            WebUpdater* updater = _kept.Read(_framework) != nullptr ? _framework->webUpdater : nullptr;
             if (MultiplayerGame() && updater != nullptr && updater->IsRunning()) {
-                if (_connectDialog == nullptr || !_connectDialog->IsVisible()) {
-                    if (_currentCast) _currentCast->ForceDialogsDispose(false);
+                if (_connectDialog == nullptr || !_kept.Read(_connectDialog)->IsVisible()) {
+                    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
                     ShowConnectDialog();
-                    if (_framework != nullptr) _framework->ShowCursor();
+                    if (auto* app = _kept.Read(_framework)) app->ShowCursor();
                     if (manager != nullptr) manager->SetMasterInput(true);
                 }
                 ChangeState(SHELL_CONNECTION, 100);
@@ -480,21 +489,23 @@ void AppScript::DoState(int state) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
-                    if (_currentCast) _currentCast->ForceDialogsDispose(false);
+                    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
                     if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
                     if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
-                    _connectProblemDialog = _connectDialog = nullptr;
+                    _kept.Keep(_connectProblemDialog, nullptr);
+                    _kept.Keep(_connectDialog, nullptr);
                     ShowConnectProblemDialog();
-                    if (_framework != nullptr) _framework->ShowCursor();
+                    if (auto* app = _kept.Read(_framework)) app->ShowCursor();
                     if (manager != nullptr) manager->SetMasterInput(true);
                     break;
                 }
             }
             if (MultiplayerGame()) {
-                if (_currentCast) _currentCast->ForceDialogsDispose(false);
+                if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
                 if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
                 if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
-                _connectProblemDialog = _connectDialog = nullptr;
+                _kept.Keep(_connectProblemDialog, nullptr);
+                _kept.Keep(_connectDialog, nullptr);
                 FadeScreen(false, SplashFadeTime());
                 Music::FadeOut(SplashFadeTime());
             }
@@ -518,7 +529,8 @@ void AppScript::DoState(int state) {
                 }
                 if (!_returningToMenu) {
                     if (!CallOut([&] { CreateMenuObjects(); }, Self())) return;
-                    if (_menuConfig != nullptr && _currentCast) _currentCast->SetBackground(_menuConfig->backgroundImage);
+                    if (Cast* cast = _kept.Read(_currentCast); _menuConfig != nullptr && cast != nullptr)
+                        cast->SetBackground(_menuConfig->backgroundImage);
                 }
                 if (_menuConfig != nullptr) {
                     if (_menuMusic == nullptr) _menuMusic = Music::LoadMusic(_menuConfig->music);
@@ -528,12 +540,12 @@ void AppScript::DoState(int state) {
                 if (!CallOut([&] { StartMenuMusic(); }, Self())) return;
                 FadeScreen(true, MenuFadeTime());
             }
-            if (_framework != nullptr) _framework->ShowCursor();
+            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
             _returningToMenu = false;
             break;
         }
         case SHELL_GAME_LOADING_THREAD:
-            if (_framework != nullptr && _framework->AllowLoadingThread() && _gameLoadingThread == nullptr)
+            if (_framework != nullptr && _kept.Read(_framework)->AllowLoadingThread() && _gameLoadingThread == nullptr)
                 _gameLoadingThread = new LoadingThread(_framework, LOADING_THREAD_GAME, true, "", "");
             if (manager != nullptr) manager->SetMasterInput(true);
             ChangeState(SHELL_UPDATER_RESULT, 100);
@@ -576,7 +588,7 @@ void AppScript::DoState(int state) {
         case SHELL_GAME_CAST:
             _restarting = false;
             if (manager != nullptr) manager->SetCast(_gameCast);
-            _currentCast = _gameCast;
+            _kept.Keep(_currentCast, _kept.Read(_gameCast));
             ChangeState(SHELL_GAME_INIT);
             break;
         case SHELL_GAME_INIT:
@@ -584,12 +596,12 @@ void AppScript::DoState(int state) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
             }
-            if (_framework != nullptr) _framework->ShowCursor();
+            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
             if (manager != nullptr) manager->SetMasterInput(true);
             if (!CallOut([&] { InitGame(); }, Self())) return;
             if (NoMenu() && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
-            if (_framework != nullptr && !_framework->AllowLoadingThread() &&
-                !CallOut([&] { _framework->LoadGameResources(false); }, Self()))
+            if (_framework != nullptr && !_kept.Read(_framework)->AllowLoadingThread() &&
+                !CallOut([&] { _kept.Read(_framework)->LoadGameResources(false); }, Self()))
                 return;
             ChangeState(SHELL_GAME_FIRST);
             break;
@@ -607,7 +619,7 @@ void AppScript::DoState(int state) {
             break;
         case SHELL_MENU_CAST:
             if (manager != nullptr) manager->SetCast(&_menuCast);
-            _currentCast = &_menuCast;
+            _kept.Keep(_currentCast, &_menuCast);
             ChangeState(SHELL_GAME_DESTROY);
             break;
         case SHELL_GAME_DESTROY:
@@ -635,6 +647,9 @@ void AppScript::DoState(int state) {
     }
 }
 
+// The building below runs on the menu loading thread: it reads _framework itself, never
+// through _kept, whose registrations belong to the main thread. The application waits for
+// the shell's loading threads before it goes.
 bool AppScript::LoadMenuResources(bool yield) {
     const bool y = yield && _framework != nullptr && _framework->AllowLoadingThread();
     if (NoMenu()) {
@@ -653,7 +668,7 @@ bool AppScript::LoadMenuResources(bool yield) {
 }
 
 void AppScript::LoadDialogConfigs(bool yield) {
-    ConfigFile* theme = _framework != nullptr ? _framework->GetThemeConfig() : nullptr;
+    ConfigFile* theme = LayoutTheme();
     if (_enterNameConfig == nullptr)
         _enterNameConfig = new ConfigFileEnterNameDialog("cfg/dentername.cfg", theme, yield);
     if (_deleteNameConfig == nullptr)
@@ -715,12 +730,10 @@ void AppScript::ShowLoadingText() {
     if (_loadingTextShown) return;
     Cast* cast = GetCast();
     CastMemberTextImage* text = nullptr;
-    if (cast == &_menuCast) {
-        if (_menuLoadingText == nullptr) _menuLoadingText = new CastMemberTextImage("", _loadingConfig, nullptr, nullptr);
-        text = _menuLoadingText;
-    } else if (cast != nullptr) {
-        if (_gameLoadingText == nullptr) _gameLoadingText = new CastMemberTextImage("", _loadingConfig, nullptr, nullptr);
-        text = _gameLoadingText;
+    CastMemberTextImage** slot = cast == &_menuCast ? &_menuLoadingText : cast != nullptr ? &_gameLoadingText : nullptr;
+    if (slot != nullptr) {
+        if (_kept.Read(*slot) == nullptr) _kept.Keep(*slot, new CastMemberTextImage("", _loadingConfig, nullptr, nullptr));
+        text = *slot;
     }
     if (text == nullptr) return;
     // The shell keeps the text and deletes it itself: a script that ends with
@@ -731,10 +744,13 @@ void AppScript::ShowLoadingText() {
 }
 
 void AppScript::EndLoadingText() {
-    if (GetCast() == &_menuCast && _menuLoadingText != nullptr && _menuCast.Contains(_menuLoadingText))
-        _menuLoadingText->ChangeState(100);
-    else if (_gameCast != nullptr && _gameLoadingText != nullptr && _gameCast->Contains(_gameLoadingText))
-        _gameLoadingText->ChangeState(100);
+    CastMemberTextImage* menuText = _kept.Read(_menuLoadingText);
+    CastMemberTextImage* gameText = _kept.Read(_gameLoadingText);
+    Cast* game = _kept.Read(_gameCast);
+    if (GetCast() == &_menuCast && menuText != nullptr && _menuCast.Contains(menuText))
+        menuText->ChangeState(100);
+    else if (game != nullptr && gameText != nullptr && game->Contains(gameText))
+        gameText->ChangeState(100);
     _loadingTextShown = false;
 }
 
@@ -802,7 +818,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
                 }
             } else if (!_updateRequired) {
                 // Declined for now: the button lets the player fetch it later.
-                if (_updateButton != nullptr) _updateButton->Show();
+                if (auto* button = _kept.Read(_updateButton)) button->Show();
             } else {
                 ChangeState(SHELL_QUIT_REQUEST);
             }
@@ -815,7 +831,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
             break;
         case 63:  // connection problem
             if (itemId == 1) {
-                if (_framework != nullptr) _framework->CreateNewWebUpdater(0, "", "");
+                if (auto* app = _kept.Read(_framework)) app->CreateNewWebUpdater(0, "", "");
                 ChangeState(SHELL_CONNECTION, 100);
             } else {
                 ChangeState(SHELL_QUIT_REQUEST);
@@ -834,19 +850,19 @@ void AppScript::OptionsRulesCheck(CastMember* member) {
     if (member == nullptr) return;
     // Every dialog pointer the shell keeps is forgotten when its cast destroys the dialog,
     // so that none is deleted a second time later.
-    KeptMember<CastMember>* slots[] = {&_optionsDialog,    &_rulesDialog,          &_playAsDialog,    &_updaterDialog,
-                                       &_connectDialog,    &_connectProblemDialog, &_enterNameDialog, &_deleteNameDialog,
-                                       &_highDetailDialog, &_tellAFriendDialog};
-    for (KeptMember<CastMember>* slot : slots)
-        if (slot->Is(member)) slot->reset();
-    if (member == _menuLoadingText.get()) _menuLoadingText.reset();
-    if (member == _gameLoadingText.get()) _gameLoadingText.reset();
-    _newsTexts.remove_if([member](const KeptMember<CastMember>& line) { return line.Is(member); });
+    for (CastMember** slot : {&_optionsDialog, &_rulesDialog, &_playAsDialog, &_updaterDialog, &_enterNameDialog,
+                              &_deleteNameDialog, &_highDetailDialog, &_tellAFriendDialog})
+        if (_kept.Read(*slot) == member) _kept.Keep(*slot, nullptr);
+    for (CastMemberDialogResizable** slot : {&_connectDialog, &_connectProblemDialog})
+        if (_kept.Read(*slot) == member) _kept.Keep(*slot, nullptr);
+    if (_kept.Read(_menuLoadingText) == member) _kept.Keep(_menuLoadingText, nullptr);
+    if (_kept.Read(_gameLoadingText) == member) _kept.Keep(_gameLoadingText, nullptr);
+    _kept.ReadAll(_newsTexts).remove(member);
 }
 
 bool AppScript::PlayerIsSelected(int) {
     if (_playerNameText == nullptr) return true;
-    const std::string t = _playerNameText->GetText();
+    const std::string t = _kept.Read(_playerNameText)->GetText();
     if (t == _welcomeText) return false;
     return !t.empty();
 }
@@ -879,14 +895,14 @@ void AppScript::CreateMenuObjects() {
     for (int i = 0; i < starts && i < 10; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "startButton %d", i);
-        _startButtons[i] = MakeMenuButton(menu->startButtons[static_cast<size_t>(i)], i + 1, name);
+        _kept.Keep(_startButtons[i], MakeMenuButton(menu->startButtons[static_cast<size_t>(i)], i + 1, name));
     }
-    _rulesButton = MakeMenuButton(menu->rulesButton, 13, "RulesButton");
-    _optionsButton = MakeMenuButton(menu->optionsButton, 12, "OptionsButton");
-    _quitButton = MakeMenuButton(menu->quitButton, 11, "QuitButton");
-    _updateButton = MakeMenuButton(menu->updateButton, 16, "UpdateButton");
-    _updateButton->Hide();
-    _playerButton = MakeMenuButton(menu->playerButton, 15, "PlayerButton");
+    _kept.Keep(_rulesButton, MakeMenuButton(menu->rulesButton, 13, "RulesButton"));
+    _kept.Keep(_optionsButton, MakeMenuButton(menu->optionsButton, 12, "OptionsButton"));
+    _kept.Keep(_quitButton, MakeMenuButton(menu->quitButton, 11, "QuitButton"));
+    _kept.Keep(_updateButton, MakeMenuButton(menu->updateButton, 16, "UpdateButton"));
+    _kept.Read(_updateButton)->Hide();
+    _kept.Keep(_playerButton, MakeMenuButton(menu->playerButton, 15, "PlayerButton"));
 
     // A current player who is no longer listed (or none at all) leaves no trace in the file.
     if (_playersConfig != nullptr) {
@@ -905,25 +921,26 @@ void AppScript::CreateMenuObjects() {
 
     if (menu->welcomeFont != nullptr) {
         const std::string text = player.empty() ? _welcomeText : WelcomeWithName(player);
-        _playerNameText = new CastMemberText(_currentCast, text, menu->welcomeFont, menu->welcomeColor,
-                                             menu->welcomeColor, menu->welcomeShadowColor, menu->welcomeWidth,
-                                             menu->welcomePos.x, menu->welcomePos.y, menu->welcomePri);
-        _playerNameText->Justify(menu->welcomeJustify, true);
-        _playerNameText->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
-        _playerNameText->SetName("PlayerNameCastMember");
+        auto* welcome = new CastMemberText(_kept.Read(_currentCast), text, menu->welcomeFont, menu->welcomeColor,
+                                           menu->welcomeColor, menu->welcomeShadowColor, menu->welcomeWidth,
+                                           menu->welcomePos.x, menu->welcomePos.y, menu->welcomePri);
+        _kept.Keep(_playerNameText, welcome);
+        welcome->Justify(menu->welcomeJustify, true);
+        welcome->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
+        welcome->SetName("PlayerNameCastMember");
         if (_showPlayerLocation) {
             const std::string loc = PlayerInfo("curplayerloc");
             if (!loc.empty()) {
-                if (_framework != nullptr) _framework->SetPlayerLocation(loc);
+                if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
                 if (_locationInName)
-                    _playerNameText->SetText(_playerNameText->GetText() + " " + FromText() + " " + loc);
+                    _kept.Read(_playerNameText)->SetText(_playerNameText->GetText() + " " + FromText() + " " + loc);
             }
         }
     }
 
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
-        if (_framework != nullptr) _framework->SetPlayerRating(rating);
+        if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
         _ratingTitle = ConfigFile::GetString("PlayerRating");
         const FrPoint pos = menu->ValueAsPosition("rating", "pos", FrPoint(0, 0));
         const int pri = menu->ValueAsRequiredInt("rating", "pri", -Control::kMaxCount, Control::kMaxCount);
@@ -931,13 +948,13 @@ void AppScript::CreateMenuObjects() {
         // nothing to draw it with.
         if (menu->welcomeFont != nullptr) {
             const std::string text = rating == -1 ? std::string() : RatingLine(rating);
-            _playerRatingText = new CastMemberText(GetCast(), text, menu->welcomeFont, menu->welcomeColor,
-                                                   menu->welcomeColor, menu->welcomeShadowColor, menu->welcomeWidth,
-                                                   pos.x, pos.y, pri);
-            _playerRatingText->Justify(menu->welcomeJustify, true);
-            _playerRatingText->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
-            _playerRatingText->SetName("PlayerRatingCastMember");
-            if (!_ratingVisible) _playerRatingText->Hide();
+            auto* line = new CastMemberText(GetCast(), text, menu->welcomeFont, menu->welcomeColor, menu->welcomeColor,
+                                            menu->welcomeShadowColor, menu->welcomeWidth, pos.x, pos.y, pri);
+            _kept.Keep(_playerRatingText, line);
+            line->Justify(menu->welcomeJustify, true);
+            line->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
+            line->SetName("PlayerRatingCastMember");
+            if (!_ratingVisible) line->Hide();
         }
     }
 
@@ -969,6 +986,7 @@ void AppScript::CreateMenuAnimations(int state) {
         sprite->SetName(name);
         _menuAnimations.push_back(sprite);
     }
+    _kept.ReadAll(_menuAnimations);
 }
 
 void AppScript::ShowURL(std::string url) {
@@ -987,8 +1005,8 @@ void AppScript::ShowURL(std::string url) {
 }
 
 void AppScript::SetPlayAsNames() {
-    if (_playerNameText == nullptr || _framework == nullptr) return;
-    const std::string line = _playerNameText->GetText();
+    if (_playerNameText == nullptr || _kept.Read(_framework) == nullptr) return;
+    const std::string line = _kept.Read(_playerNameText)->GetText();
     const std::string player = _playersConfig != nullptr ? _playersConfig->_curPlayer : std::string();
     std::string name;
     if (line.compare(0, _welcomeText.size(), _welcomeText) == 0) {
@@ -1004,9 +1022,9 @@ void AppScript::SetPlayAsNames() {
     } else if (line.size() > _welcomeText.size()) {
         name = line.substr(_welcomeText.size());
     }
-    _framework->playerName = name;
-    _framework->playerFileName = player + ".plr";
-    _framework->playerNameOnly = player;
+    _kept.Read(_framework)->playerName = name;
+    _kept.Read(_framework)->playerFileName = player + ".plr";
+    _kept.Read(_framework)->playerNameOnly = player;
 }
 
 bool AppScript::SetPlayAsNamesFromSave(std::string path) {
@@ -1046,10 +1064,10 @@ bool AppScript::SetPlayAsNamesFromSave(std::string path) {
     if (_playerNameText == nullptr) return true;
     const std::string loc = PlayerInfo("curplayerloc");
     if (_showPlayerLocation && _locationInName && !loc.empty()) {
-        if (_framework != nullptr) _framework->SetPlayerLocation(loc);
-        _playerNameText->SetText(found + " " + FromText() + " " + loc);
+        if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
+        _kept.Read(_playerNameText)->SetText(found + " " + FromText() + " " + loc);
     } else {
-        _playerNameText->SetText(WelcomeWithName(found));
+        _kept.Read(_playerNameText)->SetText(WelcomeWithName(found));
     }
     return true;
 }
@@ -1058,8 +1076,8 @@ void AppScript::ShowHighScoresDialog() {}
 
 void AppScript::UpdatePlayerRating(int rating) {
     if (!_showPlayerRating) return;
-    if (_framework != nullptr) _framework->SetPlayerRating(rating);
-    if (_playerRatingText != nullptr) _playerRatingText->SetText(RatingLine(rating));
+    if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
+    if (auto* text = _kept.Read(_playerRatingText)) text->SetText(RatingLine(rating));
     // Stored under the player's key in the list: the name the application shows may carry
     // a leading blank and the location, and would file the rating under no player.
     const std::string player = _playersConfig != nullptr ? _playersConfig->_curPlayer : std::string();
@@ -1067,22 +1085,23 @@ void AppScript::UpdatePlayerRating(int rating) {
 }
 
 void AppScript::ShowOptions() {
-    if (_optionsConfig == nullptr || _framework == nullptr) {
+    if (_optionsConfig == nullptr || _kept.Read(_framework) == nullptr) {
         DebugVar2(DEBUG_INFO, "Options requested before the menu resources loaded: no options dialog");
         return;
     }
     // A dialog still in its cast is deleted by the cast at the end of the frame.
     if (_optionsDialog != nullptr) {
-        Cast* cast = _optionsDialog->GetCast();
+        Cast* cast = _kept.Read(_optionsDialog)->GetCast();
         if (cast != nullptr)
             cast->SafeDelete(_optionsDialog);
         else
-            delete _optionsDialog;
-        _optionsDialog = nullptr;
+            delete _kept.Read(_optionsDialog);
+        _kept.Keep(_optionsDialog, nullptr);
     }
-    auto* options = new OptionsDialog(_framework, this, _framework->gameConfig, _optionsConfig, _highDetailConfig,
-                                      _tellAFriendConfig, GetCast(), 4, nullptr, nullptr);
-    _optionsDialog = options;
+    Framework* app = _kept.Read(_framework);
+    auto* options = new OptionsDialog(app, this, app->gameConfig, _optionsConfig, _highDetailConfig, _tellAFriendConfig,
+                                      GetCast(), 4, nullptr, nullptr);
+    _kept.Keep(_optionsDialog, options);
     options->Init(_optionsConfig, "dialog");
     options->Show(0, 0, -1, -1, false, 200);
 }
@@ -1091,8 +1110,8 @@ void AppScript::ShowPlayAsDialog(int) {
     if (_playAsDialog != nullptr) {
         // The cast may still hold the old dialog (fading out) or have let it go; either
         // way it is deleted once, at the end of the frame if the cast still holds it.
-        CastMember* old = _playAsDialog;
-        _playAsDialog = nullptr;
+        CastMember* old = _kept.Read(_playAsDialog);
+        _kept.Keep(_playAsDialog, nullptr);
         Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
         owner->SafeDelete(old);
     }
@@ -1100,8 +1119,9 @@ void AppScript::ShowPlayAsDialog(int) {
         DebugVar2(DEBUG_INFO, "The play-as dialog needs the menu resources and the player list; not shown");
         return;
     }
-    auto* dialog = new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _framework, nullptr);
-    _playAsDialog = dialog;
+    auto* dialog =
+        new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _kept.Read(_framework), nullptr);
+    _kept.Keep(_playAsDialog, dialog);
     dialog->Init(_playAsConfig, "dialog");
     dialog->Show(0, 0, -1, -1, false, 200);
 }
@@ -1111,34 +1131,35 @@ void AppScript::ShowReplayAnyBoard(bool) {}
 void AppScript::ShowRules() {
     // A member's destructor takes it out of the cast that may still hold it, so the dialog
     // shown before goes with a plain delete whether it is up, fading or closed.
-    delete _rulesDialog;
-    _rulesDialog = nullptr;
+    delete _kept.Read(_rulesDialog);
+    _kept.Keep(_rulesDialog, nullptr);
     // Before the menu resources have loaded there is no layout to build from.
     if (_rulesConfig == nullptr) return;
     auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
     dialog->Init(_rulesConfig, "dialog");
     dialog->Show(0, 0, -1, -1, false, 200);
-    _rulesDialog = dialog;
+    _kept.Keep(_rulesDialog, dialog);
 }
 
 bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     if (_playerNameText == nullptr || !chosen) return true;
-    _playerNameText->SetText(WelcomeWithName(name));
+    _kept.Read(_playerNameText)->SetText(WelcomeWithName(name));
     if (_playersConfig != nullptr) _playersConfig->SetCurrentPlayer(name);
     if (_showPlayerLocation) {
         const std::string loc = PlayerInfo("curplayerloc");
         if (!loc.empty()) {
-            if (_framework != nullptr) _framework->SetPlayerLocation(loc);
-            if (_locationInName) _playerNameText->SetText(_playerNameText->GetText() + " " + FromText() + " " + loc);
+            if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
+            CastMemberText* text = _kept.Read(_playerNameText);
+            if (_locationInName && text != nullptr) text->SetText(text->GetText() + " " + FromText() + " " + loc);
         }
     }
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
         if (rating == -1) return true;
-        if (_framework != nullptr) _framework->SetPlayerRating(rating);
+        if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
         if (_playerRatingText != nullptr) {
-            _playerRatingText->SetText("");
-            if (_ratingVisible) _playerRatingText->SetText(RatingLine(rating));
+            _kept.Read(_playerRatingText)->SetText("");
+            if (_ratingVisible) _kept.Read(_playerRatingText)->SetText(RatingLine(rating));
         }
     }
     return true;
@@ -1151,6 +1172,7 @@ Cast* AppScript::GetCast() {
     return manager != nullptr ? manager->GetCast() : nullptr;
 }
 
+// The member itself: a game's loading hook may ask from its thread.
 Cast* AppScript::GetGameCast() { return _gameCast; }
 
 Cast* AppScript::GetMenuCast() { return &_menuCast; }
@@ -1162,7 +1184,8 @@ void AppScript::SetGameVariant(int variant) { _gameVariant = variant; }
 void AppScript::UnsetGameVariant() { _gameVariant = -1; }
 
 Tracker* AppScript::GetTracker() {
-    if (_framework == nullptr || _framework->gameConfig == nullptr || !_framework->gameConfig->betatracker)
+    Framework* app = _kept.Read(_framework);
+    if (app == nullptr || app->gameConfig == nullptr || !app->gameConfig->betatracker)
         return nullptr;
     if (_tracker == nullptr) _tracker = new Tracker(_framework, this);
     return _tracker;
@@ -1206,14 +1229,14 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
         DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: no menu configuration or screen yet; notice %d not shown", id);
         return;
     }
-    if (_currentCast != nullptr) _currentCast->ForceDialogsDispose(false);
+    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
 
     // The notice before this one may still be in a cast, closing or closed: it is deleted
     // once, by the cast at the end of its frame when it still holds it. Nothing draws it
     // any longer, so its fonts can go with it.
     if (_updaterDialog != nullptr) {
-        CastMember* old = _updaterDialog;
-        _updaterDialog = nullptr;
+        CastMember* old = _kept.Read(_updaterDialog);
+        _kept.Keep(_updaterDialog, nullptr);
         (old->GetCast() != nullptr ? old->GetCast() : &_menuCast)->SafeDelete(old);
     }
     for (Font*& font : _updateFonts) {
@@ -1222,7 +1245,7 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
     }
 
     auto* dialog = new CastMemberDialogResizable(_menuConfig, cast, id, nullptr, this);
-    _updaterDialog = dialog;
+    _kept.Keep(_updaterDialog, dialog);
     dialog->SetName("updateDialog");
     dialog->Init(_menuConfig, _updateRequired ? "updaterequireddialog" : "updatedialog");
     _updateFonts[0] = _menuConfig->GetFont("update");
@@ -1245,12 +1268,12 @@ void AppScript::ShowConnectDialog() {
             return;
         }
         auto* dialog = new CastMemberDialogResizable(_menuConfig, GetCast(), 62, nullptr, this);
-        _connectDialog = dialog;
+        _kept.Keep(_connectDialog, dialog);
         dialog->Init(_menuConfig, "connectdialog");
         dialog->SetName("connectDialog");
         dialog->AllowDragging(false);
     }
-    static_cast<CastMemberDialogResizable*>(_connectDialog.get())->Show(0, 0, -1, -1, false, 200);
+    if (CastMemberDialogResizable* dialog = _kept.Read(_connectDialog)) dialog->Show(0, 0, -1, -1, false, 200);
 }
 
 void AppScript::ShowConnectProblemDialog() {
@@ -1259,7 +1282,7 @@ void AppScript::ShowConnectProblemDialog() {
         return;
     }
     auto* dialog = new CastMemberDialogResizable(_menuConfig, GetCast(), 63, nullptr, this);
-    _connectProblemDialog = dialog;
+    _kept.Keep(_connectProblemDialog, dialog);
     dialog->AllowDragging(false);
     dialog->Init(_menuConfig, "connectproblemdialog");
     dialog->SetName("connectProblemDialog");
@@ -1330,4 +1353,5 @@ void AppScript::CreateExtraControls() {
         }
         _extraControls.push_back(control);
     }
+    _kept.ReadAll(_extraButtons);
 }

@@ -16,7 +16,7 @@
 #include "stage/CueListener.h"
 #include "stage/DialogListener.h"
 #include "stage/Script.h"
-#include "foundation/KeptMember.h"
+#include "foundation/KeptSlots.h"
 
 #include <atomic>
 #include <list>
@@ -26,6 +26,7 @@
 
 class CastMember;
 class CastMemberButton;
+class CastMemberDialogResizable;
 class CastMemberImage;
 class CastMemberText;
 class CastMemberTextImage;
@@ -164,7 +165,7 @@ public:
 
     // The application object, not owned: a game may delete it before it deletes this
     // script, and then it reads as null.
-    KeptMember<Framework> _framework;
+    Framework* _framework = nullptr;
     // Set by the menu loading thread when everything it builds is complete; the main
     // thread reads those objects only after it sees the flag.
     std::atomic<bool> _menuResourcesLoaded{false};
@@ -185,46 +186,46 @@ public:
     bool _returningToMenu = false;
     // The sprites, dialogs and casts below are kept, not solely owned: the casts that hold
     // them delete them too, and a game may delete them (or their cast) from its own hooks.
-    // A deleted one reads as null and the shell leaves it alone.
-    std::list<KeptMember<CastMemberImage>> _menuAnimations;
-    KeptMember<CastMemberButton> _startButtons[10];
-    KeptMember<CastMemberButton> _rulesButton;
-    KeptMember<CastMemberButton> _optionsButton;
-    KeptMember<CastMemberButton> _quitButton;
-    KeptMember<CastMemberButton> _updateButton;
-    KeptMember<CastMemberButton> _playerButton;
-    KeptMember<CastMemberText> _playerNameText;
+    // A deleted one reads as null (see _kept) and the shell leaves it alone.
+    std::list<CastMemberImage*> _menuAnimations;
+    CastMemberButton* _startButtons[10] = {};
+    CastMemberButton* _rulesButton = nullptr;
+    CastMemberButton* _optionsButton = nullptr;
+    CastMemberButton* _quitButton = nullptr;
+    CastMemberButton* _updateButton = nullptr;
+    CastMemberButton* _playerButton = nullptr;
+    CastMemberText* _playerNameText = nullptr;
     bool _showPlayerLocation = false;
-    KeptMember<CastMemberText> _playerRatingText;
+    CastMemberText* _playerRatingText = nullptr;
     std::string _ratingTitle;
     bool _showPlayerRating = false;
     bool _ratingVisible = true;
     bool _locationInName = true;
     // The game cast belongs to the primary screen, which the application deletes.
-    KeptMember<Cast> _gameCast;
+    Cast* _gameCast = nullptr;
     Cast _menuCast;
-    KeptMember<CastMember> _playAsDialog;
-    KeptMember<CastMember> _rulesDialog;
-    KeptMember<CastMember> _optionsDialog;
-    KeptMember<CastMember> _updaterDialog;
-    KeptMember<CastMember> _connectDialog;
-    KeptMember<CastMember> _connectProblemDialog;
-    KeptMember<CastMember> _enterNameDialog;
-    KeptMember<CastMember> _deleteNameDialog;
-    KeptMember<CastMember> _highDetailDialog;
-    KeptMember<CastMember> _tellAFriendDialog;
+    CastMember* _playAsDialog = nullptr;
+    CastMember* _rulesDialog = nullptr;
+    CastMember* _optionsDialog = nullptr;
+    CastMember* _updaterDialog = nullptr;
+    CastMemberDialogResizable* _connectDialog = nullptr;
+    CastMemberDialogResizable* _connectProblemDialog = nullptr;
+    CastMember* _enterNameDialog = nullptr;
+    CastMember* _deleteNameDialog = nullptr;
+    CastMember* _highDetailDialog = nullptr;
+    CastMember* _tellAFriendDialog = nullptr;
     std::string _welcomeText;
-    KeptMember<CastMemberTextImage> _menuLoadingText;
-    KeptMember<CastMemberTextImage> _gameLoadingText;
+    CastMemberTextImage* _menuLoadingText = nullptr;
+    CastMemberTextImage* _gameLoadingText = nullptr;
     ConfigFile* _loadingConfig = nullptr;
     bool _loadingConfigFailed = false;
     std::string _updateURL;
     std::string _updaterResponse;
     bool _updateRequired = false;
     Font* _updateFonts[2] = {};
-    std::list<KeptMember<CastMember>> _extraButtons;
+    std::list<CastMember*> _extraButtons;
     // The menu cast or the game cast.
-    KeptMember<Cast> _currentCast;
+    Cast* _currentCast = nullptr;
     int _gameVariant = -1;
     bool _restarting = false;
     bool _loadingTextShown = false;
@@ -232,7 +233,7 @@ public:
     bool _earlyUpdate = false;
     int _options = 1;
     // The news lines of the menu; replaced, not added to, each time the menu shows them.
-    std::list<KeptMember<CastMember>> _newsTexts;
+    std::list<CastMember*> _newsTexts;
     // The controls of the menu configuration's [extras] section, owned; those of kind
     // button are shown through the sprites of _extraButtons.
     std::list<Control*> _extraControls;
@@ -337,5 +338,13 @@ private:
     void PublishMenuSettings();
     // Deletes a dialog of the shell no cast will delete: one in the menu cast is handed
     // to it, one in the game cast is left to that cast, one in none is deleted here.
-    void ReleaseDialog(KeptMember<CastMember>& dialog);
+    template <class D>
+    void ReleaseDialog(D*& dialog);
+
+    friend class AnimatedAppScript;
+    friend class OptionsDialog;
+    friend class PlayAsDialog;
+    // The registrations of the sprites, dialogs and casts above, which set a member to null
+    // when its object dies. Declared last, so that it lets go of them first.
+    KeptSlots _kept;
 };

@@ -86,11 +86,12 @@ PlayAsDialog::~PlayAsDialog() {
     if (!_shell) return;
     // The sub-dialogs outlive this dialog in the shell's slots; they must not report to
     // it afterwards.
-    for (CastMember* sub : {_shell->_enterNameDialog, _shell->_deleteNameDialog}) {
+    KeptSlots& kept = _shell->_kept;
+    for (CastMember* sub : {kept.Read(_shell->_enterNameDialog), kept.Read(_shell->_deleteNameDialog)}) {
         CastMemberDialog* d = sub != nullptr ? sub->AsDialog() : nullptr;
         if (d != nullptr && d->GetListener() == this) d->SetListener(nullptr);
     }
-    if (_shell->_playAsDialog.Is(this)) _shell->_playAsDialog = nullptr;
+    if (_shell->_kept.Read(_shell->_playAsDialog) == this) _shell->_kept.Keep(_shell->_playAsDialog, nullptr);
 }
 
 // ---- Rows ------------------------------------------------------------------------------
@@ -114,8 +115,12 @@ bool PlayAsDialog::PlayerIsSelected() { return true; }
 
 void PlayAsDialog::SetUppercaseOnly(bool on) { _uppercaseOnly = on; }
 
-void PlayAsDialog::ReleaseSlot(KeptMember<CastMember>& slot) {
+void PlayAsDialog::ReleaseSlot(CastMember*& slot) {
     CastMember* old = slot;
+    if (AppScript* shell = _shell.get()) {
+        old = shell->_kept.Read(slot);
+        shell->_kept.Keep(slot, nullptr);
+    }
     slot = nullptr;
     if (old == nullptr) return;
     Cast* owner = old->GetCast() != nullptr ? old->GetCast() : _homeCast.get();
@@ -286,7 +291,7 @@ void PlayAsDialog::OpenEnterName() {
     EnterNameDialog* d = _shell->_showPlayerLocation
                              ? new EnterNameDialog(cfg, _homeCast.get(), kEnterNameId, "", GetNameList(), "", this)
                              : new EnterNameDialog(cfg, _homeCast.get(), kEnterNameId, "", GetNameList(), this);
-    _shell->_enterNameDialog = d;
+    _shell->_kept.Keep(_shell->_enterNameDialog, d);
     d->SetUppercaseOnly(_uppercaseOnly);
     d->Init(cfg, "dialog");
     // Without a background control the dialog keeps the place its layout gives it.
@@ -295,7 +300,7 @@ void PlayAsDialog::OpenEnterName() {
 }
 
 void PlayAsDialog::EnterNameResult(int itemId) {
-    auto* d = _shell ? dynamic_cast<EnterNameDialog*>(_shell->_enterNameDialog.get()) : nullptr;
+    auto* d = _shell ? dynamic_cast<EnterNameDialog*>(_shell->_kept.Read(_shell->_enterNameDialog)) : nullptr;
     if (d == nullptr) return;
     if (itemId == 2) {
         d->ResetName();
@@ -353,7 +358,7 @@ void PlayAsDialog::OpenDeleteName() {
         return;
     }
     auto* d = new DeleteNameDialog(cfg, _homeCast.get(), kDeleteNameId, nullptr, RowName(selected), this);
-    _shell->_deleteNameDialog = d;
+    _shell->_kept.Keep(_shell->_deleteNameDialog, d);
     d->SetListener(this);
     d->Init(cfg, "dialog");
     ControlBackground* bg = d->GetBackgroundControl();
@@ -372,7 +377,7 @@ void PlayAsDialog::DeleteConfirmed() {
         list->SetListBoxScrollPos(std::max(0, Rows() - list->GetListBoxNumLines()));
     }
     const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
-    CastMemberText* nameText = _shell ? _shell->_playerNameText.get() : nullptr;
+    CastMemberText* nameText = _shell ? _shell->_kept.Read(_shell->_playerNameText) : nullptr;
     if (NoPlayerRow(selected)) {
         if (nameText != nullptr && _layout != nullptr) nameText->SetText(_layout->welcomeText);
         SetDeleteInactive(true);
@@ -389,7 +394,7 @@ void PlayAsDialog::DeleteConfirmed() {
     if (shell && !CallOut([&] { shell->DeletedPlayer(name); }, this, shell)) return;
     if (!CallOut([&] { DeletedPlayer(name); }, this, shell)) return;
     if (!_shell) return;
-    nameText = _shell->_playerNameText.get();
+    nameText = _shell->_kept.Read(_shell->_playerNameText);
     if (nameText != nullptr && !nameText->GetText().empty() && _players != nullptr && name == _players->_curPlayer &&
         _layout != nullptr)
         nameText->SetText(_layout->welcomeText);
@@ -397,12 +402,12 @@ void PlayAsDialog::DeleteConfirmed() {
 
 void PlayAsDialog::DeletedPlayer(const std::string& name) {
     if (!_shell) return;
-    CastMemberText* nameText = _shell->_playerNameText;
+    CastMemberText* nameText = _shell->_kept.Read(_shell->_playerNameText);
     const bool named = nameText != nullptr && !nameText->GetText().empty();
     if (!named && Rows() != 1) return;
-    if (_players != nullptr && name == _players->_curPlayer && _shell->_showPlayerRating &&
-        _shell->_playerRatingText != nullptr)
-        _shell->_playerRatingText->SetText("");
+    CastMemberText* ratingText = _shell->_kept.Read(_shell->_playerRatingText);
+    if (_players != nullptr && name == _players->_curPlayer && _shell->_showPlayerRating && ratingText != nullptr)
+        ratingText->SetText("");
     CallOutLast([&] { ScriptDeletedPlayer(name); });
 }
 

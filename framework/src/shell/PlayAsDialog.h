@@ -17,7 +17,6 @@
 #include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/ControlSlider.h"
 #include "foundation/WatchedPtr.h"
-#include "foundation/KeptMember.h"
 
 #include <SDL.h>
 
@@ -93,9 +92,10 @@ protected:
     void DeleteConfirmed();
     void SetDeleteInactive(bool inactive);
     // The shell's slot dialog, deleted through the cast this dialog was made in.
-    void ReleaseSlot(KeptMember<CastMember>& slot);
+    void ReleaseSlot(CastMember*& slot);
     int Rows() const { return static_cast<int>(_listBoxEntries.size()); }
 
+private:
     // Not owned. A game may delete its shell, or quit, while the dialog is still up: both
     // are watched and the dialog then leaves them alone. The player list and the layout are
     // the shell's and go with it.

@@ -29,7 +29,7 @@ CastMemberButton::CastMemberButton(Cast* cast, int id, int x, int y, int priorit
     : CastMemberImage(cast, x, y, priority, sheet, 0, 0) {
     Init();
     SetID(id);
-    _sheet = sheet;
+    _keptButton.Keep(_sheet, sheet);
 }
 
 CastMemberButton::CastMemberButton(std::string configName, ConfigFile* config, CueListener* listener,
@@ -40,7 +40,7 @@ CastMemberButton::CastMemberButton(std::string configName, ConfigFile* config, C
 
 CastMemberButton::~CastMemberButton() {
     // The image over the sheet deletes it with itself.
-    if (ImageResource* sheet = _sheet.get()) sheet->AllowImageDelete(true);
+    if (ImageResource* sheet = _keptButton.Read(_sheet)) sheet->AllowImageDelete(true);
 }
 
 void CastMemberButton::Init() {
@@ -48,10 +48,10 @@ void CastMemberButton::Init() {
     AllowInput(true);
     AllowClicks(true);
     _timeOn = 100;
-    _listener.reset();
+    _listener = nullptr;
     _enabled = true;
     _over = false;
-    _sheet.reset();
+    _sheet = nullptr;
 }
 
 int CastMemberButton::GetClassMemberType() { return CMT_BUTTON; }
@@ -60,7 +60,7 @@ void CastMemberButton::ShowCell(int column) {
     if (_img != nullptr) SetFrame(column, 0);
 }
 
-void CastMemberButton::SetButtonListener(ButtonListener* listener) { _listener = listener; }
+void CastMemberButton::SetButtonListener(ButtonListener* listener) { _keptButton.Keep(_listener, listener); }
 
 bool CastMemberButton::GetEnabled() { return _enabled; }
 
@@ -76,7 +76,7 @@ void CastMemberButton::OnMouseDown(int, int, int) {
 void CastMemberButton::OnMouseUp(int, int, int) {
     if (!_enabled) return;
     ShowCell(CELL_NORMAL);
-    if (ButtonListener* listener = _listener.get()) CallOutLast([&] { listener->OnMouseUp(GetID()); });
+    if (ButtonListener* listener = _keptButton.Read(_listener)) CallOutLast([&] { listener->OnMouseUp(GetID()); });
 }
 
 void CastMemberButton::OnMouseEnter(int, int) {
@@ -91,11 +91,12 @@ void CastMemberButton::OnMouseOver(int, int, bool over) {
     if (!_enabled) return;
     ShowCell(over ? CELL_OVER : CELL_NORMAL);
     _over = over;
-    if (ButtonListener* listener = _listener.get()) CallOutLast([&] { listener->OnButtonOver(GetID(), over); });
+    if (ButtonListener* listener = _keptButton.Read(_listener))
+        CallOutLast([&] { listener->OnButtonOver(GetID(), over); });
 }
 
 bool CastMemberButton::Clicked(Receiver*, int button) {
-    ButtonListener* listener = _listener.get();
+    ButtonListener* listener = _keptButton.Read(_listener);
     if (_enabled && listener != nullptr) CallOutLast([&] { listener->ButtonClicked(GetID(), button); });
     return false;
 }

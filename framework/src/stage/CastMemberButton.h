@@ -47,11 +47,14 @@ public:
     void Init();
 
 protected:
-    WatchedPtr<ButtonListener> _listener;
+    ButtonListener* _listener = nullptr;
     bool _enabled = true;
     bool _over = false;
-    // Watched: the game may delete a sheet it handed over, or share it between buttons.
-    WatchedPtr<ImageResource> _sheet;
+    // The game may delete a sheet it handed over, or share it between buttons.
+    ImageResource* _sheet = nullptr;
+    // Sets _listener and _sheet to null when they are deleted. Declared after them, so
+    // that it lets go of them first.
+    KeptSlots _keptButton;
 
 private:
     // Shows cell column of row 0 when the button has an image.

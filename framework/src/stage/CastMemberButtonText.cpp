@@ -45,12 +45,12 @@ CastMemberButtonText::~CastMemberButtonText() {
     // The image views the sheet this button built: it goes first, then the sheet, once;
     // the button part must not reach the freed sheet afterwards.
     DeleteImage();
-    delete _sheet.get();
-    _sheet.reset();
+    delete _keptButton.Read(_sheet);
+    _sheet = nullptr;
 }
 
 void CastMemberButtonText::Init() {
-    _sheet.reset();
+    _sheet = nullptr;
     _text.clear();
 }
 
@@ -65,8 +65,8 @@ void CastMemberButtonText::SetText(std::string text) {
         SetImage(&cell);
     }
     // Freed only now that the sprite's image no longer views it.
-    delete _sheet.get();
-    _sheet = sheet;
+    delete _keptButton.Read(_sheet);
+    _keptButton.Keep(_sheet, sheet);
     UseTransparency(true);
 
     _text = text;

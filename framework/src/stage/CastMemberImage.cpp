@@ -100,7 +100,7 @@ CastMemberImage::CastMemberImage(std::string configName, ConfigFile* config, Cue
     }
     TYVO_ASSERT(_animConfig);
     SetCueListener(this);
-    _animListener = listener;
+    _keptImage.Keep(_animListener, listener);
     SetRemoveListener(removeListener);
     if (_animConfig == nullptr) return;
     _removeOnDone = ReadInt("Init", "RemoveOnDone", 0) != 0;
@@ -131,7 +131,7 @@ CastMemberImage::~CastMemberImage() {
 void CastMemberImage::Init() {
     DebugVerbose(1, "Init");
     _img = nullptr;
-    _buttonListener.reset();
+    _buttonListener = nullptr;
     _looping = false;
     _frameSequence = nullptr;
     _sequenceIndex = 0;
@@ -278,14 +278,14 @@ void CastMemberImage::Justify(int, bool) {}
 
 void CastMemberImage::SetButtonListener(ButtonListener* listener) {
     DebugVerbose(3, "SetButtonListener");
-    _buttonListener = listener;
+    _keptImage.Keep(_buttonListener, listener);
     AllowInput(true);
     AllowClicks(true);
 }
 
 bool CastMemberImage::Clicked(Receiver*, int button) {
     DebugVerbose(3, "Clicked");
-    if (ButtonListener* listener = _buttonListener.get())
+    if (ButtonListener* listener = _keptImage.Read(_buttonListener))
         CallOutLast([&] { listener->ButtonClicked(GetID(), button); });
     return false;
 }
@@ -963,7 +963,7 @@ void CastMemberImage::StartNewAnimation(ConfigFile* config, CueListener* listene
     SetCueListener(this);
     _animConfig = config;
     TYVO_ASSERT(_animConfig);
-    _animListener = listener;
+    _keptImage.Keep(_animListener, listener);
     StartAnimation(init, false);
 }
 
@@ -971,7 +971,7 @@ void CastMemberImage::ContinueAnimation(ConfigFile* config, CueListener* listene
     SetCueListener(this);
     _animConfig = config;
     TYVO_ASSERT(_animConfig);
-    _animListener = listener;
+    _keptImage.Keep(_animListener, listener);
     PreInitAnimation();
     ChangeState(state, delay);
 }
@@ -1137,7 +1137,7 @@ void CastMemberImage::DoState(int state) {
     if (state == 999) {
         if (_removeOnDone || _deleteOnRemoved) SetCast(nullptr);
         // Last: the listener may let go of the sprite.
-        if (CueListener* listener = _animListener.get())
+        if (CueListener* listener = _keptImage.Read(_animListener))
             CallOutLast([&] { listener->Cue(this, CUE_ANIMATION_SCRIPT, _number); });
         return;
     }
@@ -1438,7 +1438,7 @@ bool CastMemberImage::TryDone() {
 }
 
 void CastMemberImage::CuePoint(int value) {
-    if (CueListener* listener = _animListener.get())
+    if (CueListener* listener = _keptImage.Read(_animListener))
         CallOutLast([&] { listener->CuePoint(this, CUE_ANIMATION_SCRIPT, value); });
 }
 

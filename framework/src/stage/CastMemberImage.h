@@ -17,6 +17,7 @@
 
 #include "foundation/Color.h"
 #include "foundation/FrPoint.h"
+#include "foundation/KeptSlots.h"
 #include "stage/CastMember.h"
 #include "stage/CueListener.h"
 
@@ -237,7 +238,8 @@ protected:
     // The sheet behind _img, which the image rarely owns: a button built from a sheet
     // shares it with every other sprite built from it, and the game may delete it.
     WatchedPtr<ImageResource> _shownSheet;
-    WatchedPtr<ButtonListener> _buttonListener;
+    // Null once the listener is deleted (see _keptImage).
+    ButtonListener* _buttonListener = nullptr;
     bool _looping = false;
     int _loopTimes = 0;
     int _loopSpeed = 1;
@@ -282,7 +284,10 @@ protected:
     ImageResource* _imageFromFileResource = nullptr;
     bool _ownsAnimConfig = false;
     ConfigFile* _animConfig = nullptr;
-    WatchedPtr<CueListener> _animListener;
+    CueListener* _animListener = nullptr;
+    // Sets _buttonListener and _animListener to null when their listeners are deleted.
+    // Declared after them, so that it lets go of them first.
+    KeptSlots _keptImage;
     int _soundCueState = -999;
     std::string _animImageName;
     std::string _animName;

@@ -60,14 +60,14 @@ CastMemberTextImage::~CastMemberTextImage() { _sheet = nullptr; }
 
 void CastMemberTextImage::Init() {
     _autoSize = true;
-    _buttonListener.reset();
+    _buttonListener = nullptr;
     _font = nullptr;
     _justification = 2;
 }
 
 void CastMemberTextImage::Init(std::string text, Font* font, const Color& colour, int width, int spacing) {
     _autoSize = width == 0;
-    _buttonListener.reset();
+    _buttonListener = nullptr;
     _font = nullptr;
     _justification = 2;
     _text = text;

@@ -200,7 +200,7 @@ TEST_F(OptionsTest, MoreInformationOpensTheHighDetailNotice) {
     ASSERT_NE(d, nullptr);
     for (int round = 0; round < 2; ++round) {
         ClickItem(d, 54);
-        auto* notice = dynamic_cast<HighDetailDialog*>(shell->_highDetailDialog.get());
+        auto* notice = dynamic_cast<HighDetailDialog*>(shell->_highDetailDialog);
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->GetID(), 6);
         EXPECT_EQ(MenuCast()->GetDialog(), notice) << "stacked above the options";

@@ -159,7 +159,7 @@ protected:
     OptionsDialog* Open() {
         shell->ButtonClicked(12, 1);
         Frames(10);
-        return dynamic_cast<OptionsDialog*>(shell->_optionsDialog.get());
+        return dynamic_cast<OptionsDialog*>(shell->_optionsDialog);
     }
     void Press(int x, int y) {
         Screen()->MouseDown(x, y, 1);

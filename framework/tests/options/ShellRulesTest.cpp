@@ -56,7 +56,7 @@ TEST_F(ShellRulesTest, RulesButtonShowsANewDialogFromPageOne) {
     EXPECT_EQ(shell->_tellAFriendConfig->titleText, "Tell");
 
     shell->ButtonClicked(13, 1);
-    auto* first = dynamic_cast<RulesDialog*>(shell->_rulesDialog.get());
+    auto* first = dynamic_cast<RulesDialog*>(shell->_rulesDialog);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetID(), 5);
     EXPECT_EQ(shell->GetCast()->GetDialog(), first);
@@ -69,7 +69,7 @@ TEST_F(ShellRulesTest, RulesButtonShowsANewDialogFromPageOne) {
     first->DetachDialog();
     for (int i = 0; i < 20; ++i) app->Frame();
     shell->ButtonClicked(13, 1);
-    auto* second = dynamic_cast<RulesDialog*>(shell->_rulesDialog.get());
+    auto* second = dynamic_cast<RulesDialog*>(shell->_rulesDialog);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetCurrentPage(), 1);
     EXPECT_EQ(shell->GetCast()->GetDialog(), second);

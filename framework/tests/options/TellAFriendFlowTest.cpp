@@ -52,7 +52,7 @@ TEST_F(OptionsTest, TellAFriendRequestAndConfirmation) {
     Frames(10);
 
     ClickItem(d, 55);
-    auto* form = dynamic_cast<CastMemberDialogResizable*>(shell->_tellAFriendDialog.get());
+    auto* form = dynamic_cast<CastMemberDialogResizable*>(shell->_tellAFriendDialog);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetID(), 7);
     EXPECT_EQ(MenuCast()->GetDialog(), form);
@@ -110,7 +110,7 @@ TEST_F(OptionsTest, TellAFriendOverARunningRequestIsLogged) {
         d->Show(0, 0, -1, -1, false, 200);
         Frames(10);
         ClickItem(d, 55);
-        auto* form = dynamic_cast<CastMemberDialogResizable*>(shell->_tellAFriendDialog.get());
+        auto* form = dynamic_cast<CastMemberDialogResizable*>(shell->_tellAFriendDialog);
         ASSERT_NE(form, nullptr);
 
         // The earlier request: held until a moment after the new one asked to replace it.

@@ -48,7 +48,7 @@ public:
     void ProcessSpriteCommand(CastMemberImage* sprite, int code, std::string argument) override {
         int index = -1;
         for (size_t i = 0; i < splashSprites.size(); ++i)
-            if (splashSprites[i].Is(sprite)) index = static_cast<int>(i);
+            if (sprite != nullptr && splashSprites[i] == sprite) index = static_cast<int>(i);
         ran.push_back({currentFrame, index, code, argument});
         AnimatedAppScript::ProcessSpriteCommand(sprite, code, argument);
     }
@@ -93,7 +93,7 @@ TEST_F(AnimatedSplash, FileBecomesKeyframesAndSprites) {
     EXPECT_FALSE(s->splashConfig->ValueExists("frame00003-00000", "40"));
     EXPECT_EQ(tyvo::test::ReadFile("cfg/splashanim.cfg"), kSplashAnim);
     ASSERT_EQ(s->splashSprites.size(), 2u);
-    CastMemberImage* first = s->splashSprites[0].get();
+    CastMemberImage* first = s->splashSprites[0];
     EXPECT_EQ(first->GetID(), 100);
     EXPECT_EQ(first->GetX(), 10);
     EXPECT_EQ(first->GetY(), 20);
@@ -151,7 +151,7 @@ TEST_F(AnimatedSplash, NoBackgroundMeansNoAnimation) {
 TEST_F(AnimatedSplash, FrameSequenceAndVisibilityCommands) {
     Splash* s = StartSplash();
     ASSERT_TRUE(RunUntil(s, 1));
-    CastMemberImage* sprite = s->splashSprites[0].get();
+    CastMemberImage* sprite = s->splashSprites[0];
     s->ProcessSpriteCommand(sprite, 8, "5");
     EXPECT_FALSE(sprite->GetLooping());
     s->ProcessSpriteCommand(sprite, 8, "-4,2,9");  // clamped to 0..3
@@ -181,7 +181,7 @@ TEST_F(AnimatedSplash, SubtitleWithAFontThatCannotBeOpened) {
     ASSERT_NE(s->splashConfig->subtitleFont, nullptr);
     EXPECT_EQ(s->splashConfig->subtitleFont->GetRawFont(), nullptr);
     s->ProcessSpriteCommand(nullptr, 96, "Hello");
-    ASSERT_NE(s->subtitleSprite.get(), nullptr);
+    ASSERT_NE(s->subtitleSprite, nullptr);
     EXPECT_EQ(s->subtitleSprite->GetText(), "Hello");
     s->ProcessSpriteCommand(nullptr, 96, "Again");
     EXPECT_EQ(s->subtitleSprite->GetText(), "Again");
@@ -245,7 +245,7 @@ protected:
 
 TEST_F(SplashCommands, SpriteCommandsChangeWhatIsDrawn) {
     Splash* s = StartShown();
-    CastMemberImage* sprite = s->splashSprites.at(0).get();
+    CastMemberImage* sprite = s->splashSprites.at(0);
     const Color cell = tyvo::test::CellColour(0, 0);
 
     s->ProcessSpriteCommand(sprite, SPRITE_PRIORITY, "9");
@@ -311,7 +311,7 @@ TEST_F(SplashCommands, SpriteCommandsChangeWhatIsDrawn) {
 // a number no command can use is logged with the argument and reads 0, and the splash goes on.
 TEST_F(SplashCommands, NumbersNoCommandCanUseReadZero) {
     Splash* s = StartShown();
-    CastMemberImage* sprite = s->splashSprites.at(0).get();
+    CastMemberImage* sprite = s->splashSprites.at(0);
     const struct {
         int code;
         const char* argument;
@@ -376,8 +376,8 @@ TEST_F(SplashCommands, BackgroundZoomCrossFadeAndSubtitleOnScreen) {
 
     // The subtitle: made once, named, drawn in its colour; later texts replace it.
     s->ProcessSpriteCommand(nullptr, SPLASH_SUBTITLE, "Hello");
-    ASSERT_NE(s->subtitleSprite.get(), nullptr);
-    CastMemberText* subtitle = s->subtitleSprite.get();
+    ASSERT_NE(s->subtitleSprite, nullptr);
+    CastMemberText* subtitle = s->subtitleSprite;
     EXPECT_EQ(subtitle->GetName(), "Subtitle");
     EXPECT_TRUE(cast->Contains(subtitle));
     app->Frame();
@@ -386,7 +386,7 @@ TEST_F(SplashCommands, BackgroundZoomCrossFadeAndSubtitleOnScreen) {
         for (int x = 100; x < 400; ++x) yellow += Rgb(Pixel(x, y), 255, 255, 0);
     EXPECT_GT(yellow, 20);
     s->ProcessSpriteCommand(nullptr, SPLASH_SUBTITLE, "Bye");
-    EXPECT_EQ(s->subtitleSprite.get(), subtitle);
+    EXPECT_EQ(s->subtitleSprite, subtitle);
     EXPECT_EQ(subtitle->GetText(), "Bye");
     s->ResetGlobalAnimationDefaults();
     EXPECT_EQ(subtitle->GetText(), "");
@@ -432,17 +432,17 @@ TEST_F(SplashCommands, CleanUpTakesEverythingAwayAndLeavesTheFileAsWritten) {
     s->ProcessSpriteCommand(nullptr, SPLASH_SUBTITLE, "Hello");
     s->ProcessSpriteCommand(nullptr, SPLASH_SOUND, "snd.wav");
     Cast* cast = s->GetMenuCast();
-    CastMember* subtitle = s->subtitleSprite.get();
+    CastMember* subtitle = s->subtitleSprite;
     ASSERT_NE(subtitle, nullptr);
     ASSERT_EQ(s->splashSprites.size(), 1u);
-    CastMember* sprite = s->splashSprites[0].get();
+    CastMember* sprite = s->splashSprites[0];
     ASSERT_TRUE(cast->Contains(sprite));
 
     const uint32_t t0 = SDL_GetTicks();
     s->DeleteSplashObjects();
     EXPECT_GE(SDL_GetTicks() - t0, 500u);  // the sounds' fade pause
     EXPECT_FALSE(cast->Contains(sprite));
-    EXPECT_EQ(s->subtitleSprite.get(), nullptr);
+    EXPECT_EQ(s->subtitleSprite, nullptr);
     EXPECT_TRUE(s->splashSprites.empty());
     EXPECT_TRUE(s->splashImages.empty());
     EXPECT_TRUE(s->splashSounds.empty());
@@ -468,8 +468,8 @@ TEST_F(AnimatedSplash, SplashOutlivesItsSpritesAndTheApplication) {
     Splash* s = StartSplash();
     ASSERT_TRUE(RunUntil(s, 2));
     ASSERT_FALSE(s->splashSprites.empty());
-    delete s->splashSprites[0].get();
-    EXPECT_EQ(s->splashSprites[0].get(), nullptr);
+    delete s->splashSprites[0];
+    EXPECT_EQ(s->splashSprites[0], nullptr);
     s->currentFrame = 0;  // the frames that move the deleted sprite come again
     for (int i = 0; i < 20; ++i) app->Frame();
     app.reset();

@@ -182,7 +182,7 @@ protected:
         return shell;
     }
     static CastMemberDialogResizable* Notice(ResourceShell* shell) {
-        return dynamic_cast<CastMemberDialogResizable*>(shell->_updaterDialog.get());
+        return dynamic_cast<CastMemberDialogResizable*>(shell->_updaterDialog);
     }
     // The notice's lines, joined with "|".
     static std::string Lines(CastMemberDialogResizable* d) {
@@ -336,11 +336,12 @@ TEST_F(UpdaterNotice, WithoutUpdateFontTheDialogFontServes) {
 
 namespace {
 
-// A stand-in for a shell dialog that notes, when deleted, whether the shell's layouts
-// were still there.
-class Probe : public CastMember {
+// A stand-in for a shell dialog (never shown) that notes, when deleted, whether the
+// shell's layouts were still there.
+class Probe : public CastMemberDialogResizable {
 public:
-    Probe(Cast* cast, const std::string& label, AppScript* shell) : CastMember(cast, 0, 0, 1), label(label), shell(shell) {
+    Probe(Cast* cast, const std::string& label, AppScript* shell)
+        : CastMemberDialogResizable(nullptr, cast, 0, nullptr, nullptr), label(label), shell(shell) {
         ++alive;
     }
     ~Probe() override {

@@ -116,9 +116,9 @@ protected:
         app->Frame();  // the menu cast the shell made becomes the screen's
         return shell;
     }
-    PlayAsDialog* PlayAs(NameShell* shell) { return dynamic_cast<PlayAsDialog*>(shell->_playAsDialog.get()); }
-    DeleteNameDialog* DeleteName(NameShell* shell) { return dynamic_cast<DeleteNameDialog*>(shell->_deleteNameDialog.get()); }
-    EnterNameDialog* EnterName(NameShell* shell) { return dynamic_cast<EnterNameDialog*>(shell->_enterNameDialog.get()); }
+    PlayAsDialog* PlayAs(NameShell* shell) { return dynamic_cast<PlayAsDialog*>(shell->_playAsDialog); }
+    DeleteNameDialog* DeleteName(NameShell* shell) { return dynamic_cast<DeleteNameDialog*>(shell->_deleteNameDialog); }
+    EnterNameDialog* EnterName(NameShell* shell) { return dynamic_cast<EnterNameDialog*>(shell->_enterNameDialog); }
     Cast* MenuCast() { return app->primaryManager->GetCast(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app->Frame();

@@ -146,7 +146,7 @@ TEST_F(NetworkConnectionThreaded, ConnectingProblemRetryAndOnToTheMenu) {
     // Layouts built, updater still running: the connecting dialog, polled every 100 ms.
     shell->release = true;
     ASSERT_TRUE(FramesUntil([&] { return shell->_connectDialog != nullptr; }));
-    auto* connecting = dynamic_cast<CastMemberDialogResizable*>(shell->_connectDialog.get());
+    auto* connecting = dynamic_cast<CastMemberDialogResizable*>(shell->_connectDialog);
     ASSERT_NE(connecting, nullptr);
     EXPECT_EQ(connecting->GetID(), 62);
     EXPECT_EQ(connecting->GetName(), "connectDialog");
@@ -167,7 +167,7 @@ TEST_F(NetworkConnectionThreaded, ConnectingProblemRetryAndOnToTheMenu) {
     EXPECT_EQ(app->webUpdater, nullptr);
     EXPECT_FALSE(shell->_connected);
     EXPECT_EQ(shell->_connectDialog, nullptr);
-    auto* problem = dynamic_cast<CastMemberDialogResizable*>(shell->_connectProblemDialog.get());
+    auto* problem = dynamic_cast<CastMemberDialogResizable*>(shell->_connectProblemDialog);
     ASSERT_NE(problem, nullptr);
     EXPECT_EQ(problem->GetID(), 63);
     EXPECT_EQ(problem->GetName(), "connectProblemDialog");
@@ -203,7 +203,7 @@ TEST_F(NetworkConnectionThreaded, LibraryExchangeNeverConnectsAndSaysWhy) {
               std::string::npos)
         << DebugLog();
     // The second button quits.
-    Press(dynamic_cast<CastMemberDialogResizable*>(shell->_connectProblemDialog.get()), 2);
+    Press(dynamic_cast<CastMemberDialogResizable*>(shell->_connectProblemDialog), 2);
     ASSERT_TRUE(RunUntil(shell, 23));
     EXPECT_EQ(Folded(shell->trace), "0,1,2,6,7,21,22,23");
 }

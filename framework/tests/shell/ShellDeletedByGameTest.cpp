@@ -182,14 +182,14 @@ protected:
             case Shown::EnterName:
                 shell->SetGameVariant(3);
                 shell->ShowPlayAsDialog(0);
-                dialog = dynamic_cast<CastMemberDialog*>(shell->_playAsDialog.get());
+                dialog = dynamic_cast<CastMemberDialog*>(shell->_playAsDialog);
                 if (dialog == nullptr) return false;
                 Frames(3);
                 // Ann, or the first row that opens the form for a new player.
                 dialog->GetItemByID(PlayAsDialog::kList)->SetListBoxIndex(row.shown == Shown::PlayAs ? 1 : 0);
                 if (row.shown == Shown::EnterName) {
                     dialog->KeyDown(SDLK_RETURN, KMOD_NONE, 13, false);
-                    dialog = dynamic_cast<CastMemberDialog*>(shell->_enterNameDialog.get());
+                    dialog = dynamic_cast<CastMemberDialog*>(shell->_enterNameDialog);
                     if (dialog == nullptr) return false;
                     for (char c : std::string("bob"))
                         app->primaryManager->KeyDown(static_cast<SDLKey>(c), KMOD_NONE, static_cast<unsigned short>(c));
