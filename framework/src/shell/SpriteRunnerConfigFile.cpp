@@ -52,7 +52,7 @@ int SpriteRunnerConfigFile::FrameCount() const {
 void SpriteRunnerConfigFile::ReadMain() {
     background = Value("main", "background", kRequired).Text();
     // No time, or less, is no animation.
-    seconds = ReadInt("main", "seconds", 60, -kMaxTime / 1000, kMaxTime / 1000);
+    seconds = ReadInt("main", "seconds", 60, INT_MIN, INT_MAX);
     // A tick of no length is the file's own choice and is told apart below.
     framemillis = ReadInt("main", "framemillis", 500, -kMaxTime, kMaxTime);
     if (framemillis <= 0)
@@ -125,7 +125,7 @@ int SpriteRunnerConfigFile::ReadInt(const std::string& section, const std::strin
 }
 
 float SpriteRunnerConfigFile::ReadFloat(const std::string& section, const std::string& key, float defaultValue) {
-    // Narrowing is undefined beyond float's range: such a value is no float at all.
+    // Narrowing is undefined beyond float's range: such a value reads as float's nearer end.
     return static_cast<float>(ValueAsNumber(section, key, defaultValue, -FLT_MAX, FLT_MAX));
 }
 
