@@ -1052,7 +1052,8 @@ Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string 
     std::string file = Value(section, fileKey, std::string()).Text();
     // A size of 0 or less draws nothing, a huge one exhausts memory.
     int size = ValueAsInt(section, sizeKey, 16, kMinFontSize, kMaxFontSize);
-    int style = ValueAsInt(section, styleKey, 0, 0, kMaxFontStyle);
+    // Style bits: the font engine draws the bits it knows and ignores the others.
+    int style = ValueAsInt(section, styleKey, 0, INT_MIN, INT_MAX);
     if (file.empty()) return nullptr;
     if (_yieldWhileLoading) SDL_Delay(1);
     return new Font(file, size, style);

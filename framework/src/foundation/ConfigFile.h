@@ -163,7 +163,6 @@ public:
     static constexpr int kMaxTime = 3600000;         // times in milliseconds: 0..kMaxTime (an hour)
     static constexpr int kMinFontSize = 1;
     static constexpr int kMaxFontSize = 1000;
-    static constexpr int kMaxFontStyle = 15;         // bold, italic, underline, strikethrough
     static constexpr int kMaxAlpha = 255;
     static constexpr int kMaxVolume = 128;
     static constexpr int kMaxChannels = 256;

@@ -73,7 +73,7 @@ void SpriteRunnerConfigFile::ReadSubtitle() {
     subtitleJustify = ValueAsRequiredInt("subtitle", "justify", 0, kMaxJustify);
     subtitleWidth = ValueAsRequiredInt("subtitle", "width", 0, kMaxSize);
     subtitleFontFile = Value("subtitle", "font", kRequired).Text();
-    subtitleFontStyle = ValueAsRequiredInt("subtitle", "fontstyle", 0, kMaxFontStyle);
+    subtitleFontStyle = ValueAsRequiredInt("subtitle", "fontstyle", INT_MIN, INT_MAX);
     // A font that cannot be opened still gives a Font, one without a font open, which
     // logs why. A missing or damaged font file is the data's fault, not the program's:
     // it must not end the run.

@@ -69,6 +69,9 @@ TEST_F(ControlTest, CommonKeysAndTheirItem) {
         {"nomargins=2\nid=-3.9\n", -3, 0, false, 1, "", -1, -1},
         {"nomargins=-1\npin=24\nvisible=0\n", 0, 24, false, 0, "", -1, -1},
         {"nomargins=0.5\nvisible=7\ntooltip=cfg/tip.cfg\n", 0, 0, false, 7, "cfg/tip.cfg", -1, -1},
+        // Pins are bits: any int is kept, and the bits no pin uses do nothing.
+        {"pin=-1\n", 0, -1, false, 1, "", -1, -1},
+        {"pin=4096\n", 0, 4096, false, 1, "", -1, -1},
         // Malformed values: a word reads as 0; a point without its comma keeps the default.
         {"id=abc\npin=x\npos=12\n", 0, 0, false, 1, "", -1, -1},
         {"pos=1,2,3\n", 0, 0, false, 1, "", -1, -1},
