@@ -96,7 +96,8 @@ void SpriteRunnerConfigFile::ReadAnimations() {
         if (img.empty()) continue;
         AnimData* r = new AnimData;
         r->img = img;
-        r->frames = ReadInt("animations", EntryKey(i, "frames"), 1, 0, kMaxSize);
+        // Fewer than one frame is shown as one.
+        r->frames = ReadInt("animations", EntryKey(i, "frames"), 1, INT_MIN, kMaxSize);
         r->pos = ValueAsPosition("animations", EntryKey(i, "pos"), FrPoint(0, 0));
         r->shadow = ValueAsPosition("animations", EntryKey(i, "shadow"), FrPoint(0, 0));
         r->pri = ReadInt("animations", EntryKey(i, "pri"), 5, -kMaxPriority, kMaxPriority);

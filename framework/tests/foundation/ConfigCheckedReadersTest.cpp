@@ -56,6 +56,9 @@ Reader Pair(int low, int high) {
 Reader Flag(bool dflt) {
     return [=](ConfigFile& c, const std::string& k) { return std::string(c.ValueAsFlag("s", k, dflt) ? "on" : "off"); };
 }
+Reader Index(int dflt, int count) {
+    return [=](ConfigFile& c, const std::string& k) { return std::to_string(c.ValueAsIndex("s", k, dflt, count)); };
+}
 Reader Field(int field, int dflt, int low, int high) {
     return [=](ConfigFile& c, const std::string& k) {
         return std::to_string(c.FieldAsInt("s", k, field, dflt, low, high));
@@ -153,6 +156,15 @@ TEST(ConfigCheckedReaders, HostileValuesGiveUsableNumbersAndOneLineEach) {
         {"99999999999", Flag(false), "on", 1},
         {"-1e300", Flag(false), "on", 1},
         {nullptr, Flag(true), "on", 0},
+        // An index lies in its table, or is no entry of it and keeps the default.
+        {"3", Index(9, 4), "3", 0},
+        {"1.9", Index(9, 4), "1", 0},
+        {"abc", Index(9, 4), "0", 1},
+        {"4", Index(9, 4), "9", 1},
+        {"-1", Index(9, 4), "9", 1},
+        {"1e300", Index(9, 4), "9", 1},
+        {"nan", Index(9, 4), "9", 1},
+        {nullptr, Index(9, 4), "9", 0},
         // Fields of a packed value; trailing ones may be left out.
         {"a.ogg,64", Field(1, 50, 0, 128), "64", 0},
         {"a.ogg", Field(1, 50, 0, 128), "50", 0},

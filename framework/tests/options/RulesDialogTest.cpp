@@ -218,6 +218,22 @@ TEST_F(RulesDialogTest, LargestInRangeLayoutIsKeptToTheCap) {
     Click(d->GetX() + 10, d->GetY() + 10, now += 100);
 }
 
+// A header band taller than the largest dialog leaves no whole tile below it: the dialog is
+// still no taller than the cap.
+TEST_F(RulesDialogTest, HeaderAsTallAsTheCapKeepsTheDialogToIt) {
+    const int cap = CastMemberDialogResizable::kMaxDialogSize;
+    for (const char* header : {"4096", "5000", "32767"}) {
+        SCOPED_TRACE(header);
+        RulesDialog* d = Open(Load(Layout(2, std::string("[bg]\nheaderheight=") + header + "\n")));
+        ASSERT_TRUE(d->IsBuilt());
+        EXPECT_LE(d->GetH(), cap);
+        EXPECT_LE(d->GetW(), cap);
+        Click(d->GetX() + 10, d->GetY() + 10, now += 100);
+        d->DetachDialog();
+        At(now += 500);
+    }
+}
+
 // Hostile values in the rules layout, one key at a time, as a damaged or mistyped file gives
 // them: the dialog still opens inside the screen's bounds, and each value is logged once with
 // the file, the key and the value.
