@@ -14,10 +14,6 @@ const char kSection[] = "game";
 int ClampVolume(int volume) { return volume < 0 ? 0 : volume > 127 ? 127 : volume; }
 int ClampVolume(double volume) { return volume < 0.0 ? 0 : volume > 127.0 ? 127 : static_cast<int>(volume); }
 
-// Processor and memory figures, and the switches kept as whole numbers, are only compared
-// with others: any whole number of this size will do.
-const int kMaxThreshold = 1000000000;
-
 // The pause after each windowed frame only lets other programs have the processor; past a
 // tenth of a second it would hold the game itself below ten frames a second, and a stray
 // large value would look like a hung game.
@@ -42,25 +38,29 @@ ConfigFileGame::ConfigFileGame(const std::string& path)
     betatracker = ReadFlag("betatracker", false);
     fps = ReadFlag("fps", false);
     checkcpu = ReadFlag("checkcpu", true);
-    cputhreshold = ReadInt("cputhreshold", 400, -kMaxThreshold, kMaxThreshold);
-    appbytesperpixel = ReadInt("appbytesperpixel", 32, 0, 32);
-    // The game area becomes a window and 16-bit rectangles.
-    appwidth = ReadInt("appwidth", 800, 1, kMaxSize);
-    appheight = ReadInt("appheight", 600, 1, kMaxSize);
+    // Processor and memory figures, and the switches kept as whole numbers, are only compared
+    // with others: any int will do, and a number beyond int reads as its nearer end.
+    cputhreshold = ReadInt("cputhreshold", 400, INT_MIN, INT_MAX);
+    // A depth past 32 bits makes no window: it reads as 32 (0 or less asks for the display's).
+    appbytesperpixel = ReadInt("appbytesperpixel", 32, INT_MIN, 32);
+    appwidth = ReadWindowSize("appwidth", 800);
+    appheight = ReadWindowSize("appheight", 600);
     // Each clock reading sleeps 10 ms per step of slow motion: an hour at most.
     testslow = ReadInt("testslow", 0, -kMaxTime / 10, kMaxTime / 10);
-    audiochannels = ReadInt("audiochannels", 0, 0, kMaxChannels);
-    cpusbthreshold = ReadInt("cpusbthreshold", 800, -kMaxThreshold, kMaxThreshold);
-    videomemthreshold = ReadInt("videomemthreshold", 4096, -kMaxThreshold, kMaxThreshold);
+    // 0 or less asks for the library's number of channels; more than the mixer is given
+    // room for reads as that many.
+    audiochannels = ReadInt("audiochannels", 0, INT_MIN, kMaxChannels);
+    cpusbthreshold = ReadInt("cpusbthreshold", 800, INT_MIN, INT_MAX);
+    videomemthreshold = ReadInt("videomemthreshold", 4096, INT_MIN, INT_MAX);
     allowloadingthread = ReadFlag("allowloadingthread", true);
     allowdoublebuffered = ReadFlag("allowdoublebuffered", true) ? 1 : 0;
     allowwebupdater = ReadFlag("allowwebupdater", true);
     // Kept within the sizes the audio device is opened with, on a multiple of 4.
-    audiobuffersize = ReadInt("audiobuffersize", 1024, 0, kMaxSize);
+    audiobuffersize = ReadInt("audiobuffersize", 1024, INT_MIN, INT_MAX);
     if (audiobuffersize <= 255) audiobuffersize = 256;
     if (audiobuffersize > 4096) audiobuffersize = 4096;
     audiobuffersize &= ~3;
-    usecastanimatetrycatch = ReadInt("usecastanimatetrycatch", 1, -kMaxThreshold, kMaxThreshold);
+    usecastanimatetrycatch = ReadInt("usecastanimatetrycatch", 1, INT_MIN, INT_MAX);
     // Any whole number: 0 or less sleeps not at all, and a long pause is capped below.
     windowsdelay = ReadInt("windowsdelay", 1, INT_MIN, INT_MAX);
     if (windowsdelay > kMaxWindowsDelay) {
@@ -69,13 +69,13 @@ ConfigFileGame::ConfigFileGame(const std::string& path)
     }
     // The background scrolls its 600 lines once every scrollbackground x 600 ms.
     scrollbackground = ReadInt("scrollbackground", 0, 0, kMaxTime / 600);
-    paintall = ReadInt("paintall", 0, -kMaxThreshold, kMaxThreshold);
+    paintall = ReadInt("paintall", 0, INT_MIN, INT_MAX);
     if (scrollbackground == 1) paintall = 1;
-    usenewsetframe = ReadInt("usenewsetframe", 0, -kMaxThreshold, kMaxThreshold);
+    usenewsetframe = ReadInt("usenewsetframe", 0, INT_MIN, INT_MAX);
     // Letterboxing stays off unless the player's settings turn stretching off.
-    stretchwidescreen = ReadInt("stretchwidescreen", 1, -kMaxThreshold, kMaxThreshold);
+    stretchwidescreen = ReadInt("stretchwidescreen", 1, INT_MIN, INT_MAX);
     SDL_VideoWrapper::ForceStretch(stretchwidescreen);
-    Debug::SaveCrashCheck(ReadInt("savecrashes", 0, -kMaxThreshold, kMaxThreshold));
+    Debug::SaveCrashCheck(ReadInt("savecrashes", 0, INT_MIN, INT_MAX));
     // Only exactly 1 turns verbose logging on (1.0 does, 2 and 0.5 do not).
     Debug::UseDebugVar(ValueAsNumber(kSection, "usedebugvar", 0.0, INT_MIN, INT_MAX) == 1.0);
 }
@@ -122,6 +122,17 @@ int ConfigFileGame::ReadVolume(const char* key) {
 
 int ConfigFileGame::ReadInt(const char* key, int defaultValue, int low, int high) {
     return ValueAsInt(kSection, key, defaultValue, low, high);
+}
+
+int ConfigFileGame::ReadWindowSize(const char* key, int defaultValue) {
+    // A window needs at least one pixel each way: a size of 0 or less (a word reads 0) makes
+    // none, and keeps the default. Past what the 16-bit rectangles hold it reads as their
+    // largest. 1.9 reads 1, as every whole number is truncated.
+    const int size = ReadInt(key, defaultValue, INT_MIN, kMaxSize);
+    if (size >= 1) return size;
+    DebugVar2(DEBUG_INFO, "%s [%s]%s=%s is no window size (1 to %d): %d is used", _fileName.c_str(), kSection, key,
+              Value(kSection, key, std::string()).Text().c_str(), kMaxSize, defaultValue);
+    return defaultValue;
 }
 
 bool ConfigFileGame::ReadFlag(const char* key, bool defaultValue) { return ValueAsFlag(kSection, key, defaultValue); }

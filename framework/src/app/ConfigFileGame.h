@@ -73,10 +73,11 @@ public:
     int stretchwidescreen = 1;
 
 private:
-    // Checked [game] values: a bad one is logged once and gives the default (a volume is
-    // held to 0..127 instead).
+    // Checked [game] values, read as the file means them: whole numbers truncated, a word as
+    // 0, a flag on for any number other than 0. A bad one is logged once.
     int ReadVolume(const char* key);
     int ReadInt(const char* key, int defaultValue, int low, int high);
+    int ReadWindowSize(const char* key, int defaultValue);
     bool ReadFlag(const char* key, bool defaultValue);
     // Stores the flag into the field and the file as 1 or 0, flushing when asked.
     void WriteFlag(const char* key, bool on, bool flush);

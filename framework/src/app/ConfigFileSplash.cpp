@@ -2,6 +2,8 @@
 
 #include "foundation/MultiType.h"
 
+#include <climits>
+
 namespace {
 
 const char kRequired[] = "NoDefault";
@@ -34,8 +36,10 @@ ConfigFileSplash::~ConfigFileSplash() = default;
 void ConfigFileSplash::ReadCursor(const char* section, std::string& image, int& frames, FrPoint& hotspot,
                                   int& loopDelay) {
     image = Value(section, "img", kRequired).Text();
-    // The frames lie side by side in one picture: never more than it has pixels.
-    frames = ValueAsRequiredInt(section, "frames", 0, kMaxSize);
+    // The frames lie side by side in one picture: never more than it has pixels. A count
+    // of 0 or less makes a sheet of no cells, which the cursor shows as nothing.
+    frames = ValueAsRequiredInt(section, "frames", INT_MIN, kMaxSize);
     hotspot = ValueAsPosition(section, "hotspot", FrPoint(0, 0));
-    loopDelay = ValueAsInt(section, "loopdelay", 32, 0, kMaxTime);
+    // A pause of 0 or less loops at once.
+    loopDelay = ValueAsInt(section, "loopdelay", 32, -kMaxTime, kMaxTime);
 }

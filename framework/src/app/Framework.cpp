@@ -903,7 +903,7 @@ void Framework::CreateRegisteredFonts(ConfigFile* fontsConfig) {
         }
         const int size =
             fontsConfig->ValueAsInt(section, "fontsize", 16, ConfigFile::kMinFontSize, ConfigFile::kMaxFontSize);
-        const int style = fontsConfig->ValueAsInt(section, "fontstyle", 0, 0, ConfigFile::kMaxFontStyle);
+        const int style = fontsConfig->ValueAsInt(section, "fontstyle", 0, INT_MIN, INT_MAX);
         ConfigFile::RegisterFont(new Font(file, size, style), section);
     }
 }

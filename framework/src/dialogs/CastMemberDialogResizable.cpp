@@ -393,11 +393,12 @@ void CastMemberDialogResizable::CalculateDialogDims(int& w, int& h, int& textY, 
     w += _slackX - 1;
     h += _slackY - 1;
     // Whole tiles may carry a dialog at the cap past it, by less than a tile: one tile less.
+    // That holds for a header as tall as the cap too, whose band leaves no tiles below it.
     if (w > kMaxDialogSize && w > tw) {
         w -= tw;
         _slackX -= tw;
     }
-    if (h > kMaxDialogSize && h - header > th) {
+    if (h > kMaxDialogSize && h > th) {
         h -= th;
         _slackY -= th;
     }

@@ -20,13 +20,6 @@
 
 #include <climits>
 
-namespace {
-
-// Every pin flag at once: the largest pin value that means anything.
-const int kAllPins = PIN_LEFT | PIN_RIGHT | PIN_TOP | PIN_BOTTOM | PIN_CENTERX | PIN_CENTERY | PIN_SNAP;
-
-}  // namespace
-
 Control::Control() : Control(CONTROL_NONE) {}
 
 Control::Control(int kind) : kind(kind) {}
@@ -79,7 +72,8 @@ bool Control::Load(ConfigFile* cfg, const std::string& section) {
     _section = section;
     pos = cfg->ValueAsPosition(section, "pos", pos);
     id = ReadInt(cfg, section, "id", id, -kMaxId, kMaxId);
-    pin = ReadInt(cfg, section, "pin", pin, 0, kAllPins);
+    // Pins are bits: any int sets the bits it has, and bits no pin uses are ignored.
+    pin = ReadInt(cfg, section, "pin", pin, INT_MIN, INT_MAX);
     nomargins = cfg->ValueAsNumber(section, "nomargins", 0.0, INT_MIN, INT_MAX) == 1.0;
     visible = ReadInt(cfg, section, "visible", visible, -kMaxCount, kMaxCount);
     tooltip = cfg->Value(section, "tooltip", std::string()).Text();

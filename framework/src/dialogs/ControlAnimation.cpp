@@ -24,8 +24,8 @@ bool ControlAnimation::Load(ConfigFile* cfg, const std::string& section) {
     if (frames < 1) frames = 1;
     rows = ReadInt(cfg, section, "rows", rows, 0, ConfigFile::kMaxSize);
     // The cell first shown lies on the strip, or the item would show nothing until it steps.
-    frame = ReadInt(cfg, section, "frame", frame, 0, frames - 1);
-    row = ReadInt(cfg, section, "row", row, 0, std::max(rows, 1) - 1);
+    frame = cfg->ValueAsIndex(section, "frame", frame, frames);
+    row = cfg->ValueAsIndex(section, "row", row, std::max(rows, 1));
     speed = ReadInt(cfg, section, "speed", speed, 0, ConfigFile::kMaxTime);
     sound = cfg->Value(section, "sound", sound).Text();
     loops = ReadInt(cfg, section, "loops", loops, 0, kMaxCount);

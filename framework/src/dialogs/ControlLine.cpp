@@ -3,6 +3,8 @@
 #include "dialogs/CastMemberDialog.h"
 #include "foundation/ConfigFile.h"
 
+#include <algorithm>
+
 ControlLine::ControlLine() : Control(CONTROL_LINE) {}
 
 bool ControlLine::Load(ConfigFile* cfg, const std::string& section) {
@@ -11,7 +13,10 @@ bool ControlLine::Load(ConfigFile* cfg, const std::string& section) {
     const FrPoint lowerRight = cfg->ValueAsPosition(section, "lowerright", FrPoint(0, 0));
     _valid = lowerRight.x >= upperLeft.x && lowerRight.y >= upperLeft.y;
     if (_valid) {
-        rect = Rectangle(upperLeft.x, upperLeft.y, lowerRight.x - upperLeft.x + 1, lowerRight.y - upperLeft.y + 1);
+        // Corners at the two ends of the screen's coordinates span one pixel more than a
+        // 16-bit size holds: such a line is as long as the largest size.
+        auto span = [](int from, int to) { return std::min(to - from + 1, ConfigFile::kMaxSize); };
+        rect = Rectangle(upperLeft.x, upperLeft.y, span(upperLeft.x, lowerRight.x), span(upperLeft.y, lowerRight.y));
     } else {
         Report(DEBUG_INFO, "\"lowerright\" lies left of or above \"upperleft\"; the line is not added");
         rect = Rectangle(0, 0, 0, 0);

@@ -583,6 +583,15 @@ bool IsNumber(const char* text) {
     return *end == '\0';
 }
 
+// Whether the whole text (blanks around it aside) is one whole number, as strtol reads it.
+bool IsWholeNumber(const char* text) {
+    char* end = nullptr;
+    std::strtol(text, &end, 10);
+    if (end == text) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    return *end == '\0';
+}
+
 }  // namespace
 
 void ConfigFile::ReportMissing(const std::string& section, const std::string& key) {
@@ -615,20 +624,24 @@ void ConfigFile::ReportValue(const std::string& section, const std::string& key,
 }
 
 double ConfigFile::CheckedNumber(const std::string& section, const std::string& key, const std::string& value,
-                                 const std::string& text, const std::string& part, double defaultValue, double low,
-                                 double high) {
-    const double v = std::atof(text.c_str());
-    const bool number = IsNumber(text.c_str());
-    const bool inRange = v >= low && v <= high;  // false for NaN
-    if (number && inRange) return v;
+                                 const std::string& text, const std::string& part, double low, double high) {
+    // Every number reads as it always did: its leading number, 0 for a word. "nan" reads as
+    // a word does, since no caller can use it; a number past either end of the range reads
+    // as that end, the nearest value the caller can take.
+    const double read = std::atof(text.c_str());
+    const bool notANumber = !(read == read);
+    const double v = notANumber ? 0.0 : read;
+    const bool number = !notANumber && IsNumber(text.c_str());
+    const double used = v < low ? low : v > high ? high : v;
+    if (number && used == v) return v;
     char range[96];
     std::snprintf(range, sizeof(range), "%.15g to %.15g", low, high);
-    char used[64];
-    std::snprintf(used, sizeof(used), "%.15g", inRange ? v : defaultValue);
+    char shown[64];
+    std::snprintf(shown, sizeof(shown), "%.15g", used);
     std::string fault = number ? std::string("is out of range (") + range + ")"
-                               : inRange ? std::string("is not a number") : std::string("is not a number in ") + range;
-    ReportValue(section, key, value, part + fault + ": " + used + " is used", part);
-    return inRange ? v : defaultValue;
+                               : used == v ? std::string("is not a number") : std::string("is not a number in ") + range;
+    ReportValue(section, key, value, part + fault + ": " + shown + " is used", part);
+    return used;
 }
 
 double ConfigFile::ValueAsNumber(const std::string& section, const std::string& key, double defaultValue,
@@ -636,7 +649,7 @@ double ConfigFile::ValueAsNumber(const std::string& section, const std::string& 
     MultiType found = Find(section, key);
     const std::string& text = found.Text();
     if (text == kMiss) return defaultValue;
-    return CheckedNumber(section, key, text, text, std::string(), defaultValue, low, high);
+    return CheckedNumber(section, key, text, text, std::string(), low, high);
 }
 
 int ConfigFile::ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low, int high) {
@@ -653,7 +666,7 @@ double ConfigFile::ValueAsRequiredNumber(const std::string& section, const std::
     MultiType value = ValueAt(section, key, kNoDefault, ex, &found);
     if (scope.Outermost()) ReportLookup(section, key, found);
     if (!found) return fallback;
-    return CheckedNumber(section, key, value.Text(), value.Text(), std::string(), fallback, low, high);
+    return CheckedNumber(section, key, value.Text(), value.Text(), std::string(), low, high);
 }
 
 int ConfigFile::ValueAsRequiredInt(const std::string& section, const std::string& key, int low, int high) {
@@ -673,20 +686,19 @@ FrPoint ConfigFile::CheckedPair(const std::string& section, const std::string& k
         ReportValue(section, key, text, std::string("is not a ") + what + " " + form + ": the default is used");
         return defaultValue;
     }
+    // Coordinates are whole numbers as strtol reads them ("1.9" and "1e300" read 1, a word 0);
+    // one past either end of the range reads as that end.
     const std::string x = text.substr(0, comma), y = text.substr(comma + 1);
-    const double vx = std::atof(x.c_str()), vy = std::atof(y.c_str());
-    auto inRange = [low, high](double v) { return v >= low && v <= high; };  // false for NaN
+    const long rx = std::strtol(x.c_str(), nullptr, 10), ry = std::strtol(y.c_str(), nullptr, 10);
+    auto held = [low, high](long v) { return static_cast<int>(v < low ? low : v > high ? high : v); };
+    FrPoint p(held(rx), held(ry));
     char range[64];
     std::snprintf(range, sizeof(range), "%d to %d", low, high);
-    if (!inRange(vx) || !inRange(vy)) {
-        ReportValue(section, key, text, std::string("is out of range (") + range + "): the default is used");
-        return defaultValue;
-    }
-    FrPoint p(static_cast<int>(vx), static_cast<int>(vy));
-    if (!IsNumber(x.c_str()) || !IsNumber(y.c_str()))
-        ReportValue(section, key, text,
-                    std::string("is not a ") + what + " of two numbers: " + std::to_string(p.x) + "," +
-                        std::to_string(p.y) + " is used");
+    const std::string used = std::to_string(p.x) + "," + std::to_string(p.y) + " is used";
+    if (p.x != rx || p.y != ry)
+        ReportValue(section, key, text, std::string("is out of range (") + range + "): " + used);
+    else if (!IsWholeNumber(x.c_str()) || !IsWholeNumber(y.c_str()))
+        ReportValue(section, key, text, std::string("is not a ") + what + " of two numbers: " + used);
     return p;
 }
 
@@ -705,14 +717,24 @@ FrPoint ConfigFile::ValueAsPair(const std::string& section, const std::string& k
 }
 
 bool ConfigFile::ValueAsFlag(const std::string& section, const std::string& key, bool defaultValue) {
+    // Any number other than 0 switches on, however large; a word reads 0 and switches off.
+    // A switch beyond int is no switch a file means: it is logged, and still switches on.
+    return ValueAsNumber(section, key, defaultValue ? 1.0 : 0.0, INT_MIN, INT_MAX) != 0.0;
+}
+
+int ConfigFile::ValueAsIndex(const std::string& section, const std::string& key, int defaultValue, int count) {
     MultiType found = Find(section, key);
     const std::string& text = found.Text();
     if (text == kMiss) return defaultValue;
-    // Any whole number switches; one beyond int is no switch a file means.
     const double v = std::atof(text.c_str());
-    if (IsNumber(text.c_str()) && v >= INT_MIN && v <= INT_MAX) return v != 0.0;
+    if (v >= 0.0 && v < count) {  // false for NaN
+        const int index = static_cast<int>(v);
+        if (!IsNumber(text.c_str()))
+            ReportValue(section, key, text, "is not a number: " + std::to_string(index) + " is used");
+        return index;
+    }
     ReportValue(section, key, text,
-                std::string("is not a switch (0 or 1): ") + (defaultValue ? "1" : "0") + " is used");
+                "lies outside 0 to " + std::to_string(count - 1) + ": " + std::to_string(defaultValue) + " is used");
     return defaultValue;
 }
 
@@ -729,8 +751,7 @@ double ConfigFile::FieldAsNumber(const std::string& section, const std::string& 
     }
     const size_t end = text.find(',', start);
     const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    return CheckedNumber(section, key, text, part, "field " + std::to_string(field + 1) + " ", defaultValue, low,
-                         high);
+    return CheckedNumber(section, key, text, part, "field " + std::to_string(field + 1) + " ", low, high);
 }
 
 int ConfigFile::FieldAsInt(const std::string& section, const std::string& key, int field, int defaultValue, int low,
@@ -1031,7 +1052,8 @@ Font* ConfigFile::NewFont(std::string section, std::string fileKey, std::string 
     std::string file = Value(section, fileKey, std::string()).Text();
     // A size of 0 or less draws nothing, a huge one exhausts memory.
     int size = ValueAsInt(section, sizeKey, 16, kMinFontSize, kMaxFontSize);
-    int style = ValueAsInt(section, styleKey, 0, 0, kMaxFontStyle);
+    // Style bits: the font engine draws the bits it knows and ignores the others.
+    int style = ValueAsInt(section, styleKey, 0, INT_MIN, INT_MAX);
     if (file.empty()) return nullptr;
     if (_yieldWhileLoading) SDL_Delay(1);
     return new Font(file, size, style);
@@ -1113,7 +1135,7 @@ void ConfigFile::HandleSounds(bool yieldWhileLoading) {
         size_t comma = value.find(',');
         if (comma != std::string::npos) {
             volume = TruncateToInt(
-                CheckedNumber("sounds", name, value, value.substr(comma + 1), "field 2 ", base, 0, kMaxVolume));
+                CheckedNumber("sounds", name, value, value.substr(comma + 1), "field 2 ", 0, kMaxVolume));
             value.erase(comma);
         }
         bool deferred = false;

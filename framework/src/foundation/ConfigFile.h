@@ -145,11 +145,13 @@ public:
     // is read through one of these, so that no value in a data file can overflow the
     // arithmetic or the 16-bit rectangles built from it.
     //
-    // A number is read as every number is (the text's leading number, 0 when it has none).
-    // A value that is not a number is logged and still reads so when that is in range ("12px"
-    // reads 12); a number outside [low, high] (NaN and infinities included) is logged and
-    // gives the default. A pair ("x,y", "width,height", "a,b") must hold exactly one comma;
-    // any other text, or a coordinate outside its range, is logged and gives the default.
+    // A number is read as every number is (the text's leading number, 0 when it has none,
+    // so a word reads 0 and "12px" reads 12; "nan" reads 0 as well). A value that is not a
+    // plain number is logged; a number outside [low, high] (infinities included) is logged
+    // and reads as the nearer end of the range. The default is only for a missing key.
+    // A pair ("x,y", "width,height", "a,b") holds two whole numbers as strtol reads them
+    // ("1.9" reads 1), each held to its range the same way; a pair without exactly one
+    // comma is logged and gives the default.
     // Each fault is logged once per file, section, key and value, on an information line
     // (bad data never ends the game under fast failure).
 
@@ -161,7 +163,6 @@ public:
     static constexpr int kMaxTime = 3600000;         // times in milliseconds: 0..kMaxTime (an hour)
     static constexpr int kMinFontSize = 1;
     static constexpr int kMaxFontSize = 1000;
-    static constexpr int kMaxFontStyle = 15;         // bold, italic, underline, strikethrough
     static constexpr int kMaxAlpha = 255;
     static constexpr int kMaxVolume = 128;
     static constexpr int kMaxChannels = 256;
@@ -169,8 +170,8 @@ public:
     double ValueAsNumber(const std::string& section, const std::string& key, double defaultValue, double low,
                          double high);
     int ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low, int high);
-    // Required keys: a miss is the required-key error Value gives for "NoDefault". A miss or
-    // a number out of range reads 0, or low when 0 is outside [low, high].
+    // Required keys: a miss is the required-key error Value gives for "NoDefault", and reads
+    // 0, or low when 0 is outside [low, high]. A value is read as above.
     int ValueAsRequiredInt(const std::string& section, const std::string& key, int low, int high);
     double ValueAsRequiredNumber(const std::string& section, const std::string& key, double low, double high);
     // A point whose coordinates fit the 16-bit rectangles (kMinCoordinate..kMaxCoordinate).
@@ -179,9 +180,13 @@ public:
     Dimension ValueAsSize(const std::string& section, const std::string& key, Dimension defaultValue);
     // An "a,b" pair each in [low, high].
     FrPoint ValueAsPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low, int high);
-    // A switch: any non-zero number is true; text that is not a number is logged and gives
-    // the default.
+    // A switch: any number other than 0 is true, however large; a word reads 0 and is false.
+    // Both a word and a number beyond int are logged.
     bool ValueAsFlag(const std::string& section, const std::string& key, bool defaultValue);
+    // An index into a table of count entries (a cell of a strip, say): a number in
+    // 0..count - 1, truncated, a word reading 0. An index outside the table is no entry of
+    // it: it is logged and gives the default.
+    int ValueAsIndex(const std::string& section, const std::string& key, int defaultValue, int count);
     // The field-th comma-separated field (from 0) of a value that packs several numbers,
     // checked as above. A value with fewer fields gives the default without a line: packed
     // values leave their trailing fields out.
@@ -294,10 +299,9 @@ private:
     void ReportValue(const std::string& section, const std::string& key, const std::string& value,
                      const std::string& fault, const std::string& part = std::string());
     // The checked number in text (a whole value or one field of it): its value when it is a
-    // number in [low, high], else the fault logged and the value in range or the default.
+    // number in [low, high], else the fault logged and the value held to the range.
     double CheckedNumber(const std::string& section, const std::string& key, const std::string& value,
-                         const std::string& text, const std::string& part, double defaultValue, double low,
-                         double high);
+                         const std::string& text, const std::string& part, double low, double high);
     // A checked "a,b" pair; what names the kind of pair in the log line, form its layout.
     FrPoint CheckedPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low, int high,
                         const char* what, const char* form);

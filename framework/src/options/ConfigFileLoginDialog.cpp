@@ -3,14 +3,14 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
+#include <climits>
+
 namespace {
 
 const char kRequired[] = "NoDefault";
 
 // Alignment codes.
 const int kMaxJustify = 9;
-// The characters a text entry may be given room for.
-const int kMaxLength = 1000000;
 
 }  // namespace
 
@@ -33,14 +33,14 @@ ConfigFileLoginDialog::ConfigFileLoginDialog(const std::string& name, ConfigFile
 
     nameInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
     nameInputDim = ValueAsSize("textinput", "dim", Dimension(0, 0));
-    nameLimit = ValueAsRequiredInt("textinput", "limit", 0, kMaxLength);
+    nameLimit = ValueAsRequiredInt("textinput", "limit", INT_MIN, INT_MAX);
     nameInputFont = GetFont("textinput");
     nameInputColor = ValueAsColor("textinput", "col", Color(0, 0, 0, 255));
     nameInputBackColor = ValueAsColor("textinput", "backcol", Color(0, 0, 0, 255));
 
     passwordInputPos = ValueAsPosition("textinput2", "pos", FrPoint(0, 0));
     passwordInputDim = ValueAsSize("textinput2", "dim", Dimension(0, 0));
-    passwordLimit = ValueAsRequiredInt("textinput2", "limit", 0, kMaxLength);
+    passwordLimit = ValueAsRequiredInt("textinput2", "limit", INT_MIN, INT_MAX);
     passwordInputFont = GetFont("textinput2");
     passwordInputColor = ValueAsColor("textinput2", "col", Color(0, 0, 0, 255));
     passwordInputBackColor = ValueAsColor("textinput2", "backcol", Color(0, 0, 0, 255));

@@ -3,14 +3,14 @@
 #include "media/Font.h"
 #include "media/Image.h"
 
+#include <climits>
+
 namespace {
 
 const char kRequired[] = "NoDefault";
 const Color kBlack(0, 0, 0, 255);
 // Alignment codes.
 const int kMaxJustify = 9;
-// The characters a text entry may be given room for.
-const int kMaxLength = 1000000;
 
 }  // namespace
 
@@ -34,14 +34,14 @@ ConfigFileTellAFriendDialog::ConfigFileTellAFriendDialog(const std::string& name
 
     fromInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
     fromInputDim = ValueAsSize("textinput", "dim", Dimension(0, 0));
-    fromInputLimit = ValueAsRequiredInt("textinput", "limit", 0, kMaxLength);
+    fromInputLimit = ValueAsRequiredInt("textinput", "limit", INT_MIN, INT_MAX);
     fromInputFont = GetFont("textinput");
     fromInputColor = ValueAsColor("textinput", "col", kBlack);
     fromInputBackColor = ValueAsColor("textinput", "backcol", kBlack);
 
     toInputPos = ValueAsPosition("textinput2", "pos", FrPoint(0, 0));
     toInputDim = ValueAsSize("textinput2", "dim", Dimension(0, 0));
-    toInputLimit = ValueAsRequiredInt("textinput2", "limit", 0, kMaxLength);
+    toInputLimit = ValueAsRequiredInt("textinput2", "limit", INT_MIN, INT_MAX);
     toInputFont = GetFont("textinput2");
     toInputColor = ValueAsColor("textinput2", "col", kBlack);
     toInputBackColor = ValueAsColor("textinput2", "backcol", kBlack);

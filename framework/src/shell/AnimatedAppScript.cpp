@@ -191,8 +191,8 @@ void AnimatedAppScript::BeginAnimation(std::string file, bool yieldWhileLoading)
         const int frame = static_cast<int>(frameNumber);
         const int sprite = static_cast<int>(spriteNumber);
         for (const std::string& key : splashConfig->GetKeysInSection(section)) {
-            // -1, no command, for a code out of range.
-            const int code = splashConfig->ValueAsInt(section, key, -1, 0, SPLASH_SOUND);
+            // -1, no command, for a code that names none.
+            const int code = splashConfig->ValueAsIndex(section, key, -1, SPLASH_SOUND + 1);
             AddKeyframeChange(frame, code, key, sprite);
             if (yieldWhileLoading) SDL_Delay(5);
         }

@@ -5,15 +5,12 @@
 
 #include <climits>
 
-
 namespace {
 
 const char kRequired[] = "NoDefault";
 
 // Alignment codes.
 const int kMaxJustify = 9;
-// The characters a text entry may be given room for.
-const int kMaxLength = 1000000;
 
 }  // namespace
 
@@ -47,14 +44,14 @@ ConfigFileEnterNameDialog::ConfigFileEnterNameDialog(const std::string& name, Co
 
     nameInputPos = ValueAsPosition("textinput", "pos", FrPoint(0, 0));
     nameInputDim = ValueAsSize("textinput", "dim", Dimension(0, 0));
-    nameLimit = ValueAsRequiredInt("textinput", "limit", 0, kMaxLength);
+    nameLimit = ValueAsRequiredInt("textinput", "limit", INT_MIN, INT_MAX);
     nameInputFont = GetFont("textinput");
     nameInputColor = ValueAsColor("textinput", "col", Color(0, 0, 0, 255));
     nameInputBackColor = ValueAsColor("textinput", "backcol", Color(0, 0, 0, 255));
 
     locationInputPos = ValueAsPosition("textinputlocation", "pos", FrPoint(0, 0));
     locationInputDim = ValueAsSize("textinputlocation", "dim", Dimension(0, 0));
-    locationLimit = ValueAsInt("textinputlocation", "limit", 14, 0, kMaxLength);
+    locationLimit = ValueAsInt("textinputlocation", "limit", 14, INT_MIN, INT_MAX);
     locationInputFont = GetFont("textinputlocation");
     locationInputColor = ValueAsColor("textinputlocation", "col", Color(255, 255, 255, 255));
     locationInputBackColor = ValueAsColor("textinputlocation", "backcol", Color(0, 0, 0, 255));

@@ -208,7 +208,8 @@ Anim* ConfigFileMenu::ReadAnim(int index) {
     const std::string prefix = "anim" + std::to_string(index);
     auto* anim = new Anim;
     anim->config = ReadText(section, prefix + "config", kRequired);
-    anim->frames = ReadRequiredInt(section, prefix + "frames", 0, kMaxSize);
+    // One frame or fewer shows the whole picture.
+    anim->frames = ReadRequiredInt(section, prefix + "frames", INT_MIN, kMaxSize);
     anim->pos = ValueAsPosition(section, prefix + "pos", FrPoint(0, 0));
     anim->shadow = ValueAsPosition(section, prefix + "shadow", FrPoint(0, 0));
     anim->pri = ReadRequiredInt(section, prefix + "pri", -kMaxPriority, kMaxPriority);

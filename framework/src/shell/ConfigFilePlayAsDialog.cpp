@@ -10,9 +10,6 @@ namespace {
 
 const char kRequired[] = "NoDefault";
 
-// Placement codes of the welcome text.
-const int kMaxPlacement = 9;
-
 }  // namespace
 
 ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& name, ConfigFile* parent, bool yieldWhileLoading)
@@ -50,7 +47,8 @@ ConfigFilePlayAsDialog::ConfigFilePlayAsDialog(const std::string& name, ConfigFi
     listFont = GetFont("playerlist");
 
     welcomeText = Value("text", "welcome", kRequired).Text();
-    placement = ValueAsInt("text", "placement", 1, 0, kMaxPlacement);
+    // Any code other than 0 places the name before the welcome text, as the default does.
+    placement = ValueAsInt("text", "placement", 1, INT_MIN, INT_MAX);
     clickHereText = Value("text", "clickhere", kRequired).Text();
 
     listBackground = listBackColor.GetA() != 0;

@@ -52,7 +52,7 @@ int SpriteRunnerConfigFile::FrameCount() const {
 void SpriteRunnerConfigFile::ReadMain() {
     background = Value("main", "background", kRequired).Text();
     // No time, or less, is no animation.
-    seconds = ReadInt("main", "seconds", 60, -kMaxTime / 1000, kMaxTime / 1000);
+    seconds = ReadInt("main", "seconds", 60, INT_MIN, INT_MAX);
     // A tick of no length is the file's own choice and is told apart below.
     framemillis = ReadInt("main", "framemillis", 500, -kMaxTime, kMaxTime);
     if (framemillis <= 0)
@@ -73,7 +73,7 @@ void SpriteRunnerConfigFile::ReadSubtitle() {
     subtitleJustify = ValueAsRequiredInt("subtitle", "justify", 0, kMaxJustify);
     subtitleWidth = ValueAsRequiredInt("subtitle", "width", 0, kMaxSize);
     subtitleFontFile = Value("subtitle", "font", kRequired).Text();
-    subtitleFontStyle = ValueAsRequiredInt("subtitle", "fontstyle", 0, kMaxFontStyle);
+    subtitleFontStyle = ValueAsRequiredInt("subtitle", "fontstyle", INT_MIN, INT_MAX);
     // A font that cannot be opened still gives a Font, one without a font open, which
     // logs why. A missing or damaged font file is the data's fault, not the program's:
     // it must not end the run.
@@ -96,7 +96,8 @@ void SpriteRunnerConfigFile::ReadAnimations() {
         if (img.empty()) continue;
         AnimData* r = new AnimData;
         r->img = img;
-        r->frames = ReadInt("animations", EntryKey(i, "frames"), 1, 0, kMaxSize);
+        // Fewer than one frame is shown as one.
+        r->frames = ReadInt("animations", EntryKey(i, "frames"), 1, INT_MIN, kMaxSize);
         r->pos = ValueAsPosition("animations", EntryKey(i, "pos"), FrPoint(0, 0));
         r->shadow = ValueAsPosition("animations", EntryKey(i, "shadow"), FrPoint(0, 0));
         r->pri = ReadInt("animations", EntryKey(i, "pri"), 5, -kMaxPriority, kMaxPriority);
@@ -125,7 +126,7 @@ int SpriteRunnerConfigFile::ReadInt(const std::string& section, const std::strin
 }
 
 float SpriteRunnerConfigFile::ReadFloat(const std::string& section, const std::string& key, float defaultValue) {
-    // Narrowing is undefined beyond float's range: such a value is no float at all.
+    // Narrowing is undefined beyond float's range: such a value reads as float's nearer end.
     return static_cast<float>(ValueAsNumber(section, key, defaultValue, -FLT_MAX, FLT_MAX));
 }
 

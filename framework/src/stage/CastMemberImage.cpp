@@ -15,6 +15,7 @@
 #include "stage/Cast.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cerrno>
@@ -861,6 +862,11 @@ int CastMemberImage::ReadIntIn(std::string section, std::string fallback, std::s
     if (_animConfig == nullptr) return defaultValue;
     const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
     if (s.empty()) return defaultValue;
+    // -999 written in a script is the script's own "not given", whatever the key's range;
+    // any other number past the range reads as its nearer end.
+    if (defaultValue == kNotGiven &&
+        ConfigFile::TruncateToInt(_animConfig->ValueAsNumber(s, key, kNotGiven, -DBL_MAX, DBL_MAX)) == kNotGiven)
+        return kNotGiven;
     const int value = _animConfig->ValueAsInt(s, key, defaultValue, low, high);
     if (Tracing() && value != kNotGiven) TraceValue(s, key, std::to_string(value));
     return value;
@@ -1292,7 +1298,8 @@ void CastMemberImage::TryMoveToRel() {
 
 void CastMemberImage::TryCycle() {
     if (!_animIsImage) return;
-    const int loops = ReadIntIn(_currentStateStr, "Cycle", kNotGiven, 1, kMaxScriptCount);
+    // Fewer than one loop is refused below, with a line.
+    const int loops = ReadIntIn(_currentStateStr, "Cycle", kNotGiven, INT_MIN, kMaxScriptCount);
     if (!Given(loops)) return;
     int stop = ReadIntIn(_currentStateStr, "CycleStopFrame", 0, 0, ConfigFile::kMaxSize);
     const int cue = ReadInt(_currentStateStr, "CycleCue", 0);
@@ -1395,7 +1402,7 @@ void CastMemberImage::TryBlinkStop() {
 }
 
 void CastMemberImage::TryBlink() {
-    const int times = ReadIntIn(_currentStateStr, "Blink", kNotGiven, 1, kMaxScriptCount);
+    const int times = ReadIntIn(_currentStateStr, "Blink", kNotGiven, INT_MIN, kMaxScriptCount);
     if (times <= 0) return;
     const int on = ReadIntIn(_currentStateStr, "BlinkTimeOn", 1000, 0, ConfigFile::kMaxTime);
     const int off = ReadIntIn(_currentStateStr, "BlinkTimeOff", 1000, 0, ConfigFile::kMaxTime);

@@ -107,23 +107,41 @@ TEST(ConfigFileGame, ConversionsAndClamps) {
         {"fps=-0.1", "fps", 1},
         {"cputhreshold=400.9", "cputhreshold", 400},
         {"cputhreshold=-400.9", "cputhreshold", -400},
-        {"appwidth=abc", "appwidth", 800},
+        {"cputhreshold=2000000000", "cputhreshold", 2000000000},
+        // Beyond int a whole number reads as the nearer end of int.
+        {"cputhreshold=1e40", "cputhreshold", 2147483647},
+        {"videomemthreshold=-1e40", "videomemthreshold", -2147483647 - 1},
+        {"paintall=nan", "paintall", 0},
+        {"appwidth=1.9", "appwidth", 1},
         {"appwidth=1280px", "appwidth", 1280},
+        // No window can be 0 or fewer pixels wide: such a size, a word and nothing at all
+        // keep the default; past what the 16-bit rectangles hold is their largest.
+        {"appwidth=abc", "appwidth", 800},
         {"appwidth=", "appwidth", 800},
-        // A screen size the 16-bit rectangles cannot hold, or none at all, gives the default.
-        {"appheight=1e30", "appheight", 600},
+        {"appheight=0", "appheight", 600},
         {"appheight=-1e30", "appheight", 600},
         {"appheight=nan", "appheight", 600},
-        {"appheight=0", "appheight", 600},
-        {"appwidth=32768", "appwidth", 800},
+        {"appheight=1e30", "appheight", 32767},
+        {"appwidth=32768", "appwidth", 32767},
         {"appwidth=32767", "appwidth", 32767},
+        {"appbytesperpixel=16", "appbytesperpixel", 16},
+        {"appbytesperpixel=64", "appbytesperpixel", 32},
         {"audiochannels=256", "audiochannels", 256},
-        {"audiochannels=257", "audiochannels", 0},
-        {"audiochannels=-4", "audiochannels", 0},
-        {"audiochannels=1e300", "audiochannels", 0},
-        {"scrollbackground=1e9", "scrollbackground", 0},
-        {"testslow=1e300", "testslow", 0},
-        {"fullscreen=yes", "fullscreen", 1},
+        {"audiochannels=257", "audiochannels", 256},
+        {"audiochannels=-4", "audiochannels", -4},
+        {"audiochannels=1e300", "audiochannels", 256},
+        {"audiobuffersize=1e300", "audiobuffersize", 4096},
+        {"audiobuffersize=-5", "audiobuffersize", 256},
+        {"audiobuffersize=word", "audiobuffersize", 256},
+        {"scrollbackground=1e9", "scrollbackground", 6000},
+        {"testslow=1e300", "testslow", 360000},
+        // A word reads 0; a flag is on for any number other than 0, however large.
+        {"fullscreen=word", "fullscreen", 0},
+        {"fullscreen=yes", "fullscreen", 0},
+        {"highdetail=", "highdetail", 0},
+        {"checkcpu=99999999999", "checkcpu", 1},
+        {"betatracker=-1e300", "betatracker", 1},
+        {"musicvol=loud", "musicvol", 0},
         {"musicvol=1e30", "musicvol", 127},
         {"allowdoublebuffered=0.5", "allowdoublebuffered", 1},
         {"allowdoublebuffered=7", "allowdoublebuffered", 1},
@@ -139,10 +157,12 @@ TEST(ConfigFileGame, ConversionsAndClamps) {
     }
     // A bad value is logged once, naming the file, the key and the value.
     const std::string log = DebugLog();
-    for (const char* line : {"game.cfg [game]appwidth=abc is not a number in 1 to 32767: 800 is used",
-                             "game.cfg [game]appheight=1e30 is out of range (1 to 32767): 600 is used",
-                             "game.cfg [game]audiochannels=257 is out of range (0 to 256): 0 is used",
-                             "game.cfg [game]fullscreen=yes is not a switch (0 or 1): 1 is used"})
+    for (const char* line : {"game.cfg [game]appwidth=abc is no window size (1 to 32767): 800 is used",
+                             "game.cfg [game]appheight=1e30 is out of range (-2147483648 to 32767): 32767 is used",
+                             "game.cfg [game]audiochannels=257 is out of range (-2147483648 to 256): 256 is used",
+                             "game.cfg [game]fullscreen=yes is not a number: 0 is used",
+                             "game.cfg [game]checkcpu=99999999999 is out of range",
+                             "game.cfg [game]cputhreshold=1e40 is out of range"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("appwidth=1280px is"), log.rfind("appwidth=1280px is"));
     // A pause that long is capped, and the log says so once per capped value.

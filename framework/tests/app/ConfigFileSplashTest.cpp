@@ -47,15 +47,16 @@ TEST(ConfigFileSplash, ReadsEveryValueWithItsDefault) {
          "[waitcursor]\r\nhotspot=5,6\r\nloopdelay=0\r\n",
          "pics/splash.png|1000|1|music/intro.ogg|fonts/dejavu.ttf|1|2,3|pics/arrow.png|1|1,2|10|pics/hand.png|2|"
          "3,4|20|pics/wait.png|8|5,6|0"},
-        // Any non-zero number is true; whole numbers are truncated; a negative count reads 0.
+        // Any non-zero number is true; whole numbers are truncated, negative ones too.
         {"[background]\r\nnomenu=0.5\r\nfadetime=1500.9\r\n[waitcursor]\r\nframes=-2.5\r\n",
          "pics/splash.png|1500|1||fonts/arial.ttf|0|4,4|pics/arrow.png|1|0,0|32|pics/hand.png|2|0,0|32|"
-         "pics/wait.png|0|0,0|32"},
-        // Hostile numbers: times, counts and offsets out of their ranges give the defaults.
+         "pics/wait.png|-2|0,0|32"},
+        // Hostile numbers: times, counts and offsets past their ranges read as the nearer end;
+        // "nan" reads 0.
         {"[background]\r\nfadetime=1e300\r\ncursorshadow=40000,1\r\n[arrowcursor]\r\nframes=99999999999\r\n"
          "hotspot=nan,1\r\nloopdelay=-5\r\n[handcursor]\r\nhotspot=-40000,0\r\nloopdelay=1e300\r\n",
-         "pics/splash.png|0|0||fonts/arial.ttf|0|4,4|pics/arrow.png|0|0,0|32|pics/hand.png|2|0,0|32|"
-         "pics/wait.png|8|0,0|32"},
+         "pics/splash.png|3600000|0||fonts/arial.ttf|0|64,1|pics/arrow.png|32767|0,1|-5|pics/hand.png|2|"
+         "-32768,0|3600000|pics/wait.png|8|0,0|32"},
         // Points that are no "x,y" keep their defaults; text that is no number reads as 0.
         {"[background]\r\ncursorshadow=7\r\nnomenu=yes\r\n[arrowcursor]\r\nhotspot=1,2,3\r\nloopdelay=fast\r\n",
          "pics/splash.png|1000|0||fonts/arial.ttf|0|4,4|pics/arrow.png|1|0,0|0|pics/hand.png|2|0,0|32|"

@@ -69,6 +69,9 @@ TEST_F(ControlTest, CommonKeysAndTheirItem) {
         {"nomargins=2\nid=-3.9\n", -3, 0, false, 1, "", -1, -1},
         {"nomargins=-1\npin=24\nvisible=0\n", 0, 24, false, 0, "", -1, -1},
         {"nomargins=0.5\nvisible=7\ntooltip=cfg/tip.cfg\n", 0, 0, false, 7, "cfg/tip.cfg", -1, -1},
+        // Pins are bits: any int is kept, and the bits no pin uses do nothing.
+        {"pin=-1\n", 0, -1, false, 1, "", -1, -1},
+        {"pin=4096\n", 0, 4096, false, 1, "", -1, -1},
         // Malformed values: a word reads as 0; a point without its comma keeps the default.
         {"id=abc\npin=x\npos=12\n", 0, 0, false, 1, "", -1, -1},
         {"pos=1,2,3\n", 0, 0, false, 1, "", -1, -1},
@@ -351,21 +354,22 @@ TEST_F(ControlTest, LinesIncludeBothCorners) {
 }
 
 // Corners and sizes no screen can hold, as a mistyped or damaged layout gives them: each is
-// logged once with its file, section, key and value and gives the key's default, and the
-// dialog still takes the pointer over its items.
-TEST_F(ControlTest, HostileCornersAndSizesGiveTheDefault) {
+// logged once with its file, section, key and value and reads as the nearest the screen's
+// 16-bit rectangles hold ("1e300" is 1 and "nan" 0, as whole numbers of a point read), and
+// the dialog still takes the pointer over its items.
+TEST_F(ControlTest, HostileCornersAndSizesAreHeldToTheScreen) {
     const struct {
         const char* keys;
         const char* logged;  // "key=value" as the log names it
         int w, h;            // the control's size once loaded
     } cases[] = {
-        {"type=line\nupperleft=0,0\nlowerright=99999999999,5\n", "lowerright=99999999999,5", 1, 1},
-        {"type=line\nupperleft=-99999,-99999\nlowerright=3,3\n", "upperleft=-99999,-99999", 4, 4},
+        {"type=line\nupperleft=0,0\nlowerright=99999999999,5\n", "lowerright=99999999999,5", 32767, 6},
+        {"type=line\nupperleft=-99999,-99999\nlowerright=3,3\n", "upperleft=-99999,-99999", 32767, 32767},
         {"type=line\nupperleft=1e300,1e300\nlowerright=1e300,1e300\n", "upperleft=1e300,1e300", 1, 1},
-        {"type=listbox\ndim=99999999999,99999999999\n", "dim=99999999999,99999999999", 0, 0},
+        {"type=listbox\ndim=99999999999,99999999999\n", "dim=99999999999,99999999999", 32767, 32767},
         {"type=listbox\ndim=-99999,-5\n", "dim=-99999,-5", 0, 0},
         {"type=listbox\ndim=nan,nan\n", "dim=nan,nan", 0, 0},
-        {"type=input\nstr=x\ndim=1e300,40\n", "dim=1e300,40", 40, 15},  // a label's size
+        {"type=input\nstr=x\ndim=1e300,40\n", "dim=1e300,40", 1, 40},
         {"type=input\nstr=x\ndim=200,40\npos=2147483647,0\n", "pos=2147483647,0", 200, 40},
     };
     auto* d = NewDialog();
@@ -399,18 +403,19 @@ TEST_F(ControlTest, HostileCornersAndSizesGiveTheDefault) {
     }
 }
 
-// A switch is any whole number, as it always was; one beyond int is no switch a layout
-// means: it is logged once, naming it, and the switch keeps its default.
-TEST_F(ControlTest, SwitchesBeyondIntAreLoggedAndKeepTheirDefault) {
+// A switch is on for any number other than 0, however large (the slider's orientation), or
+// for exactly 1 (nomargins); one beyond int is logged once, naming it.
+TEST_F(ControlTest, SwitchesBeyondIntAreLoggedAndReadAsNumbers) {
     const struct {
         const char* keys;
         const char* logged;  // "key=value" as the log names it
         bool slider;         // else a button, whose margins are read the same way
         bool on;             // the switch once loaded
     } cases[] = {
-        {"orientation=99999999999\n", "orientation=99999999999", true, false},
-        {"orientation=1e300\n", "orientation=1e300", true, false},
-        {"orientation=-99999999999\n", "orientation=-99999999999", true, false},
+        {"orientation=99999999999\n", "orientation=99999999999", true, true},
+        {"orientation=1e300\n", "orientation=1e300", true, true},
+        {"orientation=-99999999999\n", "orientation=-99999999999", true, true},
+        {"orientation=word\n", "orientation=word", true, false},
         {"nomargins=99999999999\n", "nomargins=99999999999", false, false},
         {"nomargins=1e300\n", "nomargins=1e300", false, false},
     };

@@ -234,24 +234,25 @@ TEST_F(ControlTest, RadioSets) {
 // Layout values that cannot mean what their key means: each is logged once with file,
 // section, key and value. A word still reads as 0 where a number is meant; a number out
 // of its key's range (a coordinate beyond the screen's 16 bits, a font size below 1)
-// gives the key's default.
+// reads as the nearer end of the range.
 TEST_F(ControlTest, LayoutValuesOutOfRangeOrNotNumbersAreLoggedOnce) {
     const struct {
         const char* keys;
         int x, y, id, fontH;  // fontH 0: the theme's 20-point font; else that size
         const char* logged;   // the line's tail after "cfg/layout.cfg [section]"
     } cases[] = {
-        {"pos=-99999,-99999\n", -1, -1, 0, 0, "pos=-99999,-99999 is out of range (-32768 to 32767): the default is used"},
-        {"pos=40000,5\n", -1, -1, 0, 0, "pos=40000,5 is out of range"},
+        {"pos=-99999,-99999\n", -32768, -32768, 0, 0,
+         "pos=-99999,-99999 is out of range (-32768 to 32767): -32768,-32768 is used"},
+        {"pos=40000,5\n", 32767, 5, 0, 0, "pos=40000,5 is out of range"},
         {"pos=abc,def\n", 0, 0, 0, 0, "pos=abc,def is not a position of two numbers: 0,0 is used"},
         {"pos=1,2,3\n", -1, -1, 0, 0, "pos=1,2,3 is not a position x,y: the default is used"},
         {"pos=-32768,32767\n", -32768, 32767, 0, 0, nullptr},
         {"id=abc\n", -1, -1, 0, 0, "id=abc is not a number: 0 is used"},
-        {"id=1e12\n", -1, -1, 0, 0, "id=1e12 is out of range"},
+        {"id=1e12\n", -1, -1, Control::kMaxId, 0, "id=1e12 is out of range"},
         {"id=12abc\n", -1, -1, 12, 0, "id=12abc is not a number: 12 is used"},
-        {"fontsize=banana\n", -1, -1, 0, 16, "fontsize=banana is not a number in 1 to 1000: 16 is used"},
-        {"fontsize=-40\n", -1, -1, 0, 16, "fontsize=-40 is out of range (1 to 1000): 16 is used"},
-        {"fontsize=1e12\n", -1, -1, 0, 16, "fontsize=1e12 is out of range (1 to 1000): 16 is used"},
+        {"fontsize=banana\n", -1, -1, 0, 1, "fontsize=banana is not a number in 1 to 1000: 1 is used"},
+        {"fontsize=-40\n", -1, -1, 0, 1, "fontsize=-40 is out of range (1 to 1000): 1 is used"},
+        {"fontsize=1e12\n", -1, -1, 0, 1000, "fontsize=1e12 is out of range (1 to 1000): 1000 is used"},
         {"fontsize=24\n", -1, -1, 0, 24, nullptr},
     };
     int n = 0;

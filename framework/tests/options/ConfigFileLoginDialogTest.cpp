@@ -149,8 +149,8 @@ TEST_F(LoginConfigTest, NumbersAndTheLabelShadowColour) {
         int nameLimit, passwordLimit, alpha;
     } cases[] = {
         {"[textinput]\nlimit=7.9\n[textinput2]\nlimit=abc\n", 7, 0, 255},
-        // Lengths out of range read 0, as missing ones do.
-        {"[textinput]\nlimit=-3.7\n[textinput2]\nlimit=1e40\n[info]\nshadowcol=0,0,0\n", 0, 0, 255},
+        // Truncated toward zero; beyond int the nearer end of int.
+        {"[textinput]\nlimit=-3.7\n[textinput2]\nlimit=1e40\n[info]\nshadowcol=0,0,0\n", -3, INT32_MAX, 255},
         {"[info]\nshadowcol=256,0,0\n", 0, 0, 0},
         {"[info]\nshadowcol=-1,0,0\n", 0, 0, 0},
         {"[info]\nshadowcol=10,20,30,0\n", 0, 0, 255},  // a fourth number is ignored

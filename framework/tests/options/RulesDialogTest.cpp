@@ -8,7 +8,6 @@
 #include "options/RulesDialog.h"
 #include "stage/Cast.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +218,22 @@ TEST_F(RulesDialogTest, LargestInRangeLayoutIsKeptToTheCap) {
     Click(d->GetX() + 10, d->GetY() + 10, now += 100);
 }
 
+// A header band taller than the largest dialog leaves no whole tile below it: the dialog is
+// still no taller than the cap.
+TEST_F(RulesDialogTest, HeaderAsTallAsTheCapKeepsTheDialogToIt) {
+    const int cap = CastMemberDialogResizable::kMaxDialogSize;
+    for (const char* header : {"4096", "5000", "32767"}) {
+        SCOPED_TRACE(header);
+        RulesDialog* d = Open(Load(Layout(2, std::string("[bg]\nheaderheight=") + header + "\n")));
+        ASSERT_TRUE(d->IsBuilt());
+        EXPECT_LE(d->GetH(), cap);
+        EXPECT_LE(d->GetW(), cap);
+        Click(d->GetX() + 10, d->GetY() + 10, now += 100);
+        d->DetachDialog();
+        At(now += 500);
+    }
+}
+
 // Hostile values in the rules layout, one key at a time, as a damaged or mistyped file gives
 // them: the dialog still opens inside the screen's bounds, and each value is logged once with
 // the file, the key and the value.
@@ -256,13 +271,21 @@ TEST_P(RulesHostileTest, OpensInsideTheScreenAndLogsTheValueOnce) {
         const std::string v = k.pair ? std::string(value) + "," + value : std::string(value);
         SCOPED_TRACE(std::string(k.section) + "/" + k.key + "=" + v);
         RulesDialog* d = Open(Load(Layout(3, std::string("[") + k.section + "]\n" + k.key + "=" + v + "\n")));
-        ASSERT_TRUE(d->IsBuilt());
-        EXPECT_GE(d->GetW(), 1);
-        EXPECT_LE(d->GetW(), 4096);
-        EXPECT_GE(d->GetH(), 1);
-        EXPECT_LE(d->GetH(), 4096);
-        EXPECT_LE(std::abs(d->GetX()), 32767);
-        EXPECT_LE(std::abs(d->GetY()), 32767);
+        // More tile columns than the frame picture has pixels (a count beyond int reads as
+        // the largest width) cut it into cells of no size: there is no frame to build.
+        const bool noTiles = std::string(k.key) == "tilecols" && (value == std::string("1e300") ||
+                                                                  value == std::string("99999999999"));
+        EXPECT_EQ(d->IsBuilt(), !noTiles);
+        if (d->IsBuilt()) {
+            EXPECT_GE(d->GetW(), 1);
+            EXPECT_LE(d->GetW(), 4096);
+            EXPECT_GE(d->GetH(), 1);
+            EXPECT_LE(d->GetH(), 4096);
+            EXPECT_GE(d->GetX(), -32768);
+            EXPECT_LE(d->GetX(), 32767);
+            EXPECT_GE(d->GetY(), -32768);
+            EXPECT_LE(d->GetY(), 32767);
+        }
         // Paging and a click inside run over every item the values placed.
         for (int id : {3, 3, 4}) d->DialogButtonClicked(5, id, 1);
         Click(d->GetX() + d->GetW() / 2, d->GetY() + d->GetH() / 2, now += 100);

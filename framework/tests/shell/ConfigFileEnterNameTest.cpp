@@ -156,10 +156,10 @@ TEST_F(EnterNameConfigTest, LimitsAndTheClickFlag) {
         {"[textinput]\nlimit=0\n", 1, 14, false},
         {"[textinput]\nlimit=20\n[textinputlocation]\nlimit=30\n", 12, 30, false},
         {"[textinput]\nlimit=12.9\n[sound]\nplayclick=0.5\n", 12, 14, true},
-        {"[textinput]\nlimit=5\n[textinputlocation]\nlimit=-2\n[sound]\nplayclick=0\n", 5, 14, false},
+        {"[textinput]\nlimit=5\n[textinputlocation]\nlimit=-2\n[sound]\nplayclick=0\n", 5, -2, false},
         {"[textinput]\nlimit=-40\n[sound]\nplayclick=-1\n", 1, 14, true},
-        // Beyond any length: read as 0, then held to the shortest name.
-        {"[textinput]\nlimit=1e40\n[textinputlocation]\nlimit=abc\n[sound]\nplayclick=yes\n", 1, 0, false},
+        // Beyond int: the nearer end of int, then held to the longest name.
+        {"[textinput]\nlimit=1e40\n[textinputlocation]\nlimit=abc\n[sound]\nplayclick=yes\n", 12, 0, false},
     };
     for (const Case& c : cases) {
         auto d = Load(c.lines);

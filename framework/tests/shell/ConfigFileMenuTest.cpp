@@ -524,9 +524,10 @@ TEST_F(MenuConfigTest, MalformedValues) {
     ExpectPoint(menu->dropShadowDefault, 7, 7, "dropShadowDefault");
     ExpectPoint(menu->welcomePos, 0, 0, "welcomePos");
     ExpectColor(menu->welcomeColor, 0, 0, 0, 255, "welcomeColor");
-    // Required numbers out of their range read 0, as missing ones do.
+    // Numbers past their range read as its nearer end: no text is narrower than 0, a code
+    // past the last one lays out as any unknown code does, an alpha is 0..255; "nan" reads 0.
     EXPECT_EQ(menu->welcomeWidth, 0);
-    EXPECT_EQ(menu->welcomeJustify, 0);
+    EXPECT_EQ(menu->welcomeJustify, 9);
     EXPECT_EQ(menu->welcomePri, 0);
     EXPECT_EQ(menu->playerButton->alpha, 0);
     EXPECT_EQ(menu->numStartButtons, 10);

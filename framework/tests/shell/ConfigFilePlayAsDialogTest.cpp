@@ -86,7 +86,7 @@ TEST_F(PlayAsConfigTest, ValuesAsTheFileWritesThem) {
         {"pos blanks", "[okbutton]\npos= 5, 6\n", "0,0,0,255", true, "5,6", 1, 0},
         {"pos 5,x", "[okbutton]\npos=5,x\n", "0,0,0,255", true, "5,0", 1, 0},
         {"placement 0.7", "[text]\nplacement=0.7\n", "0,0,0,255", true, "0,0", 0, 0},
-        {"placement -3", "[text]\nplacement=-3\n", "0,0,0,255", true, "0,0", 1, 0},  // no code: the default
+        {"placement -3", "[text]\nplacement=-3\n", "0,0,0,255", true, "0,0", -3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

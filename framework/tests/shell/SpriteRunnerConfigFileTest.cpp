@@ -230,7 +230,7 @@ TEST_F(SplashFileTest, MalformedValuesReadSafely) {
     EXPECT_EQ(f->seconds, 0);
     EXPECT_EQ(f->framemillis, -5);
     EXPECT_EQ(f->FrameCount(), 0);
-    EXPECT_EQ(f->bgoffset, 0) << "beyond any screen: the default";
+    EXPECT_EQ(f->bgoffset, 32767) << "beyond any screen: the screen's last coordinate";
     ExpectColor(f->bgcolor, 0, 0, 0, 255);
     EXPECT_EQ(f->subtitlePos, FrPoint(0, 0));
     // Out of range: each channel keeps its low 8 bits and alpha is 0.
@@ -243,11 +243,11 @@ TEST_F(SplashFileTest, MalformedValuesReadSafely) {
     EXPECT_EQ(a.frames, 3);
     EXPECT_EQ(a.pri, -2);
     EXPECT_EQ(a.pos, FrPoint(0, 0));
-    EXPECT_FLOAT_EQ(a.scale, 1.0f);
-    EXPECT_EQ(a.rotation, 0.0f) << "beyond a float: the default";
+    EXPECT_FLOAT_EQ(a.scale, 0.0f) << "nan reads as a word does";
+    EXPECT_EQ(a.rotation, FLT_MAX) << "beyond a float: the nearer end of float";
     EXPECT_EQ(a.alpha, 0);
     EXPECT_FALSE(a.visible);
-    EXPECT_EQ(f->animData[1]->scale, 1.0f);
+    EXPECT_EQ(f->animData[1]->scale, -FLT_MAX);
     const std::string log = DebugLog();
     EXPECT_NE(log.find("framemillis -5 is no tick length"), std::string::npos);
     EXPECT_NE(log.find("Cannot create  font of size: 12"), std::string::npos);
@@ -301,7 +301,7 @@ TEST_F(SplashFileTest, FrameCountFromSecondsAndTick) {
     } cases[] = {
         {60, 500, 120}, {10, 300, 30}, {10, 1000, 10}, {10, 1001, 0}, {10, 2000, 0}, {10, 0, 0},
         {10, -5, 0},    {0, 500, 0},   {-1, 500, 0},   {3600, 1, 3600000},
-        {INT_MAX, 1, 60000},  // more than an hour: the default minute
+        {INT_MAX, 1, INT_MAX},
     };
     for (const Case& c : cases) {
         auto f = Read("[main]\nseconds=" + std::to_string(c.seconds) + "\nframemillis=" +

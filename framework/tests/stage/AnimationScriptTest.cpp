@@ -476,20 +476,20 @@ TEST_F(AnimationScript, HostileNumbersAreHeldInRange) {
                             "BlinkTimeOff=0\nLoopState=0,1\nLoopCounter=2147483647\nLoopTime=-1\n"
                             "SoundLoops=-2147483648\nSoundPlay=nothing\nMusicFadeOut=1\nMusicFadeTime=-9\n"
                             "CuePoint=-2147483648\nNumber=nan\n");
-    // Positions, counts and times out of their ranges are logged and give the defaults.
-    EXPECT_EQ(s->GetX(), 0);
-    EXPECT_EQ(s->GetY(), 0);
+    // Positions, counts and times past their ranges are logged and read as the nearer end.
+    EXPECT_EQ(s->GetX(), 32767);
+    EXPECT_EQ(s->GetY(), -32768);
     EXPECT_FLOAT_EQ(s->GetScaleX(), MAXIMUM_SCALE);
     EXPECT_FLOAT_EQ(s->GetRotation(), 0.0f) << "inf is not a number to draw with";
-    EXPECT_EQ(s->GetPriority(), 1);
+    EXPECT_EQ(s->GetPriority(), INT_MAX);
     EXPECT_EQ(s->GetAlpha(), 255);
     const std::string log = DebugLog();
-    for (const char* line : {"[Init]Move=99999999999,-99999999999 is out of range (-32768 to 32767): the default is used",
+    for (const char* line : {"[Init]Move=99999999999,-99999999999 is out of range (-32768 to 32767): 32767,-32768 is used",
                              "[Init]Priority=1e40 is out of range", "[Init]ImageFrames=100000 is out of range"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     RunTo(2000, 20);
     EXPECT_FALSE(s->ran.empty());
-    EXPECT_NE(DebugLog().find("[State0]LoopTime=-1 is out of range (0 to 3600000): 100 is used"), std::string::npos);
+    EXPECT_NE(DebugLog().find("[State0]LoopTime=-1 is out of range (0 to 3600000): 0 is used"), std::string::npos);
 
     // A cue at the largest state number stays there instead of wrapping round.
     ScriptSprite* top = Start(Pic() + "[State0]\nChangeState=2147483647,1\n");
