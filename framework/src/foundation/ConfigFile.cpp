@@ -1,6 +1,7 @@
 #include "foundation/ConfigFile.h"
 
 #include "app/Framework.h"
+#include "foundation/FailedFiles.h"
 #include "foundation/File.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TextFileUnicode.h"
@@ -1062,9 +1063,12 @@ ImageResource* ConfigFile::NewImageResource(const std::string& section, const st
     else if (columns < 0 || rows < 0) fault = "has more than 32767 columns or rows";
     else if (columns < 1 || rows < 1) fault = "has fewer than 1 column or row";
     if (fault == nullptr) {
+        const unsigned long repeats = FailedFiles::RepeatsOnThisThread();
         auto* sheet = new ImageResource(path, columns, rows, perPixel ? PerPixelFormat : nullptr, transparency, rle);
         if (sheet->IsValid()) return sheet;
         delete sheet;
+        // The picture failed before, unchanged since, and the entry was named then.
+        if (FailedFiles::RepeatsOnThisThread() != repeats) return nullptr;
         // Told apart only on failure: a load that works opens the file once.
         fault = !File::Exists(trimmed + "e") && !File::Exists(trimmed) ? "names a file that does not exist"
                                                                        : "names a file that does not load";
@@ -1139,8 +1143,13 @@ void ConfigFile::HandleSounds(bool yieldWhileLoading) {
             deferred = true;
         }
         if (!File::Exists(value)) {
-            DebugSet(kSource, 358);
-            DebugVar2(DEBUG_ERROR, "Missing Sound file %s", value.c_str());
+            // Layouts are read each time their dialog opens: a file said to be missing
+            // is said again only once it has changed (and is still missing).
+            if (!FailedFiles::Known(value)) {
+                FailedFiles::Remember(value);
+                DebugSet(kSource, 358);
+                DebugVar2(DEBUG_ERROR, "Missing Sound file %s", value.c_str());
+            }
             continue;
         }
         Sound* sound = Sound::LoadSound(value, deferred);
