@@ -191,7 +191,7 @@ void ConfigFile::KeepUnreadable(const std::string& path) {
         if (reported->size() >= kReportedFilesKept) reported->clear();
         if (!reported->insert(path).second) return;
     }
-    DebugVar2(DEBUG_INFO, "File %s cannot be read; defaults are used and it is not written in this run",
+    DebugVar2(DEBUG_INFO, "File %s cannot be read; it is left as it is and not written in this run",
               path.c_str());
 }
 
