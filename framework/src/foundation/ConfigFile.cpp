@@ -1,6 +1,7 @@
 #include "foundation/ConfigFile.h"
 
 #include "app/Framework.h"
+#include "foundation/FailedFiles.h"
 #include "foundation/File.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TextFileUnicode.h"
@@ -12,6 +13,7 @@
 #include "media/Sound.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -60,6 +62,13 @@ public:
 constexpr int kMaxDepth = 16;             // nested defines and parents
 constexpr int kMaxSubstitutions = 256;    // substitutions for one lookup, nested ones included
 constexpr size_t kMaxExpandedLength = 65536;
+
+// Files said to be damaged or unreadable, kept for one line each; bounded for games that
+// read endless generated files.
+const size_t kReportedFilesKept = 4096;
+
+// A file this long is not a configuration file somebody wrote: it was damaged.
+const int kManyLines = 100000;
 
 std::string FormatF(double value) {
     char small[64];
@@ -161,6 +170,43 @@ ConfigFile::~ConfigFile() {
     Flush();
 }
 
+namespace {
+
+// Whether something stands at path, whether or not it can be read.
+bool PresentOnDisk(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+void ConfigFile::KeepUnreadable(const std::string& path) {
+    // The file may hold what the player or the game saved: whatever the table comes to
+    // hold in this run, it must not replace what could not be read.
+    _keepFileOnDisk = true;
+    static std::mutex* lock = new std::mutex;
+    static std::set<std::string>* reported = new std::set<std::string>;
+    {
+        std::lock_guard<std::mutex> guard(*lock);
+        if (reported->size() >= kReportedFilesKept) reported->clear();
+        if (!reported->insert(path).second) return;
+    }
+    DebugVar2(DEBUG_INFO, "File %s cannot be read; it is left as it is and not written in this run",
+              path.c_str());
+}
+
+void ConfigFile::ReportDamage(const char* kind, const std::string& damage) {
+    static std::mutex* lock = new std::mutex;
+    static std::set<std::string>* reported = new std::set<std::string>;
+    {
+        std::lock_guard<std::mutex> guard(*lock);
+        if (reported->size() >= kReportedFilesKept) reported->clear();
+        if (!reported->insert(_fileName + '\n' + kind).second) return;
+    }
+    // Code 0: damaged data must not end the program under fast failure.
+    DebugVar2(DEBUG_INFO, "File %s %s", _fileName.c_str(), damage.c_str());
+}
+
 void ConfigFile::Load(bool requireEncrypted, bool quiet) {
     const std::string& name = _fileName;
     std::unique_ptr<TextFileUnicode> reader;
@@ -171,6 +217,22 @@ void ConfigFile::Load(bool requireEncrypted, bool quiet) {
         reader = std::make_unique<TextFileUnicode>(scrambledName);
         if (reader->OpenIn(true)) {
             opened = scrambled = true;
+        } else if (PresentOnDisk(scrambledName)) {
+            // A copy that is there but cannot be read is not rebuilt over: it may be the
+            // only record of what was saved. The plain file, if it reads, serves this run.
+            KeepUnreadable(scrambledName);
+            if (!requireEncrypted) {
+                reader = std::make_unique<TextFileUnicode>(name);
+                opened = reader->OpenIn(true);
+            }
+            if (!opened) {
+                ++_numErrors;
+                if (!quiet) {
+                    DebugSet(kSource, 131);
+                    DebugVar2(DEBUG_ERROR, "FILE NOT FOUND! - %s", name.c_str());
+                }
+                return;
+            }
         } else if (requireEncrypted) {
             ++_numErrors;
             if (!quiet) {
@@ -189,6 +251,7 @@ void ConfigFile::Load(bool requireEncrypted, bool quiet) {
                 reader = std::make_unique<TextFileUnicode>(name);
                 opened = reader->OpenIn(true);
                 if (!opened) {
+                    if (PresentOnDisk(name)) KeepUnreadable(name);
                     if (!quiet) {
                         DebugSet(kSource, 111);
                         DebugVar2(DEBUG_ERROR, "FILE NOT FOUND! - %s", name.c_str());
@@ -207,6 +270,7 @@ void ConfigFile::Load(bool requireEncrypted, bool quiet) {
     }
     _encoding = reader->Unicode();
     if (!opened) {
+        if (PresentOnDisk(reader->GetName())) KeepUnreadable(reader->GetName());
         ++_numErrors;
         if (!quiet) {
             DebugSet(kSource, 131);
@@ -223,6 +287,13 @@ void ConfigFile::Load(bool requireEncrypted, bool quiet) {
     std::string line;
     std::string tableKey;
     int lineNumber = 0;
+    // Damage that reading passes over without a word is named once per file and kind: a
+    // file whose sections or keys were doubled, or that lost its first header, reads as
+    // something else than was meant.
+    std::set<std::string> sectionsSeen;
+    bool headerSeen = false;
+    std::string firstDoubledSection, firstDoubledKey;
+    bool keysBeforeSection = false;
     while (reader->GetLine(line)) {
         if (scrambled) DecryptInPlace(line, lineNumber);
         ++lineNumber;
@@ -234,6 +305,9 @@ void ConfigFile::Load(bool requireEncrypted, bool quiet) {
         if (line[0] == '[') {
             size_t close = line.find(']', 1);
             section.assign(line, 1, close == std::string::npos ? std::string::npos : close - 1);
+            headerSeen = true;
+            if (!sectionsSeen.insert(section).second && firstDoubledSection.empty())
+                firstDoubledSection = "[" + section + "]";
             continue;
         }
         size_t eq = line.find('=');
@@ -252,14 +326,24 @@ void ConfigFile::Load(bool requireEncrypted, bool quiet) {
         tableKey.assign(section);
         tableKey += '/';
         tableKey.append(line, 0, keyEnd);
+        if (!headerSeen) keysBeforeSection = true;
         MultiType value(line.substr(eq + 1, valueEnd - eq - 1));
         auto it = _values.find(tableKey);
-        if (it != _values.end())
+        if (it != _values.end()) {
+            if (firstDoubledKey.empty()) firstDoubledKey = "[" + section + "]" + line.substr(0, keyEnd);
             it->second = std::move(value);
-        else
+        } else {
             _values.emplace_hint(it, tableKey, std::move(value));
+        }
     }
     reader->Close();
+    if (keysBeforeSection) ReportDamage("before", "has keys before any section header; they belong to no section");
+    if (!firstDoubledSection.empty())
+        ReportDamage("sections", "has a section more than once, the first " + firstDoubledSection + "; their keys are merged");
+    if (!firstDoubledKey.empty())
+        ReportDamage("keys", "has a key more than once in its section, the first " + firstDoubledKey + "; the last is used");
+    if (lineNumber >= kManyLines)
+        ReportDamage("length", "has " + std::to_string(lineNumber) + " lines; a configuration file is not that long");
     HandleSounds(_yieldWhileLoading);
 }
 
@@ -423,7 +507,11 @@ void ConfigFile::Expand(std::string& text, Expansion& ex) {
             size_t p = text.find('<');
             if (p == npos) break;
             size_t q = text.find('>', p + 1);
-            if (q == npos || !MayDescend(ex)) break;
+            if (q == npos) {
+                ReportDamage("open define", "has a value with \"<\" and no \">\" after it: " + text);
+                break;
+            }
+            if (!MayDescend(ex)) break;
             ++ex.depth;
             std::string value = DefinedValueAt(text.substr(p + 1, q - p - 1), ex).Text();
             --ex.depth;
@@ -435,7 +523,10 @@ void ConfigFile::Expand(std::string& text, Expansion& ex) {
             size_t p = text.find('[');
             if (p == npos) break;
             size_t q = text.find(']', p + 1);
-            if (q == npos) break;
+            if (q == npos) {
+                ReportDamage("open range", "has a value with \"[\" and no \"]\" after it: " + text);
+                break;
+            }
             std::string value = RandomNumber(text.substr(p + 1)).Text();
             if (!MaySubstitute(ex, text.size() - (q - p + 1) + value.size(), limit)) break;
             text.replace(p, q - p + 1, value);
@@ -459,7 +550,10 @@ void ConfigFile::Expand(std::string& text, Expansion& ex) {
             size_t p = text.find("[[");
             if (p == npos) break;
             size_t q = text.find("]]", p + 2);
-            if (q == npos) break;
+            if (q == npos) {
+                ReportDamage("open range", "has a value with \"[[\" and no \"]]\" after it: " + text);
+                break;
+            }
             std::string value = RandomNumber(text.substr(p + 2)).Text();
             if (!MaySubstitute(ex, text.size() - (q + 2 - p) + value.size(), limit)) break;
             text.replace(p, q + 2 - p, value);
@@ -775,9 +869,13 @@ MultiType ConfigFile::DefinedValue(const std::string& name) {
 
 MultiType ConfigFile::DefinedValueAt(const std::string& name, Expansion& ex) {
     MultiType value = ValueAt("Defines", name, FormatF(kMissingDefine), ex);
-    if (static_cast<double>(value) == kMissingDefine)
+    if (static_cast<double>(value) == kMissingDefine) {
         DebugVar2(DEBUG_DETAIL1, "Defined Value: %s was not found in ConfigFile: %s", name.c_str(),
                   _fileName.c_str());
+        // The value goes on with a number nobody meant: the file's author must learn of it.
+        ReportDamage("define", "names a define that is defined nowhere: \"" + name + "\"; " +
+                                   FormatF(kMissingDefine) + " is used");
+    }
     return value;
 }
 
@@ -874,6 +972,9 @@ void ConfigFile::AllowFlushes(bool allow) { _allowFlushes = allow; }
 
 void ConfigFile::Flush() {
     if (!_dirty || !_allowFlushes) return;
+    // A file that was there but could not be read keeps its content: the table holds
+    // only what this run wrote. The changes stay in memory.
+    if (_keepFileOnDisk) return;
     const bool scrambled = g_encryption && !_plainOnly;
     const std::string target = scrambled ? _fileName + "e" : _fileName;
     // An empty table where there is no file in either form reads back the same without
@@ -1084,9 +1185,12 @@ ImageResource* ConfigFile::NewImageResource(const std::string& section, const st
     else if (columns < 0 || rows < 0) fault = "has more than 32767 columns or rows";
     else if (columns < 1 || rows < 1) fault = "has fewer than 1 column or row";
     if (fault == nullptr) {
+        const unsigned long repeats = FailedFiles::RepeatsOnThisThread();
         auto* sheet = new ImageResource(path, columns, rows, perPixel ? PerPixelFormat : nullptr, transparency, rle);
         if (sheet->IsValid()) return sheet;
         delete sheet;
+        // The picture failed before, unchanged since, and the entry was named then.
+        if (FailedFiles::RepeatsOnThisThread() != repeats) return nullptr;
         // Told apart only on failure: a load that works opens the file once.
         fault = !File::Exists(trimmed + "e") && !File::Exists(trimmed) ? "names a file that does not exist"
                                                                        : "names a file that does not load";
@@ -1161,8 +1265,13 @@ void ConfigFile::HandleSounds(bool yieldWhileLoading) {
             deferred = true;
         }
         if (!File::Exists(value)) {
-            DebugSet(kSource, 358);
-            DebugVar2(DEBUG_ERROR, "Missing Sound file %s", value.c_str());
+            // Layouts are read each time their dialog opens: a file said to be missing
+            // is said again only once it has changed (and is still missing).
+            if (!FailedFiles::Known(value)) {
+                FailedFiles::Remember(value);
+                DebugSet(kSource, 358);
+                DebugVar2(DEBUG_ERROR, "Missing Sound file %s", value.c_str());
+            }
             continue;
         }
         Sound* sound = Sound::LoadSound(value, deferred);

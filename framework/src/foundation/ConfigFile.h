@@ -306,4 +306,12 @@ private:
     FrPoint CheckedPair(const std::string& section, const std::string& key, FrPoint defaultValue, int low, int high,
                         const char* what, const char* form);
     static void DecryptInPlace(std::string& line, int lineNumber);
+
+    // The file (or its scrambled copy) at path is there but cannot be read: it is said
+    // once per run, and this object never writes over it.
+    void KeepUnreadable(const std::string& path);
+    // One information line naming the file and damage that reading passes over, once per
+    // file and kind of damage.
+    void ReportDamage(const char* kind, const std::string& damage);
+    bool _keepFileOnDisk = false;
 };

@@ -172,11 +172,13 @@ bool TextFileUnicode::OpenOutReplacing(int encoding) {
     buf.push_back('\0');
     int fd = mkstemp(buf.data());
     if (fd < 0) return false;
-    // Keep the target's permissions; a new file gets the usual ones (mkstemp makes 0600).
+    // Keep the target's permissions, but never a file its owner cannot read or write: a
+    // copy rebuilt over an unreadable one would stay unreadable in its turn. A new file
+    // gets the usual ones (mkstemp makes 0600).
     struct stat st;
     mode_t mode;
     if (stat(_name.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
+        mode = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
     } else {
         mode = 0666 & ~CurrentUmask();
     }

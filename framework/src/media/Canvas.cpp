@@ -1,6 +1,7 @@
 #include "media/Canvas.h"
 
 #include "app/Application.h"
+#include "foundation/FailedFiles.h"
 #include "foundation/StringUtils.h"
 #include "media/SDL_VideoWrapper.h"
 #include "media/ScrambledCopyWriter.h"
@@ -415,6 +416,38 @@ SDL_Surface* DecodeScrambled(int fd, const std::string& path, LazyLog& log) {
     return nullptr;
 }
 
+// Reads the picture at path (already trimmed), preferring its scrambled copy.
+SDL_Surface* LoadFromDisk(const std::string& path) {
+    LazyLog log;
+    std::string scrambled = path + "e";
+    int fd = open(scrambled.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool hadCopy = fd >= 0;
+    if (hadCopy) {
+        if (SDL_Surface* s = DecodeScrambled(fd, path, log)) return s;
+    }
+
+    int plain = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (plain < 0) {
+        // Without the plain file a copy that does not decode is all there is: the load fails.
+        if (!hadCopy) {
+            log->DebugVar2(DEBUG_INFO, "Can't open real image file %s", path.c_str());
+            Debug::DebugFlush();
+        }
+        return nullptr;
+    }
+    // A copy that does not decode was most likely cut short by a crash while it was written:
+    // the plain picture is shown and the copy made again.
+    if (hadCopy) log->DebugVar2(DEBUG_INFO, "Encrypted image file %s does not decode, made again", path.c_str());
+    // The file is read once: the copy is written from the bytes that are then decoded.
+    BufferUse use;
+    size_t got = 0;
+    if (ReadWhole(plain, use.buf, got) != WholeRead::Read) return SafePicture(DecodeFile(path, log), path, log);
+    // The plain picture is shown even when its scrambled copy cannot be made. The copy is
+    // written off this thread while an image store lives (the loading screen's case).
+    ScrambledCopyWriter::Write(path, use.buf.data.get(), got);
+    return SafePicture(DecodeBytes(use.buf.data.get(), got, path, log), path, log);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -822,35 +855,14 @@ bool Canvas::Flip() {
 // Image files
 
 SDL_Surface* Canvas::LoadImgToSurface(std::string path) {
-    LazyLog log;
     path = StringUtils::Trim(path);
-    std::string scrambled = path + "e";
-    int fd = open(scrambled.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool hadCopy = fd >= 0;
-    if (hadCopy) {
-        if (SDL_Surface* s = DecodeScrambled(fd, path, log)) return s;
-    }
-
-    int plain = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (plain < 0) {
-        // Without the plain file a copy that does not decode is all there is: the load fails.
-        if (!hadCopy) {
-            log->DebugVar2(DEBUG_INFO, "Can't open real image file %s", path.c_str());
-            Debug::DebugFlush();
-        }
-        return nullptr;
-    }
-    // A copy that does not decode was most likely cut short by a crash while it was written:
-    // the plain picture is shown and the copy made again.
-    if (hadCopy) log->DebugVar2(DEBUG_INFO, "Encrypted image file %s does not decode, made again", path.c_str());
-    // The file is read once: the copy is written from the bytes that are then decoded.
-    BufferUse use;
-    size_t got = 0;
-    if (ReadWhole(plain, use.buf, got) != WholeRead::Read) return SafePicture(DecodeFile(path, log), path, log);
-    // The plain picture is shown even when its scrambled copy cannot be made. The copy is
-    // written off this thread while an image store lives (the loading screen's case).
-    ScrambledCopyWriter::Write(path, use.buf.data.get(), got);
-    return SafePicture(DecodeBytes(use.buf.data.get(), got, path, log), path, log);
+    // A picture that failed is not read, decoded or copied again until it changes: a
+    // game may ask for it once per sprite.
+    if (FailedFiles::Known(path)) return nullptr;
+    SDL_Surface* s = LoadFromDisk(path);
+    if (s == nullptr) FailedFiles::Remember(path);
+    else FailedFiles::Forget(path);
+    return s;
 }
 
 SDL_Surface* Canvas::To32Bit(SDL_Surface* loaded) {
@@ -962,7 +974,10 @@ SDL_Surface* Canvas::ConvertLoaded(SDL_Surface* loaded, SDL_PixelFormat* fmt) {
 }
 
 SDL_Surface* Canvas::LoadImgCompatibleToSurface(std::string path, SDL_PixelFormat* fmt) {
+    const unsigned long repeats = FailedFiles::RepeatsOnThisThread();
     SDL_Surface* loaded = LoadImgToSurface(path);
+    // A picture given up as a repeat of an earlier failure was reported then.
+    if (loaded == nullptr && FailedFiles::RepeatsOnThisThread() != repeats) return nullptr;
     if (loaded == nullptr) {
         bool haveDefault;
         {
@@ -987,9 +1002,14 @@ Canvas* Canvas::LoadImgCompatible(std::string path, SDL_PixelFormat* fmt) {
 }
 
 Canvas* Canvas::LoadImg(std::string path) {
+    if (FailedFiles::Known(path)) return nullptr;
     LazyLog log;
     SDL_Surface* s = SafePicture(DecodeFile(path, log), path, log);
-    if (s == nullptr) return nullptr;
+    if (s == nullptr) {
+        FailedFiles::Remember(path);
+        return nullptr;
+    }
+    FailedFiles::Forget(path);
     Canvas* c = new Canvas(s);
     c->SetName("Canvas::LoadImg");
     return c;

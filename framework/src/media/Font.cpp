@@ -1,5 +1,7 @@
 #include "media/Font.h"
 
+#include "foundation/FailedFiles.h"
+
 #include <cstdint>
 #include <mutex>
 #include <unordered_set>
@@ -63,15 +65,20 @@ void Font::Init(std::string file, int size, int style) {
         DebugVar2(DEBUG_INFO, "Cannot create %s font of size: %d", file.c_str(), size);
         return;
     }
+    // A font file that failed in this run is not opened again until it changes: a layout
+    // may make its fonts again each time its dialog opens. The first failure was said.
+    if (FailedFiles::Known(file)) return;
     try {
         _font = TTF_OpenFont(file.c_str(), size);
     } catch (...) {
         _font = nullptr;
     }
     if (_font == nullptr) {
+        FailedFiles::Remember(file);
         DebugVar2(DEBUG_ERROR, "Cannot create %s font of size: %d", file.c_str(), size);
         return;
     }
+    FailedFiles::Forget(file);
     TTF_SetFontStyle(_font, style);
     const std::lock_guard<std::mutex> hold(OpenLock());
     OpenFonts().insert(this);

@@ -1,8 +1,43 @@
 #include "media/ImageResources.h"
 
+#include "foundation/FailedFiles.h"
 #include "media/ImageResource.h"
 #include "media/ImageResourceAsset.h"
 #include "media/ScrambledCopyWriter.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+// The keys whose picture did not load, each with whether a lock of it has been said to
+// find nothing. A sprite locks its key each time it is made: a key whose load failure
+// was logged says so once, not once per sprite.
+std::mutex g_failedKeysLock;
+std::map<std::string, bool> g_failedKeys;
+
+void NoteFailedKey(const std::string& key, bool failed) {
+    std::lock_guard<std::mutex> guard(g_failedKeysLock);
+    if (!failed) {
+        g_failedKeys.erase(key);
+        return;
+    }
+    // Bounded for games that ask for endless generated keys.
+    if (g_failedKeys.size() >= 4096) g_failedKeys.clear();
+    g_failedKeys.emplace(key, false);
+}
+
+// False when the key failed to load and a lock of it was already said to find nothing.
+bool MaySayLockFindsNothing(const std::string& key) {
+    std::lock_guard<std::mutex> guard(g_failedKeysLock);
+    auto it = g_failedKeys.find(key);
+    if (it == g_failedKeys.end()) return true;
+    if (it->second) return false;
+    it->second = true;
+    return true;
+}
+
+}  // namespace
 
 
 ImageResources* ImageResources::_self = nullptr;
@@ -16,6 +51,10 @@ ImageResources::ImageResources(const std::string& listFile, const std::string& d
 
 ImageResources::~ImageResources() {
     if (_self == this) _self = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_failedKeysLock);
+        g_failedKeys.clear();
+    }
     // Images of missing pictures may outlive the store: the last of them deletes it.
     if (ImageResource* placeholder = _placeholder.exchange(nullptr)) placeholder->Drop(true);
     _copies.reset();
@@ -23,12 +62,17 @@ ImageResources::~ImageResources() {
 
 Asset* ImageResources::LoadAsset(ConfigFile* cfg, const std::string& section, const std::string& key) {
     if (Asset* loaded = GetAsset(key)) return loaded;
+    const unsigned long repeats = FailedFiles::RepeatsOnThisThread();
     ImageResource* sheet = cfg == nullptr ? nullptr : cfg->NewImageResource(section, key);
     if (sheet == nullptr) {
-        // Code 0: a missing picture is a data fault, never a reason to stop the game.
-        DebugVar2(DEBUG_INFO, "No image for %s in section %s; nothing stored", key.c_str(), section.c_str());
+        NoteFailedKey(key, true);
+        // Code 0: a missing picture is a data fault, never a reason to stop the game. A
+        // picture that failed before, unchanged since, was named then.
+        if (FailedFiles::RepeatsOnThisThread() == repeats)
+            DebugVar2(DEBUG_INFO, "No image for %s in section %s; nothing stored", key.c_str(), section.c_str());
         return nullptr;
     }
+    NoteFailedKey(key, false);
     return StoreAsset(key, new ImageResourceAsset(sheet));
 }
 
@@ -81,7 +125,10 @@ void ImageResources::DebugDump() {
 }
 
 void ImageResources::Lock(const std::string& key) {
-    if (_self != nullptr) _self->LockAsset(key);
+    ImageResources* self = _self;
+    if (self == nullptr) return;
+    if (self->GetAsset(key) == nullptr && !MaySayLockFindsNothing(key)) return;
+    self->LockAsset(key);
 }
 
 void ImageResources::Unlock(const std::string& key) {

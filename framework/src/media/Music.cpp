@@ -1,5 +1,6 @@
 #include "media/Music.h"
 
+#include "foundation/FailedFiles.h"
 #include "media/Audio.h"
 #include "media/Sound.h"
 
@@ -35,14 +36,23 @@ bool PausedInBackground(bool started) {
 
 Music::Music(const char* path) : Debug(std::string("Music") + (path ? path : "")) {
     if (noMusic || !path) return;
+    // A piece that failed in this run is not read again until it changes: a game may
+    // make its music object again at every visit of a screen.
+    if (*path != '\0' && FailedFiles::Known(path)) return;
     try {
         _music = Mix_LoadMUS(path);
     } catch (...) {
         _music = nullptr;
     }
+    if (*path == '\0') return;
+    if (_music != nullptr) {
+        FailedFiles::Forget(path);
+        return;
+    }
+    FailedFiles::Remember(path);
     // A piece that cannot play is said once, as a bad sound is: otherwise a game runs
     // silent and nobody learns why. No path means no music was asked for.
-    if (_music == nullptr && *path != '\0') DebugVar2(DEBUG_INFO, "Music file %s does not load: %s", path, Mix_GetError());
+    DebugVar2(DEBUG_INFO, "Music file %s does not load: %s", path, Mix_GetError());
 }
 
 Music::~Music() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Framework.h"
+#include "foundation/FailedFiles.h"
 #include "media/Audio.h"
 #include "media/Channel.h"
 #include "foundation/WatchedPtr.h"
@@ -155,14 +156,21 @@ Sound::~Sound() {
 Sound* Sound::LoadSound(const std::string& fileName, bool defer) { return new Sound(fileName.c_str(), defer); }
 
 void Sound::Init() {
-    if (!_chunk) {
+    // A file that failed in this run is not read again until it changes: every sound
+    // of it, and every play of a deferred one, would otherwise decode it again.
+    if (!_chunk && !FailedFiles::Known(_fileName)) {
         SDL_RWops* rw = SDL_RWFromFile(_fileName.c_str(), "rb");
         if (rw) _chunk = Mix_LoadWAV_RW(rw, 1);  // closes the stream
-        // Once per sound: a sound that does not load is tried again at every play. An
-        // information line, as a broken file is bad data, not a reason to end the game.
-        if (!_chunk && !_loadFailureLogged) {
-            _loadFailureLogged = true;
-            DebugVar2(DEBUG_INFO, "Sound file %s does not load: %s", _fileName.c_str(), Mix_GetError());
+        if (_chunk) {
+            FailedFiles::Forget(_fileName);
+        } else {
+            FailedFiles::Remember(_fileName);
+            // An information line, as a broken file is bad data, not a reason to end the
+            // game; said once per file, as a repeat is given up above.
+            if (!_loadFailureLogged) {
+                _loadFailureLogged = true;
+                DebugVar2(DEBUG_INFO, "Sound file %s does not load: %s", _fileName.c_str(), Mix_GetError());
+            }
         }
     }
     // Only a loaded chunk takes a volume: the mixer does not accept a missing one.

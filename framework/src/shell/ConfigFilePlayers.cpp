@@ -57,9 +57,19 @@ ConfigFilePlayers::ConfigFilePlayers(const std::string& path)
     // above every listed number would give a new player a number in use, and the list's
     // order would no longer be the order of creation.
     int highest = INT_MIN;
+    std::string strays;
     for (auto it = _values.lower_bound(kPlayersPrefix);
-         it != _values.end() && it->first.compare(0, kPlayersPrefix.size(), kPlayersPrefix) == 0; ++it)
+         it != _values.end() && it->first.compare(0, kPlayersPrefix.size(), kPlayersPrefix) == 0; ++it) {
+        const std::string name = it->first.substr(kPlayersPrefix.size());
+        if (!IsPlayerEntry(name)) {
+            strays += strays.empty() ? name : ", " + name;
+            continue;
+        }
         highest = std::max(highest, TruncateToInt(it->second));
+    }
+    if (!strays.empty())
+        DebugVar2(DEBUG_INFO, "Player list %s: [players] holds [info] keys without a player id (%s); not listed",
+                  _fileName.c_str(), Printable(strays).c_str());
     if (highest != INT_MIN && _nextNumber <= highest) {
         DebugVar2(DEBUG_INFO, "Player list: [info] n = %d is not above the highest player number %d; using %d",
                   _nextNumber, highest, highest == INT_MAX ? INT_MAX : highest + 1);
@@ -78,6 +88,7 @@ std::vector<std::string>* ConfigFilePlayers::GetSortedPlayers() {
          it != _values.end() && it->first.compare(0, kPlayersPrefix.size(), kPlayersPrefix) == 0; ++it) {
         PlayerPos pos;
         pos.name = it->first.substr(kPlayersPrefix.size());
+        if (!IsPlayerEntry(pos.name)) continue;
         pos.number = TruncateToInt(it->second);
         work.push_back(std::move(pos));
     }
@@ -180,6 +191,15 @@ bool ConfigFilePlayers::IsStorableName(const std::string& name) {
 
 std::string ConfigFilePlayers::PlayerFileName(const std::string& name) {
     return IsStorableName(name) ? name + ".plr" : std::string();
+}
+
+bool ConfigFilePlayers::IsPlayerEntry(const std::string& name) {
+    // A file whose [info] header was lost after a [players] section reads its [info] keys
+    // as players; every player the list adds has an id.
+    static const char* const kInfoKeys[] = {"n", "curplayer", "curplayerid", "curplayerloc", "curplayerrating"};
+    for (const char* key : kInfoKeys)
+        if (name == key) return _values.find(std::string(kPlayerId) + "/" + name) != _values.end();
+    return true;
 }
 
 void ConfigFilePlayers::Refuse(const char* operation, const std::string& name, const char* why) {

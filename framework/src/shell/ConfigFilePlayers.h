@@ -80,4 +80,7 @@ public:
 private:
     // Logs the refusal of a name (shown with its control characters replaced).
     void Refuse(const char* operation, const std::string& name, const char* why);
+    // Whether the [players] entry of name is a player: not an [info] key that a damaged
+    // file let fall into [players] (it then has no player id).
+    bool IsPlayerEntry(const std::string& name);
 };

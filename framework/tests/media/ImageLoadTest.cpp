@@ -238,10 +238,12 @@ TEST_F(ImageLoad, FailuresGiveNullAndTheirLogLines) {
     mkdir((folder + "e").c_str(), 0755);
     EXPECT_EQ(Canvas::LoadImgToSurface(folder), nullptr);
 
-    // The converting loaders add their own line.
-    Canvas* c = Canvas::LoadImgCompatible(missing, Canvas::Get32PixelFormat());
+    // The converting loaders add their own line (for a file not tried before: a file
+    // that failed is given up silently until it changes).
+    std::string absent = dir.File("absent.png");
+    Canvas* c = Canvas::LoadImgCompatible(absent, Canvas::Get32PixelFormat());
     EXPECT_EQ(c, nullptr);
-    EXPECT_NE(DebugLog().find("Surface is null!! " + missing), std::string::npos);
+    EXPECT_NE(DebugLog().find("Surface is null!! " + absent), std::string::npos);
     Canvas failed(missing, nullptr);
     EXPECT_FALSE(failed.IsValid());
     EXPECT_EQ(failed.GetW(), 0);

@@ -294,3 +294,61 @@ TEST(ConfigFilePlayers, DamagedNumbersNeverRepeatACreationNumber) {
     EXPECT_NE(log.find("Player list: [info] n = 2 is not above the highest player number 7; using 8"),
               std::string::npos);
 }
+
+// A damaged list keeps the players it still holds, and damage never makes players of
+// what is not one.
+TEST(ConfigFilePlayers, DamagedListKeepsItsGoodPlayers) {
+    ConfigFile::TurnEncryption(false);
+    struct Case {
+        const char* name;
+        std::string text;
+        Names players;
+        int nextNumber;
+    } cases[] = {
+        {"one bad line", "[info]\r\nn=4\r\n[players]\r\nANNA=1\r\nthis line lost its equals sign\r\nBEN=2\r\nCARL=3\r\n",
+         {"ANNA", "BEN", "CARL"}, 4},
+        // The [info] header lost after a second [players] section: its keys follow that
+        // section, but they are no players.
+        {"players twice, info header lost",
+         "[playerid]\r\nANNA=11\r\nBEN=22\r\n[players]\r\nANNA=1\r\n[players]\r\nBEN=2\r\ncurplayer=BEN\r\n"
+         "curplayerid=22\r\ncurplayerloc=Oslo\r\ncurplayerrating=1500\r\nn=3\r\n",
+         {"ANNA", "BEN"}, 3},
+        // A player who is really called "n" has an id, and stays one.
+        {"a player named like a key", "[info]\r\nn=3\r\n[playerid]\r\nn=7\r\n[players]\r\nANNA=1\r\nn=2\r\n",
+         {"ANNA", "n"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(ListPath(), c.text);
+        ConfigFilePlayers players(ListPath());
+        EXPECT_EQ(*players.GetSortedPlayers(), c.players);
+        EXPECT_EQ(players._nextNumber, c.nextNumber);
+        EXPECT_EQ(players.ContainsPlayer("curplayerid"), "");
+    }
+}
+
+TEST(ConfigFilePlayers, DamagedScrambledLineKeepsTheOtherPlayers) {
+    ConfigFile::TurnEncryption(true);
+    {
+        ConfigFilePlayers players(ListPath());
+        for (const char* name : {"ANNA", "BEN", "CARL"}) ASSERT_TRUE(players.AddPlayer(name));
+    }
+    // One byte of CARL's id line flipped, as a bad disk block would.
+    std::string bytes = ReadFile(ListPath() + "e");
+    const Names lines = [&] {
+        Names out;
+        size_t start = 0;
+        for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+            out.push_back(bytes.substr(start, end - start));
+        return out;
+    }();
+    // Lines: "", [info], n, "", [playerid], ANNA, BEN, CARL, "", [players], ...
+    ASSERT_GE(lines.size(), 8u);
+    const size_t at = bytes.find(lines[7]);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = static_cast<char>(bytes[at + 2] ^ 0x40);
+    WriteFile(ListPath() + "e", bytes);
+    ConfigFilePlayers players(ListPath());
+    EXPECT_EQ(*players.GetSortedPlayers(), (Names{"ANNA", "BEN", "CARL"}));
+    EXPECT_EQ(players._nextNumber, 4);
+}
