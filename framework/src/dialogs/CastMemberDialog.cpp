@@ -702,10 +702,13 @@ void CastMemberDialog::Clear() {
 
 bool CastMemberDialog::PreShow() {
     if (_cast == nullptr) return false;
-    if (_cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
+    // Released from its level, the dialog tells its listeners; its alpha is the game's to
+    // hear of (OnAlpha). Either may end the dialog.
+    if (_cast->GetDialog() == this && !CallOut([&] { _cast->AttachDialog(nullptr, false, false); }, this))
+        return false;
     _fadeOutTime = _savedFadeOutTime;
     _modeless = _wasModeless;
-    SetAlpha(255);
+    if (!CallOut([&] { SetAlpha(255); }, this)) return false;
     AllowInput(true);
     _fadesBlocked = false;
     _fadingIn = _fadingOut = false;
@@ -719,7 +722,8 @@ bool CastMemberDialog::PreShow() {
 // a closing) does not stack a second pair on the first.
 void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool stacked) {
     if (_shown) return;
-    if (!PreShow()) return;
+    bool prepared = false;
+    if (!CallOut([&] { prepared = PreShow(); }, this) || !prepared) return;
     _timeOut = timeOut;
     _buttonsMode = buttonsMode;
     if (_okButton == nullptr && _cancelButton == nullptr) {
@@ -787,19 +791,19 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
     FinishShow(x, y, x == -1 && y == -1);
 }
 
+// Every step up to the showing reaches the game (joining the shown cast, OnMove, OnAlpha),
+// which may delete the dialog, or its cast, there.
 void CastMemberDialog::FinishShow(int x, int y, bool centre) {
     AnimationManager* screen = Screen();
-    if (screen != nullptr && screen->GetCast() != _cast) SetCast(screen->GetCast());
-    if (centre)
-        Center();
-    else
-        Move(x, y, true);
+    if (screen != nullptr && screen->GetCast() != _cast && !CallOut([&] { SetCast(screen->GetCast()); }, this))
+        return;
+    if (!CallOut([&] { centre ? Center() : Move(x, y, true); }, this)) return;
     _shown = true;
     if (_fadeInTime > 0) {
-        SetAlpha(0);
+        if (!CallOut([&] { SetAlpha(0); }, this)) return;
         FadeIn(_fadeInAlpha, static_cast<unsigned int>(_fadeInTime), nullptr);
-    } else {
-        SetAlpha(255);
+    } else if (!CallOut([&] { SetAlpha(255); }, this)) {
+        return;
     }
     CastMember::Show();
     _visible = true;
@@ -843,9 +847,7 @@ void CastMemberDialog::Cue(CastMember*, int kind, int) {
     _fadeOutTime = 0;
     if (_cast != nullptr && _cast->GetDialog() == this) {
         // Released, the dialog tells its listener, which may delete it.
-        const Lifeline::Watch life = _lifeline.Watched();
-        _cast->AttachDialog(nullptr, false, false);
-        if (life.Gone()) return;
+        if (!CallOut([&] { _cast->AttachDialog(nullptr, false, false); }, this)) return;
     }
     _shown = false;
     SetCast(nullptr);
@@ -1104,11 +1106,13 @@ void CastMemberDialog::SetPriority(int priority, bool) {
     Repaint();
 }
 
+// The game hears of the change last (OnAlpha), once the canvas has it.
 void CastMemberDialog::SetAlpha(int alpha) {
-    CastMember::SetAlpha(alpha);
+    if (!StoreAlpha(alpha)) return;
     if (_canvas != nullptr) _canvas->SetAlpha(_alpha);
     RefactorDropShadow();
     Repaint();
+    CallOutLast([&] { OnAlpha(alpha); });
 }
 
 void CastMemberDialog::SetFadeInTime(int ms) {
@@ -1646,7 +1650,9 @@ bool CastMemberDialog::MouseUp(int x, int y, int button) {
     _pressedItem = nullptr;
     Repaint();
     if (!_dragging && !_tracking) return false;
-    const bool r = CastMember::MouseUp(x, y, button);
+    // The release reaches the game (OnMouseUp, the drag listener), which may end the dialog.
+    bool r = false;
+    if (!CallOut([&] { r = CastMember::MouseUp(x, y, button); }, this)) return true;
     if (!IsMoving() && _raisePriorityOnDrag) SetPriority(GetPrevPri(), false);
     return r;
 }

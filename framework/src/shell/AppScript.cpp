@@ -276,9 +276,7 @@ void AppScript::ShowNewsLines() {
 
 void AppScript::DoScript(unsigned int now) {
     // A state change runs the game's states and hooks, which may delete this script.
-    const Lifeline::Watch self = Watched();
-    Script::DoScript(now);
-    if (self.Gone()) return;
+    if (!CallOut([&] { Script::DoScript(now); }, this)) return;
     ReapThread(_menuLoadingThread, "MENU Screen failed to load some resources: %d", "MENU Screen loaded resources: %d");
     ReapThread(_gameLoadingThread, "GAME failed to load some resources: %d", "GAME loaded resources: %d");
 }
@@ -1047,9 +1045,11 @@ void AppScript::ShowRules() {
     // Before the menu resources have loaded there is no layout to build from.
     if (_rulesConfig == nullptr) return;
     auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
-    dialog->Init(_rulesConfig, "dialog");
-    dialog->Show(0, 0, -1, -1, false, 200);
     _rulesDialog = dialog;
+    dialog->Init(_rulesConfig, "dialog");
+    // Showing it tells the cast's attach listener, which may delete it: the showing is
+    // the last step, and the kept pointer reads null then.
+    dialog->Show(0, 0, -1, -1, false, 200);
 }
 
 bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {

@@ -16,7 +16,6 @@
 #include "foundation/Lifeline.h"
 #include "foundation/WatchedPtr.h"
 #include "media/Canvas.h"
-#include "stage/CueListenerSlot.h"
 
 #include <SDL.h>
 
@@ -293,7 +292,7 @@ private:
     bool _fadingOut = false;
     int32_t _fadeDuration = 0;
     uint32_t _fadeStartTime = 0;
-    CueListenerSlot _fadeListener;
+    WatchedPtr<CueListener> _fadeListener;
     bool _pauseButtonPressed = false;
     uint32_t _pausedAt = 0;
     bool _iconifyOnWindowed = false;
