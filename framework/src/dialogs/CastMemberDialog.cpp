@@ -797,7 +797,11 @@ void CastMemberDialog::FinishShow(int x, int y, bool centre) {
     AnimationManager* screen = Screen();
     if (screen != nullptr && screen->GetCast() != _cast && !CallOut([&] { SetCast(screen->GetCast()); }, this))
         return;
-    if (!CallOut([&] { centre ? Center() : Move(x, y, true); }, this)) return;
+    if (centre) {
+        if (!CallOut([&] { Center(); }, this)) return;
+    } else if (!CallOut([&] { Move(x, y, true); }, this)) {
+        return;
+    }
     _shown = true;
     if (_fadeInTime > 0) {
         if (!CallOut([&] { SetAlpha(0); }, this)) return;
@@ -979,7 +983,9 @@ void CastMemberDialog::Paint(Canvas* screen, Rectangle* clip) {
     }
     _canvas->Unlock();
     _canvas->UpdateRects();
-    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize()) SetScale(_scaleX, 0.0f);
+    // The rescale is a step the game hears of (OnScale).
+    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize() && !CallOut([&] { SetScale(_scaleX, 0.0f); }, this))
+        return;
     if (_scaledSurface == nullptr || ScaleIsFullSize()) {
         screen->Blit(Rectangle(GetX(), GetY(), _canvas->GetW(), _canvas->GetH()), _canvas->GetSurface(),
                      Rectangle(0, 0, _canvas->GetW(), _canvas->GetH()));

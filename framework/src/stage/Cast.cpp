@@ -132,6 +132,11 @@ bool Cast::TakeIn(CastMember* member) {
         bool kept = false;
         if (!CallOut([&] { kept = other->TakeOut(member, true); }, this) || !kept) return false;
     }
+    Insert(member);
+    return true;
+}
+
+void Cast::Insert(CastMember* member) {
     // A member taken out this frame (SafeDelete included) and put back before the frame
     // ends stays: it is neither told it left nor deleted.
     if (Holds(_removed, member)) {
@@ -142,7 +147,7 @@ bool Cast::TakeIn(CastMember* member) {
     if (member->GetClassMemberType() == CMT_CURSOR) {
         SetCursor(member);
         member->JoinedCast(this);
-        return true;
+        return;
     }
     const int p = member->GetPriority();
     auto it = std::find_if(_members.begin(), _members.end(), [p](CastMember* m) { return m->GetPriority() >= p; });
@@ -150,7 +155,6 @@ bool Cast::TakeIn(CastMember* member) {
     ++_membershipChanges;
     member->JoinedCast(this);
     member->Repaint();
-    return true;
 }
 
 bool Cast::ForgetSlots(CastMember* member) {
@@ -1018,13 +1022,12 @@ bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
     return false;
 }
 
+// Only members of this cast are re-sorted (one taken out this frame is put back): a
+// member of another cast is that cast's to sort.
 void Cast::Resort(CastMember* member) {
-    if (!Holds(_members, member)) {
-        Add(member);
-        return;
-    }
+    if (member == nullptr || (member->GetCast() != this && member->GetCast() != nullptr)) return;
     EraseFirst(_members, member);
-    Add(member);
+    Insert(member);
 }
 
 void Cast::CancelDragging() {

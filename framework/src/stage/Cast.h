@@ -268,6 +268,8 @@ private:
     // this cast outlived it; TakeOut: when the member did (it touches the cast no more);
     // the others: when this cast did.
     [[nodiscard]] bool TakeIn(CastMember* member);
+    // Add's own work on a member no other cast holds: no game code runs there.
+    void Insert(CastMember* member);
     [[nodiscard]] bool TakeOut(CastMember* member, bool quiet);
     [[nodiscard]] bool TakeOutAll();
     [[nodiscard]] bool QueueDeletion(CastMember* member);
