@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace stagetest;
 using tyvo::test::ChildResult;
@@ -174,161 +175,107 @@ struct Game : GameStage {
     Font* font = nullptr;
 };
 
-struct Row {
+// A small game and the command it plays; each victim is one row.
+struct Scenario {
     const char* name;
-    std::function<void()> play;
+    std::vector<std::string> victims;
+    std::function<void(const std::string& victim)> play;
 };
 
-const Row kRows[] = {
-    // A hint sprite ends itself when the pointer leaves it; the level takes it away first.
-    {"a hovered sprite moved to another cast (SetCast) ends itself in OnMouseHoverEnded",
-     [] {
+const std::vector<std::string> kAll{"self", "cast", "screen"};
+
+const Scenario kScenarios[] = {
+    // A hint sprite ends when the pointer leaves it; the level takes it away first.
+    {"a hovered sprite moved to another cast (SetCast), in OnMouseHoverEnded", kAll,
+     [](const std::string& victim) {
          Game g;
          g.Hover();
-         g.Deletes("OnMouseHoverEnded", "self");
+         g.Deletes("OnMouseHoverEnded", victim);
          g.piece->SetCast(g.spare.get());
          g.Run(100);
      }},
-    {"a hovered sprite given to SafeDelete ends itself in OnMouseHoverEnded",
-     [] {
+    {"a hovered sprite given to SafeDelete, in OnMouseHoverEnded", kAll,
+     [](const std::string& victim) {
          Game g;
          g.Hover();
-         g.Deletes("OnMouseHoverEnded", "self");
+         g.Deletes("OnMouseHoverEnded", victim);
          g.level->SafeDelete(g.piece.get());
          g.Run(100);
      }},
-    {"a hovered sprite's cast emptied (RemoveAll) ends the sprite in OnMouseHoverEnded",
-     [] {
+    {"a hovered sprite's cast emptied (RemoveAll), in OnMouseHoverEnded", kAll,
+     [](const std::string& victim) {
          Game g;
          WatchedPtr<Piece> next = new Piece(g.level.get(), 400, 400);  // a sprite after it in the walk
+         WatchedPtr<Piece> piece = g.piece;
          g.Run(40);
          g.Hover();
-         g.Deletes("OnMouseHoverEnded", "self");
+         g.Deletes("OnMouseHoverEnded", victim);
          g.level->RemoveAll();
          g.Run(100);
-         delete next.get();  // RemoveAll hands the members back to the game
+         // RemoveAll hands the members back to the game.
+         delete next.get();
+         delete piece.get();
      }},
-    {"a hovered sprite's cast emptied (RemoveAll) ends the cast in OnMouseHoverEnded",
-     [] {
+    {"the screen shows another cast (Cast::Stop), in the hovered sprite's OnMouseHoverEnded", kAll,
+     [](const std::string& victim) {
          Game g;
          g.Hover();
-         g.Deletes("OnMouseHoverEnded", "cast");
-         g.level->RemoveAll();
-         g.Run(100);
-     }},
-    {"the screen shows another cast (Cast::Stop) and the hovered sprite ends the screen",
-     [] {
-         Game g;
-         g.Hover();
-         g.Deletes("OnMouseHoverEnded", "screen");
+         g.Deletes("OnMouseHoverEnded", victim);
          g.screen->SetCast(g.spare.get());
          g.Run(100);
      }},
-    {"the screen shows another cast (Cast::Stop) and the hovered sprite ends itself",
-     [] {
-         Game g;
-         g.Hover();
-         g.Deletes("OnMouseHoverEnded", "self");
-         g.screen->SetCast(g.spare.get());
-         g.Run(100);
-     }},
-    // A piece dropped where nothing takes it snaps home; its OnMove ends it.
-    {"a dropped piece snapping home (MoveToPrev) ends itself in OnMove",
-     [] {
+    // A piece dropped where nothing takes it snaps home.
+    {"a dropped piece snapping home (MoveToPrev), in OnMove", kAll,
+     [](const std::string& victim) {
          Game g;
          g.piece->AllowDragging(true);
          g.screen->MouseDown(kX + 10, kY + 10, 1);
          g.Run(1200);  // held past a click
          g.screen->MouseDrag(kX + 25, kY + 10);
          g.Run(40);
-         g.Deletes("OnMove", "self");
-         g.screen->MouseUp(kX + 25, kY + 10, 1);
+         g.Deletes("OnMove", victim);
+         if (g.screen) g.screen->MouseUp(kX + 25, kY + 10, 1);
          g.Run(400);
      }},
-    {"a dropped piece snapping home (MoveToPrev) ends its cast in OnMove",
-     [] {
+    {"a dragged piece given to SafeDelete (the drag cancelled), in OnMouseUp", kAll,
+     [](const std::string& victim) {
          Game g;
          g.piece->AllowDragging(true);
          g.screen->MouseDown(kX + 10, kY + 10, 1);
          g.Run(1200);
-         g.screen->MouseDrag(kX + 25, kY + 10);
+         g.screen->MouseDrag(kX + 60, kY + 60);
          g.Run(40);
-         g.Deletes("OnMove", "cast");
-         g.screen->MouseUp(kX + 25, kY + 10, 1);
+         g.Deletes("OnMouseUp", victim);
+         g.level->SafeDelete(g.piece.get());
          g.Run(400);
      }},
     // Dialogs shown by the game.
-    {"a toast shown with a fade-in ends itself at OnAlpha(0) (FinishShow)",
-     [] {
+    {"a toast shown with a fade-in (Show), at OnAlpha(0)", kAll,
+     [](const std::string& victim) {
          Game g;
-         g.Deletes("OnAlpha", "self");
+         g.Deletes("OnAlpha", victim);
          g.MakeNote(true, 300);
          g.Run(400);
      }},
-    {"a hint dialog ends itself in OnMove as it is shown (FinishShow)",
-     [] {
+    {"a hint dialog shown (Show), in OnMove", kAll,
+     [](const std::string& victim) {
          Game g;
-         g.Deletes("OnMove", "self");
+         g.Deletes("OnMove", victim);
          g.MakeNote(true);
          g.Run(400);
      }},
-    {"a hint dialog ends its cast in OnMove as it is shown (FinishShow)",
-     [] {
-         Game g;
-         g.Deletes("OnMove", "cast");
-         g.MakeNote(true);
-         g.Run(400);
-     }},
-    {"a hidden dialog brought back with FadeShow ends itself at OnAlpha(0)",
-     [] {
+    {"a hidden dialog brought back (FadeShow), at OnAlpha(0)", kAll,
+     [](const std::string& victim) {
          Game g;
          Note* n = g.MakeNote(true);
          n->Hide();
          g.Run(40);
-         g.Deletes("OnAlpha", "self");
+         g.Deletes("OnAlpha", victim);
          n->FadeShow(255, 200, nullptr);
          g.Run(400);
      }},
-    {"a hidden sprite brought back with FadeShow ends itself in OnAlpha",
-     [] {
-         Game g;
-         g.piece->Hide();
-         g.Run(40);
-         g.Deletes("OnAlpha", "self");
-         g.piece->FadeShow(255, 200, nullptr);
-         g.Run(400);
-     }},
-    {"sprites the cast hid come back (RestoreHidden) and one ends itself in OnAlpha",
-     [] {
-         Game g;
-         new Piece(g.level.get(), 400, 400);
-         g.level->HideVisible(0);
-         g.Run(40);
-         g.Deletes("OnAlpha", "self");
-         g.level->RestoreHidden(200);
-         g.Run(400);
-     }},
-    {"sprites the cast hid come back (RestoreHidden) and one ends the cast in OnAlpha",
-     [] {
-         Game g;
-         new Piece(g.level.get(), 400, 400);
-         g.level->HideVisible(0);
-         g.Run(40);
-         g.Deletes("OnAlpha", "cast");
-         g.level->RestoreHidden(200);
-         g.Run(400);
-     }},
-    {"a scaled sprite given a shadow (SetDropShadow) ends itself in OnScale",
-     [] {
-         Game g;
-         g.piece->SetScale(2.0f, 2.0f);
-         g.Run(40);
-         g.Deletes("OnScale", "self");
-         g.piece->SetDropShadow(3, 3, Color(0, 0, 0, 255), 64);
-         g.Run(100);
-     }},
-    {"a sticky note dragged and let go ends itself in OnMouseUp (CastMemberDialog::MouseUp)",
-     [] {
+    {"a sticky note dragged and let go, in OnMouseUp", kAll,
+     [](const std::string& victim) {
          Game g;
          Note* n = g.MakeNote(true);
          const int x = n->GetX() + 3, y = n->GetY() + 3;
@@ -336,52 +283,81 @@ const Row kRows[] = {
          g.Run(1200);
          g.screen->MouseDrag(x + 60, y + 60);
          g.Run(40);
-         g.Deletes("OnMouseUp", "self");
-         g.screen->MouseUp(x + 60, y + 60, 1);
+         g.Deletes("OnMouseUp", victim);
+         if (g.screen) g.screen->MouseUp(x + 60, y + 60, 1);
          g.Run(400);
      }},
-    {"a dragged piece given to SafeDelete ends itself in OnMouseUp (the drag cancelled)",
-     [] {
-         Game g;
-         g.piece->AllowDragging(true);
-         g.screen->MouseDown(kX + 10, kY + 10, 1);
-         g.Run(1200);
-         g.screen->MouseDrag(kX + 60, kY + 60);
-         g.Run(40);
-         g.Deletes("OnMouseUp", "self");
-         g.level->SafeDelete(g.piece.get());
-         g.Run(400);
-     }},
-    {"a dialog shown through AttachDialog whose attach listener ends the dialog",
-     [] {
+    {"a dialog shown (AttachDialog) whose cast's attach listener ends it", {"self", "cast"},
+     [](const std::string& victim) {
          Game g;
          Refuser refuser;
          g.level->SetDialogAttachListener(&refuser);
-         g.Deletes("DialogAttached", "self");
+         g.Deletes("DialogAttached", victim);
          g.MakeNote(true);
          g.Run(400);
-         g.level->SetDialogAttachListener(nullptr);
+         if (g.level) g.level->SetDialogAttachListener(nullptr);
+     }},
+    // Sprites the game changes.
+    {"a hidden sprite brought back (FadeShow), in OnAlpha", kAll,
+     [](const std::string& victim) {
+         Game g;
+         g.piece->Hide();
+         g.Run(40);
+         g.Deletes("OnAlpha", victim);
+         g.piece->FadeShow(255, 200, nullptr);
+         g.Run(400);
+     }},
+    {"sprites the cast hid come back (RestoreHidden), in OnAlpha", kAll,
+     [](const std::string& victim) {
+         Game g;
+         new Piece(g.level.get(), 400, 400);
+         g.level->HideVisible(0);
+         g.Run(40);
+         g.Deletes("OnAlpha", victim);
+         g.level->RestoreHidden(200);
+         g.Run(400);
+     }},
+    {"sprites the cast faded out (HideVisible) fade back (RestoreHidden), in OnAlpha", kAll,
+     [](const std::string& victim) {
+         Game g;
+         g.piece->SetAlpha(100);
+         g.level->HideVisible(200);
+         g.Run(400);
+         g.Deletes("OnAlpha", victim);
+         g.level->RestoreHidden(200);
+         g.Run(400);
+     }},
+    {"a scaled sprite given a shadow (SetDropShadow), in OnScale", kAll,
+     [](const std::string& victim) {
+         Game g;
+         g.piece->SetScale(2.0f, 2.0f);
+         g.Run(40);
+         g.Deletes("OnScale", victim);
+         g.piece->SetDropShadow(3, 3, Color(0, 0, 0, 255), 64);
+         g.Run(100);
      }},
 };
 
 TEST(CalloutGameCommand, TheGameMayDeleteWhatItsHookAllows) {
-    for (const Row& row : kRows) {
-        const ChildResult r = RunInChild(
-            [&] {
-                row.play();
-                if (TheDeed().fired == 0) {
-                    std::fprintf(stderr, "the hook never ran\n");
-                    std::_Exit(5);
-                }
-            },
-            30000);
-        EXPECT_TRUE(r.exited && r.status == 0)
-            << "ROW FAILED: " << row.name << ": "
-            << (r.timedOut ? "timed out"
-                : r.exited ? "exit status " + std::to_string(r.status)
-                           : "signal " + std::to_string(r.status))
-            << "\n"
-            << r.err.substr(0, 1500);
+    for (const Scenario& scenario : kScenarios) {
+        for (const std::string& victim : scenario.victims) {
+            const ChildResult r = RunInChild(
+                [&] {
+                    scenario.play(victim);
+                    if (TheDeed().fired == 0) {
+                        std::fprintf(stderr, "the hook never ran\n");
+                        std::_Exit(5);
+                    }
+                },
+                30000);
+            EXPECT_TRUE(r.exited && r.status == 0)
+                << "ROW FAILED: " << scenario.name << " x " << victim << ": "
+                << (r.timedOut ? "timed out"
+                    : r.exited ? "exit status " + std::to_string(r.status)
+                               : "signal " + std::to_string(r.status))
+                << "\n"
+                << r.err.substr(0, 1500);
+        }
     }
 }
 
