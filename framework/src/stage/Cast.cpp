@@ -483,10 +483,9 @@ void Cast::SetCursor(CastMember* cursor) {
     // and deleting it after the cast is safe.
     CastMember* old = _cursor.get();
     _cursor = cursor;
-    if (old != nullptr && old != cursor && old->GetCast() == this) {
-        old->SetCast(nullptr);
-        _cursor = cursor;
-    }
+    // A cursor is no listed member: it leaves by forgetting the cast, and nothing of the
+    // game's runs.
+    if (old != nullptr && old != cursor && old->GetCast() == this) old->LeftCast(this);
 }
 
 void Cast::Dump() {

@@ -164,15 +164,15 @@ void CastMember::FreeTooltip(bool freeSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
     if (!freeSprite) return;
-    if (CastMemberTooltip* tooltip = _tooltip.get()) {
-        Cast* c = tooltip->GetCast();
-        if (c != nullptr)
-            c->SafeDelete(tooltip);
-        else
-            delete tooltip;
-    }
+    // The tooltip's leaving is the last step: its cast may tell it its hover ended.
+    CastMemberTooltip* tooltip = _tooltip.get();
     _tooltip.reset();
     _tooltipFadingOut = false;
+    if (tooltip == nullptr) return;
+    if (Cast* c = tooltip->GetCast())
+        c->SafeDelete(tooltip);
+    else
+        delete tooltip;
 }
 
 int CastMember::GetClassMemberType() { return CMT_CASTMEMBER; }
