@@ -163,6 +163,7 @@ void AppScript::ReleaseDialog(KeptMember<CastMember>& dialog) {
     CastMember* doomed = dialog;
     dialog = nullptr;
     if (doomed == nullptr) return;
+    // The dialog's leaving may reach the game (its hover, its press), the last step here.
     if (_menuCast.Contains(doomed)) {
         _menuCast.SafeDelete(doomed);
         return;
@@ -242,17 +243,26 @@ void AppScript::ExamineUpdaterResponse() {
     }
 }
 
+// The connection dialogs go, and every dialog up with them: each one's leaving reaches the
+// game (its listener, its hover), which may end the shell. True when the shell is still there.
+bool AppScript::DropConnectDialogs() {
+    if (_currentCast && !CallOut([&] { _currentCast->ForceDialogsDispose(false); }, this)) return false;
+    if (_connectProblemDialog != nullptr && !CallOut([&] { _menuCast.SafeDelete(_connectProblemDialog); }, this))
+        return false;
+    if (_connectDialog != nullptr && !CallOut([&] { _menuCast.SafeDelete(_connectDialog); }, this)) return false;
+    _connectProblemDialog = _connectDialog = nullptr;
+    return true;
+}
+
 void AppScript::ShowNewsLines() {
     if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return;
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
+    // Letting a line go may reach the game (its hover ended), which may end the shell.
     for (CastMember* old : _newsTexts) {
         if (old == nullptr) continue;  // deleted by the game
         Cast* owner = old->GetCast();
-        if (owner != nullptr)
-            owner->SafeDelete(old);
-        else
-            _menuCast.SafeDelete(old);
+        if (!CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this)) return;
     }
     _newsTexts.clear();
     std::vector<std::string> lines;
@@ -415,10 +425,7 @@ void AppScript::DoState(int state) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
-                    if (_currentCast) _currentCast->ForceDialogsDispose(false);
-                    if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
-                    if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
-                    _connectProblemDialog = _connectDialog = nullptr;
+                    if (!DropConnectDialogs()) return;
                     ShowConnectProblemDialog();
                     if (_framework != nullptr) _framework->ShowCursor();
                     if (manager != nullptr) manager->SetMasterInput(true);
@@ -426,10 +433,7 @@ void AppScript::DoState(int state) {
                 }
             }
             if (MultiplayerGame()) {
-                if (_currentCast) _currentCast->ForceDialogsDispose(false);
-                if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
-                if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
-                _connectProblemDialog = _connectDialog = nullptr;
+                if (!DropConnectDialogs()) return;
                 FadeScreen(false, SplashFadeTime());
                 Music::FadeOut(SplashFadeTime());
             }

@@ -295,7 +295,9 @@ void Cast::EndAnimationCycle() {
         CastMember* m = queued.get();
         if (m == nullptr) continue;
         try {
-            CallOutLast([m] { m->RemovedFromCast(); });
+            // Nothing of the member's is touched after its notice; the walk goes on with
+            // the others, whatever the game deleted.
+            if (!CallOut([m] { m->RemovedFromCast(); }, m)) continue;
         } catch (...) {
             if (self && Verbose())
                 DebugVar2(0, "WARNING: Exception in RemovedFromCast trying to use an object already deleted - 0x%x",
@@ -465,7 +467,7 @@ bool Cast::BringBackHidden(int ms) {
         if (m->IsVisible() || !m->hiddenByCast) return false;
         m->hiddenByCast = false;
         if (ms == 0)
-            CallOutLast([m] { m->Show(); });
+            m->Show();
         else
             CallOutLast([m, ms] { m->FadeShow(m->savedAlpha, static_cast<unsigned>(ms), nullptr); });
         return false;
