@@ -1017,7 +1017,7 @@ void CastMemberDialog::Animate(unsigned int ms) {
                 const bool inside = item->Contains(mx, my);
                 if (item->_type == DIALOGITEM_BUTTON || item->_type == DIALOGITEM_CUSTOMBUTTON)
                     item->SwapImages(inside, false);
-                if (item->_tooltipCfg != nullptr) ShowItemTooltip(item, inside && !_detached, mx, my);
+                if (item->_tooltipCfg != nullptr && !ShowItemTooltip(item, inside && !_detached, mx, my)) return;
             }
         }
         if (RefuseMouse()) {
@@ -1048,7 +1048,7 @@ void CastMemberDialog::Animate(unsigned int ms) {
 //
 // A tooltip left in another cast (the dialog moved screens) is let go there: the sprite
 // belongs to that cast, which may delete it with itself at any time.
-void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
+bool CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
     if (item->_tooltip && item->_tooltip->GetCast() != _cast) {
         item->_tooltip->Show(false);
         item->_tooltip.reset();
@@ -1056,17 +1056,18 @@ void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int
     auto* tip = dynamic_cast<CastMemberTooltip*>(item->_tooltip.get());
     if (!inside) {
         if (item->_tooltip) item->_tooltip->Show(false);
-        return;
+        return true;
     }
     if (tip == nullptr) {
         if (!item->_tooltip && _cast != nullptr)
             item->_tooltip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
-        return;
+        return true;
     }
-    tip->MoveWithOffsets(x, y);
+    if (!CallOut([&] { tip->MoveWithOffsets(x, y); }, this)) return false;
     tip->SetPriority(1, false);
     tip->Show();
     tip->FadeIn(tip->GetFadeAlphaMax(), static_cast<unsigned int>(tip->GetFadeInSpeed()), nullptr);
+    return true;
 }
 
 void CastMemberDialog::DrawCarets(bool on) {

@@ -392,7 +392,7 @@ void CastMember::OnMouseHover(int x, int y) {
     // A tooltip coming back is no longer on its way out, or the end of the old fade-out
     // would hide it again half-way through the fade-in.
     _tooltipFadingOut = false;
-    tooltip->MoveWithOffsets(x, y);
+    if (!CallOut([&] { tooltip->MoveWithOffsets(x, y); }, this)) return;
     tooltip->SetPriority(1, false);
     tooltip->Show();
     tooltip->FadeIn(tooltip->GetFadeAlphaMax(), static_cast<unsigned int>(tooltip->GetFadeInSpeed()), nullptr);
@@ -403,10 +403,31 @@ void CastMember::OnMouseHoverEnded() {
     tooltip->FadeOut(0, static_cast<unsigned int>(tooltip->GetFadeOutSpeed()), nullptr);
     _tooltipFadingOut = true;
 }
-bool CastMember::JoystickButtonDown(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonDown(x, y, b); }
-bool CastMember::JoystickButtonUp(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonUp(x, y, b); }
-bool CastMember::JoystickTriggerMove(int a, int b) { return PreventInput() ? false : OnJoystickTriggerMove(a, b); }
-bool CastMember::JoystickMove(int a, int b, int c, int d, bool taken) { return taken ? false : OnJoystickMove(a, b, c, d); }
+// The member's own joystick hook is the last step of each: the game may end the member there.
+bool CastMember::JoystickButtonDown(int x, int y, int b) {
+    if (PreventInput()) return false;
+    bool taken = false;
+    CallOutLast([&] { taken = OnJoystickButtonDown(x, y, b); });
+    return taken;
+}
+bool CastMember::JoystickButtonUp(int x, int y, int b) {
+    if (PreventInput()) return false;
+    bool taken = false;
+    CallOutLast([&] { taken = OnJoystickButtonUp(x, y, b); });
+    return taken;
+}
+bool CastMember::JoystickTriggerMove(int a, int b) {
+    if (PreventInput()) return false;
+    bool taken = false;
+    CallOutLast([&] { taken = OnJoystickTriggerMove(a, b); });
+    return taken;
+}
+bool CastMember::JoystickMove(int a, int b, int c, int d, bool taken) {
+    if (taken) return false;
+    bool mine = false;
+    CallOutLast([&] { mine = OnJoystickMove(a, b, c, d); });
+    return mine;
+}
 bool CastMember::OnJoystickButtonDown(int, int, int) { return false; }
 bool CastMember::OnJoystickButtonUp(int, int, int) { return false; }
 bool CastMember::OnJoystickTriggerMove(int, int) { return false; }
