@@ -1226,21 +1226,22 @@ bool CastMemberDialog::KeyDown(SDLKey key, SDLMod mod, unsigned short character,
     if (_cast == nullptr || _cast->GetDialog() != this) return false;
     switch (key) {
         case SDLK_RETURN:
+        // Each key's hook is the last step: the game may close and delete the dialog there.
         case SDLK_KP_ENTER:
-            EnterKeyPressed();
+            CallOutLast([&] { EnterKeyPressed(); });
             return true;
         case SDLK_ESCAPE:
-            EscKeyPressed();
+            CallOutLast([&] { EscKeyPressed(); });
             return true;
         case SDLK_DELETE:
         case SDLK_KP_PERIOD:
-            DelKeyPressed();
+            CallOutLast([&] { DelKeyPressed(); });
             return true;
         case SDLK_UP:
         case SDLK_DOWN:
         case SDLK_RIGHT:
         case SDLK_LEFT:
-            ArrowKeyPressed(key);
+            CallOutLast([&] { ArrowKeyPressed(key); });
             return true;
         default:
             break;
@@ -1452,7 +1453,7 @@ void CastMemberDialog::DoState(int state) {
             const int id = GetID();
             // The game may delete the dialog when its time is up.
             if (!Report([&] { DialogTimesUp(id); }, [&](DialogListener* l) { l->DialogTimesUp(id); })) return;
-            DetachDialog();
+            CallOutLast([&] { DetachDialog(); });
             break;
         }
         case 11:
@@ -1500,7 +1501,7 @@ void CastMemberDialog::DoState(int state) {
 
 void CastMemberDialog::MouseDownOutsideOfDialog() {
     if (_disposeOnMouseDownOutside || _exitOnAnyClick) {
-        EscKeyPressed();
+        CallOutLast([&] { EscKeyPressed(); });
         return;
     }
     if (GetState() > 1 || _modeless || Fading()) return;
@@ -1583,7 +1584,7 @@ bool CastMemberDialog::MouseDown(int x, int y, int button) {
         return true;
     }
     if (_exitOnAnyClick) {
-        EscKeyPressed();
+        CallOutLast([&] { EscKeyPressed(); });
         return false;
     }
     return CastMember::MouseDown(x, y, button);

@@ -338,7 +338,8 @@ void AnimationManager::Render() {
         if (_primary) _currentCast->PaintCursor(pc, buffered);
         // A nested screen hands what it repainted on to the screen that shows its host.
         if (!_primary && _hostMember != nullptr) {
-            if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember)) host->SceneRendered();
+            if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember))
+                if (!CallOut([&] { host->SceneRendered(); }, this)) return;
         }
         if (buffered) {
             TYVO_ASSERT(_primary);
@@ -480,7 +481,10 @@ void AnimationManager::StartScreenTransition() {
     if (!CallOut([&] { FadeOut(static_cast<unsigned int>(std::max(0, t->GetTime())), t->GetListener(), true); }, this) ||
         std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end())
         return;
-    t->TransitionBegin();
+    // The transition's first step is the game's too (its own class may override it).
+    if (!CallOut([&] { t->TransitionBegin(); }, this) ||
+        std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end())
+        return;
     if (alreadyOut && _screenTransition == t) EndScreenTransition(t);
 }
 
@@ -832,7 +836,7 @@ bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* liste
         // The request replaces a running fade: left running, that fade would end at once
         // on the new target and cue the new listener a second time.
         _fadingIn = _fadingOut = false;
-        if (listener != nullptr) listener->Cue(nullptr, atTargetCue, 0);
+        if (listener != nullptr) CallOutLast([&] { listener->Cue(nullptr, atTargetCue, 0); });
     }
     return true;
 }
@@ -867,7 +871,7 @@ void AnimationManager::ForgetScreenTransition(ScreenTransition* transition) {
 void AnimationManager::EndScreenTransition(ScreenTransition* ending) {
     // The listener's cue may already have put a new transition in place; that one stays.
     if (_screenTransition == ending) _screenTransition = nullptr;
-    ending->TransitionEnded();
+    CallOutLast([&] { ending->TransitionEnded(); });
 }
 
 // ---- Pause -----------------------------------------------------------------------------

@@ -1433,7 +1433,7 @@ void CastMemberImage::TryLoopState() {
 
 void CastMemberImage::TryCuePoint() {
     const int v = ReadInt(_currentStateStr, "CuePoint", kNotGiven);
-    if (Given(v)) CuePoint(v);
+    if (Given(v)) CallOutLast([&] { CuePoint(v); });
 }
 
 bool CastMemberImage::TryDone() {
