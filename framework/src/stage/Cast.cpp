@@ -710,7 +710,8 @@ void Cast::PaintCursor(Canvas* canvas, bool) {
     if (_specialFade || !_cursor || !_cursor->IsVisible()) return;
     Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(nullptr);
-    _cursor->Paint(canvas, nullptr);
+    CastMember* cursor = _cursor.get();
+    if (!CallOut([&] { cursor->Paint(canvas, nullptr); }, this)) return;
     AddCursorDirty();
     canvas->SetClipRect(saved);
 }

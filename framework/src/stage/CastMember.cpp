@@ -452,7 +452,7 @@ void CastMember::SetReceiver(Receiver* receiver) { _receiver = receiver; }
 void CastMember::Paint(Canvas*, Rectangle*) {}
 
 void CastMember::Update(Canvas* canvas, Rectangle* r) {
-    if (_visible) Paint(canvas, r);
+    if (_visible) CallOutLast([&] { Paint(canvas, r); });
 }
 
 void CastMember::Show(bool on) {
@@ -502,13 +502,13 @@ void CastMember::ResetDirty() { _dirty = false; }
 
 bool CastMember::UpdateIfNeeded(Canvas* canvas, Rectangle* r, bool force) {
     if (force) {
-        Update(canvas, r);
+        CallOutLast([&] { Update(canvas, r); });
         return false;
     }
     if (_dirty) {
         SetTotalScreenRect();
         if (_totalScreenRect.QuickIntersects(*r)) {
-            Update(canvas, r);
+            CallOutLast([&] { Update(canvas, r); });
             return false;
         }
     }
