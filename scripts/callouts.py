@@ -3,7 +3,7 @@
 game code is called without the mechanism, where the answer of a function that may call
 into game code is dropped, and where docs/callouts.md and the code disagree.
 
-The model, in plain rules (docs/callouts.md says the same for a reader):
+The model, in plain rules (docs/callouts.md says it in short for a reader):
 
 Hooks.  A method a game may override is a virtual method (not a destructor, not final)
 of a class declared in a header of the source tree, the class itself not final.  Every
@@ -12,7 +12,10 @@ call is a call of such a method through virtual dispatch: a call written Base::M
 is the library's own code and calls no override.  A call made on the object itself from
 its constructor or destructor is not dispatched to a game's part either.  The methods
 named on the inventory's "Not call-outs" lines are the documented exceptions: calls of
-them are commands and questions, not call-outs.  A call through a function pointer or a
+them are commands and questions, not call-outs, unless a class further down has a row
+for the method (the call then reaches that row's overrides).  A call on an object held by
+value (a local or a member that is no pointer or reference) reaches no override.  A call
+through a function pointer or a
 std::function held in a member, a global or a local (not a parameter: those carry the
 library's own callables) calls game code too; its row is named after the alias of its
 type in the class that declares it (WebUpdater::Exchange) or, for a plain pointer kept
@@ -26,13 +29,14 @@ Answers.  A function reaches game code when it contains a hook call whose row le
 game delete something (a row whose "May delete" is `—` is a step where the game answers
 and deletes nothing; a call with no row is named as missing-row first), or calls,
 directly or through any chain, a function that does; a virtual call reaches what any of
-the library's overrides reaches.  At every call of such a
-function (and of the mechanism itself) the caller either
+the library's overrides reaches.  At every call of such a function (and of the mechanism
+itself, when its callable holds such a call) the caller either
 
   * uses its answer: the callee is [[nodiscard]] (or returns a [[nodiscard]] type; the
     mechanism's CallOut and CallOutEach count as such) and the call's value goes straight
-    into a test (if, while, ?:, !, &&, ||, a comparison that is tested), a return, or a
-    local variable; or
+    into a test (if, while, ?:, !, &&, ||, a comparison that is tested, the conversion of
+    an answer type to bool), a return, or a local variable that is read before anything
+    else is touched; or
   * touches nothing afterwards: the call is in tail position.  Along every path after it
     only these may run: the end of its statement and of enclosing blocks and branches,
     `return;`, `return E;` and statements whose expressions read only locals, parameters,
@@ -40,8 +44,10 @@ function (and of the mechanism itself) the caller either
     objects, a `break` out of a loop or switch (then the statements after it are held to
     the same rule), and the end of the function or of the callable given to the mechanism.
     A call inside a loop that goes on, in a condition, in an operand followed by others,
-    or before the destructor of a local of the library's own types (other than the watch
-    types WatchedPtr, Lifeline::Watch, KeptMember) is not in tail position.  Inside a
+    or before the destructor of a local that may touch the library's objects (a class of
+    the library with a destructor of its own and a reference or a pointer to the
+    library's objects, other than the watch types WatchedPtr, Lifeline::Watch and
+    KeptMember) is not in tail position.  Inside a
     callable given to any other function the end of the callable is not a tail (that
     function may go on after it).
 
@@ -50,7 +56,8 @@ function (and of the mechanism itself) the caller either
                    Constructors and destructors are left out: the object being made is
                    not yet the game's, and one being destroyed is no longer the game's to
                    delete (a game deleting it there deletes it twice); the hooks they call
-                   are still held to the bare-hook rule.
+                   are still held to the bare-hook rule.  A bare hook is named once, as
+                   bare-hook: going through the mechanism gives it its answer.
 
 The inventory (docs/callouts.md).
 
@@ -58,8 +65,8 @@ The inventory (docs/callouts.md).
   wrong-called-by  a row's "Called by" names a function that makes no call of that method.
   not-callout-called
                    a method on a "Not call-outs" line that the library calls as a hook:
-                   through virtual dispatch as the whole of a statement inside the
-                   mechanism's callable although none of the library's own definitions of
+                   through virtual dispatch as all that the callable given to the
+                   mechanism does, although none of the library's own definitions of
                    it calls into game code, or although its own definition is empty (so
                    the wrap is there for a game's override); or that it calls on another
                    object (not itself) when its own definition is empty (it is there only
@@ -336,6 +343,7 @@ class TU:
             [ch.spelling for ch in c.get_children() if ch.kind == K.PARM_DECL]
         f = dict(qual=qual_name(c), file=self.rel(c), line=c.location.line, sites=[], param_uses={},
                  empty=len(body_node.children) == 0, ctor=c.kind in (K.CONSTRUCTOR, K.DESTRUCTOR),
+                 nodiscard=has_nodiscard(c) or has_nodiscard(c.canonical) or return_type_nodiscard(c),
                  template=c.kind == K.FUNCTION_TEMPLATE or "<" in (c.displayname or ""),
                  cls=class_of(c).get_usr() if class_of(c) is not None else "")
         self.fn = f
@@ -371,7 +379,7 @@ class TU:
         return out
 
     def direct(self, n):
-        """Whether the call is what a statement of its lambda does (not an argument of another call)."""
+        """Whether the call is all its lambda does (not an argument of another call, nor one step of many)."""
         x = n
         while x.parent is not None:
             p = x.parent
@@ -379,7 +387,9 @@ class TU:
                     (p.kind == K.BINARY_OPERATOR and p.children and p.children[-1] is x and op_of(p) == "="):
                 x = p
                 continue
-            return p.kind == K.COMPOUND_STMT and p.parent is not None and p.parent.kind == K.LAMBDA_EXPR
+            # the lambda's one statement: a wrap of this call (a walk's step does more)
+            return p.kind == K.COMPOUND_STMT and p.parent is not None and p.parent.kind == K.LAMBDA_EXPR \
+                and len(p.children) == 1
         return False
 
     def lid(self, lam):
@@ -604,6 +614,9 @@ class TU:
             if k == K.UNARY_OPERATOR and op_of(p) == "!":
                 x = p
                 continue
+            if self.converts(p):
+                x = p
+                continue
             if k in (K.IF_STMT, K.WHILE_STMT, K.DO_STMT, K.FOR_STMT, K.SWITCH_STMT):
                 if self.is_condition(p, x):
                     return "tested"
@@ -629,6 +642,13 @@ class TU:
             if k in (K.COMPOUND_STMT, K.CASE_STMT, K.DEFAULT_STMT, K.LABEL_STMT):
                 return "discarded"
             return "other"
+
+    def converts(self, p):
+        """A conversion of an answer of class type (operator bool, operator!)."""
+        if p.kind not in (K.MEMBER_REF_EXPR, K.CALL_EXPR):
+            return False
+        r = p.c.referenced
+        return r is not None and (r.kind == K.CONVERSION_FUNCTION or r.spelling == "operator!")
 
     def stored(self, holder, var):
         """An answer kept in a local counts as used when nothing is touched before the
@@ -913,6 +933,8 @@ class TU:
             return t.kind == ci.TypeKind.LVALUEREFERENCE and b.c.referenced.kind == K.PARM_DECL
         if b.kind == K.MEMBER_REF_EXPR:
             return self.deref(b)
+        if b.kind == K.CALL_EXPR:
+            return False  # a member of a value the call gave back
         return True
 
     def call_touch(self, call):
@@ -945,7 +967,11 @@ class TU:
             return "then uses this"
         if k == K.MEMBER_REF_EXPR:
             if self.deref(n):
-                return "then reads " + n.c.spelling
+                name = n.c.spelling
+                b = strip(n.children[0]) if n.children else None
+                if name.startswith("operator") and b is not None and b.c.spelling:
+                    name = b.c.spelling  # a conversion of a member, as a WatchedPtr read
+                return "then reads " + name
         if k == K.CALL_EXPR:
             t = self.call_touch(n)
             if t:
@@ -1252,6 +1278,8 @@ class Check:
             for s in f["sites"]:
                 if not s["reaching"] or self.answer_used(s):
                     continue
+                if s["hook"] and not s["guarded"]:
+                    continue  # named once, as a bare hook: going through CallOut gives it its answer
                 ok, why = s["tail"], s["why"]
                 if ok and why == "lambda":
                     lam = s["lambdas"][0] if s["lambdas"] else ("", -1, 0)
@@ -1271,9 +1299,13 @@ class Check:
                 else:
                     nd = self.nodiscard(s)
                     step = next((reach[t] for t in self.targets(s) if t in reach), "hands a call-out to the mechanism")
-                    msg = "%s: %s may call into game code (it %s) and %s; %s" % (
-                        f["qual"], what, step, "its answer is not tested" if nd else "gives no [[nodiscard]] answer",
-                        why)
+                    if not nd and s["usage"] in ("tested", "returned", "stored"):
+                        msg = "%s: %s may call into game code (it %s); its answer is used here but is not " \
+                              "[[nodiscard]], so a caller may drop it" % (f["qual"], what, step)
+                    else:
+                        msg = "%s: %s may call into game code (it %s) and %s; %s" % (
+                            f["qual"], what, step, "its answer is not tested" if nd else "gives no [[nodiscard]] answer",
+                            why)
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
         self.inventory(hook_sites)

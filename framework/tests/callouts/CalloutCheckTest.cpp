@@ -144,6 +144,28 @@ TEST_F(CalloutCheck, PassesTheSoundLibrary) {
     EXPECT_NE(run.out.find("0 findings"), std::string::npos) << run.out;
 }
 
+// The answer may be a type of its own that cannot be dropped, tested directly or kept in
+// a local first.
+TEST_F(CalloutCheck, TakesAnAnswerOfANodiscardType) {
+    std::string header = Replaced(kSpriteHeader, "class SpriteListener {",
+                                  "class [[nodiscard]] Survived {\n"
+                                  "public:\n"
+                                  "    explicit Survived(bool alive) : _alive(alive) {}\n"
+                                  "    explicit operator bool() const { return _alive; }\n"
+                                  "private:\n"
+                                  "    bool _alive;\n"
+                                  "};\n"
+                                  "class SpriteListener {");
+    header = Replaced(header, "[[nodiscard]] bool Move(int x);", "Survived Move(int x);\n    void Drop(int x);");
+    Write(root_ / "framework/src/stage/Sprite.h", header);
+    std::string source = Replaced(kSpriteSource, "bool Sprite::Move(int x) {", "Survived Sprite::Move(int x) {");
+    source = Replaced(source, "return false;", "return Survived(false);");
+    source = Replaced(source, "return true;", "return Survived(true);");
+    source += "\nvoid Sprite::Drop(int x) {\n    const Survived alive = Move(x);\n    if (!alive) return;\n    ++_drags;\n}\n";
+    const CheckRun run = Check(source, kInventory);
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
 TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
     const std::vector<Mistake> mistakes = {
         {"an answer dropped: Drag touches the sprite after a Move that may have deleted it",
