@@ -702,10 +702,13 @@ void CastMemberDialog::Clear() {
 
 bool CastMemberDialog::PreShow() {
     if (_cast == nullptr) return false;
-    if (_cast->GetDialog() == this) _cast->AttachDialog(nullptr, false, false);
+    // Released from its level, the dialog tells its listeners; its alpha is the game's to
+    // hear of (OnAlpha). Either may end the dialog.
+    if (_cast->GetDialog() == this && !CallOut([&] { _cast->AttachDialog(nullptr, false, false); }, this))
+        return false;
     _fadeOutTime = _savedFadeOutTime;
     _modeless = _wasModeless;
-    SetAlpha(255);
+    if (!CallOut([&] { SetAlpha(255); }, this)) return false;
     AllowInput(true);
     _fadesBlocked = false;
     _fadingIn = _fadingOut = false;
@@ -721,7 +724,8 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
     // Shown again from inside its own showing (the attach listener's call): the showing
     // under way carries on, as for a dialog already up.
     if (_shown || _showing) return;
-    if (!PreShow()) return;
+    bool prepared = false;
+    if (!CallOut([&] { prepared = PreShow(); }, this) || !prepared) return;
     _timeOut = timeOut;
     _buttonsMode = buttonsMode;
     if (_okButton == nullptr && _cancelButton == nullptr) {
@@ -791,19 +795,23 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
     FinishShow(x, y, x == -1 && y == -1);
 }
 
+// Every step up to the showing reaches the game (joining the shown cast, OnMove, OnAlpha),
+// which may delete the dialog, or its cast, there.
 void CastMemberDialog::FinishShow(int x, int y, bool centre) {
     AnimationManager* screen = Screen();
-    if (screen != nullptr && screen->GetCast() != _cast) SetCast(screen->GetCast());
-    if (centre)
-        Center();
-    else
-        Move(x, y, true);
+    if (screen != nullptr && screen->GetCast() != _cast && !CallOut([&] { SetCast(screen->GetCast()); }, this))
+        return;
+    if (centre) {
+        if (!CallOut([&] { Center(); }, this)) return;
+    } else if (!CallOut([&] { Move(x, y, true); }, this)) {
+        return;
+    }
     _shown = true;
     if (_fadeInTime > 0) {
-        SetAlpha(0);
+        if (!CallOut([&] { SetAlpha(0); }, this)) return;
         FadeIn(_fadeInAlpha, static_cast<unsigned int>(_fadeInTime), nullptr);
-    } else {
-        SetAlpha(255);
+    } else if (!CallOut([&] { SetAlpha(255); }, this)) {
+        return;
     }
     CastMember::Show();
     _visible = true;
@@ -848,9 +856,7 @@ void CastMemberDialog::Cue(CastMember*, int kind, int) {
     _fadeOutTime = 0;
     if (_cast != nullptr && _cast->GetDialog() == this) {
         // Released, the dialog tells its listener, which may delete it.
-        const Lifeline::Watch life = _lifeline.Watched();
-        _cast->AttachDialog(nullptr, false, false);
-        if (life.Gone()) return;
+        if (!CallOut([&] { _cast->AttachDialog(nullptr, false, false); }, this)) return;
     }
     _shown = false;
     SetCast(nullptr);
@@ -982,7 +988,9 @@ void CastMemberDialog::Paint(Canvas* screen, Rectangle* clip) {
     }
     _canvas->Unlock();
     _canvas->UpdateRects();
-    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize()) SetScale(_scaleX, 0.0f);
+    // The rescale is a step the game hears of (OnScale).
+    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize() && !CallOut([&] { SetScale(_scaleX, 0.0f); }, this))
+        return;
     if (_scaledSurface == nullptr || ScaleIsFullSize()) {
         screen->Blit(Rectangle(GetX(), GetY(), _canvas->GetW(), _canvas->GetH()), _canvas->GetSurface(),
                      Rectangle(0, 0, _canvas->GetW(), _canvas->GetH()));
@@ -1014,7 +1022,7 @@ void CastMemberDialog::Animate(unsigned int ms) {
                 const bool inside = item->Contains(mx, my);
                 if (item->_type == DIALOGITEM_BUTTON || item->_type == DIALOGITEM_CUSTOMBUTTON)
                     item->SwapImages(inside, false);
-                if (item->_tooltipCfg != nullptr) ShowItemTooltip(item, inside && !_detached, mx, my);
+                if (item->_tooltipCfg != nullptr && !ShowItemTooltip(item, inside && !_detached, mx, my)) return;
             }
         }
         if (RefuseMouse()) {
@@ -1045,7 +1053,7 @@ void CastMemberDialog::Animate(unsigned int ms) {
 //
 // A tooltip left in another cast (the dialog moved screens) is let go there: the sprite
 // belongs to that cast, which may delete it with itself at any time.
-void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
+bool CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
     CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip);
     if (tip != nullptr && tip->GetCast() != _cast) {
         tip->Show(false);
@@ -1053,17 +1061,18 @@ void CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int
     }
     if (!inside) {
         if (tip != nullptr) tip->Show(false);
-        return;
+        return true;
     }
     if (tip == nullptr) {
         if (_cast != nullptr)
             item->_keptTooltip.Keep(item->_tooltip, new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg));
-        return;
+        return true;
     }
-    tip->MoveWithOffsets(x, y);
+    if (!CallOut([&] { tip->MoveWithOffsets(x, y); }, this)) return false;
     tip->SetPriority(1, false);
     tip->Show();
     tip->FadeIn(tip->GetFadeAlphaMax(), static_cast<unsigned int>(tip->GetFadeInSpeed()), nullptr);
+    return true;
 }
 
 void CastMemberDialog::DrawCarets(bool on) {
@@ -1109,11 +1118,13 @@ void CastMemberDialog::SetPriority(int priority, bool) {
     Repaint();
 }
 
+// The game hears of the change last (OnAlpha), once the canvas has it.
 void CastMemberDialog::SetAlpha(int alpha) {
-    CastMember::SetAlpha(alpha);
+    if (!StoreAlpha(alpha)) return;
     if (_canvas != nullptr) _canvas->SetAlpha(_alpha);
     RefactorDropShadow();
     Repaint();
+    CallOutLast([&] { OnAlpha(alpha); });
 }
 
 void CastMemberDialog::SetFadeInTime(int ms) {
@@ -1220,21 +1231,22 @@ bool CastMemberDialog::KeyDown(SDLKey key, SDLMod mod, unsigned short character,
     if (_cast == nullptr || _cast->GetDialog() != this) return false;
     switch (key) {
         case SDLK_RETURN:
+        // Each key's hook is the last step: the game may close and delete the dialog there.
         case SDLK_KP_ENTER:
-            EnterKeyPressed();
+            CallOutLast([&] { EnterKeyPressed(); });
             return true;
         case SDLK_ESCAPE:
-            EscKeyPressed();
+            CallOutLast([&] { EscKeyPressed(); });
             return true;
         case SDLK_DELETE:
         case SDLK_KP_PERIOD:
-            DelKeyPressed();
+            CallOutLast([&] { DelKeyPressed(); });
             return true;
         case SDLK_UP:
         case SDLK_DOWN:
         case SDLK_RIGHT:
         case SDLK_LEFT:
-            ArrowKeyPressed(key);
+            CallOutLast([&] { ArrowKeyPressed(key); });
             return true;
         default:
             break;
@@ -1446,7 +1458,7 @@ void CastMemberDialog::DoState(int state) {
             const int id = GetID();
             // The game may delete the dialog when its time is up.
             if (!Report([&] { DialogTimesUp(id); }, [&](DialogListener* l) { l->DialogTimesUp(id); })) return;
-            DetachDialog();
+            CallOutLast([&] { DetachDialog(); });
             break;
         }
         case 11:
@@ -1494,7 +1506,7 @@ void CastMemberDialog::DoState(int state) {
 
 void CastMemberDialog::MouseDownOutsideOfDialog() {
     if (_disposeOnMouseDownOutside || _exitOnAnyClick) {
-        EscKeyPressed();
+        CallOutLast([&] { EscKeyPressed(); });
         return;
     }
     if (GetState() > 1 || _modeless || Fading()) return;
@@ -1577,7 +1589,7 @@ bool CastMemberDialog::MouseDown(int x, int y, int button) {
         return true;
     }
     if (_exitOnAnyClick) {
-        EscKeyPressed();
+        CallOutLast([&] { EscKeyPressed(); });
         return false;
     }
     return CastMember::MouseDown(x, y, button);
@@ -1651,7 +1663,9 @@ bool CastMemberDialog::MouseUp(int x, int y, int button) {
     _pressedItem = nullptr;
     Repaint();
     if (!_dragging && !_tracking) return false;
-    const bool r = CastMember::MouseUp(x, y, button);
+    // The release reaches the game (OnMouseUp, the drag listener), which may end the dialog.
+    bool r = false;
+    if (!CallOut([&] { r = CastMember::MouseUp(x, y, button); }, this)) return true;
     if (!IsMoving() && _raisePriorityOnDrag) SetPriority(GetPrevPri(), false);
     return r;
 }

@@ -392,7 +392,9 @@ protected:
     // Forget every reference to item (it is being deleted).
     void ForgetItem(DialogItem* item);
     // Shows, moves or hides the item's tooltip sprite for the pointer at (x, y).
-    void ShowItemTooltip(DialogItem* item, bool inside, int x, int y);
+    // False when the dialog was deleted meanwhile (moving the tooltip is a move the
+    // game's hooks hear of).
+    [[nodiscard]] bool ShowItemTooltip(DialogItem* item, bool inside, int x, int y);
     // Sets _listener to null when the listener is deleted. Declared last, so that it lets
     // go of it first.
     KeptSlots _keptListener;

@@ -5,6 +5,7 @@
 #include "dialogs/ControlAnimation.h"
 #include "dialogs/ControlBackground.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/GameTime.h"
 #include "media/Canvas.h"
@@ -486,9 +487,7 @@ void CastMemberDialogResizable::SetInactive(int id, bool inactive) {
 
 void CastMemberDialogResizable::Animate(unsigned int ms) {
     // A cue or a time-out may end in the dialog being deleted.
-    const Lifeline::Watch life = _lifeline.Watched();
-    CastMemberDialogImage::Animate(ms);
-    if (life.Gone()) return;
+    if (!CallOut([&] { CastMemberDialogImage::Animate(ms); }, this)) return;
     for (Control* control : _controls)
         if (control->GetKind() == CONTROL_ANIMATION) static_cast<ControlAnimation*>(control)->Animate(ms);
 }

@@ -1,5 +1,7 @@
 #include "dialogs/CastMemberPopupDialog.h"
 
+#include "foundation/CallOut.h"
+
 #include <algorithm>
 
 CastMemberPopupDialog::CastMemberPopupDialog(Cast* cast, int id, DialogListener* listener)
@@ -30,9 +32,7 @@ void CastMemberPopupDialog::Show(int buttonsMode, int timeOut, int x, int y, boo
 
 void CastMemberPopupDialog::Animate(unsigned int time) {
     // A cue or a time-out may end in the dialog being deleted.
-    const Lifeline::Watch life = _lifeline.Watched();
-    CastMemberDialogImage::Animate(time);
-    if (life.Gone()) return;
+    if (!CallOut([&] { CastMemberDialogImage::Animate(time); }, this)) return;
     if (_scalePending) {
         _scalePending = false;
         ChangeState(750);

@@ -12,6 +12,11 @@
 // nothing (a row marked "—"). Searching for
 // "CallOut" finds every call into game code; docs/callouts.md lists them with what the
 // game may delete inside each.
+//
+// The same holds up the chain: a function that may reach a call-out, directly or through
+// what it calls, either returns an answer its caller cannot drop ([[nodiscard]]; a public
+// void command wraps a checked form the library calls itself), or is called last, or is
+// itself called inside CallOut naming what its caller touches afterwards.
 #pragma once
 
 #include "foundation/Debug.h"

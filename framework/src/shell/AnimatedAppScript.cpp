@@ -103,9 +103,7 @@ Cast* AnimatedAppScript::SplashCast() { return GetCast() != nullptr ? GetCast() 
 
 void AnimatedAppScript::DoState(int state) {
     // The shell's states call the game's hooks, which may delete this script.
-    const Lifeline::Watch self = Watched();
-    AppScript::DoState(state);
-    if (self.Gone()) return;
+    if (!CallOut([&] { AppScript::DoState(state); }, this)) return;
     switch (state) {
         case 2:
             if (animationLoaded)

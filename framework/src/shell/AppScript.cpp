@@ -198,6 +198,7 @@ void AppScript::ReleaseDialog(D*& dialog) {
     CastMember* doomed = _kept.Read(dialog);
     _kept.Keep(dialog, nullptr);
     if (doomed == nullptr) return;
+    // The dialog's leaving may reach the game (its hover, its press), the last step here.
     if (_menuCast.Contains(doomed)) {
         _menuCast.SafeDelete(doomed);
         return;
@@ -310,17 +311,31 @@ void AppScript::ExamineUpdaterResponse() {
     }
 }
 
+// The connection dialogs go, and every dialog up with them: each one's leaving reaches the
+// game (its listener, its hover), which may end the shell. True when the shell is still there.
+bool AppScript::DropConnectDialogs() {
+    if (Cast* cast = _kept.Read(_currentCast); cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, this))
+        return false;
+    if (CastMember* problem = _kept.Read(_connectProblemDialog);
+        problem != nullptr && !CallOut([&] { _menuCast.SafeDelete(problem); }, this))
+        return false;
+    if (CastMember* connect = _kept.Read(_connectDialog);
+        connect != nullptr && !CallOut([&] { _menuCast.SafeDelete(connect); }, this))
+        return false;
+    _kept.Keep(_connectProblemDialog, nullptr);
+    _kept.Keep(_connectDialog, nullptr);
+    return true;
+}
+
 void AppScript::ShowNewsLines() {
     if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return;
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
+    // Letting a line go may reach the game (its hover ended), which may end the shell.
     for (CastMember* old : _kept.ReadAll(_newsTexts)) {
         if (old == nullptr) continue;  // deleted by the game
         Cast* owner = old->GetCast();
-        if (owner != nullptr)
-            owner->SafeDelete(old);
-        else
-            _menuCast.SafeDelete(old);
+        if (!CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this)) return;
     }
     _newsTexts.clear();
     std::vector<std::string> lines;
@@ -345,11 +360,8 @@ void AppScript::ShowNewsLines() {
 
 void AppScript::DoScript(unsigned int now) {
     // A state change runs the game's states and hooks, which may delete this script.
-    const Lifeline::Watch self = Watched();
-    Script::DoScript(now);
-    if (self.Gone()) return;
-    KeepAwaitedFade();
-    if (self.Gone()) return;
+    if (!CallOut([&] { Script::DoScript(now); }, this)) return;
+    if (!CallOut([&] { KeepAwaitedFade(); }, this)) return;
     ReapThread(_menuLoadingThread, "MENU Screen failed to load some resources: %d", "MENU Screen loaded resources: %d");
     ReapThread(_gameLoadingThread, "GAME failed to load some resources: %d", "GAME loaded resources: %d");
 }
@@ -489,11 +501,7 @@ void AppScript::DoState(int state) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
-                    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
-                    if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
-                    if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
-                    _kept.Keep(_connectProblemDialog, nullptr);
-                    _kept.Keep(_connectDialog, nullptr);
+                    if (!DropConnectDialogs()) return;
                     ShowConnectProblemDialog();
                     if (auto* app = _kept.Read(_framework)) app->ShowCursor();
                     if (manager != nullptr) manager->SetMasterInput(true);
@@ -501,11 +509,7 @@ void AppScript::DoState(int state) {
                 }
             }
             if (MultiplayerGame()) {
-                if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
-                if (_connectProblemDialog != nullptr) _menuCast.SafeDelete(_connectProblemDialog);
-                if (_connectDialog != nullptr) _menuCast.SafeDelete(_connectDialog);
-                _kept.Keep(_connectProblemDialog, nullptr);
-                _kept.Keep(_connectDialog, nullptr);
+                if (!DropConnectDialogs()) return;
                 FadeScreen(false, SplashFadeTime());
                 Music::FadeOut(SplashFadeTime());
             }
@@ -1136,9 +1140,11 @@ void AppScript::ShowRules() {
     // Before the menu resources have loaded there is no layout to build from.
     if (_rulesConfig == nullptr) return;
     auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
-    dialog->Init(_rulesConfig, "dialog");
-    dialog->Show(0, 0, -1, -1, false, 200);
     _kept.Keep(_rulesDialog, dialog);
+    dialog->Init(_rulesConfig, "dialog");
+    // Showing it tells the cast's attach listener, which may delete it: the showing is
+    // the last step, and the kept pointer reads null then.
+    dialog->Show(0, 0, -1, -1, false, 200);
 }
 
 bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {

@@ -319,6 +319,9 @@ private:
     bool CollectUpdater();
     void ExamineUpdaterResponse();
     void ShowNewsLines();
+    // Takes every dialog down, the connection dialogs deleted; false when the game ended
+    // the shell meanwhile.
+    [[nodiscard]] bool DropConnectDialogs();
     void ReapThread(LoadingThread*& thread, const char* failed, const char* loaded);
     // A menu button in the current cast from its record, reporting to this script.
     CastMemberButton* MakeMenuButton(MenuScreenButton* record, int id, const std::string& name);

@@ -184,9 +184,7 @@ bool PlayAsDialog::DelKeyPressed() {
 
 void PlayAsDialog::Animate(unsigned int ms) {
     // A cue or a time-out may end in the dialog being deleted.
-    const Lifeline::Watch life = _lifeline.Watched();
-    CastMemberDialogResizable::Animate(ms);
-    if (life.Gone()) return;
+    if (!CallOut([&] { CastMemberDialogResizable::Animate(ms); }, this)) return;
     const int players = Rows() - (_hasAddButton ? 0 : 1);
     if (_noAutoOpen || Fading() || players > 0 || _cast == nullptr || _cast->GetDialog() != this) return;
     _noAutoOpen = true;

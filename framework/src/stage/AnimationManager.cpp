@@ -270,8 +270,12 @@ void AnimationManager::DoIt() {
     if (_warpFrames > 0 && --_warpFrames == 0) _warpX = _warpY = -1;
     GetPaintCanvas();
     if (_pendingCast != nullptr && _pendingCast != _currentCast) {
-        if (_currentCast != nullptr) _currentCast->Stop();
+        // The cast going off ends its hover, a hook of the game's that may delete this
+        // screen, or either cast.
+        if (_currentCast != nullptr && !CallOut([&] { _currentCast->Stop(); }, this)) return;
         _hovering = false;
+    }
+    if (_pendingCast != nullptr && _pendingCast != _currentCast) {
         _currentCast = _pendingCast;
         _pendingCast = nullptr;
         _currentCast->Start();
@@ -282,20 +286,16 @@ void AnimationManager::DoIt() {
     }
     // The game may delete this screen, or the cast it shows, from inside any step below (a
     // timer, a script state, a fade cue, a click, a sprite's cue): the frame ends there.
-    const Lifeline::Watch life = _lifeline.Watched();
-    DoTimers(0);
-    if (life.Gone()) return;
+    if (!CallOut([&] { DoTimers(0); }, this)) return;
     if (Script* script = _script.get())
         if (!CallOut([&] { script->DoScript(_now); }, this)) return;
     if (_currentCast == nullptr) return;
-    DoFades();
-    if (life.Gone() || _currentCast == nullptr) return;
-    ProcessMouseEvents();
-    if (life.Gone() || _currentCast == nullptr) return;
+    if (!CallOut([&] { DoFades(); }, this) || _currentCast == nullptr) return;
+    if (!CallOut([&] { ProcessMouseEvents(); }, this) || _currentCast == nullptr) return;
     if (_primary && _app) _currentCast->ShowFPS(_app->ShowFPS(), _app->smallFontBold);
     const int averageFps = _app ? _app->GetMovingAverageFPS() : 0;
-    const int n = _currentCast->Animate(_now, _pauseMode, averageFps);
-    if (life.Gone()) return;
+    int n = 0;
+    if (!CallOut([&] { n = _currentCast->Animate(_now, _pauseMode, averageFps); }, this)) return;
     if (n >= 1) {
         _lastFps = n;
         if (_primary && _app) _app->SetFPS(n);
@@ -306,7 +306,6 @@ void AnimationManager::Render() {
     if (!AllowedToRun()) return;
     // Removals, a transition's first cue and the end-of-sound cues reach the game, which
     // may delete the screen or its cast there.
-    const Lifeline::Watch life = _lifeline.Watched();
     Canvas* pc = GetPaintCanvas();
     const bool buffered = pc != this;
     if (_currentCast != nullptr) {
@@ -320,20 +319,19 @@ void AnimationManager::Render() {
         if (_transitionScheduled) {
             const int fp = _currentCast->GetFadePriority();
             // Members paint themselves (game code): the screen or the cast may go there.
-            _currentCast->Paint(pc, _allDirty, fp == INT_MAX ? INT_MAX : fp + 1, INT_MAX);
-            if (life.Gone()) return;
+            if (!CallOut([&] { _currentCast->Paint(pc, _allDirty, fp == INT_MAX ? INT_MAX : fp + 1, INT_MAX); }, this))
+                return;
             // A member's paint may have deleted the scheduled transition.
-            if (_currentCast != nullptr && _transitionScheduled) StartScreenTransition();
-            if (life.Gone()) return;
+            if (_currentCast != nullptr && _transitionScheduled && !CallOut([&] { StartScreenTransition(); }, this))
+                return;
             if (_currentCast == nullptr) {
                 _allDirty = false;
                 return;
             }
-            _currentCast->Paint(pc, _allDirty, INT_MIN, fp);
-        } else {
-            _currentCast->Paint(pc, _allDirty, INT_MIN, INT_MAX);
+            if (!CallOut([&] { _currentCast->Paint(pc, _allDirty, INT_MIN, fp); }, this)) return;
+        } else if (!CallOut([&] { _currentCast->Paint(pc, _allDirty, INT_MIN, INT_MAX); }, this)) {
+            return;
         }
-        if (life.Gone()) return;
         if (_currentCast == nullptr) {
             _allDirty = false;
             return;
@@ -341,7 +339,8 @@ void AnimationManager::Render() {
         if (_primary) _currentCast->PaintCursor(pc, buffered);
         // A nested screen hands what it repainted on to the screen that shows its host.
         if (!_primary && _hostMember != nullptr) {
-            if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember)) host->SceneRendered();
+            if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember))
+                if (!CallOut([&] { host->SceneRendered(); }, this)) return;
         }
         if (buffered) {
             TYVO_ASSERT(_primary);
@@ -364,8 +363,7 @@ void AnimationManager::Render() {
         } else {
             ClearDirtyRects();
         }
-        _currentCast->EndAnimationCycle();
-        if (life.Gone()) return;
+        if (!CallOut([&] { _currentCast->EndAnimationCycle(); }, this)) return;
     }
     _allDirty = false;
     if (Framework::GameSetting(&ConfigFileGame::paintall, 0) != 0) {
@@ -376,8 +374,7 @@ void AnimationManager::Render() {
         _extraRepaints = n;
     }
     if (_primary) {
-        Channel::CheckSoundEndCues();
-        if (life.Gone()) return;
+        if (!CallOut([] { Channel::CheckSoundEndCues(); }, this)) return;
     }
     if (_switchPending) SetScreenModeNow();
 }
@@ -415,7 +412,7 @@ bool AnimationManager::TellFadeCue(CueListener* listener, int kind) {
 void AnimationManager::DoFades() {
     if (_pendingFadeCue != 0) {
         const int kind = _pendingFadeCue;
-        CueListener* listener = _pendingFadeCueListener;
+        CueListener* listener = _pendingFadeCueListener.get();
         _pendingFadeCue = 0;
         _pendingFadeCueListener = nullptr;
         if (listener != nullptr && !TellFadeCue(listener, kind)) return;
@@ -431,7 +428,8 @@ void AnimationManager::DoFades() {
             _masterAlpha = _fadeTargetAlpha;
             _fadingIn = false;
             // The listener may delete the screen as the fade arrives.
-            if (_fadeListener != nullptr && !TellFadeCue(_fadeListener, _fadeTargetAlpha == 255 ? 7 : 9)) return;
+            if (CueListener* listener = _fadeListener.get(); listener != nullptr && !TellFadeCue(listener, _fadeTargetAlpha == 255 ? 7 : 9))
+                return;
         }
     } else {
         _masterAlpha = _fadeStartAlpha - step;
@@ -445,7 +443,8 @@ void AnimationManager::DoFades() {
             _endingTransition = ending;
             // The listener may delete the screen as the fade arrives (ending a game): the
             // transition is then left alone, as the screen's destructor left it.
-            if (_fadeListener != nullptr && !TellFadeCue(_fadeListener, _fadeTargetAlpha == 0 ? 8 : 9)) return;
+            if (CueListener* listener = _fadeListener.get(); listener != nullptr && !TellFadeCue(listener, _fadeTargetAlpha == 0 ? 8 : 9))
+                return;
             // The cue's listener may have deleted the transition it owns.
             if (ending != nullptr && _endingTransition == ending) EndScreenTransition(ending);
             _endingTransition = nullptr;
@@ -491,10 +490,13 @@ void AnimationManager::StartScreenTransition() {
     const bool alreadyOut = _masterAlpha < 1;
     // On a black screen the listener hears cue 8 at once, and may delete the screen or the
     // transition (its own) there.
-    const Lifeline::Watch life = _lifeline.Watched();
-    FadeOut(static_cast<unsigned int>(std::max(0, t->GetTime())), t->GetListener(), true);
-    if (life.Gone() || std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end()) return;
-    t->TransitionBegin();
+    if (!CallOut([&] { FadeOut(static_cast<unsigned int>(std::max(0, t->GetTime())), t->GetListener(), true); }, this) ||
+        std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end())
+        return;
+    // The transition's first step is the game's too (its own class may override it).
+    if (!CallOut([&] { t->TransitionBegin(); }, this) ||
+        std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end())
+        return;
     if (alreadyOut && _screenTransition == t) EndScreenTransition(t);
 }
 
@@ -566,7 +568,6 @@ bool AnimationManager::DispatchEvent(Event* e) {
     const std::unique_ptr<Event> event(e);
     // The cast hands the event to the game (a click, a drag's end), which may delete this
     // screen or the cast from there.
-    const Lifeline::Watch life = _lifeline.Watched();
     _currentCast->ResetMouseTaken();
     _lastMouseX = TranslateX(_warpX != -1 ? _warpX : e->GetX());
     _lastMouseY = TranslateY(_warpY != -1 ? _warpY : e->GetY());
@@ -574,10 +575,12 @@ bool AnimationManager::DispatchEvent(Event* e) {
     const int kind = e->GetType();
     switch (kind) {
         case EVENT_MOUSE_DOWN:
-            _currentCast->MouseDown(_lastMouseX, _lastMouseY, e->GetButtonNum());
+            if (!CallOut([&] { _currentCast->MouseDown(_lastMouseX, _lastMouseY, e->GetButtonNum()); }, this))
+                return false;
             break;
         case EVENT_MOUSE_UP:
-            _currentCast->MouseUp(_lastMouseX, _lastMouseY, e->GetButtonNum());
+            if (!CallOut([&] { _currentCast->MouseUp(_lastMouseX, _lastMouseY, e->GetButtonNum()); }, this))
+                return false;
             break;
         case EVENT_MOUSE_MOVE:
         case EVENT_MOUSE_DRAG: {
@@ -591,21 +594,25 @@ bool AnimationManager::DispatchEvent(Event* e) {
                     listener = _mouseMoveListener.get();
                     if (listener != nullptr && !CallOut([&] { kept = listener->MouseDragged(ownX, ownY); }, this))
                         return false;
-                    if (!kept && _currentCast != nullptr) _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
+                    if (!kept && _currentCast != nullptr &&
+                        !CallOut([&] { _currentCast->MouseDrag(_lastMouseX, _lastMouseY); }, this))
+                        return false;
                     break;
                 }
                 if (_currentCast == nullptr) break;
             }
-            if (kind == EVENT_MOUSE_MOVE)
-                _currentCast->MouseMove(ownX, ownY);
-            else
-                _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
+            if (!CallOut([&] {
+                    if (kind == EVENT_MOUSE_MOVE)
+                        _currentCast->MouseMove(ownX, ownY);
+                    else
+                        _currentCast->MouseDrag(_lastMouseX, _lastMouseY);
+                }, this))
+                return false;
             break;
         }
         default:
             break;
     }
-    if (life.Gone()) return false;
     if (_hovering && _currentCast != nullptr) {
         // The hover's end is told to the game, which may close the screen there.
         Cast* cast = _currentCast;
@@ -889,7 +896,7 @@ void AnimationManager::EndScreenTransition(ScreenTransition* ending) {
     // The listener's cue may already have put a new transition in place, or started this
     // one again (a looping attract mode): that one stays, and begins at the next Render.
     if (_screenTransition == ending && !_transitionScheduled) _screenTransition = nullptr;
-    ending->TransitionEnded();
+    CallOutLast([&] { ending->TransitionEnded(); });
 }
 
 // ---- Pause -----------------------------------------------------------------------------

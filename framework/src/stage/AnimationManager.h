@@ -16,7 +16,6 @@
 #include "foundation/Lifeline.h"
 #include "foundation/WatchedPtr.h"
 #include "media/Canvas.h"
-#include "stage/CueListenerSlot.h"
 
 #include <SDL.h>
 
@@ -293,15 +292,15 @@ private:
     bool _fadingOut = false;
     int32_t _fadeDuration = 0;
     uint32_t _fadeStartTime = 0;
-    CueListenerSlot _fadeListener;
+    WatchedPtr<CueListener> _fadeListener;
     // A fade cue is being delivered: a fade asked for there that is already at its target
     // has its cue kept for the next frame, so a listener that asks again in every cue
     // hears one cue a frame instead of recursing.
     bool _inFadeCue = false;
-    CueListenerSlot _pendingFadeCueListener;
+    WatchedPtr<CueListener> _pendingFadeCueListener;
     int32_t _pendingFadeCue = 0;
     // Tells listener a fade cue; false when the screen was deleted there.
-    bool TellFadeCue(CueListener* listener, int kind);
+    [[nodiscard]] bool TellFadeCue(CueListener* listener, int kind);
     // The pause asked for last: differs from _pauseMode while a pause or resume tells the
     // members and the script, who may ask again from there.
     bool _pauseWanted = false;

@@ -122,8 +122,21 @@ Cast::~Cast() {
 
 // ---- Membership --------------------------------------------------------------------
 
-void Cast::Add(CastMember* member) {
-    if (member == nullptr || Holds(_members, member)) return;
+void Cast::Add(CastMember* member) { (void)TakeIn(member); }
+
+bool Cast::TakeIn(CastMember* member) {
+    if (member == nullptr || Holds(_members, member)) return true;
+    // Leaving its other cast may end the member's hover there, a hook of the game's that
+    // may delete the member, or this cast.
+    if (Cast* other = member->GetCast(); other != nullptr && other != this) {
+        bool kept = false;
+        if (!CallOut([&] { kept = other->TakeOut(member, true); }, this) || !kept) return false;
+    }
+    Insert(member);
+    return true;
+}
+
+void Cast::Insert(CastMember* member) {
     // A member taken out this frame (SafeDelete included) and put back before the frame
     // ends stays: it is neither told it left nor deleted.
     if (Holds(_removed, member)) {
@@ -144,39 +157,46 @@ void Cast::Add(CastMember* member) {
     member->Repaint();
 }
 
-void Cast::ForgetInputState(CastMember* member) {
+bool Cast::ForgetSlots(CastMember* member) {
     if (_dragMember == member) _dragMember = nullptr;
     if (_trackMember == member) _trackMember = nullptr;
     if (_mouseOverMember == member) _mouseOverMember = nullptr;
-    if (_hoverMember == member) {
-        // Its tooltip would otherwise stay up for good: once the member is deleted nothing
-        // is left that could take it down.
-        _hoverMember = nullptr;
-        member->OnMouseHoverEnded();
-    }
     if (_joystickOverMember == member) _joystickOverMember = nullptr;
     const void* m = member;
     if (static_cast<const void*>(_dialog) == m) _dialog = nullptr;
     if (static_cast<const void*>(_stackedDialog) == m) _stackedDialog = nullptr;
     if (static_cast<const void*>(_pressedDialog) == m) _pressedDialog = nullptr;
     if (static_cast<const void*>(_fpsText) == m) _fpsText = nullptr;
+    if (_hoverMember != member) return false;
+    _hoverMember = nullptr;
+    return true;
 }
 
-void Cast::Remove(CastMember* member, bool quiet) {
+bool Cast::ForgetInputState(CastMember* member) {
+    // Its tooltip would otherwise stay up for good: once the member is deleted nothing is
+    // left that could take it down.
+    if (!ForgetSlots(member)) return true;
+    return CallOut([member] { member->OnMouseHoverEnded(); }, member);
+}
+
+void Cast::Remove(CastMember* member, bool quiet) { (void)TakeOut(member, quiet); }
+
+bool Cast::TakeOut(CastMember* member, bool quiet) {
     // A cursor leaving for another cast (or none) gives up its slot here too.
     if (_cursor.Is(member)) _cursor.reset();
-    if (!Holds(_members, member)) return;
+    if (!Holds(_members, member)) return true;
     EraseFirst(_members, member);
     ++_membershipChanges;
     member->LeftCast(this);
+    if (!quiet) {
+        Rectangle* r = new Rectangle(member->GetTotalScreenRect());
+        if (!AddDirtyRect(r)) delete r;
+        if (!Holds(_removed, member)) _removed.push_back(member);
+        member->removalCast = this;
+    }
     // A member that leaves must not stay behind in an input slot: it may be deleted at the
     // end of the frame and the next release or drag would reach freed memory.
-    ForgetInputState(member);
-    if (quiet) return;
-    Rectangle* r = new Rectangle(member->GetTotalScreenRect());
-    if (!AddDirtyRect(r)) delete r;
-    if (!Holds(_removed, member)) _removed.push_back(member);
-    member->removalCast = this;
+    return ForgetInputState(member);
 }
 
 void Cast::ShownOn(AnimationManager* screen) {
@@ -199,8 +219,10 @@ void Cast::Forget(CastMember* member) {
     ++_membershipChanges;
     EraseFirst(_members, member);
     EraseFirst(_removed, member);
-    ForgetInputState(member);
     if (_cursor.Is(member)) _cursor.reset();
+    // The member is being destroyed: only its own (library) part is left to take its
+    // tooltip down, and no game code runs for it any more.
+    if (ForgetSlots(member)) member->CastMember::OnMouseHoverEnded();
 }
 
 bool Cast::Contains(CastMember* member) { return Holds(_members, member); }
@@ -209,31 +231,42 @@ bool Cast::RemovedMembersContains(CastMember* member) { return Holds(_removed, m
 
 int Cast::Size() { return static_cast<int>(_members.size()); }
 
-void Cast::RemoveAll() {
+void Cast::RemoveAll() { (void)TakeOutAll(); }
+
+// Every member leaves before the hovered one is told: its hook may delete it, another
+// member or this cast, and finds none of them half taken out.
+bool Cast::TakeOutAll() {
     ++_membershipChanges;
-    for (CastMember* m : _members) {
+    std::vector<CastMember*> leaving;
+    leaving.swap(_members);
+    CastMember* hovered = nullptr;
+    for (CastMember* m : leaving) {
         Rectangle* r = new Rectangle(m->GetTotalScreenRect());
         if (!AddDirtyRect(r)) delete r;
-        ForgetInputState(m);
+        if (ForgetSlots(m)) hovered = m;
         m->LeftCast(this);
         if (!Holds(_removed, m)) _removed.push_back(m);
         m->removalCast = this;
     }
-    _members.clear();
     _hoverMember = nullptr;
     _fpsText = nullptr;
+    return hovered == nullptr || CallOut([hovered] { hovered->OnMouseHoverEnded(); }, this);
 }
 
-void Cast::SafeDelete(CastMember* member) {
-    if (member == nullptr) return;
+void Cast::SafeDelete(CastMember* member) { (void)QueueDeletion(member); }
+
+bool Cast::QueueDeletion(CastMember* member) {
+    if (member == nullptr) return true;
     if (Holds(_members, member)) {
         member->DeleteOnRemovedFromCast(true);
         const bool tracked = member == _trackMember;
         const bool dragged = member == _dragMember;
-        member->SetCast(nullptr);
+        // Leaving may end the member's hover, a hook of the game's that may delete it (or
+        // this cast) right there.
+        if (!CallOut([&] { member->SetCast(nullptr); }, this, member)) return false;
         // SetCast took it out of every slot; the press it held still has to end.
-        if (tracked) member->CancelTracking();
-        if (dragged) member->CancelDragging();
+        if (tracked && !CallOut([&] { member->CancelTracking(); }, this, member)) return false;
+        if (dragged && !CallOut([&] { member->CancelDragging(); }, this, member)) return false;
         _trackMember = _trackMember == member ? nullptr : _trackMember;
         _dragMember = _dragMember == member ? nullptr : _dragMember;
     } else if (Holds(_removed, member)) {
@@ -242,7 +275,9 @@ void Cast::SafeDelete(CastMember* member) {
         member->DeleteOnRemovedFromCast(true);
     } else {
         delete member;
+        return false;
     }
+    return true;
 }
 
 void Cast::EndAnimationCycle() {
@@ -255,14 +290,16 @@ void Cast::EndAnimationCycle() {
     _removed.clear();
     for (const WatchedPtr<CastMember>& queued : queue)
         if (queued && queued->removalCast == this) queued->removalCast = nullptr;
-    const Lifeline::Watch life = _lifeline.Watched();
+    const WatchedPtr<Cast> self(this);
     for (const WatchedPtr<CastMember>& queued : queue) {
         CastMember* m = queued.get();
         if (m == nullptr) continue;
         try {
-            CallOutLast([m] { m->RemovedFromCast(); });
+            // Nothing of the member's is touched after its notice; the walk goes on with
+            // the others, whatever the game deleted.
+            if (!CallOut([m] { m->RemovedFromCast(); }, m)) continue;
         } catch (...) {
-            if (life.Alive() && Verbose())
+            if (self && Verbose())
                 DebugVar2(0, "WARNING: Exception in RemovedFromCast trying to use an object already deleted - 0x%x",
                           Addr(m));
             Debug::DebugFlush();
@@ -421,15 +458,20 @@ void Cast::HideVisible(int ms) {
     }
 }
 
-void Cast::RestoreHidden(int ms) {
-    for (CastMember* m : _members) {
-        if (m->IsVisible() || !m->hiddenByCast) continue;
+void Cast::RestoreHidden(int ms) { (void)BringBackHidden(ms); }
+
+// Showing a member again, or starting its fade, may reach the game (OnAlpha), which may
+// delete that member, another one, or this cast.
+bool Cast::BringBackHidden(int ms) {
+    return CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [ms](CastMember* m) {
+        if (m->IsVisible() || !m->hiddenByCast) return false;
+        m->hiddenByCast = false;
         if (ms == 0)
             m->Show();
         else
-            m->FadeShow(m->savedAlpha, static_cast<unsigned>(ms), nullptr);
-        m->hiddenByCast = false;
-    }
+            CallOutLast([m, ms] { m->FadeShow(m->savedAlpha, static_cast<unsigned>(ms), nullptr); });
+        return false;
+    }) != WalkEnd::OwnerGone;
 }
 
 bool Cast::IsMoving() {
@@ -443,10 +485,9 @@ void Cast::SetCursor(CastMember* cursor) {
     // and deleting it after the cast is safe.
     CastMember* old = _cursor.get();
     _cursor = cursor;
-    if (old != nullptr && old != cursor && old->GetCast() == this) {
-        old->SetCast(nullptr);
-        _cursor = cursor;
-    }
+    // A cursor is no listed member: it leaves by forgetting the cast, and nothing of the
+    // game's runs.
+    if (old != nullptr && old != cursor && old->GetCast() == this) old->LeftCast(this);
 }
 
 void Cast::Dump() {
@@ -640,15 +681,15 @@ void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
             overlayDrawn = true;
         }
         if (p >= lowest && p <= highest) {
-            const Lifeline::Watch alive = m->Watched();
+            const WatchedPtr<CastMember> member(m);
             for (Rectangle* r : rects) {
                 bool done = false;
                 if (!CallOut([&] { done = r != nullptr && m->UpdateIfNeeded(canvas, r, allDirty); }, this) ||
                     _screensLost != screensLost)
                     return true;
-                if (done || alive.Gone()) break;
+                if (done || !member) break;
             }
-            if (alive.Alive()) m->ResetDirty();
+            if (member) m->ResetDirty();
         }
         return false;
     });
@@ -669,7 +710,8 @@ void Cast::PaintCursor(Canvas* canvas, bool) {
     if (_specialFade || !_cursor || !_cursor->IsVisible()) return;
     Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(nullptr);
-    _cursor->Paint(canvas, nullptr);
+    CastMember* cursor = _cursor.get();
+    if (!CallOut([&] { cursor->Paint(canvas, nullptr); }, this)) return;
     AddCursorDirty();
     canvas->SetClipRect(saved);
 }
@@ -841,10 +883,10 @@ bool Cast::MouseMove(int x, int y) {
     CastMember* under = MemberUnder(_members, x, y);
     if (under != nullptr) {
         if (under != _mouseOverMember) {
-            const Lifeline::Watch underLife = under->Watched();
+            const WatchedPtr<CastMember> entering(under);
             bool entered = false;
             if (!CallOut([&] { entered = under->MouseMove(x, y, true); }, this)) return true;
-            if (entered && underLife.Alive()) {
+            if (entered && entering) {
                 // The member that was left is told only while it is still on this screen.
                 CastMember* left = _mouseOverMember;
                 _mouseOverMember = under;
@@ -959,10 +1001,10 @@ bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
     CastMember* under = MemberUnder(_members, x, y);
     if (under != nullptr) {
         if (under != _joystickOverMember) {
-            const Lifeline::Watch underLife = under->Watched();
+            const WatchedPtr<CastMember> entering(under);
             bool entered = false;
             if (!CallOut([&] { entered = under->JoystickMove(a, b, c, d, true); }, this)) return true;
-            if (entered && underLife.Alive()) {
+            if (entered && entering) {
                 CastMember* left = _joystickOverMember;
                 _joystickOverMember = under;
                 if (left != nullptr && left != under && Holds(_members, left))
@@ -982,13 +1024,12 @@ bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
     return false;
 }
 
+// Only members of this cast are re-sorted (one taken out this frame is put back): a
+// member of another cast is that cast's to sort.
 void Cast::Resort(CastMember* member) {
-    if (!Holds(_members, member)) {
-        Add(member);
-        return;
-    }
+    if (member == nullptr || (member->GetCast() != this && member->GetCast() != nullptr)) return;
     EraseFirst(_members, member);
-    Add(member);
+    Insert(member);
 }
 
 void Cast::CancelDragging() {
@@ -1056,11 +1097,11 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
         const bool fromStack = _stackedDialog != nullptr;
         CastMember* top = fromStack ? _stackedDialog : _dialog;
         (fromStack ? _stackedDialog : _dialog) = nullptr;
-        const Lifeline::Watch topLife = top->Watched();
+        const WatchedPtr<CastMember> leaving(top);
         const int id = top->GetID();
         if (!CallOut([&] { top->Detach(); }, this)) return fromStack;
         if (DialogAttachListener* listener = _attachListener.get()) {
-            CastMemberDialog* asDialog = topLife.Alive() ? top->AsDialog() : nullptr;
+            CastMemberDialog* asDialog = leaving ? top->AsDialog() : nullptr;
             if (!fromStack) {
                 CallOutLast([&] { listener->DialogDetached(asDialog, id, false); });
                 return false;

@@ -258,8 +258,24 @@ private:
     // member took it. True also when this cast went in a hook.
     template <class Press, class Tell>
     bool OfferPress(bool& takenFlag, bool withPoint, int x, int y, Press&& press, Tell&& tell);
-    // Clears every input slot that names member.
-    void ForgetInputState(CastMember* member);
+    // Clears every input slot that names member. A member the pointer rested on is told,
+    // last, that the hover ended: the game may delete the member, or this cast, there.
+    [[nodiscard]] bool ForgetInputState(CastMember* member);  // true: the member outlived it
+    // The same slots, without telling the member; true when the pointer rested on it.
+    bool ForgetSlots(CastMember* member);
+    // Add, Remove, RemoveAll, SafeDelete and RestoreHidden as the library makes them: each
+    // may reach the game (a hover ended, a fade step). TakeIn: true when the member and
+    // this cast outlived it; TakeOut: when the member did (it touches the cast no more);
+    // the others: when this cast did.
+    [[nodiscard]] bool TakeIn(CastMember* member);
+    // Add's own work on a member no other cast holds: no game code runs there.
+    void Insert(CastMember* member);
+    [[nodiscard]] bool TakeOut(CastMember* member, bool quiet);
+    [[nodiscard]] bool TakeOutAll();
+    [[nodiscard]] bool QueueDeletion(CastMember* member);
+    [[nodiscard]] bool BringBackHidden(int ms);
+    // The member class takes itself in and out through the checked forms.
+    friend class CastMember;
     void RepaintAll();
     void DeleteZoomedBackground();
     // Dirty rectangles from and back to the spares.

@@ -164,15 +164,15 @@ void CastMember::FreeTooltip(bool freeSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
     if (!freeSprite) return;
-    if (CastMemberTooltip* tooltip = _tooltip.get()) {
-        Cast* c = tooltip->GetCast();
-        if (c != nullptr)
-            c->SafeDelete(tooltip);
-        else
-            delete tooltip;
-    }
+    // The tooltip's leaving is the last step: its cast may tell it its hover ended.
+    CastMemberTooltip* tooltip = _tooltip.get();
     _tooltip.reset();
     _tooltipFadingOut = false;
+    if (tooltip == nullptr) return;
+    if (Cast* c = tooltip->GetCast())
+        c->SafeDelete(tooltip);
+    else
+        delete tooltip;
 }
 
 int CastMember::GetClassMemberType() { return CMT_CASTMEMBER; }
@@ -181,19 +181,19 @@ int CastMember::GetID() { return _id; }
 Cast* CastMember::GetCast() { return _cast; }
 
 void CastMember::SetCast(Cast* c) {
-    if (_cast != nullptr) _cast->Remove(this, c != nullptr);
-    _cast = c;
+    // Leaving a cast, and joining one, may end the member's hover (a hook of the game's),
+    // which may delete the member there.
+    if (_cast != nullptr && !_cast->TakeOut(this, c != nullptr)) return;
+    _cast = nullptr;
     if (c == nullptr) return;
-    SetManager(c->GetAnimationManager());
-    if (_manager != nullptr) _curTime = _manager->GetNow();
-    c->Add(this);
+    if (!c->TakeIn(this)) return;
     Show();
     _visible = true;
 }
 
+// The cast taking the member in has already taken it out of any other.
 void CastMember::JoinedCast(Cast* c) {
     if (c == nullptr || _cast == c) return;
-    if (_cast != nullptr) _cast->Remove(this, true);
     _cast = c;
     SetManager(c->GetAnimationManager());
     if (_manager != nullptr) _curTime = _manager->GetNow();
@@ -392,7 +392,7 @@ void CastMember::OnMouseHover(int x, int y) {
     // A tooltip coming back is no longer on its way out, or the end of the old fade-out
     // would hide it again half-way through the fade-in.
     _tooltipFadingOut = false;
-    tooltip->MoveWithOffsets(x, y);
+    if (!CallOut([&] { tooltip->MoveWithOffsets(x, y); }, this)) return;
     tooltip->SetPriority(1, false);
     tooltip->Show();
     tooltip->FadeIn(tooltip->GetFadeAlphaMax(), static_cast<unsigned int>(tooltip->GetFadeInSpeed()), nullptr);
@@ -403,10 +403,31 @@ void CastMember::OnMouseHoverEnded() {
     tooltip->FadeOut(0, static_cast<unsigned int>(tooltip->GetFadeOutSpeed()), nullptr);
     _tooltipFadingOut = true;
 }
-bool CastMember::JoystickButtonDown(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonDown(x, y, b); }
-bool CastMember::JoystickButtonUp(int x, int y, int b) { return PreventInput() ? false : OnJoystickButtonUp(x, y, b); }
-bool CastMember::JoystickTriggerMove(int a, int b) { return PreventInput() ? false : OnJoystickTriggerMove(a, b); }
-bool CastMember::JoystickMove(int a, int b, int c, int d, bool taken) { return taken ? false : OnJoystickMove(a, b, c, d); }
+// The member's own joystick hook is the last step of each: the game may end the member there.
+bool CastMember::JoystickButtonDown(int x, int y, int b) {
+    if (PreventInput()) return false;
+    bool taken = false;
+    CallOutLast([&] { taken = OnJoystickButtonDown(x, y, b); });
+    return taken;
+}
+bool CastMember::JoystickButtonUp(int x, int y, int b) {
+    if (PreventInput()) return false;
+    bool taken = false;
+    CallOutLast([&] { taken = OnJoystickButtonUp(x, y, b); });
+    return taken;
+}
+bool CastMember::JoystickTriggerMove(int a, int b) {
+    if (PreventInput()) return false;
+    bool taken = false;
+    CallOutLast([&] { taken = OnJoystickTriggerMove(a, b); });
+    return taken;
+}
+bool CastMember::JoystickMove(int a, int b, int c, int d, bool taken) {
+    if (taken) return false;
+    bool mine = false;
+    CallOutLast([&] { mine = OnJoystickMove(a, b, c, d); });
+    return mine;
+}
 bool CastMember::OnJoystickButtonDown(int, int, int) { return false; }
 bool CastMember::OnJoystickButtonUp(int, int, int) { return false; }
 bool CastMember::OnJoystickTriggerMove(int, int) { return false; }
@@ -431,7 +452,7 @@ void CastMember::SetReceiver(Receiver* receiver) { _receiver = receiver; }
 void CastMember::Paint(Canvas*, Rectangle*) {}
 
 void CastMember::Update(Canvas* canvas, Rectangle* r) {
-    if (_visible) Paint(canvas, r);
+    if (_visible) CallOutLast([&] { Paint(canvas, r); });
 }
 
 void CastMember::Show(bool on) {
@@ -481,13 +502,13 @@ void CastMember::ResetDirty() { _dirty = false; }
 
 bool CastMember::UpdateIfNeeded(Canvas* canvas, Rectangle* r, bool force) {
     if (force) {
-        Update(canvas, r);
+        CallOutLast([&] { Update(canvas, r); });
         return false;
     }
     if (_dirty) {
         SetTotalScreenRect();
         if (_totalScreenRect.QuickIntersects(*r)) {
-            Update(canvas, r);
+            CallOutLast([&] { Update(canvas, r); });
             return false;
         }
     }
@@ -706,6 +727,7 @@ void CastMember::HandleSpriteVelocityMove() {
 }
 
 // A move lands on its target in one step and reports its end in the next.
+// Each step is the last thing a call does: the game may end the member in it (OnMove).
 void CastMember::HandleMove() {
     if (!_moving) return;
     if (_moveDone) {
@@ -732,12 +754,12 @@ void CastMember::HandleMove() {
         const bool fled = f < 0 && (OutsideMoveRange(_exactX) || OutsideMoveRange(_exactY));
         if (f >= 1.0 || _stepCount > 10000 || (std::fabs(dx) < 1 && std::fabs(dy) < 1) || fled) {
             _moveDone = true;
-            StepTo(_targetX, _targetY);
+            (void)StepTo(_targetX, _targetY);
             return;
         }
         _exactX = static_cast<float>(_exactX - dx * f);
         _exactY = static_cast<float>(_exactY - dy * f);
-        StepTo(static_cast<int>(_exactX), static_cast<int>(_exactY));
+        (void)StepTo(static_cast<int>(_exactX), static_cast<int>(_exactY));
         return;
     }
     ++_stepCount;
@@ -761,7 +783,7 @@ void CastMember::HandleMove() {
     if (_stepCount > 50000) done = true;
     if (done) {
         _moveDone = true;
-        StepTo(_targetX, _targetY);
+        (void)StepTo(_targetX, _targetY);
         return;
     }
     const double v = GetTimeTransformValue(f, _moveTT, _moveTable, _moveMultiplier, _moveKnee);
@@ -773,7 +795,7 @@ void CastMember::HandleMove() {
         _exactX = static_cast<float>(_targetX);
         _exactY = static_cast<float>(_targetY);
     }
-    StepTo(static_cast<int>(_exactX), static_cast<int>(_exactY));
+    (void)StepTo(static_cast<int>(_exactX), static_cast<int>(_exactY));
 }
 
 bool CastMember::StepTo(int x, int y) {
@@ -906,17 +928,11 @@ bool CastMember::IsMoving() { return _moving; }
 void CastMember::Animate(unsigned int now) {
     _curTime = now;
     dirtyRectTaken = false;
-    const Lifeline::Watch life = _lifeline.Watched();
-    if (_moving) HandleMove();
-    if (life.Gone()) return;
-    if (_cycling) HandleCycle();
-    if (life.Gone()) return;
-    if (_timeCueDelay > 0 && _cueListener) DoTimeCue();
-    if (life.Gone()) return;
-    if (_blinkDelay > 0) DoBlinkScript();
-    if (life.Gone()) return;
-    if (_fadingIn || _fadingOut) DoAlpha();
-    if (life.Gone()) return;
+    if (_moving && !CallOut([&] { HandleMove(); }, this)) return;
+    if (_cycling && !CallOut([&] { HandleCycle(); }, this)) return;
+    if (_timeCueDelay > 0 && _cueListener && !CallOut([&] { DoTimeCue(); }, this)) return;
+    if (_blinkDelay > 0 && !CallOut([&] { DoBlinkScript(); }, this)) return;
+    if ((_fadingIn || _fadingOut) && !CallOut([&] { DoAlpha(); }, this)) return;
     if (_tooltipFadingOut) {
         CastMemberTooltip* tooltip = _tooltip.get();
         if (tooltip == nullptr) {
@@ -926,9 +942,8 @@ void CastMember::Animate(unsigned int now) {
             _tooltipFadingOut = false;
         }
     }
-    DoScript();
-    if (life.Gone()) return;
-    HandleScaleAndRotate();
+    if (!CallOut([&] { DoScript(); }, this)) return;
+    CallOutLast([&] { HandleScaleAndRotate(); });
 }
 
 void CastMember::DoTimeCue() {
@@ -1042,10 +1057,14 @@ void CastMember::DoAlpha() {
 }
 void CastMember::OnAlpha(int) {}
 void CastMember::SetAlpha(int alpha) {
-    if (alpha < 0) return;
+    if (!StoreAlpha(alpha)) return;
+    CallOutLast([&] { OnAlpha(alpha); });
+}
+bool CastMember::StoreAlpha(int alpha) {
+    if (alpha < 0) return false;
     _alpha = LimitAlpha(alpha);
     Repaint();
-    CallOutLast([&] { OnAlpha(alpha); });
+    return true;
 }
 int CastMember::GetAlpha() { return _alpha; }
 
@@ -1074,7 +1093,8 @@ void CastMember::SetDropShadow(int dx, int dy, Color c, int alpha) {
     _shadowY = dy;
     _dropShadowColor = c;
     _shadowAlpha = alpha;
-    if (!ScaleIsFullSize()) SetScale(_scaleX, _scaleY);
+    // The shadow is rebuilt at the member's scale, a step the game hears of (OnScale).
+    if (!ScaleIsFullSize() && !CallOut([&] { SetScale(_scaleX, _scaleY); }, this)) return;
     Repaint();
 }
 
@@ -1216,13 +1236,14 @@ bool CastMember::IsADialog() { return false; }
 // deleted a second time, nor touched at all.
 void CastMember::RemovedFromCast() {
     if (RemoveListener* listener = _removeListener.get()) {
-        const Lifeline::Watch life = Watched();
+        const WatchedPtr<CastMember> self(this);
         const bool willDelete = _deleteOnRemoved;
         bool alive = true;
         try {
             alive = CallOut([&] { listener->Remove(this, willDelete); }, this);
         } catch (...) {
-            alive = !life.Gone();
+            // A game's exception: the member carries on if the game left it alive.
+            alive = static_cast<bool>(self);
             if (alive && GetDebugFlag())
                 DebugVar2(0, "WARNING: Exception during RemovedFromCast - 0x%x, 0x%x",
                           static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
@@ -1336,7 +1357,10 @@ void CastMember::GroupHide() {
             if (!CallOut([&] { m->Hide(); }, this)) return;
 }
 bool CastMember::HandleMouseCanceled() {
-    if (MoveToPrev() <= GetSnapDistance()) return true;
+    // The snap home is a move the game hears of (OnMove), and may end the member there.
+    int distance = 0;
+    if (!CallOut([&] { distance = MoveToPrev(); }, this)) return true;
+    if (distance <= GetSnapDistance()) return true;
     MoveTo(_prevX, _prevY, 300, TT_START_END_SLOW, 1.0f);
     _restorePriorityAfterMove = _raisePriorityOnDrag;
     return false;
@@ -1357,8 +1381,9 @@ void CastMember::ClearHotRect() {
 bool CastMember::ShowDropShadow() { return (_shadowX != 0 || _shadowY != 0) && Application::DropShadowsAllowed(); }
 
 void CastMember::FadeShow(int target, unsigned int time, CueListener* listener) {
+    // The game hears of the alpha (OnAlpha), and may end the member there.
     if (!_visible) {
-        SetAlpha(0);
+        if (!CallOut([&] { SetAlpha(0); }, this)) return;
         Show();
     }
     FadeIn(target, time, listener);

@@ -572,7 +572,7 @@ private:
     void ForgetDeletedGroupMembers();
     // One step of a move or motion: the member goes to (x, y) and the game hears of it
     // (OnMove). False when the game deleted the member meanwhile.
-    bool StepTo(int x, int y);
+    [[nodiscard]] bool StepTo(int x, int y);
 
 public:
     // Read by the cast's pause hooks.
@@ -594,4 +594,6 @@ public:
 protected:
     // Lets go of a press: the cast forgets the drag and track, the member is idle.
     void EndPress();
+    // SetAlpha's own work, without telling the game: false for a negative alpha (ignored).
+    bool StoreAlpha(int alpha);
 };

@@ -126,11 +126,8 @@ void CastMemberCursor::SetDirtyRect() {}
 void CastMemberCursor::SetPriority(int, bool) {
     _prevPriority = -99;
     _priority = -99;
-    // Taken out, the cursor forgets its cast: it is put back through a copy.
-    if (Cast* c = _cast) {
-        c->Remove(this, true);
-        c->Add(this);
-    }
+    // Re-sorted, the cursor leaves the cast's member list for its cursor slot.
+    if (Cast* c = _cast) c->Resort(this);
     Repaint();
 }
 

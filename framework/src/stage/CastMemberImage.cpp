@@ -1073,8 +1073,9 @@ void CastMemberImage::InitAnimation(int init) {
         _animFont = newFont;
         Init(_animText, font, fontColour, textWidth, spacing);
         if (previous != nullptr && previous != newFont) ConfigFile::SafeFontDelete(previous);
-        if (shadowDist.x != 0 || shadowDist.y != 0)
-            SetDropShadow(Coord(shadowDist.x), Coord(shadowDist.y), shadowColour, shadowAlpha);
+        if ((shadowDist.x != 0 || shadowDist.y != 0) &&
+            !CallOut([&] { SetDropShadow(Coord(shadowDist.x), Coord(shadowDist.y), shadowColour, shadowAlpha); }, this))
+            return;
         Debug::DebugFlush();
         Justify(justify, true);
     }
@@ -1116,19 +1117,23 @@ void CastMemberImage::InitAnimation(int init) {
     // A new image (or a rendered text) renames the sprite after itself; the log keeps
     // the script's name.
     SetName(_animName);
-    SetAlpha(alpha);
+    // Each step below is one the game hears of (OnAlpha, OnMove, OnScale), and may end the
+    // sprite there.
+    if (!CallOut([&] { SetAlpha(alpha); }, this)) return;
     long long x = Given(move) ? move.x : GetX();
     long long y = Given(move) ? move.y : GetY();
     if (Given(moveRel)) {
         x += moveRel.x;
         y += moveRel.y;
     }
-    Move(Coord(x), Coord(y), true);
+    if (!CallOut([&] { Move(Coord(x), Coord(y), true); }, this)) return;
     _priority = priority;
     SetPriority(priority, true);
     if (Given(scale)) scaleX = scaleY = scale;
-    if (!(scaleX == 1.0 && scaleY == 1.0)) SetScale(ScriptFloat(scaleX), ScriptFloat(scaleY));
-    SetRotation(ScriptFloat(rotation));
+    if (!(scaleX == 1.0 && scaleY == 1.0) &&
+        !CallOut([&] { SetScale(ScriptFloat(scaleX), ScriptFloat(scaleY)); }, this))
+        return;
+    if (!CallOut([&] { SetRotation(ScriptFloat(rotation)); }, this)) return;
     _rotating = false;
     SetPauseable(ReadInt(section, fallback, "Pauseable", 1) != 0);
     if (_animIsImage && (frame != 0 || row != 0)) SetFrame(frame, row);
@@ -1435,7 +1440,7 @@ void CastMemberImage::TryLoopState() {
 
 void CastMemberImage::TryCuePoint() {
     const int v = ReadInt(_currentStateStr, "CuePoint", kNotGiven);
-    if (Given(v)) CuePoint(v);
+    if (Given(v)) CallOutLast([&] { CuePoint(v); });
 }
 
 bool CastMemberImage::TryDone() {

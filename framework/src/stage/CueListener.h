@@ -3,17 +3,13 @@
 #include "foundation/Listener.h"
 
 #include <string>
-#include <vector>
 
 class CastMember;
-class CueListenerSlot;
 
 // Told when a timed behaviour, a screen fade, an animation script or a sound
-// ends. Sounds keep a plain pointer to their listener on a mixer channel until
-// the end is delivered, and screens, transitions and sprites keep theirs in
-// slots (CueListenerSlot), so the destructor detaches the listener from every
-// channel and empties every slot that holds it: a listener that dies before its
-// cue comes is never called back.
+// ends. Mixer channels, screens, transitions and sprites keep their listener
+// watched (WatchedPtr, through the Listener base's life mark): a listener that
+// is deleted before its cue comes reads as none there, and is never called back.
 //
 // Cue has two forms; a class overriding one should add `using CueListener::Cue;`
 // so the other stays visible.
@@ -25,7 +21,7 @@ class CueListenerSlot;
 class CueListener : public Listener {
 public:
     CueListener() {}
-    // A copy listens to nothing yet: the slots hold the original.
+    // A copy listens to nothing yet: whoever holds the original does not hold the copy.
     CueListener(const CueListener&) : Listener() {}
     CueListener& operator=(const CueListener&) { return *this; }
     virtual ~CueListener();
@@ -38,8 +34,4 @@ public:
     virtual void CuePoint(CastMember* /*member*/, int /*kind*/, int /*value*/) {}
     // A sound played with an end state has ended: change to that state after delay.
     virtual void ChangeStateSound(int /*state*/, int /*delay*/) {}
-
-private:
-    friend class CueListenerSlot;
-    std::vector<CueListenerSlot*> _slots;  // the slots holding this listener
 };

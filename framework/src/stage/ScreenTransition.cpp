@@ -58,7 +58,7 @@ void ScreenTransition::TransitionEnded() {}
 
 void ScreenTransition::SetListener(CueListener* listener) { _listener = listener; }
 
-CueListener* ScreenTransition::GetListener() { return _listener; }
+CueListener* ScreenTransition::GetListener() { return _listener.get(); }
 
 void ScreenTransition::DeletePrevBackgroundImageNow() {
     Cast* cast = _manager != nullptr ? _manager->GetCast() : nullptr;

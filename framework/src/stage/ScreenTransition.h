@@ -11,7 +11,8 @@
 #pragma once
 
 #include "stage/CastMember.h"
-#include "stage/CueListenerSlot.h"
+#include "foundation/WatchedPtr.h"
+#include "stage/CueListener.h"
 
 class AnimationManager;
 class Canvas;
@@ -70,7 +71,7 @@ protected:
     AnimationManager* _manager;
     Image* _image;
     int _time;
-    CueListenerSlot _listener;
+    WatchedPtr<CueListener> _listener;
     bool _deletePrevBackground = false;
     TimeTransform _curve = TT_LINEAR;
     double* _table = nullptr;

@@ -267,6 +267,7 @@ enum class Deed {
     MenuSprites,           // its CreateMenuObjects deletes the shell's quit button and welcome line
     MenuCastEmptied,       // a hook of its own empties the menu cast once the menu is up
     OptionsOnShow,         // its attach listener deletes the options dialog as it comes up
+    RulesOnShow,           // the same with the rules dialog
     QuitWithOptionsUp,     // it quits while the options dialog is up
     QuitWithPlayAsUp,      // the same with the play-as dialog up
     AppBeforeShell,        // it quits with the options up, deleting the application before its shell
@@ -274,15 +275,17 @@ enum class Deed {
     ShellInSplashCommand,  // its splash command deletes the shell (quitting during the splash)
 };
 
-// The game's own cast listener: it does without the shell's options dialog.
+// The game's own cast listener: it does without one of the shell's dialogs (the options
+// dialog unless told otherwise).
 class DropOptions : public DialogAttachListener {
 public:
     void DialogAttached(CastMemberDialog* dialog, int id, bool) override {
-        if (id != 4) return;
+        if (id != dropped) return;
         ++heard;
         delete dialog;
     }
     int heard = 0;
+    int dropped = 4;
 };
 
 class MenuGame : public RecordingShell<> {
@@ -341,6 +344,7 @@ protected:
                   "[playerbutton]\npri=1\nalpha=1\n[optionsbutton]\npri=1\nalpha=1\n"
                   "[rulesbutton]\npri=1\nalpha=1\n[quitbutton]\npri=1\nalpha=1\n[animations]\nnum=0\n");
         WriteFile("cfg/doptions.cfg", "[tellafriend]\nuse=0\n[highdetail]\nuse=0\n" + OneButtonLayout());
+        WriteFile("cfg/drules.cfg", OneButtonLayout());
         WriteFile(SupportFolder() + "players.cfg", "[info]\nn=1\ncurplayer=Ann\n[players]\nAnn=1\n");
     }
     void Splash() {
@@ -367,10 +371,13 @@ protected:
                 ++heard;
                 break;
             case Deed::OptionsOnShow:
+            case Deed::RulesOnShow:
+                if (deed == Deed::RulesOnShow) dropper.dropped = 5;
                 shell->GetMenuCast()->SetDialogAttachListener(&dropper);
-                shell->ButtonClicked(12, 1);
+                shell->ButtonClicked(deed == Deed::RulesOnShow ? 13 : 12, 1);
                 Frames(5);
                 heard += dropper.heard;
+                shell->GetMenuCast()->SetDialogAttachListener(nullptr);
                 break;
             case Deed::QuitWithOptionsUp:
             case Deed::QuitWithPlayAsUp:
@@ -424,6 +431,7 @@ TEST_F(ShellCarriesOn, AfterTheGameDeletedPartsOfIt) {
         {"the game deletes the quit button and the welcome line in CreateMenuObjects", Deed::MenuSprites},
         {"the game empties the menu cast once the menu is up", Deed::MenuCastEmptied},
         {"the game's attach listener deletes the options dialog as it comes up", Deed::OptionsOnShow},
+        {"the game's attach listener deletes the rules dialog as it comes up", Deed::RulesOnShow},
         {"the game quits with the options dialog up", Deed::QuitWithOptionsUp},
         {"the game quits with the play-as dialog up", Deed::QuitWithPlayAsUp},
         {"the game deletes the application before its shell, with the options up", Deed::AppBeforeShell},
