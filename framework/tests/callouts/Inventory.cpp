@@ -1,6 +1,7 @@
 #include "Inventory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -55,6 +56,12 @@ std::string WithoutComments(const std::string& text) {
             ++i;
             while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
             out += "\"\"";
+        } else if (text[i] == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
+            // a character literal ('"' or '{' must not open anything); a quote after a digit
+            // separates digits
+            ++i;
+            while (i < text.size() && text[i] != '\'') i += text[i] == '\\' ? 2 : 1;
+            out += "' '";
         } else {
             out += text[i];
         }
@@ -118,15 +125,17 @@ Inventory LoadInventory(const std::string& path) {
 std::map<std::string, ClassInfo> ScanHeaders(const std::string& root) {
     namespace fs = std::filesystem;
     std::vector<fs::path> headers;
-    for (const auto& dir : fs::directory_iterator(root)) {
-        if (!dir.is_directory()) continue;
-        for (const auto& file : fs::directory_iterator(dir.path()))
-            if (file.path().extension() == ".h") headers.push_back(file.path());
-    }
+    for (const auto& file : fs::recursive_directory_iterator(root))
+        if (file.is_regular_file() && file.path().extension() == ".h") headers.push_back(file.path());
     std::sort(headers.begin(), headers.end());
-    // A class head with its bases, a brace, or "virtual ... name(".
+    // A class head with its bases (after attributes such as [[nodiscard]] and export macros
+    // such as TYVO_API), a brace, "virtual ... name(", an alias of a function type, or a
+    // static function taking a function pointer (the setter of a game's function).
     static const std::regex token(
-        R"(\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?(:[^{;]*)?\{|\{|\}|\bvirtual\b([^;{(]*)\()");
+        R"(\b(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*|alignas\s*\([^)]*\)\s*)*(?:[A-Z][A-Z0-9_]*\s+)*(\w+)\s*)"
+        R"((?:final\s*)?(:[^{;]*)?\{|\{|\}|\bvirtual\b([^;{(]*)\(|)"
+        R"(\busing\s+(\w+)\s*=\s*(?:std::function\s*<|[^;{]*\(\s*\*\s*\)\s*\()|)"
+        R"(\bstatic\s+[^;{}()]*?\b(\w+)\s*\([^;{)]*\(\s*\*)");
     static const std::regex lastName(R"((~?)(\w+)\s*$)");
     std::map<std::string, ClassInfo> classes;
     for (const fs::path& header : headers) {
@@ -158,6 +167,11 @@ std::map<std::string, ClassInfo> ScanHeaders(const std::string& root) {
             } else if (m[0] == "}") {
                 if (!open.empty() && open.back().first == depth) open.pop_back();
                 --depth;
+            } else if (m[4].matched || m[5].matched) {
+                if (open.empty()) continue;
+                std::vector<std::string>& c = classes[open.back().second].callables;
+                const std::string name = m[4].matched ? m[4].str() : m[5].str();
+                if (std::find(c.begin(), c.end(), name) == c.end()) c.push_back(name);
             } else if (!open.empty()) {
                 std::smatch w;
                 const std::string head = m[3];

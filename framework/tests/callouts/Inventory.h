@@ -41,9 +41,12 @@ struct ClassInfo {
     std::string header;                  // relative to the source root
     std::vector<std::string> bases;      // as written, without access words
     std::vector<std::string> virtuals;   // methods declared virtual in it (not destructors), once per name
+    // Ways a game hands the class a function of its own: aliases of function types, and
+    // static functions that take a function pointer.
+    std::vector<std::string> callables;
 };
 
-// Every class of every header below root (one folder deep, as the library is laid out).
+// Every class of every header below root, at any depth.
 std::map<std::string, ClassInfo> ScanHeaders(const std::string& root);
 
 // The class and all its bases known to the scan, nearest first.

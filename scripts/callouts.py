@@ -1,0 +1,1463 @@
+#!/usr/bin/python3
+"""The call-out check: reads the library's code with clang and finds every place where
+game code is called without the mechanism, where the answer of a function that may call
+into game code is dropped, and where docs/callouts.md and the code disagree.
+
+The model, in plain rules (docs/callouts.md says the same for a reader):
+
+Hooks.  A method a game may override is a virtual method (not a destructor, not final)
+of a class declared in a header of the source tree, the class itself not final.  Every
+access level counts: C++ lets a derived class override a private virtual too.  A hook
+call is a call of such a method through virtual dispatch: a call written Base::Method()
+is the library's own code and calls no override.  A call made on the object itself from
+its constructor or destructor is not dispatched to a game's part either.  The methods
+named on the inventory's "Not call-outs" lines are the documented exceptions: calls of
+them are commands and questions, not call-outs.  A call through a function pointer or a
+std::function held in a member, a global or a local (not a parameter: those carry the
+library's own callables) calls game code too; its row is named after the alias of its
+type in the class that declares it (WebUpdater::Exchange) or, for a plain pointer kept
+in a global, after the public function that sets it (AnimationManager::SetTickSource).
+
+  bare-hook        a hook call, or a call through a game's function, not made inside the
+                   callable given to CallOut, CallOutEach or CallOutLast (or to a library
+                   template that hands its callable to one of them).
+
+Answers.  A function reaches game code when it contains a hook call whose row lets the
+game delete something (a row whose "May delete" is `—` is a step where the game answers
+and deletes nothing; a call with no row is named as missing-row first), or calls,
+directly or through any chain, a function that does; a virtual call reaches what any of
+the library's overrides reaches.  At every call of such a
+function (and of the mechanism itself) the caller either
+
+  * uses its answer: the callee is [[nodiscard]] (or returns a [[nodiscard]] type; the
+    mechanism's CallOut and CallOutEach count as such) and the call's value goes straight
+    into a test (if, while, ?:, !, &&, ||, a comparison that is tested), a return, or a
+    local variable; or
+  * touches nothing afterwards: the call is in tail position.  Along every path after it
+    only these may run: the end of its statement and of enclosing blocks and branches,
+    `return;`, `return E;` and statements whose expressions read only locals, parameters,
+    globals and constants and call only free or static functions or methods of local
+    objects, a `break` out of a loop or switch (then the statements after it are held to
+    the same rule), and the end of the function or of the callable given to the mechanism.
+    A call inside a loop that goes on, in a condition, in an operand followed by others,
+    or before the destructor of a local of the library's own types (other than the watch
+    types WatchedPtr, Lifeline::Watch, KeptMember) is not in tail position.  Inside a
+    callable given to any other function the end of the callable is not a tail (that
+    function may go on after it).
+
+  dropped-answer   a call that may reach game code, whose answer is not used and after
+                   which the caller goes on (the message says what it touches next).
+                   Constructors and destructors are left out: the object being made is
+                   not yet the game's, and one being destroyed is no longer the game's to
+                   delete (a game deleting it there deletes it twice); the hooks they call
+                   are still held to the bare-hook rule.
+
+The inventory (docs/callouts.md).
+
+  missing-row      a hook call (or call through a game's function) whose method has no row.
+  wrong-called-by  a row's "Called by" names a function that makes no call of that method.
+  not-callout-called
+                   a method on a "Not call-outs" line that the library calls as a hook:
+                   through virtual dispatch as the whole of a statement inside the
+                   mechanism's callable although none of the library's own definitions of
+                   it calls into game code, or although its own definition is empty (so
+                   the wrap is there for a game's override); or that it calls on another
+                   object (not itself) when its own definition is empty (it is there only
+                   for what an override does).
+
+Output: one line per place, `file:line: kind: message`, sorted, then the count; the exit
+code is 1 when anything was found, 2 when a file does not parse.
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+if not sys.executable.startswith("/usr/bin/python3") and os.path.exists("/usr/bin/python3"):
+    try:
+        import clang.cindex  # noqa: F401
+    except ImportError:
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+
+import argparse
+import multiprocessing
+import time
+
+import clang.cindex as ci
+from clang.cindex import CursorKind as K
+
+for lib in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/llvm-14/lib/libclang-14.so.1"):
+    if os.path.exists(lib):
+        ci.Config.set_library_file(lib)
+        break
+
+MECH = {"CallOut": 0, "CallOutLast": 0, "CallOutEach": -1}
+SAFE_LOCAL_TYPES = {"WatchedPtr", "Watch", "KeptMember"}
+
+FUNC_KINDS = {K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR, K.DESTRUCTOR, K.FUNCTION_TEMPLATE,
+              K.CONVERSION_FUNCTION}
+CLASS_KINDS = {K.CLASS_DECL, K.STRUCT_DECL, K.CLASS_TEMPLATE, K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION}
+LOOP_KINDS = {K.FOR_STMT, K.WHILE_STMT, K.DO_STMT, K.CXX_FOR_RANGE_STMT}
+PASS_KINDS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR,
+              K.CXX_STATIC_CAST_EXPR, K.CXX_CONST_CAST_EXPR, K.CXX_REINTERPRET_CAST_EXPR}
+
+
+# ---- reading one translation unit -------------------------------------------------------
+
+class Node:
+    __slots__ = ("c", "kind", "parent", "children", "start", "end")
+
+    def __init__(self, c, parent):
+        self.c = c
+        self.kind = c.kind
+        self.parent = parent
+        self.children = []
+        self.start = c.extent.start.offset
+        self.end = c.extent.end.offset
+
+
+def build(c, parent=None):
+    n = Node(c, parent)
+    for ch in c.get_children():
+        n.children.append(build(ch, n))
+    return n
+
+
+def tokens(n):
+    return [(t.spelling, t.extent.start.offset) for t in n.c.get_tokens()]
+
+
+def op_of(n):
+    """The operator spelling of a unary or binary operator node."""
+    toks = tokens(n)
+    if n.kind == K.UNARY_OPERATOR:
+        if n.children and toks and toks[0][1] < n.children[0].start:
+            return toks[0][0]
+        return toks[-1][0] if toks else ""
+    if len(n.children) >= 2:
+        lhs_end = n.children[0].end
+        for sp, off in toks:
+            if off >= lhs_end:
+                return sp
+    return ""
+
+
+def qual_name(c):
+    parts = []
+    while c is not None and c.kind != K.TRANSLATION_UNIT:
+        if c.kind in CLASS_KINDS or c.kind == K.NAMESPACE or c.kind in FUNC_KINDS:
+            if c.spelling:
+                parts.append(c.spelling)
+        c = c.semantic_parent
+    return "::".join(reversed(parts))
+
+
+def class_of(c):
+    p = c.semantic_parent
+    return p if p is not None and p.kind in CLASS_KINDS else None
+
+
+def has_nodiscard(c):
+    if c is None:
+        return False
+    for ch in c.get_children():
+        if ch.kind == K.WARN_UNUSED_RESULT_ATTR:
+            return True
+    return False
+
+
+def return_type_nodiscard(c):
+    try:
+        rt = c.result_type
+    except Exception:
+        return False
+    d = rt.get_declaration()
+    if d is None or d.kind == K.NO_DECL_FOUND:
+        return False
+    return has_nodiscard(d) or has_nodiscard(d.canonical)
+
+
+def call_name(n):
+    """The called name, also for a call a template leaves unresolved."""
+    if n.c.spelling:
+        return n.c.spelling
+    x = n.children[0] if n.children else None
+    while x is not None:
+        if x.kind in (K.OVERLOADED_DECL_REF, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.spelling:
+            return x.c.spelling
+        if x.kind not in PASS_KINDS | {K.DECL_REF_EXPR, K.OVERLOADED_DECL_REF, K.MEMBER_REF_EXPR}:
+            break
+        # a qualified name lists its namespace and template arguments beside the name
+        named = [ch for ch in x.children if ch.kind not in (K.NAMESPACE_REF, K.TYPE_REF, K.TEMPLATE_REF)]
+        x = named[0] if named else None
+    return ""
+
+
+def template_usr(r):
+    """The USR of the template a specialization was made from (else the cursor's own)."""
+    try:
+        t = ci.conf.lib.clang_getSpecializedCursorTemplate(r)
+    except Exception:
+        t = None
+    if t is not None and t.get_usr():
+        return t.get_usr()
+    return r.get_usr()
+
+
+def strip(n):
+    while n is not None and n.kind in PASS_KINDS and len(n.children) == 1:
+        n = n.children[0]
+    return n
+
+
+def is_local_var(c):
+    if c is None:
+        return False
+    if c.kind == K.PARM_DECL:
+        return True
+    if c.kind != K.VAR_DECL:
+        return False
+    p = c.semantic_parent
+    return p is not None and p.kind in FUNC_KINDS | {K.LAMBDA_EXPR}
+
+
+class TU:
+    def __init__(self, src, flags, seen):
+        self.src = os.path.abspath(src)
+        self.flags = flags
+        self.seen = seen
+        self.classes = {}
+        self.methods = {}
+        self.functions = {}
+        self.setters = {}  # global function-pointer variable usr -> [function usr]
+
+    def in_src(self, c):
+        f = c.location.file
+        return f is not None and os.path.abspath(f.name).startswith(self.src + os.sep)
+
+    def rel(self, c):
+        return os.path.relpath(os.path.abspath(c.location.file.name), os.path.dirname(os.path.dirname(self.src)))
+
+    def visit(self, c):
+        for ch in c.get_children():
+            if not self.in_src(ch):
+                continue
+            self.decl(ch)
+
+    def decl(self, c):
+        k = c.kind
+        if k in (K.NAMESPACE, K.LINKAGE_SPEC):
+            for ch in c.get_children():
+                if self.in_src(ch):
+                    self.decl(ch)
+        elif k in CLASS_KINDS:
+            self.klass(c)
+        elif k in FUNC_KINDS:
+            self.method(c)
+            if c.is_definition():
+                self.function(c)
+
+    def klass(self, c):
+        usr = c.get_usr()
+        if not usr or not c.is_definition():
+            return
+        if ("c", usr) not in self.seen:
+            self.seen.add(("c", usr))
+            bases, final, nodiscard, dtor = [], False, False, False
+            for ch in c.get_children():
+                if ch.kind == K.CXX_BASE_SPECIFIER:
+                    d = ch.type.get_declaration()
+                    bases.append((d.get_usr() if d is not None else "", ch.type.spelling))
+                elif ch.kind == K.CXX_FINAL_ATTR:
+                    final = True
+                elif ch.kind == K.WARN_UNUSED_RESULT_ATTR:
+                    nodiscard = True
+                elif ch.kind == K.DESTRUCTOR:
+                    dtor = True
+            anon = False
+            p = c.semantic_parent
+            while p is not None and p.kind != K.TRANSLATION_UNIT:
+                if p.kind == K.NAMESPACE and not p.spelling:
+                    anon = True
+                p = p.semantic_parent
+            self.classes[usr] = dict(name=c.spelling, qual=qual_name(c), file=self.rel(c), line=c.location.line,
+                                     bases=bases, final=final, nodiscard=nodiscard, dtor=dtor, anon=anon,
+                                     header=c.location.file.name.endswith(".h"))
+        for ch in c.get_children():
+            if ch.kind in CLASS_KINDS:
+                self.klass(ch)
+            elif ch.kind in FUNC_KINDS:
+                self.method(ch)
+                if ch.is_definition():
+                    self.function(ch)
+
+    def method(self, c):
+        usr = c.get_usr()
+        if not usr:
+            return
+        if ("m", usr) in self.seen:
+            # [[nodiscard]] is written on the declaration in the class, not on the definition
+            if usr in self.methods and not self.methods[usr]["nodiscard"] and has_nodiscard(c):
+                self.methods[usr]["nodiscard"] = True
+            return
+        cls = class_of(c)
+        if cls is None or c.kind not in (K.CXX_METHOD, K.FUNCTION_TEMPLATE, K.DESTRUCTOR):
+            return
+        self.seen.add(("m", usr))
+        final = any(ch.kind == K.CXX_FINAL_ATTR for ch in c.get_children())
+        try:
+            args = [a.type.get_canonical().spelling for a in c.get_arguments()]
+        except Exception:
+            args = []
+        self.methods[usr] = dict(
+            name=c.spelling, cls=cls.get_usr(), virtual=c.kind == K.CXX_METHOD and c.is_virtual_method(),
+            static=c.kind == K.CXX_METHOD and c.is_static_method(), final=final, dtor=c.kind == K.DESTRUCTOR,
+            sig=c.spelling + "(" + ",".join(args) + ")" + (" const" if c.is_const_method() else ""),
+            nodiscard=has_nodiscard(c) or return_type_nodiscard(c), file=self.rel(c), line=c.location.line,
+            qual=qual_name(c))
+
+    # ---- a function's body ----
+
+    def function(self, c):
+        usr = c.get_usr()
+        if not usr or ("f", usr) in self.seen:
+            return
+        self.seen.add(("f", usr))
+        body = None
+        for ch in c.get_children():
+            if ch.kind == K.COMPOUND_STMT:
+                body = ch
+        if body is None:
+            return
+        root = build(c)
+        body_node = [n for n in root.children if n.kind == K.COMPOUND_STMT][-1]
+        params = [a.spelling for a in c.get_arguments()] if c.kind != K.FUNCTION_TEMPLATE else \
+            [ch.spelling for ch in c.get_children() if ch.kind == K.PARM_DECL]
+        f = dict(qual=qual_name(c), file=self.rel(c), line=c.location.line, sites=[], param_uses={},
+                 empty=len(body_node.children) == 0, ctor=c.kind in (K.CONSTRUCTOR, K.DESTRUCTOR),
+                 nodiscard=has_nodiscard(c) or has_nodiscard(c.canonical) or return_type_nodiscard(c),
+                 template=c.kind == K.FUNCTION_TEMPLATE or "<" in (c.displayname or ""),
+                 cls=class_of(c).get_usr() if class_of(c) is not None else "")
+        self.fn = f
+        self.root = root
+        self.params = params
+        self.walk(body_node)
+        self.functions[usr] = f
+
+    def walk(self, n):
+        if n.kind == K.CALL_EXPR:
+            self.call(n)
+        elif n.kind == K.BINARY_OPERATOR and len(n.children) == 2:
+            lhs = strip(n.children[0])
+            if lhs is not None and lhs.kind == K.DECL_REF_EXPR:
+                r = lhs.c.referenced
+                if r is not None and r.kind == K.VAR_DECL and not is_local_var(r) \
+                        and r.type.get_canonical().kind == ci.TypeKind.POINTER \
+                        and r.type.get_canonical().get_pointee().kind in (ci.TypeKind.FUNCTIONPROTO,
+                                                                          ci.TypeKind.FUNCTIONNOPROTO) \
+                        and op_of(n) == "=":
+                    self.setters.setdefault(r.get_usr(), []).append(self.fn["qual"])
+        for ch in n.children:
+            self.walk(ch)
+
+    def lambdas(self, n):
+        """The lambdas enclosing n, innermost first, each as (callee key, argument position)."""
+        out = []
+        x = n
+        while x.parent is not None:
+            if x.parent.kind == K.LAMBDA_EXPR and x.kind == K.COMPOUND_STMT:
+                out.append(self.lambda_place(x.parent) + (self.lid(x.parent),))
+            x = x.parent
+        return out
+
+    def direct(self, n):
+        """Whether the call is what a statement of its lambda does (not an argument of another call)."""
+        x = n
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in PASS_KINDS or p.kind in (K.RETURN_STMT, K.VAR_DECL, K.DECL_STMT) or \
+                    (p.kind == K.BINARY_OPERATOR and p.children and p.children[-1] is x and op_of(p) == "="):
+                x = p
+                continue
+            return p.kind == K.COMPOUND_STMT and p.parent is not None and p.parent.kind == K.LAMBDA_EXPR
+        return False
+
+    def lid(self, lam):
+        return "%s@%d" % (self.fn["file"], lam.start)
+
+    def lambda_place(self, lam):
+        x = lam
+        while x.parent is not None and (x.parent.kind in PASS_KINDS or
+                                        (x.parent.kind == K.CALL_EXPR and call_name(x.parent) == "forward")
+                                        or self.conversion(x.parent)):
+            x = x.parent
+        p = x.parent
+        if p is not None and p.kind == K.CALL_EXPR:
+            args = self.call_args(p)
+            for i, a in enumerate(args):
+                if a is x:
+                    return (self.callee_key(p), i, len(args))
+        if p is not None and p.kind == K.VAR_DECL:
+            # a lambda kept in a local: where the local is handed on
+            for use in self.uses_of(p.c.get_usr(), self.root):
+                place = self.lambda_place(use)
+                if place[1] >= 0:
+                    return place
+        return ("", -1, 0)
+
+    def uses_of(self, usr, n):
+        if n.kind == K.DECL_REF_EXPR and n.c.referenced is not None and n.c.referenced.get_usr() == usr:
+            yield n
+        for ch in n.children:
+            yield from self.uses_of(usr, ch)
+
+    def conversion(self, n):
+        """A constructor of the standard library turning a lambda into an object (a std::function)."""
+        if n.kind != K.CALL_EXPR:
+            return False
+        r = n.c.referenced
+        return r is not None and r.kind in (K.CONSTRUCTOR, K.FUNCTION_TEMPLATE) and r.semantic_parent is not None \
+            and not self.in_src(r.semantic_parent) and len(self.call_args(n)) == 1
+
+    def lambda_args(self, call):
+        out = []
+        for a in self.call_args(call):
+            x = strip(a)
+            while x is not None and x.kind == K.CALL_EXPR and call_name(x) == "forward" and x.children:
+                x = strip(x.children[-1])
+            if x is not None and x.kind == K.LAMBDA_EXPR:
+                out.append(self.lid(x))
+        return out
+
+    def call_args(self, call):
+        """The argument nodes of a call, without the callee expression."""
+        ch = call.children
+        if not ch:
+            return []
+        try:
+            nargs = len(list(call.c.get_arguments()))
+        except Exception:
+            nargs = len(ch) - 1
+        if nargs == 0 and call.c.referenced is None:
+            nargs = len(ch) - 1
+        return ch[len(ch) - nargs:] if nargs else []
+
+    def callee_key(self, call):
+        r = call.c.referenced
+        if r is not None and r.kind in FUNC_KINDS and r.get_usr():
+            if r.spelling in MECH:
+                return "mech:" + r.spelling
+            return template_usr(r)
+        name = call_name(call)
+        return ("mech:" if name in MECH else "name:") + name
+
+    def call(self, n):
+        c = n.c
+        r = c.referenced
+        name = call_name(n)
+        site = dict(line=c.location.line, file=self.rel(c) if c.location.file else self.fn["file"], name=name)
+        if name in MECH and (r is None or r.kind in FUNC_KINDS):
+            site["kind"] = "mech"
+            site["callee"] = "mech:" + name
+        elif r is not None and r.kind in (K.CXX_METHOD, K.FUNCTION_DECL, K.FUNCTION_TEMPLATE, K.CONVERSION_FUNCTION):
+            usr = template_usr(r)
+            cls = class_of(r)
+            if cls is not None and r.spelling == "operator()" and not self.in_src(cls):
+                # a std::function (or another callable object of the standard library) called
+                obj = strip(n.children[0]) if n.children else None
+                nm = self.callable_name(obj)
+                if nm is None:
+                    return self.record_param_use(n, obj)
+                site.update(kind="callable", callee="callable:" + nm[0], callable=nm)
+            elif cls is not None and r.spelling == "operator()" and cls.kind == K.CLASS_DECL and not cls.spelling:
+                return  # a lambda called where it is made
+            else:
+                site.update(kind="call", callee=usr, qual=qual_name(r), virtual=False)
+                if r.kind == K.CXX_METHOD and r.is_virtual_method():
+                    site["virtual"] = not self.qualified(n)
+                    if site["virtual"] and self.fn["ctor"] and self.on_this(n):
+                        site["virtual"] = False
+                    if site["virtual"] and self.on_value(n):
+                        site["virtual"] = False
+        elif r is not None and r.kind in (K.VAR_DECL, K.FIELD_DECL):
+            nm = self.callable_name_decl(r)
+            if nm is None:
+                return
+            site.update(kind="callable", callee="callable:" + nm[0], callable=nm)
+        elif r is not None and r.kind == K.PARM_DECL or (r is None and n.children and
+                                                           strip(n.children[0]) is not None and
+                                                           strip(n.children[0]).kind == K.DECL_REF_EXPR):
+            obj = strip(n.children[0]) if n.children else None
+            return self.record_param_use(n, obj)
+        else:
+            if r is None and name:
+                site.update(kind="call", callee="name:" + name, qual=name, virtual=False)
+            else:
+                return
+        site["lambdas"] = self.lambdas(n)
+        site["direct"] = self.direct(n)
+        site["on_this"] = self.on_this(n)
+        site["lids"] = self.lambda_args(n)
+        site["usage"] = self.usage(n)
+        ok, why = self.tail(n)
+        site["tail"] = ok
+        site["why"] = why
+        self.fn["sites"].append(site)
+        # a parameter handed on as an argument
+        for i, a in enumerate(self.call_args(n)):
+            self.param_arg(a, site["callee"], i, len(self.call_args(n)))
+
+    def param_arg(self, a, callee, i, nargs):
+        x = strip(a)
+        while x is not None and x.kind == K.CALL_EXPR and call_name(x) == "forward" and x.children:
+            x = strip(x.children[-1])
+        if x is not None and x.kind == K.DECL_REF_EXPR and x.c.spelling in self.params:
+            r = x.c.referenced
+            if r is None or r.kind == K.PARM_DECL:
+                self.fn["param_uses"].setdefault(self.params.index(x.c.spelling), []).append(
+                    ("arg", callee, i, nargs))
+
+    def record_param_use(self, n, obj):
+        if obj is not None and obj.kind == K.DECL_REF_EXPR and obj.c.spelling in self.params:
+            self.fn["param_uses"].setdefault(self.params.index(obj.c.spelling), []).append(
+                ("called", self.lambdas(n)))
+
+    def callable_name(self, obj):
+        if obj is None:
+            return None
+        if obj.kind == K.MEMBER_REF_EXPR or obj.kind == K.DECL_REF_EXPR:
+            r = obj.c.referenced
+            if r is None or r.kind == K.PARM_DECL:
+                return None
+            return self.callable_name_decl(r)
+        return None
+
+    def callable_name_decl(self, r):
+        if r.kind == K.PARM_DECL:
+            return None
+        t = r.type
+        canon = t.get_canonical()
+        is_fp = canon.kind == ci.TypeKind.POINTER and canon.get_pointee().kind in (
+            ci.TypeKind.FUNCTIONPROTO, ci.TypeKind.FUNCTIONNOPROTO)
+        is_fn = "std::function<" in canon.spelling or "std::__1::function<" in canon.spelling
+        if not (is_fp or is_fn):
+            return None
+        # an atomic<pointer> loaded into a local keeps the alias as its type
+        d = t.get_declaration()
+        if d is not None and d.kind in (K.TYPEDEF_DECL, K.TYPE_ALIAS_DECL) and class_of(d) is not None \
+                and self.in_src(d):
+            return (qual_name(class_of(d)) + "::" + d.spelling, "")
+        if r.kind == K.VAR_DECL and not is_local_var(r):
+            return ("var:" + r.get_usr(), r.spelling)
+        if r.kind == K.FIELD_DECL and class_of(r) is not None and self.in_src(class_of(r)):
+            return (qual_name(class_of(r)) + "::" + r.spelling, "")
+        return None
+
+    def qualified(self, call):
+        if not call.children:
+            return False
+        callee = strip(call.children[0])
+        if callee is None or callee.kind != K.MEMBER_REF_EXPR:
+            return False
+        toks = tokens(callee)
+        name = call.c.spelling
+        for i, (sp, _) in enumerate(toks):
+            if sp == name and i > 0 and toks[i - 1][0] == "::":
+                return True
+        return False
+
+    def on_value(self, call):
+        """A call on an object held by value (a local or a member that is no pointer or
+        reference): its type is known, so the call reaches no override."""
+        callee = strip(call.children[0]) if call.children else None
+        if callee is None or callee.kind != K.MEMBER_REF_EXPR or not callee.children:
+            return False
+        b = strip(callee.children[0])
+        if b is None or b.kind not in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR):
+            return False
+        r = b.c.referenced
+        if r is None or r.kind not in (K.VAR_DECL, K.FIELD_DECL):
+            return False
+        return r.type.get_canonical().kind == ci.TypeKind.RECORD
+
+    def on_this(self, call):
+        callee = strip(call.children[0]) if call.children else None
+        if callee is None or callee.kind != K.MEMBER_REF_EXPR:
+            return False
+        base = [strip(ch) for ch in callee.children]
+        return not base or all(b is not None and b.kind == K.CXX_THIS_EXPR for b in base)
+
+    # ---- how the value of a call is used ----
+
+    def usage(self, n):
+        x = n
+        while True:
+            p = x.parent
+            if p is None:
+                return "other"
+            k = p.kind
+            if k in PASS_KINDS:
+                if k == K.CSTYLE_CAST_EXPR and p.c.type.kind == ci.TypeKind.VOID:
+                    return "discarded"
+                x = p
+                continue
+            if k == K.UNARY_OPERATOR and op_of(p) == "!":
+                x = p
+                continue
+            if self.converts(p):
+                x = p
+                continue
+            if k in (K.IF_STMT, K.WHILE_STMT, K.DO_STMT, K.FOR_STMT, K.SWITCH_STMT):
+                if self.is_condition(p, x):
+                    return "tested"
+                return "discarded"
+            if k == K.CONDITIONAL_OPERATOR:
+                return "tested" if p.children and p.children[0] is x else "other"
+            if k == K.BINARY_OPERATOR:
+                op = op_of(p)
+                if op in ("&&", "||"):
+                    return "tested"
+                if op in ("==", "!="):
+                    x = p
+                    continue
+                if op == "=" and p.children and p.children[-1] is x:
+                    lhs = strip(p.children[0])
+                    var = lhs.c.referenced if lhs is not None and lhs.kind == K.DECL_REF_EXPR else None
+                    return self.stored(p, var)
+                return "other"
+            if k == K.RETURN_STMT:
+                return "returned"
+            if k == K.VAR_DECL:
+                return self.stored(p, p.c)
+            if k in (K.COMPOUND_STMT, K.CASE_STMT, K.DEFAULT_STMT, K.LABEL_STMT):
+                return "discarded"
+            return "other"
+
+    def converts(self, p):
+        """A conversion of an answer of class type (operator bool, operator!)."""
+        if p.kind not in (K.MEMBER_REF_EXPR, K.CALL_EXPR):
+            return False
+        r = p.c.referenced
+        return r is not None and (r.kind == K.CONVERSION_FUNCTION or r.spelling == "operator!")
+
+    def stored(self, holder, var):
+        """An answer kept in a local counts as used when nothing is touched before the
+        local is next read (where the caller tests it)."""
+        if var is None or not is_local_var(var):
+            return "other"
+        x = holder
+        while x.parent is not None and x.parent.kind != K.COMPOUND_STMT:
+            if x.parent.kind == K.LAMBDA_EXPR or x.parent.kind in FUNC_KINDS:
+                return "stored"
+            x = x.parent
+        if x.parent is None:
+            return "stored"
+        sibs = x.parent.children
+        usr = var.get_usr()
+        for st in sibs[sibs.index(x) + 1:]:
+            if any(True for _ in self.uses_of(usr, st)):
+                return "stored"
+            if self.touches(st):
+                return "other"
+        return "stored"
+
+    def is_condition(self, stmt, x):
+        if stmt.kind in (K.IF_STMT, K.WHILE_STMT, K.SWITCH_STMT):
+            return x is not self.branches(stmt)[0] and x not in self.branches(stmt)
+        if stmt.kind == K.DO_STMT:
+            return x is not stmt.children[0]
+        if stmt.kind == K.FOR_STMT:
+            return x is not stmt.children[-1]
+        return False
+
+    def branches(self, stmt):
+        """The statements of an if (then, else) or the body of a while or switch."""
+        toks = tokens(stmt)
+        depth, close = 0, None
+        for sp, off in toks:
+            if sp == "(":
+                depth += 1
+            elif sp == ")":
+                depth -= 1
+                if depth == 0:
+                    close = off
+                    break
+        after = [ch for ch in stmt.children if close is not None and ch.start > close]
+        if not after:
+            after = stmt.children[-1:]
+        return after
+
+    # ---- tail position ----
+
+    def tail(self, n):
+        x = n
+        while True:
+            p = x.parent
+            if p is None:
+                return True, ""
+            k = p.kind
+            if k in FUNC_KINDS:
+                return self.dtors_after(n, None)
+            if k == K.LAMBDA_EXPR:
+                return True, "lambda"
+            if k == K.COMPOUND_STMT:
+                idx = p.children.index(x)
+                r = self.after(p.children[idx + 1:], n)
+                if r[0] == "exit":
+                    return self.dtors_after(n, p)
+                if r[0] == "touch":
+                    return False, r[1]
+                if r[0] == "break":
+                    loop = self.enclosing_breakable(p)
+                    if loop is None:
+                        return False, "a break"
+                    x = loop
+                    continue
+                if r[0] == "continue":
+                    return False, "inside a loop that goes on"
+                x = p
+                continue
+            if k in (K.IF_STMT, K.SWITCH_STMT):
+                if x in self.branches(p):
+                    x = p
+                    continue
+                if k == K.SWITCH_STMT:
+                    return False, "the switch's cases follow"
+                return False, "the if's branches follow"
+            if k in LOOP_KINDS:
+                return False, "inside a loop that goes on"
+            if k in (K.CASE_STMT, K.DEFAULT_STMT, K.LABEL_STMT):
+                x = p
+                continue
+            if k == K.RETURN_STMT:
+                return self.dtors_after(n, None)
+            if k in (K.DECL_STMT, K.VAR_DECL):
+                x = p
+                continue
+            if k == K.CXX_TRY_STMT or k == K.CXX_CATCH_STMT:
+                x = p
+                continue
+            # an expression: whatever else it evaluates may come after the call
+            if k == K.BINARY_OPERATOR:
+                op = op_of(p)
+                if op in ("&&", "||", ","):
+                    if p.children[0] is x:
+                        t = self.touches(p.children[1])
+                        if t:
+                            return False, t
+                    x = p
+                    continue
+                if op == "=" and p.children[-1] is x:
+                    t = self.touches(p.children[0])
+                    if t:
+                        return False, "then stores into " + t.replace("reads ", "")
+                    x = p
+                    continue
+            if k == K.CONDITIONAL_OPERATOR and p.children and p.children[0] is x:
+                for b in p.children[1:]:
+                    t = self.touches(b)
+                    if t:
+                        return False, t
+                x = p
+                continue
+            if k == K.CALL_EXPR:
+                if call_name(p) in MECH:
+                    x = p
+                    continue
+                t = self.call_touch(p)
+                if t:
+                    return False, t
+            elif k == K.MEMBER_REF_EXPR:
+                if self.deref(p):
+                    return False, "then reads " + p.c.spelling
+            elif k == K.UNARY_OPERATOR and op_of(p) in ("*", "->"):
+                return False, "then reads through the pointer it gave"
+            for sib in p.children:
+                if sib is x:
+                    continue
+                t = self.touches(sib)
+                if t:
+                    return False, t
+            x = p
+
+    def enclosing_breakable(self, n):
+        x = n
+        while x.parent is not None:
+            if x.parent.kind in LOOP_KINDS or x.parent.kind == K.SWITCH_STMT:
+                return x.parent
+            if x.parent.kind in FUNC_KINDS or x.parent.kind == K.LAMBDA_EXPR:
+                return None
+            x = x.parent
+        return None
+
+    def after(self, stmts, site):
+        """What the statements do when run in order: exit, break, continue, touch or pass."""
+        for st in stmts:
+            r = self.stmt(st)
+            if r[0] != "pass":
+                return r
+        return ("pass", "")
+
+    def stmt(self, st):
+        k = st.kind
+        if k == K.NULL_STMT:
+            return ("pass", "")
+        if k == K.RETURN_STMT:
+            for ch in st.children:
+                t = self.touches(ch)
+                if t:
+                    return ("touch", "then returns a value that " + t.replace("then ", ""))
+            return ("exit", "")
+        if k == K.BREAK_STMT:
+            return ("break", "")
+        if k == K.CONTINUE_STMT:
+            return ("continue", "")
+        if k == K.COMPOUND_STMT:
+            return self.after(st.children, None)
+        if k == K.DECL_STMT:
+            for v in st.children:
+                if v.kind == K.VAR_DECL:
+                    if self.bad_dtor(v.c):
+                        return ("touch", "then makes the local " + v.c.spelling + ", whose destructor touches the library's objects")
+                    for ch in v.children:
+                        t = self.touches(ch)
+                        if t:
+                            return ("touch", t)
+            return ("pass", "")
+        if k == K.IF_STMT:
+            br = self.branches(st)
+            for ch in st.children:
+                if ch not in br:
+                    t = self.touches(ch)
+                    if t:
+                        return ("touch", t)
+            results = [self.stmt(b) for b in br]
+            for r in results:
+                if r[0] in ("touch", "break", "continue"):
+                    return r if r[0] == "touch" else ("touch", "then leaves a loop")
+            if len(br) == 2 and all(r[0] == "exit" for r in results):
+                return ("exit", "")
+            return ("pass", "")
+        if k in (K.CASE_STMT, K.DEFAULT_STMT, K.LABEL_STMT):
+            return self.stmt(st.children[-1]) if st.children else ("pass", "")
+        if k in LOOP_KINDS or k in (K.SWITCH_STMT, K.GOTO_STMT, K.CXX_TRY_STMT):
+            t = self.touches(st)
+            return ("touch", t) if t else ("pass", "")
+        t = self.touches(st)
+        return ("touch", t) if t else ("pass", "")
+
+    def bad_dtor(self, var):
+        t = var.type.get_canonical()
+        if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE, ci.TypeKind.POINTER):
+            return False
+        d = t.get_declaration()
+        if d is None or d.kind == K.NO_DECL_FOUND or not self.in_src(d):
+            return False
+        if d.spelling in SAFE_LOCAL_TYPES:
+            return False
+        return self.touching_dtor(d.get_definition() or d, set())
+
+    def touching_dtor(self, d, seen):
+        """Whether destroying an object of the class may touch other objects: it has a
+        destructor of its own and holds a reference, or a pointer to an object of the
+        library, or it has a member or base of the library's that does. A value such as a
+        colour or a point touches nothing, nor does a canvas over a surface."""
+        if d.get_usr() in seen:
+            return False
+        seen.add(d.get_usr())
+        own = any(ch.kind == K.DESTRUCTOR for ch in d.get_children())
+        for ch in d.get_children():
+            if ch.kind == K.CXX_BASE_SPECIFIER:
+                b = ch.type.get_declaration()
+                if b is not None and self.in_src(b) and b.spelling not in SAFE_LOCAL_TYPES and \
+                        self.touching_dtor(b.get_definition() or b, seen):
+                    return True
+            if ch.kind != K.FIELD_DECL:
+                continue
+            t = ch.type.get_canonical()
+            if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+                if own:
+                    return True
+                continue
+            if t.kind == ci.TypeKind.POINTER:
+                # a pointer to the library's objects (not to a surface or a buffer of its own)
+                pd = t.get_pointee().get_declaration()
+                if own and pd is not None and pd.kind != K.NO_DECL_FOUND and self.in_src(pd):
+                    return True
+                continue
+            f = t.get_declaration()
+            if f is not None and f.kind != K.NO_DECL_FOUND and self.in_src(f) and f.spelling not in SAFE_LOCAL_TYPES \
+                    and self.touching_dtor(f.get_definition() or f, seen):
+                return True
+        return False
+
+    def dtors_after(self, site, upto):
+        """A local declared before the site, in a block around it, whose destructor runs after it."""
+        x = site
+        while x.parent is not None and x.parent.kind not in FUNC_KINDS and x.parent.kind != K.LAMBDA_EXPR:
+            p = x.parent
+            if p.kind == K.COMPOUND_STMT:
+                for st in p.children:
+                    if st is x:
+                        break
+                    if st.kind == K.DECL_STMT:
+                        for v in st.children:
+                            if v.kind == K.VAR_DECL and self.bad_dtor(v.c):
+                                return False, "the local " + v.c.spelling + " is destroyed after it, touching the library's objects"
+            x = p
+        return True, ""
+
+    def deref(self, m):
+        """Whether a member access reaches through this or a pointer (not a local's own member)."""
+        if not m.children:
+            return True
+        b = strip(m.children[0])
+        if b is None:
+            return True
+        if b.kind == K.CXX_THIS_EXPR:
+            return True
+        t = b.c.type.get_canonical()
+        if t.kind == ci.TypeKind.POINTER:
+            return True
+        if b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced):
+            return t.kind == ci.TypeKind.LVALUEREFERENCE and b.c.referenced.kind == K.PARM_DECL
+        if b.kind == K.MEMBER_REF_EXPR:
+            return self.deref(b)
+        if b.kind == K.CALL_EXPR:
+            return False  # a member of a value the call gave back
+        return True
+
+    def call_touch(self, call):
+        r = call.c.referenced
+        if r is None:
+            return "then calls " + (call.c.spelling or "a callable")
+        if r.kind == K.CXX_METHOD and not r.is_static_method():
+            callee = strip(call.children[0]) if call.children else None
+            if callee is not None and callee.kind == K.MEMBER_REF_EXPR and not self.deref(callee):
+                return ""
+            if callee is None:
+                return "then calls " + r.spelling
+            if callee.kind == K.MEMBER_REF_EXPR:
+                return "then calls " + r.spelling
+            # an operator called on an object
+            if call.children:
+                first = strip(call.children[0])
+                if first is not None and first.kind == K.DECL_REF_EXPR and is_local_var(first.c.referenced) \
+                        and first.c.type.get_canonical().kind != ci.TypeKind.POINTER:
+                    return ""
+            return "then calls " + r.spelling
+        if r.kind in (K.VAR_DECL, K.FIELD_DECL, K.PARM_DECL):
+            return "then calls " + r.spelling
+        return ""
+
+    def touches(self, n):
+        """What an expression or statement touches of the objects, or '' when nothing."""
+        k = n.kind
+        if k == K.CXX_THIS_EXPR:
+            return "then uses this"
+        if k == K.MEMBER_REF_EXPR:
+            if self.deref(n):
+                return "then reads " + n.c.spelling
+        if k == K.CALL_EXPR:
+            t = self.call_touch(n)
+            if t:
+                return t
+        if k == K.CXX_DELETE_EXPR:
+            return "then deletes"
+        if k == K.UNARY_OPERATOR and op_of(n) == "*":
+            return "then reads through a pointer"
+        if k == K.ARRAY_SUBSCRIPT_EXPR:
+            b = strip(n.children[0]) if n.children else None
+            if b is None or b.c.type.get_canonical().kind == ci.TypeKind.POINTER:
+                return "then reads through a pointer"
+        if k == K.LAMBDA_EXPR:
+            return ""
+        if k == K.DECL_REF_EXPR:
+            r = n.c.referenced
+            if r is not None and r.kind == K.FIELD_DECL:
+                return "then reads " + r.spelling
+        for ch in n.children:
+            t = self.touches(ch)
+            if t:
+                return t
+        return ""
+
+
+def parse_one(job):
+    path, src, flags = job
+    global _SEEN
+    try:
+        _SEEN
+    except NameError:
+        _SEEN = set()
+    index = ci.Index.create()
+    tu = index.parse(path, args=flags)
+    diags = ["%s:%s: %s" % (d.location.file, d.location.line, d.spelling) for d in tu.diagnostics
+             if d.severity >= ci.Diagnostic.Error]
+    r = TU(src, flags, _SEEN)
+    if not diags:
+        r.visit(tu.cursor)
+    return dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
+                setters=r.setters)
+
+
+# ---- the inventory -----------------------------------------------------------------------
+
+def read_inventory(path):
+    rows, notlines = [], {}
+    name = re.compile(r"^`(\w+)::(\w+)`(?:\s*\(([^)]*)\))?$")
+    notl = re.compile(r"^Not call-outs:\s*(\w+):(.*)$")
+    with open(path, encoding="utf-8") as fh:
+        for n, line in enumerate(fh, 1):
+            m = notl.match(line.rstrip("\n"))
+            if m:
+                for meth in m.group(2).split(","):
+                    meth = meth.strip()
+                    if meth:
+                        notlines.setdefault(m.group(1), {})[meth] = n
+                continue
+            if not line.startswith("| `"):
+                continue
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if len(cells) < 2:
+                continue
+            m = name.match(cells[0])
+            if not m:
+                continue
+            called = cells[1]
+            # the callers are the names outside parentheses
+            depth, outside = 0, ""
+            for ch in called:
+                if ch == "(":
+                    depth += 1
+                elif ch == ")":
+                    depth -= 1
+                elif depth == 0:
+                    outside += ch
+            callers = re.findall(r"`(\w+)::(~?\w+)`", outside)
+            may = [w.strip() for w in cells[2].split(",")] if len(cells) > 2 else []
+            rows.append(dict(cls=m.group(1), method=m.group(2), variant=m.group(3) or "", line=n,
+                             callers=["%s::%s" % c for c in callers],
+                             mayDelete=[w for w in may if w and w not in ("—", "-")]))
+    return rows, notlines
+
+
+# ---- the whole check ---------------------------------------------------------------------
+
+def compile_flags(src):
+    flags = ["-x", "c++", "-std=c++17", "-I" + src]
+    for cmd in (["sdl-config", "--cflags"], ["pkg-config", "--cflags", "SDL_image", "SDL_mixer", "SDL_ttf", "SDL_gfx"]):
+        try:
+            out = subprocess.run(cmd, capture_output=True, text=True, check=False).stdout.split()
+        except OSError:
+            out = []
+        for f in out:
+            if f not in flags:
+                flags.append(f)
+    return flags
+
+
+class Check:
+    def __init__(self, src, doc, results):
+        self.src = src
+        self.doc = doc
+        self.classes, self.methods, self.functions, self.setters = {}, {}, {}, {}
+        for r in results:
+            self.classes.update(r["classes"])
+            for k, v in r["methods"].items():
+                if k in self.methods:
+                    self.methods[k]["nodiscard"] = self.methods[k]["nodiscard"] or v["nodiscard"]
+                else:
+                    self.methods[k] = v
+            for k, v in r["functions"].items():
+                self.functions.setdefault(k, v)
+            for k, v in r["setters"].items():
+                self.setters.setdefault(k, set()).update(v)
+        self.rows, self.notlines = read_inventory(doc)
+        self.findings = set()
+        self.docrel = os.path.relpath(os.path.abspath(doc), os.path.dirname(os.path.dirname(os.path.abspath(src))))
+        self.prepare()
+
+    def add(self, file, line, kind, msg):
+        self.findings.add((file, int(line), kind, msg))
+
+    # class lines and overrides
+    def prepare(self):
+        self.by_name = {}
+        for usr, c in self.classes.items():
+            self.by_name.setdefault(c["name"], usr)
+        self.bases = {}
+        for usr, c in self.classes.items():
+            self.bases[usr] = [b for b, _ in c["bases"] if b in self.classes]
+        self.derived = {}
+        for usr, bs in self.bases.items():
+            for b in bs:
+                self.derived.setdefault(b, []).append(usr)
+        self.cls_methods = {}
+        for usr, m in self.methods.items():
+            self.cls_methods.setdefault(m["cls"], []).append(usr)
+        # overrides: a virtual in a class below with the same name and signature
+        self.overrides = {}
+        for usr, m in self.methods.items():
+            if not m["virtual"]:
+                continue
+            for d in self.below(m["cls"]):
+                for mu in self.cls_methods.get(d, []):
+                    if self.methods[mu]["sig"] == m["sig"]:
+                        self.overrides.setdefault(usr, []).append(mu)
+
+    def above(self, cls):
+        out, todo = [], [cls]
+        while todo:
+            c = todo.pop(0)
+            if c in out:
+                continue
+            out.append(c)
+            todo.extend(self.bases.get(c, []))
+        return out
+
+    def below(self, cls):
+        out, todo = [], list(self.derived.get(cls, []))
+        while todo:
+            c = todo.pop(0)
+            if c in out:
+                continue
+            out.append(c)
+            todo.extend(self.derived.get(c, []))
+        return out
+
+    def overridable(self, usr):
+        m = self.methods.get(usr)
+        if m is None or not m["virtual"] or m["final"] or m["dtor"]:
+            return False
+        c = self.classes.get(m["cls"])
+        return c is not None and c["header"] and not c["final"] and not c["anon"]
+
+    def not_callout(self, usr):
+        m = self.methods[usr]
+        for c in self.above(m["cls"]):
+            line = self.notlines.get(self.classes[c]["name"], {})
+            if m["name"] in line:
+                return True
+        return False
+
+    def row_for(self, cls_usr, method):
+        for c in self.above(cls_usr):
+            for r in self.rows:
+                if r["cls"] == self.classes[c]["name"] and r["method"] == method:
+                    return r
+        return None
+
+    def callable_row_name(self, site):
+        nm, short = site["callable"]
+        if nm.startswith("var:"):
+            setters = sorted(self.setters.get(nm[4:], []))
+            setters = [s for s in setters if "::" in s]
+            return setters[0] if setters else short
+        return nm
+
+    def run(self):
+        fns = self.functions
+        # mechanism positions of library templates that hand a callable on to the mechanism
+        mech_pos = {("mech:" + k): {v} for k, v in MECH.items()}
+
+        def in_mech(lams):
+            return any(self.is_mech_place(l, mech_pos) for l in lams)
+
+        changed = True
+        while changed:
+            changed = False
+            for usr, f in fns.items():
+                for i, uses in f["param_uses"].items():
+                    i = int(i)
+                    hit = False
+                    for u in uses:
+                        if u[0] == "called" and in_mech(u[1]):
+                            hit = True
+                        elif u[0] == "arg" and self.is_mech_place((u[1], u[2], u[3]), mech_pos):
+                            hit = True
+                    if hit:
+                        for key in (usr, "name:" + f["qual"].split("::")[-1]):
+                            if i not in mech_pos.setdefault(key, set()):
+                                mech_pos[key].add(i)
+                                changed = True
+        self.mech_pos = mech_pos
+
+        # hooks: which sites call into game code, and which of those may delete
+        hook_sites = []
+        seeds = {}
+        any_seeds = set()
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                s["guarded"] = in_mech(s["lambdas"])
+                s["hook"] = False
+                s["row"] = None
+            if f["file"].endswith("foundation/CallOut.h"):
+                continue
+            for s in f["sites"]:
+                if s["kind"] == "callable":
+                    s["hook"] = True
+                elif s["kind"] == "call" and s.get("virtual") and self.overridable(s["callee"]) \
+                        and (not self.not_callout(s["callee"]) or self.site_row(s) is not None):
+                    # a row of a class further down makes the call one into game code for
+                    # the objects of that class, whatever the line of the static type says
+                    s["hook"] = True
+                if s["hook"]:
+                    s["row"] = self.site_row(s)
+                    hook_sites.append((usr, f, s))
+                    # a call with no row is named as missing-row; what it may delete is
+                    # known once its row says so
+                    if s["row"] is not None and s["row"]["mayDelete"]:
+                        seeds.setdefault(usr, "calls " + self.site_name(s))
+                    any_seeds.add(usr)
+
+        # reach: a fixpoint over the call graph, each function with the next step on its way
+        reach = dict(seeds)
+        callers = {}
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                for t in self.targets(s):
+                    callers.setdefault(t, set()).add((usr, t))
+        todo = list(reach)
+        while todo:
+            t = todo.pop()
+            for c, via in callers.get(t, ()):
+                if c not in reach:
+                    reach[c] = "calls " + self.key_name(via)
+                    todo.append(c)
+        self.reach = reach
+        reach_any = set(any_seeds)
+        todo = list(reach_any)
+        while todo:
+            t = todo.pop()
+            for c, via in callers.get(t, ()):
+                if c not in reach_any:
+                    reach_any.add(c)
+                    todo.append(c)
+        self.reach_any = reach_any
+
+        # a site reaches game code that may delete when its callee does, it is such a hook, or it
+        # hands the mechanism a callable that holds such a site
+        lam_reach = set()
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                s["reaching"] = (s["hook"] and s["row"] is not None and bool(s["row"]["mayDelete"])) or \
+                    any(t in reach for t in self.targets(s))
+                if s["reaching"]:
+                    for l in s["lambdas"]:
+                        lam_reach.add(l[3])
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                if not s["reaching"] and (s["kind"] == "mech" or s["callee"] in mech_pos):
+                    if any(l in lam_reach for l in s["lids"]):
+                        s["reaching"] = True
+
+        for usr, f, s in hook_sites:
+            if not s["guarded"]:
+                self.add(s["file"], s["line"], "bare-hook", "%s calls %s into game code outside CallOut"
+                         % (f["qual"], self.site_name(s)))
+
+        # answers
+        for usr, f in fns.items():
+            if f["file"].endswith("foundation/CallOut.h") or f["ctor"]:
+                continue
+            for s in f["sites"]:
+                if not s["reaching"] or self.answer_used(s):
+                    continue
+                if s["hook"] and not s["guarded"]:
+                    continue  # named once, as a bare hook: going through CallOut gives it its answer
+                ok, why = s["tail"], s["why"]
+                if ok and why == "lambda":
+                    lam = s["lambdas"][0] if s["lambdas"] else ("", -1, 0)
+                    if self.is_mech_place(lam, mech_pos):
+                        continue
+                    ok, why = False, "inside a callable given to %s, which may go on after it" % (
+                        self.key_name(lam[0]))
+                if ok:
+                    continue
+                what = self.site_name(s)
+                if s["kind"] == "mech" and s["name"] == "CallOutLast":
+                    msg = "%s: CallOutLast is not the last thing done: %s" % (f["qual"], why)
+                elif s["kind"] == "mech":
+                    msg = "%s: the answer of %s is not tested: %s" % (f["qual"], s["name"], why)
+                elif s["hook"]:
+                    msg = "%s: %s is called into game code and %s" % (f["qual"], what, why)
+                else:
+                    nd = self.nodiscard(s)
+                    step = next((reach[t] for t in self.targets(s) if t in reach), "hands a call-out to the mechanism")
+                    if not nd and s["usage"] in ("tested", "returned", "stored"):
+                        msg = "%s: %s may call into game code (it %s); its answer is used here but is not " \
+                              "[[nodiscard]], so a caller may drop it" % (f["qual"], what, step)
+                    else:
+                        msg = "%s: %s may call into game code (it %s) and %s; %s" % (
+                            f["qual"], what, step, "its answer is not tested" if nd else "gives no [[nodiscard]] answer",
+                            why)
+                self.add(s["file"], s["line"], "dropped-answer", msg)
+
+        self.inventory(hook_sites)
+
+    def site_row(self, s):
+        if s["kind"] == "callable":
+            nm = self.callable_row_name(s)
+            cls, _, meth = nm.rpartition("::")
+            return next((r for r in self.rows if r["cls"] == cls.split("::")[-1] and r["method"] == meth), None)
+        m = self.methods[s["callee"]]
+        return self.row_for(m["cls"], m["name"]) or self.row_below(m["cls"], m["name"])
+
+    def row_below(self, cls_usr, method):
+        for c in self.below(cls_usr):
+            for r in self.rows:
+                if r["cls"] == self.classes[c]["name"] and r["method"] == method:
+                    return r
+        return None
+
+    def is_mech_place(self, lam, mech_pos):
+        key, i, n = lam[:3]
+        pos = mech_pos.get(key)
+        if not pos:
+            return False
+        return i in pos or (-1 in pos and i == n - 1 and n > 0)
+
+    def key_name(self, key):
+        if key in self.functions:
+            return self.functions[key]["qual"]
+        if key in self.methods:
+            return self.methods[key]["qual"]
+        return key.split(":", 1)[-1] or "a function"
+
+    def site_name(self, s):
+        if s["kind"] == "callable":
+            return self.callable_row_name(s)
+        if s["kind"] == "mech":
+            return s["name"]
+        m = self.methods.get(s["callee"])
+        return m["qual"] if m else s.get("qual", s["name"])
+
+    def targets(self, s):
+        if s["kind"] != "call":
+            return []
+        out = [s["callee"]]
+        if s.get("virtual"):
+            out += self.overrides.get(s["callee"], [])
+        return out
+
+    def nodiscard(self, s):
+        m = self.methods.get(s["callee"])
+        if m is not None:
+            return m["nodiscard"]
+        f = self.functions.get(s["callee"])
+        return False if f is None else f.get("nodiscard", False)
+
+    def answer_used(self, s):
+        if s["usage"] not in ("tested", "returned", "stored"):
+            return False
+        if s["kind"] == "mech":
+            return s["name"] in ("CallOut", "CallOutEach")
+        if s["kind"] == "call" and s["callee"] in self.mech_pos:
+            return True
+        return s["kind"] == "call" and self.nodiscard(s)
+
+    # ---- the inventory against the code ----
+
+    def inventory(self, hook_sites):
+        made = {}  # (row line) -> set of caller quals
+        for usr, f, s in hook_sites:
+            row = s["row"]
+            nm = self.site_name(s)
+            if row is None:
+                self.add(s["file"], s["line"], "missing-row", "%s calls %s into game code and docs/callouts.md has no row for it"
+                         % (f["qual"], nm))
+                continue
+            made.setdefault(row["line"], set()).add(f["qual"])
+            # a row of the class covers the method's overrides further down: the callers of those count too
+        for r in self.rows:
+            calls = made.get(r["line"], set())
+            # rows of one method with variants share their callers
+            for r2 in self.rows:
+                if r2["cls"] == r["cls"] and r2["method"] == r["method"]:
+                    calls = calls | made.get(r2["line"], set())
+            for c in r["callers"]:
+                if c not in calls:
+                    self.add(self.docrel, r["line"], "wrong-called-by",
+                             "%s::%s: %s makes no call of it into game code (%s)" % (
+                                 r["cls"], r["method"], c,
+                                 "the calls are made by " + ", ".join(sorted(calls)) if calls else "no call is made"))
+        # Not call-outs called as hooks
+        for usr, f in self.functions.items():
+            if f["file"].endswith("foundation/CallOut.h"):
+                continue
+            for s in f["sites"]:
+                if s["kind"] != "call" or not s.get("virtual") or not self.overridable(s["callee"]):
+                    continue
+                if not self.not_callout(s["callee"]) or s["hook"]:
+                    continue
+                m = self.methods[s["callee"]]
+                own = self.functions.get(s["callee"])
+                wrapped = s["guarded"] and s["direct"] and s["lambdas"] and \
+                    self.is_mech_place(s["lambdas"][0], self.mech_pos)
+                defs = [s["callee"]] + self.overrides.get(s["callee"], [])
+                reaches = any(d in self.reach_any for d in defs)
+                if wrapped and not reaches:
+                    why = "the library wraps it in CallOut though none of its own definitions calls into game code"
+                elif wrapped and own is not None and own["empty"]:
+                    why = "the library wraps it in CallOut, and its own definition is empty: it is there to be overridden"
+                elif own is not None and own["empty"] and not s["on_this"]:
+                    why = "called on another object, its own definition is empty: it is there to be overridden"
+                else:
+                    continue
+                self.add(s["file"], s["line"], "not-callout-called",
+                         "%s calls %s as a hook, but docs/callouts.md has it on a \"Not call-outs\" line (%s)"
+                         % (f["qual"], m["qual"], why))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    ap.add_argument("--src", default=os.path.join(here, "framework", "src"))
+    ap.add_argument("--doc", default=os.path.join(here, "docs", "callouts.md"))
+    ap.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)))
+    ap.add_argument("--quiet", action="store_true", help="print the count only")
+    ap.add_argument("--cache", help=argparse.SUPPRESS)  # keeps what was read, for work on the check itself
+    a = ap.parse_args()
+    started = time.time()
+    src = os.path.abspath(a.src)
+    flags = compile_flags(src)
+    files = []
+    for d, _, names in os.walk(src):
+        for nm in names:
+            if nm.endswith(".cpp"):
+                files.append(os.path.join(d, nm))
+    files.sort()
+    jobs = [(f, src, flags) for f in files]
+    if a.cache and os.path.exists(a.cache):
+        import pickle
+        with open(a.cache, "rb") as fh:
+            results = pickle.load(fh)
+    elif a.jobs > 1 and len(files) > 1:
+        with multiprocessing.Pool(a.jobs) as pool:
+            results = pool.map(parse_one, jobs, chunksize=1)
+    else:
+        results = [parse_one(j) for j in jobs]
+    if a.cache and not os.path.exists(a.cache):
+        import pickle
+        with open(a.cache, "wb") as fh:
+            pickle.dump(results, fh)
+    bad = [d for r in results for d in r["diags"]]
+    if bad:
+        for d in bad:
+            print("parse error: " + d)
+        return 2
+    check = Check(src, a.doc, results)
+    check.run()
+    rows = sorted(check.findings)
+    if not a.quiet:
+        for f, l, k, m in rows:
+            print("%s:%d: %s: %s" % (f, l, k, m))
+    print("%d finding%s (%d files read in %.0f s)" % (len(rows), "" if len(rows) == 1 else "s", len(files),
+                                                    time.time() - started))
+    return 1 if rows else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
