@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "foundation/CallOut.h"
 #include "foundation/Platform.h"
 
 #include <unistd.h>
@@ -54,8 +55,13 @@ Application::~Application() {
 
 int Application::Execute(int argc, char** argv) {
     if (theApplication == nullptr) return -3;
-    if (!theApplication->OnInit(argc, argv)) {
-        if (theApplication != nullptr) theApplication->OnExit();
+    // Each step below is the game's own, and a game may end its application in any of
+    // them: the loop then touches it no more, and ends.
+    bool initialized = false;
+    if (!CallOut([&] { initialized = theApplication->OnInit(argc, argv); }, theApplication))
+        return initialized ? quitCode : -4;
+    if (!initialized) {
+        CallOutLast([] { theApplication->OnExit(); });
         return -4;
     }
     SDL_Event event;
@@ -73,8 +79,9 @@ int Application::Execute(int argc, char** argv) {
                 // Only the newest position of a pass matters; it goes out after the rest.
                 motion = event;
                 motionPending = true;
-            } else if (theApplication != nullptr) {
-                theApplication->OnEvent(&event);
+            } else if (theApplication != nullptr &&
+                       !CallOut([&] { theApplication->OnEvent(&event); }, theApplication)) {
+                break;
             }
             idleTime = 0;
         }
@@ -83,11 +90,11 @@ int Application::Execute(int argc, char** argv) {
         if (quit) break;
         if (events == 0)
             OnIdle();
-        else if (motionPending)
-            theApplication->OnEvent(&motion);
-        if (theApplication != nullptr) theApplication->DoIt();
+        else if (motionPending && !CallOut([&] { theApplication->OnEvent(&motion); }, theApplication))
+            break;
+        if (theApplication != nullptr && !CallOut([] { theApplication->DoIt(); }, theApplication)) break;
     }
-    if (theApplication != nullptr) theApplication->OnExit();
+    if (theApplication != nullptr) CallOutLast([] { theApplication->OnExit(); });
     return quitCode;
 }
 
@@ -113,7 +120,7 @@ void Application::OnIdle() {
         idleTime = t != 0 ? t : 1;  // 0 means "not idling": a stretch starting at tick 0 starts at 1
     else
         idle = t - idleTime;
-    if (theApplication != nullptr) theApplication->OnIdle(idle);
+    if (theApplication != nullptr) CallOutLast([idle] { theApplication->OnIdle(idle); });
 }
 
 void Application::AllowDropShadows(bool on) { allowDropShadows = on; }

@@ -1,9 +1,23 @@
 #include "app/LoadingThread.h"
 
 #include "app/Framework.h"
+#include "foundation/CallOut.h"
 #include "media/ImageResources.h"
 
 #include <SDL.h>
+
+namespace {
+
+// A game's loading hook, the last step of the thread's work: nothing may be watched off the
+// main thread, so its answer goes through a local.
+template <class Hook>
+int LoadLast(Hook&& hook) {
+    int loaded = 0;
+    CallOutLast([&] { loaded = hook(); });
+    return loaded;
+}
+
+}  // namespace
 
 LoadingThread::LoadingThread(Framework* app, int type, bool startNow, std::string firstSection,
                              std::string secondSection)
@@ -32,14 +46,14 @@ int LoadingThread::OnExecute() {
 
 int LoadingThread::Load() {
     Framework* app = dynamic_cast<Framework*>(GetParent());
-    if (_type == LOADING_THREAD_MENU) return app != nullptr ? app->LoadMenuResources(true) : 0;
-    if (_type == LOADING_THREAD_GAME) return app != nullptr ? app->LoadGameResources(true) : 0;
+    if (_type == LOADING_THREAD_MENU) return app != nullptr ? LoadLast([app] { return app->LoadMenuResources(true); }) : 0;
+    if (_type == LOADING_THREAD_GAME) return app != nullptr ? LoadLast([app] { return app->LoadGameResources(true); }) : 0;
     if (_type == LOADING_THREAD_IMAGES) {
         ImageResources::Load(_firstSection);
         if (!_secondSection.empty()) ImageResources::Load(_secondSection);
         return 1;
     }
-    if (_type >= LOADING_THREAD_OTHER) return app != nullptr ? app->LoadOtherResources(_type, true) : 0;
+    if (_type >= LOADING_THREAD_OTHER) return app != nullptr ? LoadLast([app, type = _type] { return app->LoadOtherResources(type, true); }) : 0;
     return 0;
 }
 
