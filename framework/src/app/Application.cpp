@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/LoadingThread.h"
+#include "foundation/CallOut.h"
 #include "foundation/Platform.h"
 
 #include <unistd.h>
@@ -55,9 +56,16 @@ Application::~Application() {
 
 int Application::Execute(int argc, char** argv) {
     if (theApplication == nullptr) return -3;
-    if (!theApplication->OnInit(argc, argv)) {
+    // Each step below is the game's own, and a game may end its application in any of
+    // them: the loop then touches it no more, and ends.
+    bool initialized = false;
+    if (!CallOut([&] { initialized = theApplication->OnInit(argc, argv); }, theApplication)) {
         LoadingThread::FinishAll();
-        if (theApplication != nullptr) theApplication->OnExit();
+        return initialized ? quitCode : -4;
+    }
+    if (!initialized) {
+        LoadingThread::FinishAll();
+        if (theApplication != nullptr) CallOutLast([] { theApplication->OnExit(); });
         return -4;
     }
     SDL_Event event;
@@ -75,8 +83,9 @@ int Application::Execute(int argc, char** argv) {
                 // Only the newest position of a pass matters; it goes out after the rest.
                 motion = event;
                 motionPending = true;
-            } else if (theApplication != nullptr) {
-                theApplication->OnEvent(&event);
+            } else if (theApplication != nullptr &&
+                       !CallOut([&] { theApplication->OnEvent(&event); }, theApplication)) {
+                break;
             }
             idleTime = 0;
         }
@@ -85,14 +94,14 @@ int Application::Execute(int argc, char** argv) {
         if (quit) break;
         if (events == 0)
             OnIdle();
-        else if (motionPending)
-            theApplication->OnEvent(&motion);
-        if (theApplication != nullptr) theApplication->DoIt();
+        else if (motionPending && !CallOut([&] { theApplication->OnEvent(&motion); }, theApplication))
+            break;
+        if (theApplication != nullptr && !CallOut([] { theApplication->DoIt(); }, theApplication)) break;
     }
     // The loading threads run the game's own hooks: every one has ended before the game
     // hears of the end (OnExit) and gets its objects back to delete.
     LoadingThread::FinishAll();
-    if (theApplication != nullptr) theApplication->OnExit();
+    if (theApplication != nullptr) CallOutLast([] { theApplication->OnExit(); });
     return quitCode;
 }
 
@@ -118,7 +127,7 @@ void Application::OnIdle() {
         idleTime = t != 0 ? t : 1;  // 0 means "not idling": a stretch starting at tick 0 starts at 1
     else
         idle = t - idleTime;
-    if (theApplication != nullptr) theApplication->OnIdle(idle);
+    if (theApplication != nullptr) CallOutLast([idle] { theApplication->OnIdle(idle); });
 }
 
 void Application::AllowDropShadows(bool on) { allowDropShadows = on; }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "app/Application.h"
-#include "foundation/Lifeline.h"
 
 class EventHandler : public Application {
 public:
@@ -17,10 +16,6 @@ public:
     // bits in that order, so iconifying reports OnInputBlur (with IsMinimizing() true)
     // before OnMinimize, and a restore OnInputFocus before ResetScreenMode and OnRestore.
     void OnEvent(SDL_Event* event) override;
-    // A watch that reports the application gone once it is deleted, for what a game may
-    // delete after it (its shell script above all) and that must then leave it alone, and
-    // for the dispatch itself: a handler may end the application.
-    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
     // True after a joystick event, false after a key event; mouse events leave it.
     bool UsedJoystick() const { return usedJoystick; }
 
@@ -60,7 +55,4 @@ protected:
     // True only during the OnInputBlur of an event that also iconifies the application.
     bool minimizing = false;
     bool usedJoystick = false;
-
-private:
-    Lifeline _lifeline;
 };

@@ -345,7 +345,8 @@ void Framework::WriteRichSavedGame(std::string fileName, std::string extension, 
               SDL_WriteLE16(rw, guid.Data3) == 1 && SDL_RWwrite(rw, guid.Data4, sizeof(guid.Data4), 1) == 1 &&
               WriteTextField(rw, GetGameName()) && WriteTextField(rw, path) && WriteTextField(rw, "") &&
               WriteTextField(rw, "");
-    if (ok) WriteRichSavedGameAppData(rw);
+    // The game's own part of the save; an application ended from inside it saves nothing.
+    if (ok) ok = CallOut([&] { WriteRichSavedGameAppData(rw); }, this);
     SDL_RWclose(rw);  // leaves the file open: it is closed below, where its errors show
     ok = ok && !std::ferror(fp) && std::fflush(fp) == 0 && fsync(fileno(fp)) == 0;
     ok = std::fclose(fp) == 0 && ok;
@@ -382,7 +383,9 @@ bool Framework::OnInit(int argc, char** argv) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
     SDL_ShowCursor(0);
     if (gameConfig != nullptr && gameConfig->allowwebupdater) CreateNewWebUpdater(0, "", "");
-    primaryManager = CreateAnimationManager(false);
+    AnimationManager* primary = nullptr;
+    if (!CallOut([&] { primary = CreateAnimationManager(false); }, this)) return false;
+    primaryManager = primary;
     if (primaryManager == nullptr) {
         // Every frame step and handler needs the primary screen: the run cannot go on.
         DebugVar2(DEBUG_INFO, "No primary screen: start-up ends");
@@ -412,7 +415,7 @@ bool Framework::OnInit(int argc, char** argv) {
     CreateRegisteredFonts(fonts);
     delete fonts;
     CreateFonts();
-    SetDialogAttributes();
+    CallOutLast([&] { SetDialogAttributes(); });
     return true;
 }
 
@@ -784,7 +787,7 @@ void Framework::ResetScreenMode() {
 void Framework::OnExpose() {
     SecondaryAnimsRepaintAll();
     if (primaryManager != nullptr) primaryManager->RepaintAll(false);
-    OnMouseFocus();
+    CallOutLast([&] { OnMouseFocus(); });
 }
 
 void Framework::SecondaryAnimsGameTime(bool start) {
@@ -1078,9 +1081,12 @@ int Framework::LoadMenuResources(bool threaded) {
     const bool onThread = threaded && AllowLoadingThread();
     // Often on a loading thread, where the registrations (main thread only) are not
     // touched: the member itself is read. The script waits for its threads before it goes.
+    // The game's loading is the last step, and its answer a local.
     Script* s = script;
     if (s == nullptr) return 0;
-    return s->LoadMenuResources(onThread) ? 1 : 0;
+    bool loaded = false;
+    CallOutLast([&] { loaded = s->LoadMenuResources(onThread); });
+    return loaded ? 1 : 0;
 }
 
 int Framework::LoadGameResources(bool) { return 0; }

@@ -1,6 +1,7 @@
 #include "app/LoadingThread.h"
 
 #include "app/Framework.h"
+#include "foundation/CallOut.h"
 #include "media/ImageResources.h"
 
 #include <SDL.h>
@@ -19,6 +20,15 @@ std::mutex& RegistryLock() {
 std::vector<LoadingThread*>& Registry() {
     static std::vector<LoadingThread*>* threads = new std::vector<LoadingThread*>;
     return *threads;
+}
+
+// A game's loading hook, the last step of the thread's work: its answer goes through a
+// local, and nothing of the thread is touched after it.
+template <class Hook>
+int LoadLast(Hook&& hook) {
+    int loaded = 0;
+    CallOutLast([&] { loaded = hook(); });
+    return loaded;
 }
 
 }  // namespace
@@ -89,14 +99,14 @@ bool LoadingThread::HookRunningFor(const Framework* app) {
 
 int LoadingThread::Load() {
     Framework* app = dynamic_cast<Framework*>(GetParent());
-    if (_type == LOADING_THREAD_MENU) return app != nullptr ? app->LoadMenuResources(true) : 0;
-    if (_type == LOADING_THREAD_GAME) return app != nullptr ? app->LoadGameResources(true) : 0;
+    if (_type == LOADING_THREAD_MENU) return app != nullptr ? LoadLast([app] { return app->LoadMenuResources(true); }) : 0;
+    if (_type == LOADING_THREAD_GAME) return app != nullptr ? LoadLast([app] { return app->LoadGameResources(true); }) : 0;
     if (_type == LOADING_THREAD_IMAGES) {
         ImageResources::Load(_firstSection);
         if (!_secondSection.empty()) ImageResources::Load(_secondSection);
         return 1;
     }
-    if (_type >= LOADING_THREAD_OTHER) return app != nullptr ? app->LoadOtherResources(_type, true) : 0;
+    if (_type >= LOADING_THREAD_OTHER) return app != nullptr ? LoadLast([app, type = _type] { return app->LoadOtherResources(type, true); }) : 0;
     return 0;
 }
 

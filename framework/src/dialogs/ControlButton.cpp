@@ -2,6 +2,7 @@
 
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "media/Image.h"
 
@@ -29,7 +30,9 @@ bool ControlButton::Load(ConfigFile* cfg, const std::string& section) {
     return image != nullptr;
 }
 
-void ControlButton::AddTo(CastMemberDialog* dialog) { AddTo(dialog, id, exitcode); }
+void ControlButton::AddTo(CastMemberDialog* dialog) {
+    CallOutLast([&] { AddTo(dialog, id, exitcode); });
+}
 
 void ControlButton::AddTo(CastMemberDialog* dialog, int newId, int newExitcode) {
     if (dialog == nullptr) return;

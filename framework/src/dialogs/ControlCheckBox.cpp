@@ -2,6 +2,7 @@
 
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "media/Image.h"
 
@@ -42,7 +43,9 @@ bool ControlCheckBox::Load(ConfigFile* cfg, const std::string& section) {
     return labelled && image != nullptr;
 }
 
-void ControlCheckBox::AddTo(CastMemberDialog* dialog) { AddTo(dialog, id, state, immediateaction); }
+void ControlCheckBox::AddTo(CastMemberDialog* dialog) {
+    CallOutLast([&] { AddTo(dialog, id, state, immediateaction); });
+}
 
 void ControlCheckBox::AddTo(CastMemberDialog* dialog, int newId, bool newState, bool immediate) {
     if (dialog == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 
 ControlInput::ControlInput() : ControlLabel(CONTROL_INPUT) { id = 6; }
@@ -13,7 +14,9 @@ bool ControlInput::Load(ConfigFile* cfg, const std::string& section) {
     return ControlLabel::Load(cfg, section);
 }
 
-void ControlInput::AddTo(CastMemberDialog* dialog) { AddTo(dialog, id); }
+void ControlInput::AddTo(CastMemberDialog* dialog) {
+    CallOutLast([&] { AddTo(dialog, id); });
+}
 
 void ControlInput::AddTo(CastMemberDialog* dialog, int newId) {
     if (dialog == nullptr) return;

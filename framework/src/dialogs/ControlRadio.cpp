@@ -2,6 +2,7 @@
 
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 
 ControlRadio::ControlRadio() : ControlRadio(CONTROL_RADIO) {}
@@ -13,7 +14,9 @@ bool ControlRadio::Load(ConfigFile* cfg, const std::string& section) {
     return ControlCheckBox::Load(cfg, section);
 }
 
-void ControlRadio::AddTo(CastMemberDialog* dialog) { AddTo(dialog, id, subid, state, immediate); }
+void ControlRadio::AddTo(CastMemberDialog* dialog) {
+    CallOutLast([&] { AddTo(dialog, id, subid, state, immediate); });
+}
 
 void ControlRadio::AddTo(CastMemberDialog* dialog, int newId, int newSubid, bool newState, bool newImmediate) {
     if (dialog == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "media/Image.h"
 
@@ -46,7 +47,9 @@ bool ControlSlider::Load(ConfigFile* cfg, const std::string& section) {
     return left != nullptr && knob != nullptr;
 }
 
-void ControlSlider::AddTo(CastMemberDialog* dialog) { AddTo(dialog, id, 50); }
+void ControlSlider::AddTo(CastMemberDialog* dialog) {
+    CallOutLast([&] { AddTo(dialog, id, 50); });
+}
 
 void ControlSlider::AddTo(CastMemberDialog* dialog, int newId, int value) {
     if (dialog == nullptr) return;

@@ -1,6 +1,7 @@
 #include "foundation/ConfigFile.h"
 
 #include "app/Framework.h"
+#include "foundation/CallOut.h"
 #include "foundation/FailedFiles.h"
 #include "foundation/File.h"
 #include "foundation/StringUtils.h"
@@ -419,7 +420,8 @@ ConfigFile::KeyLookupObserver ConfigFile::SetKeyLookupObserver(KeyLookupObserver
 }
 
 void ConfigFile::ReportLookup(const std::string& section, const std::string& key, bool found, bool required) {
-    if (KeyLookupObserver observer = g_lookupObserver.load()) observer(_fileName, section, key, found, required);
+    if (KeyLookupObserver observer = g_lookupObserver.load())
+        CallOutLast([&] { observer(_fileName, section, key, found, required); });
 }
 
 bool ConfigFile::ValueExists(const std::string& section, const std::string& key) {

@@ -1,5 +1,7 @@
 #include "foundation/MessageHandler.h"
 
+#include "foundation/CallOut.h"
+
 #include <atomic>
 
 namespace {
@@ -39,7 +41,10 @@ bool MessageHandler::HasParent() {
 }
 
 bool MessageHandler::SendMessage(unsigned int id, void* a, void* b, void* c, void* d) {
-    if (OnMessage(id, a, b, c, d))
+    // A handler may delete its object: the message counts as taken then, and the chain
+    // above it is left alone.
+    bool taken = false;
+    if (!CallOut([&] { taken = OnMessage(id, a, b, c, d); }, this) || taken)
         return true;
     if (_parent != nullptr)
         return _parent->SendMessage(id, a, b, c, d);
@@ -48,11 +53,11 @@ bool MessageHandler::SendMessage(unsigned int id, void* a, void* b, void* c, voi
 
 bool MessageHandler::OnMessage(unsigned int id, void* a, void* b, void*, void*) {
     if (id == MSGID_AddChild && a == this) {
-        OnAddChild(static_cast<MessageHandler*>(b));
+        CallOutLast([&] { OnAddChild(static_cast<MessageHandler*>(b)); });
         return true;
     }
     if (id == MSGID_RemoveChild && a == this) {
-        OnRemoveChild(static_cast<MessageHandler*>(b));
+        CallOutLast([&] { OnRemoveChild(static_cast<MessageHandler*>(b)); });
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Debug.h"
+#include "foundation/Lifeline.h"
 
 // An object in a parent chain. A message goes first to the object that sends it, then
 // up the chain until one object accepts it. Joining and leaving a parent are messages
@@ -27,7 +28,14 @@ public:
     // A message id no other caller has been given.
     static unsigned int GetNextMSGID();
 
+    // A watch that reports the object gone once it is deleted, for the calls the library
+    // makes into a game's overrides (a message handler, the application's loop, a
+    // thread's start): a game may end the object from inside one. Made and read on the
+    // main thread only, as every watch.
+    Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+
 private:
     MessageHandler* _parent;
+    Lifeline _lifeline;
 };
 

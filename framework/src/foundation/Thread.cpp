@@ -1,5 +1,7 @@
 #include "foundation/Thread.h"
 
+#include "foundation/CallOut.h"
+
 Thread::Thread()
     : _thread(nullptr), _threadID(0), _paused(false), _running(false), _returnValue(0) {
 }
@@ -54,24 +56,25 @@ void Thread::Start() {
     WaitForThread();
     _running.store(true);
     _returnValue.store(0);
-    OnStart();
+    // A subclass's start step, made before the worker exists.
+    if (!CallOut([&] { OnStart(); }, this)) return;
     _thread = SDL_CreateThread(&Thread::ThreadRoutine, this);
     _threadID = _thread != nullptr ? SDL_GetThreadID(_thread) : 0;
 }
 
 void Thread::Stop() {
     _running.store(false);
-    OnStop();
+    CallOutLast([&] { OnStop(); });
 }
 
 void Thread::Pause() {
     _paused.store(true);
-    OnPause();
+    CallOutLast([&] { OnPause(); });
 }
 
 void Thread::Resume() {
     _paused.store(false);
-    OnResume();
+    CallOutLast([&] { OnResume(); });
 }
 
 bool Thread::IsPaused() {

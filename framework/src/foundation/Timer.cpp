@@ -5,6 +5,17 @@
 #include "foundation/TimerListener.h"
 #include "stage/AnimationManager.h"
 
+namespace {
+
+// A clock may be a game's own, so its reading is a call into the game, made with the timer
+// watched; false when the timer is gone after it. No clock reads 0.
+[[nodiscard]] bool ReadClock(const Timer* timer, GameTime* clock, uint32_t& now) {
+    now = 0;
+    return clock == nullptr || CallOut([&] { now = clock->Time(); }, timer);
+}
+
+}  // namespace
+
 Timer::Timer(GameTime* clock, int id, AnimationManager* manager, TimerListener* listener)
     : Debug("Timer"), _clock(clock), _id(id), _listener(listener), _manager(manager) {
     _screenClock = manager != nullptr && clock != nullptr && clock == manager->GetClock();
@@ -47,8 +58,9 @@ void Timer::TellAndGoOn(Call&& call) {
 }
 
 uint32_t Timer::CountingTime() {
-    GameTime* clock = Clock();
-    return (clock != nullptr ? clock->Time() : 0u) - _pausedTotal;
+    uint32_t now = 0;
+    if (!ReadClock(this, Clock(), now)) return 0;
+    return now - _pausedTotal;
 }
 
 void Timer::Start(int ms, unsigned int tickMs) {
@@ -112,16 +124,18 @@ void Timer::Subtract(unsigned int ms, bool clamp) {
 
 void Timer::Pause() {
     if (!_started || _paused) return;
-    GameTime* clock = Clock();
-    _pauseBegan = clock != nullptr ? clock->Time() : 0u;
+    uint32_t now = 0;
+    if (!ReadClock(this, Clock(), now)) return;
+    _pauseBegan = now;
     _paused = true;
     if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerPause(_id, Reported()); });
 }
 
 void Timer::Unpause() {
     if (!_started || !_paused) return;
-    GameTime* clock = Clock();
-    _pausedTotal += (clock != nullptr ? clock->Time() : 0u) - _pauseBegan;
+    uint32_t now = 0;
+    if (!ReadClock(this, Clock(), now)) return;
+    _pausedTotal += now - _pauseBegan;
     _pauseBegan = 0;
     _paused = false;
     if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerUnpause(_id, Reported()); });

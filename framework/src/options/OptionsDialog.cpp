@@ -321,7 +321,7 @@ void OptionsDialog::SendTellAFriend(CastMemberDialog* form, const std::string& f
     if (_framework->webUpdater != nullptr && _framework->webUpdater->IsRunning() && Verbose())
         DebugVar2(DEBUG_INFO, "Send E-Mail Failed! %s %s", sender.c_str(), recipient.c_str());
     _framework->CreateNewWebUpdater(1, sender, recipient);
-    form->DetachDialog();
+    if (!CallOut([&] { form->DetachDialog(); }, this)) return;
     ChangeState(kConfirmationState, 800);
 }
 

@@ -144,7 +144,7 @@ void PlayAsDialog::DialogItemSet(int dialogId, int itemId, int value, bool) {
         SetDeleteInactive(false);
         const Uint32 now = AnimationManager::Ticks();
         if (value == _lastClickedRow && now < _lastClickTime + kDoubleClickMs) {
-            KeyDown(SDLK_RETURN, KMOD_NONE, 13, true);
+            CallOutLast([&] { KeyDown(SDLK_RETURN, KMOD_NONE, 13, true); });
             return;
         }
         _lastClickedRow = value;
@@ -178,7 +178,7 @@ bool PlayAsDialog::ArrowKeyPressed(int key) {
 }
 
 bool PlayAsDialog::DelKeyPressed() {
-    DialogButtonClicked(kPlayAsId, kDelete, 1);
+    CallOutLast([&] { DialogButtonClicked(kPlayAsId, kDelete, 1); });
     return true;
 }
 
@@ -188,7 +188,7 @@ void PlayAsDialog::Animate(unsigned int ms) {
     const int players = Rows() - (_hasAddButton ? 0 : 1);
     if (_noAutoOpen || Fading() || players > 0 || _cast == nullptr || _cast->GetDialog() != this) return;
     _noAutoOpen = true;
-    DialogButtonClicked(kPlayAsId, kOK, 1);
+    CallOutLast([&] { DialogButtonClicked(kPlayAsId, kOK, 1); });
 }
 
 // ---- Reports ---------------------------------------------------------------------------
@@ -252,7 +252,7 @@ bool PlayAsDialog::ValidateCloseDialog(int) {
     DialogItem* list = _listBoxItem;
     const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
     if (NoPlayerRow(selected)) {
-        DialogButtonClicked(kPlayAsId, kOK, 1);
+        CallOutLast([&] { DialogButtonClicked(kPlayAsId, kOK, 1); });
         return false;
     }
     std::string name = RowName(selected);
@@ -305,7 +305,8 @@ void PlayAsDialog::EnterNameResult(int itemId) {
         if (Rows() > 0) SetDeleteInactive(false);
         return;
     }
-    if (itemId != 1 || !d->ValidateCloseDialog(1)) return;
+    bool accepted = false;
+    if (itemId != 1 || !CallOut([&] { accepted = d->ValidateCloseDialog(1); }, this, d) || !accepted) return;
     const std::string name = d->GetTextInputString();
     // The enter-name dialog admits only storable names; one set from outside must not
     // reach the list either.

@@ -98,6 +98,33 @@ TEST(MessageHandler, MessagesTravelUpUntilAccepted) {
     EXPECT_FALSE(lone.SendMessage(MessageHandler::MSGID_AddChild, &root, &leaf, nullptr, nullptr));
 }
 
+// A handler that ends its own object on a message, without taking it.
+class SelfDeleting : public MessageHandler {
+public:
+    SelfDeleting(unsigned int id, MessageHandler* parent) : MessageHandler(parent), _id(id) {}
+    bool OnMessage(unsigned int id, void* a, void* b, void* c, void* d) override {
+        if (id == _id) {
+            delete this;
+            return false;
+        }
+        return MessageHandler::OnMessage(id, a, b, c, d);
+    }
+
+private:
+    unsigned int _id;
+};
+
+TEST(MessageHandler, AHandlerDeletedByItsMessageEndsTheMessageThere) {
+    const unsigned int custom = MessageHandler::GetNextMSGID();
+    Journal j;
+    Node root("root", j);
+    auto* leaf = new SelfDeleting(custom, &root);
+    j.clear();
+    // The chain above is read from the deleted object no more: the message counts as taken.
+    EXPECT_TRUE(leaf->SendMessage(custom, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(j, (Journal{"root sees 1", "root remove"}));
+}
+
 TEST(MessageHandler, FreshIdsStartAtTwo) {
     EXPECT_EQ(MessageHandler::MSGID_AddChild, 0u);
     EXPECT_EQ(MessageHandler::MSGID_RemoveChild, 1u);
