@@ -211,47 +211,50 @@ void AppScript::ReleaseDialog(D*& dialog) {
 
 // ---- Helpers ---------------------------------------------------------------------------
 
-void AppScript::FadeScreen(bool in, int ms, bool force) {
+bool AppScript::FadeScreen(bool in, int ms, bool force) {
     AnimationManager* manager = PrimaryOf(_framework);
-    if (manager == nullptr) return;
+    if (manager == nullptr) return true;
     const int state = GetState();
     const bool awaited = AwaitedCue(state) == (in ? 7 : 8);
     // Recorded first: a screen already at the target cues at once, from inside the call.
     if (awaited) _awaitedFade = AwaitedFade{state, in, ms, force, false};
     const unsigned int t = ms > 0 ? static_cast<unsigned int>(ms) : 0;
-    const bool taken = in ? manager->FadeIn(t, this, force) : manager->FadeOut(t, this, force);
-    if (taken || !awaited) return;
+    bool taken = false;
+    if (in) {
+        if (!CallOut([&] { taken = manager->FadeIn(t, this, force); }, this)) return false;
+    } else if (!CallOut([&] { taken = manager->FadeOut(t, this, force); }, this)) {
+        return false;
+    }
+    if (taken || !awaited) return true;
     // Refused (a transition holds the screen): no cue will come for this request.
     _awaitedFade.lost = true;
-    if (state == SHELL_QUIT_FADE) GoOnAsFaded(8);
+    if (state == SHELL_QUIT_FADE) return GoOnAsFaded(8);
+    return true;
 }
 
-void AppScript::KeepAwaitedFade() {
-    if (_awaitedFade.state < 0) return;
+bool AppScript::KeepAwaitedFade() {
+    if (_awaitedFade.state < 0) return true;
     if (GetState() != _awaitedFade.state) {
         _awaitedFade = AwaitedFade();
-        return;
+        return true;
     }
     AnimationManager* manager = PrimaryOf(_framework);
-    if (manager == nullptr) return;
+    if (manager == nullptr) return true;
     // With a transition scheduled or running, the screen's fade is (or is about to be)
     // the transition's own; a screen that stands still ended the fade without the cue
     // reaching this script (a fade of the game's replaced it).
     if (manager->PreventFades() || (!manager->FadingIn() && !manager->FadingOut())) _awaitedFade.lost = true;
-    if (!_awaitedFade.lost) return;
+    if (!_awaitedFade.lost) return true;
     // A quit does not wait on a game's transitions, which may follow one another for ever.
-    if (_awaitedFade.state == SHELL_QUIT_FADE) {
-        GoOnAsFaded(8);
-        return;
-    }
-    if (manager->PreventFades()) return;
+    if (_awaitedFade.state == SHELL_QUIT_FADE) return GoOnAsFaded(8);
+    if (manager->PreventFades()) return true;
     const AwaitedFade again = _awaitedFade;
-    FadeScreen(again.in, again.ms, again.force);
+    return FadeScreen(again.in, again.ms, again.force);
 }
 
-void AppScript::GoOnAsFaded(int kind) {
+bool AppScript::GoOnAsFaded(int kind) {
     _awaitedFade = AwaitedFade();
-    Cue(nullptr, kind, 0);
+    return CallOut([&] { Cue(nullptr, kind, 0); }, this);
 }
 
 int AppScript::MenuFadeTime() { return _menuConfig != nullptr ? _menuConfig->fadeTime : 0; }
@@ -283,13 +286,13 @@ bool AppScript::CollectUpdater() {
     return true;
 }
 
-void AppScript::ExamineUpdaterResponse() {
-    if (NoMenu() || _menuConfig == nullptr) return;
+bool AppScript::ExamineUpdaterResponse() {
+    if (NoMenu() || _menuConfig == nullptr) return true;
     const std::string& r = _updaterResponse;
     if (r.find("promo*") != std::string::npos) {
         if (r != _menuConfig->promo) {
             _menuConfig->SetPromo(r);
-            CallOutLast([&] { ShowUpdaterDialog(r); });
+            return CallOut([&] { ShowUpdaterDialog(r); }, this);
         }
     } else if (r.find("news*") != std::string::npos) {
         const size_t first = r.find('*', r.find("news*"));
@@ -301,14 +304,15 @@ void AppScript::ExamineUpdaterResponse() {
             text = r.size() > 5 ? r.substr(5) : std::string();
         _menuConfig->SetNews(text);
     } else if (r.find("oof*") != std::string::npos) {
-        CallOutLast([&] { ShowUpdaterDialog(r); });
+        return CallOut([&] { ShowUpdaterDialog(r); }, this);
     } else if (r.find("ood*") != std::string::npos) {
         _menuConfig->SetPromo(r);
-        CallOutLast([&] { ShowUpdaterDialog(r); });
+        return CallOut([&] { ShowUpdaterDialog(r); }, this);
     } else if (_menuConfig->promo.find("ood*") != std::string::npos && _kept.Read(_updateButton) != nullptr) {
         _kept.Read(_updateButton)->Show();
         _kept.Read(_updateButton)->Blink(25);
     }
+    return true;
 }
 
 // The connection dialogs go, and every dialog up with them: each one's leaving reaches the
@@ -327,15 +331,15 @@ bool AppScript::DropConnectDialogs() {
     return true;
 }
 
-void AppScript::ShowNewsLines() {
-    if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return;
+bool AppScript::ShowNewsLines() {
+    if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return true;
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
     // Letting a line go may reach the game (its hover ended), which may end the shell.
     for (CastMember* old : _kept.ReadAll(_newsTexts)) {
         if (old == nullptr) continue;  // deleted by the game
         Cast* owner = old->GetCast();
-        if (!CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this)) return;
+        if (!CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this)) return false;
     }
     _newsTexts.clear();
     std::vector<std::string> lines;
@@ -346,14 +350,21 @@ void AppScript::ShowNewsLines() {
                                         _menuConfig->newsColor, _menuConfig->newsShadowColor, _menuConfig->newsWidth,
                                         _menuConfig->newsPos.x, y, _menuConfig->newsPri);
         text->Justify(_menuConfig->newsJustify, true);
-        text->SetDropShadow(_menuConfig->newsShadow.x, _menuConfig->newsShadow.y, Color(0, 0, 0, 255), 64);
+        // Kept before it is dressed: the shadow's scaling reaches the game, which may
+        // delete the line (the lines after it are not shown then) or end the shell.
+        _newsTexts.push_back(text);
+        _kept.ReadAll(_newsTexts);
+        const Lifeline::Watch self = WatchOf(Self());
+        if (!CallOut([&] {
+                text->SetDropShadow(_menuConfig->newsShadow.x, _menuConfig->newsShadow.y, Color(0, 0, 0, 255), 64);
+            }, Self(), text))
+            return !self.Gone();
         char name[40];
         snprintf(name, sizeof name, "newsCastMember %d", static_cast<int>(i));
         text->SetName(name);
-        _newsTexts.push_back(text);
         y += text->GetH();
     }
-    _kept.ReadAll(_newsTexts);
+    return true;
 }
 
 // ---- Frame and states ------------------------------------------------------------------
@@ -361,7 +372,7 @@ void AppScript::ShowNewsLines() {
 void AppScript::DoScript(unsigned int now) {
     // A state change runs the game's states and hooks, which may delete this script.
     if (!CallOut([&] { Script::DoScript(now); }, this)) return;
-    if (!CallOut([&] { KeepAwaitedFade(); }, this)) return;
+    if (!KeepAwaitedFade()) return;
     ReapThread(_menuLoadingThread, "MENU Screen failed to load some resources: %d", "MENU Screen loaded resources: %d");
     ReapThread(_gameLoadingThread, "GAME failed to load some resources: %d", "GAME loaded resources: %d");
 }
@@ -433,7 +444,10 @@ void AppScript::DoState(int state) {
                 if (game->cpusbthreshold > 900) game->SetAllowDoubleBuffered(false, true);
             }
             if (game != nullptr) _kept.Read(_framework)->ShowFPS(game->fps);
-            _kept.Read(_framework)->CreateCursors(_splashConfig, _kept.Read(_currentCast));
+            // The cursors are sprites of the current cast: dressing them reaches the game.
+            if (Framework* app = _kept.Read(_framework);
+                !CallOut([&] { app->CreateCursors(_splashConfig, _kept.Read(_currentCast)); }, Self(), app))
+                return;
             Application::AllowDialogDropShadows(true);
             if (game != nullptr) {
                 _kept.Read(_framework)->SetHighDetail(game->highdetail);
@@ -454,8 +468,9 @@ void AppScript::DoState(int state) {
         }
         case SHELL_SPLASH_FADE_IN:
             if (!CallOut([&] { CreateSplashObjects(); }, Self())) return;
-            FadeScreen(true, SplashFadeTime());
-            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
+            if (!FadeScreen(true, SplashFadeTime())) return;
+            if (auto* app = _kept.Read(_framework); app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self()))
+                return;
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
             break;
         case SHELL_MENU_LOADING_THREAD:
@@ -467,7 +482,7 @@ void AppScript::DoState(int state) {
                 ChangeState(SHELL_CONNECTION);
                 break;
             }
-            FadeScreen(false, SplashFadeTime());
+            if (!FadeScreen(false, SplashFadeTime())) return;
             Music::FadeOut(SplashFadeTime());
             break;
         case SHELL_CONNECTION: {
@@ -477,7 +492,7 @@ void AppScript::DoState(int state) {
                 if (_framework != nullptr && !_kept.Read(_framework)->AllowLoadingThread()) {
                     if (!CallOut([&] { _kept.Read(_framework)->LoadMenuResources(false); }, Self())) return;
                 } else {
-                    ShowLoadingText();
+                    if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                     SameState(50);
                     break;
                 }
@@ -485,9 +500,13 @@ void AppScript::DoState(int state) {
             WebUpdater* updater = _kept.Read(_framework) != nullptr ? _framework->webUpdater : nullptr;
             if (MultiplayerGame() && updater != nullptr && updater->IsRunning()) {
                 if (_connectDialog == nullptr || !_kept.Read(_connectDialog)->IsVisible()) {
-                    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
-                    ShowConnectDialog();
-                    if (auto* app = _kept.Read(_framework)) app->ShowCursor();
+                    if (auto* cast = _kept.Read(_currentCast);
+                        cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self()))
+                        return;
+                    if (!CallOut([&] { ShowConnectDialog(); }, Self())) return;
+                    if (auto* app = _kept.Read(_framework);
+                        app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
+                        return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                 }
                 ChangeState(SHELL_CONNECTION, 100);
@@ -502,22 +521,24 @@ void AppScript::DoState(int state) {
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
                     if (!DropConnectDialogs()) return;
-                    ShowConnectProblemDialog();
-                    if (auto* app = _kept.Read(_framework)) app->ShowCursor();
+                    if (!CallOut([&] { ShowConnectProblemDialog(); }, Self())) return;
+                    if (auto* app = _kept.Read(_framework);
+                        app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
+                        return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                     break;
                 }
             }
             if (MultiplayerGame()) {
                 if (!DropConnectDialogs()) return;
-                FadeScreen(false, SplashFadeTime());
+                if (!FadeScreen(false, SplashFadeTime())) return;
                 Music::FadeOut(SplashFadeTime());
             }
             break;
         }
         case SHELL_MENU_BUILD: {
             if (!_menuResourcesLoaded) {
-                ShowLoadingText();
+                if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                 SameState(50);
                 break;
             }
@@ -541,10 +562,11 @@ void AppScript::DoState(int state) {
                     if (_menuSound == nullptr && !_menuConfig->volumeSound.empty())
                         _menuSound = Sound::LoadSound(_menuConfig->volumeSound, false);
                 }
-                if (!CallOut([&] { StartMenuMusic(); }, Self())) return;
-                FadeScreen(true, MenuFadeTime());
+                StartMenuMusic();
+                if (!FadeScreen(true, MenuFadeTime())) return;
             }
-            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
+            if (auto* app = _kept.Read(_framework); app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self()))
+                return;
             _returningToMenu = false;
             break;
         }
@@ -556,11 +578,11 @@ void AppScript::DoState(int state) {
             break;
         case SHELL_UPDATER_RESULT:
             CollectUpdater();
-            ExamineUpdaterResponse();
+            if (!ExamineUpdaterResponse()) return;
             ChangeState(SHELL_NEWS_AND_SAVED_GAME);
             break;
         case SHELL_NEWS_AND_SAVED_GAME:
-            ShowNewsLines();
+            if (!ShowNewsLines()) return;
             if (!Framework::_saveGameToLaunch.empty()) {
                 // Taken before the game's hooks hear of it: a hook that shows the menu again,
                 // or deletes the shell, must not launch it a second time.
@@ -569,8 +591,8 @@ void AppScript::DoState(int state) {
                 bool named = false;
                 if (!CallOut([&] { named = SetPlayAsNamesFromSave(path); }, Self()) || !named) return;
                 const std::string text = _playersConfig != nullptr ? _playersConfig->_saveGameMode : "";
-                int mode = 0;
-                if (!CallOut([&] { mode = DetermineModeToEnterOnSaveGame(text); }, Self()) || mode <= 0) return;
+                const int mode = DetermineModeToEnterOnSaveGame(text);
+                if (mode <= 0) return;
                 _saveBeingLaunched = path;
                 if (!CallOut([&] { ButtonClicked(mode, 1); }, Self())) return;
                 _saveBeingLaunched.clear();
@@ -582,11 +604,11 @@ void AppScript::DoState(int state) {
         case SHELL_MENU_FADE_OUT:
             if (manager != nullptr) manager->SetMasterInput(false);
             if (_menuConfig != nullptr) {
-                FadeScreen(false, MenuFadeTime());
+                if (!FadeScreen(false, MenuFadeTime())) return;
                 Music::FadeOut(MenuFadeTime());
             } else {
                 // No menu to fade (a game that builds none): no cue would ever come.
-                GoOnAsFaded(8);
+                if (!GoOnAsFaded(8)) return;
             }
             break;
         case SHELL_GAME_CAST:
@@ -600,7 +622,9 @@ void AppScript::DoState(int state) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
             }
-            if (auto* app = _kept.Read(_framework)) app->ShowCursor();
+            if (auto* app = _kept.Read(_framework);
+                app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
+                return;
             if (manager != nullptr) manager->SetMasterInput(true);
             if (!CallOut([&] { InitGame(); }, Self())) return;
             if (NoMenu() && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
@@ -618,7 +642,7 @@ void AppScript::DoState(int state) {
             if (manager != nullptr) {
                 manager->SetMasterInput(false);
                 manager->SetFadePriority(-2);
-                FadeScreen(false, MenuFadeTime(), true);
+                if (!FadeScreen(false, MenuFadeTime(), true)) return;
             }
             break;
         case SHELL_MENU_CAST:
@@ -639,7 +663,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_QUIT_FADE);
             break;
         case SHELL_QUIT_FADE:
-            FadeScreen(false, MenuFadeTime());
+            if (!FadeScreen(false, MenuFadeTime())) return;
             break;
         case SHELL_QUIT:
             // The game may delete the shell as soon as it hears of the quit.
@@ -743,7 +767,8 @@ void AppScript::ShowLoadingText() {
     // The shell keeps the text and deletes it itself: a script that ends with
     // "DeleteOnDone" may take it out of its cast, never delete it under the shell.
     text->DeleteOnRemovedFromCast(false);
-    text->StartAnimation(0, false);
+    // Starting its script reaches the game, which may end the shell.
+    if (!CallOut([&] { text->StartAnimation(0, false); }, this)) return;
     _loadingTextShown = true;
 }
 
@@ -761,7 +786,7 @@ void AppScript::EndLoadingText() {
 // ---- Buttons and dialogs ---------------------------------------------------------------
 
 void AppScript::ButtonClicked(int id, int button) {
-    Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1);
+    if (!CallOut([&] { Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1); }, Self())) return;
     if (id >= 1 && id <= 10) {
         if (!PlayerIsSelected(_gameVariant)) {
             SetGameVariant(id);
@@ -769,9 +794,15 @@ void AppScript::ButtonClicked(int id, int button) {
             return;
         }
         const std::string save = !_saveBeingLaunched.empty() ? _saveBeingLaunched : Framework::_saveGameToLaunch;
-        if (!CallOut([&] { save.empty() ? SetPlayAsNames() : (void)SetPlayAsNamesFromSave(save); }, Self())) return;
-        bool handled = false;
-        if (!CallOut([&] { handled = HandleOptionalStartButtonBehavior(); }, Self()) || handled) return;
+        if (save.empty()) {
+            SetPlayAsNames();
+        } else {
+            // Whether the save named a listed player changes nothing here: the names are set
+            // either way.
+            bool named = false;
+            if (!CallOut([&] { named = SetPlayAsNamesFromSave(save); }, Self())) return;
+        }
+        if (HandleOptionalStartButtonBehavior()) return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);
         return;
@@ -805,7 +836,7 @@ void AppScript::ButtonClicked(int id, int button) {
 void AppScript::DialogTimesUp(int) {}
 
 void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
-    Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1);
+    if (!CallOut([&] { Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1); }, Self())) return;
     const bool accepted = itemId == 1 || itemId == 5;
     switch (dialogId) {
         case 60:  // update notice
@@ -899,14 +930,27 @@ void AppScript::CreateMenuObjects() {
     for (int i = 0; i < starts && i < 10; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "startButton %d", i);
-        _kept.Keep(_startButtons[i], MakeMenuButton(menu->startButtons[static_cast<size_t>(i)], i + 1, name));
+        CastMemberButton* start = nullptr;
+        if (!MakeMenuButton(menu->startButtons[static_cast<size_t>(i)], i + 1, name, start)) return;
+        _kept.Keep(_startButtons[i], start);
     }
-    _kept.Keep(_rulesButton, MakeMenuButton(menu->rulesButton, 13, "RulesButton"));
-    _kept.Keep(_optionsButton, MakeMenuButton(menu->optionsButton, 12, "OptionsButton"));
-    _kept.Keep(_quitButton, MakeMenuButton(menu->quitButton, 11, "QuitButton"));
-    _kept.Keep(_updateButton, MakeMenuButton(menu->updateButton, 16, "UpdateButton"));
-    _kept.Read(_updateButton)->Hide();
-    _kept.Keep(_playerButton, MakeMenuButton(menu->playerButton, 15, "PlayerButton"));
+    const struct {
+        CastMemberButton** slot;
+        MenuScreenButton* record;
+        int id;
+        const char* name;
+    } others[] = {{&_rulesButton, menu->rulesButton, 13, "RulesButton"},
+                  {&_optionsButton, menu->optionsButton, 12, "OptionsButton"},
+                  {&_quitButton, menu->quitButton, 11, "QuitButton"},
+                  {&_updateButton, menu->updateButton, 16, "UpdateButton"},
+                  {&_playerButton, menu->playerButton, 15, "PlayerButton"}};
+    for (const auto& other : others) {
+        CastMemberButton* made = nullptr;
+        if (!MakeMenuButton(other.record, other.id, other.name, made)) return;
+        _kept.Keep(*other.slot, made);
+        // The update button waits hidden until an update is offered.
+        if (other.slot == &_updateButton && made != nullptr) made->Hide();
+    }
 
     // A current player who is no longer listed (or none at all) leaves no trace in the file.
     if (_playersConfig != nullptr) {
@@ -930,14 +974,24 @@ void AppScript::CreateMenuObjects() {
                                            menu->welcomePos.x, menu->welcomePos.y, menu->welcomePri);
         _kept.Keep(_playerNameText, welcome);
         welcome->Justify(menu->welcomeJustify, true);
-        welcome->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
-        welcome->SetName("PlayerNameCastMember");
+        // Dressing and filling the line reach the game, which may delete the line (the
+        // menu goes on without it) or end the shell.
+        const Lifeline::Watch self = WatchOf(Self());
+        if (!CallOut([&] {
+                welcome->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
+            }, Self(), welcome)) {
+            if (self.Gone()) return;
+        } else {
+            welcome->SetName("PlayerNameCastMember");
+        }
         if (_showPlayerLocation) {
             const std::string loc = PlayerInfo("curplayerloc");
             if (!loc.empty()) {
                 if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
-                if (_locationInName)
-                    _kept.Read(_playerNameText)->SetText(_playerNameText->GetText() + " " + FromText() + " " + loc);
+                if (CastMemberText* text = _kept.Read(_playerNameText);
+                    _locationInName && text != nullptr &&
+                    !CallOut([&] { text->SetText(text->GetText() + " " + FromText() + " " + loc); }, Self()))
+                    return;
             }
         }
     }
@@ -956,9 +1010,15 @@ void AppScript::CreateMenuObjects() {
                                             menu->welcomeShadowColor, menu->welcomeWidth, pos.x, pos.y, pri);
             _kept.Keep(_playerRatingText, line);
             line->Justify(menu->welcomeJustify, true);
-            line->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
-            line->SetName("PlayerRatingCastMember");
-            if (!_ratingVisible) line->Hide();
+            const Lifeline::Watch self = WatchOf(Self());
+            if (!CallOut([&] {
+                    line->SetDropShadow(menu->welcomeShadow.x, menu->welcomeShadow.y, Color(0, 0, 0, 255), 64);
+                }, Self(), line)) {
+                if (self.Gone()) return;
+            } else {
+                line->SetName("PlayerRatingCastMember");
+                if (!_ratingVisible) line->Hide();
+            }
         }
     }
 
@@ -977,20 +1037,33 @@ void AppScript::CreateMenuAnimations(int state) {
         if (!a->config.empty()) {
             sprite = new CastMemberImage(a->config, nullptr, nullptr, nullptr);
             sprite->DeleteOnRemovedFromCast(false);  // the shell deletes its animations
-            sprite->StartAnimation(state, false);
-            if (a->pos.x != 0 || a->pos.y != 0) sprite->Move(a->pos.x, a->pos.y, true);
         } else {
             sprite = new CastMemberImage(_currentCast, a->img, a->pos.x, a->pos.y, a->pri, false);
-            sprite->SetDropShadow(a->shadow.x, a->shadow.y, Color(0, 0, 0, 255), 64);
+        }
+        // Kept before it starts: starting, moving and dressing it reach the game, which
+        // may delete it (the menu goes on without it) or end the shell.
+        _menuAnimations.push_back(sprite);
+        _kept.ReadAll(_menuAnimations);
+        const Lifeline::Watch self = WatchOf(Self());
+        if (!CallOut([&] {
+                if (!a->config.empty()) {
+                    if (!CallOut([&] { sprite->StartAnimation(state, false); }, sprite)) return;
+                    if (a->pos.x != 0 || a->pos.y != 0) sprite->Move(a->pos.x, a->pos.y, true);
+                } else {
+                    sprite->SetDropShadow(a->shadow.x, a->shadow.y, Color(0, 0, 0, 255), 64);
+                }
+            }, Self(), sprite)) {
+            if (self.Gone()) return;
+            continue;
+        }
+        if (a->config.empty()) {
             if (a->transparency) sprite->UseTransparency(true);
             sprite->Loop(a->speed, a->loops < 1 ? -1 : a->loops, a->beginDelay, a->loopDelay);
         }
         char name[32];
         std::snprintf(name, sizeof name, "anAnimation %d", i);
         sprite->SetName(name);
-        _menuAnimations.push_back(sprite);
     }
-    _kept.ReadAll(_menuAnimations);
 }
 
 void AppScript::ShowURL(std::string url) {
@@ -1081,7 +1154,9 @@ void AppScript::ShowHighScoresDialog() {}
 void AppScript::UpdatePlayerRating(int rating) {
     if (!_showPlayerRating) return;
     if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
-    if (auto* text = _kept.Read(_playerRatingText)) text->SetText(RatingLine(rating));
+    if (auto* text = _kept.Read(_playerRatingText);
+        text != nullptr && !CallOut([&] { text->SetText(RatingLine(rating)); }, this))
+        return;
     // Stored under the player's key in the list: the name the application shows may carry
     // a leading blank and the location, and would file the rating under no player.
     const std::string player = _playersConfig != nullptr ? _playersConfig->_curPlayer : std::string();
@@ -1094,19 +1169,21 @@ void AppScript::ShowOptions() {
         return;
     }
     // A dialog still in its cast is deleted by the cast at the end of the frame.
-    if (_optionsDialog != nullptr) {
-        Cast* cast = _kept.Read(_optionsDialog)->GetCast();
-        if (cast != nullptr)
-            cast->SafeDelete(_optionsDialog);
-        else
-            delete _kept.Read(_optionsDialog);
+    // Letting it go may reach the game (its hover ended), which may end the shell.
+    if (CastMember* old = _kept.Read(_optionsDialog); old != nullptr) {
         _kept.Keep(_optionsDialog, nullptr);
+        if (Cast* cast = old->GetCast(); cast == nullptr)
+            delete old;
+        else if (!CallOut([&] { cast->SafeDelete(old); }, this))
+            return;
     }
     Framework* app = _kept.Read(_framework);
+    if (app == nullptr) return;
     auto* options = new OptionsDialog(app, this, app->gameConfig, _optionsConfig, _highDetailConfig, _tellAFriendConfig,
                                       GetCast(), 4, nullptr, nullptr);
     _kept.Keep(_optionsDialog, options);
-    options->Init(_optionsConfig, "dialog");
+    // Building it from the layout reaches the game; the showing is the last step.
+    if (!CallOut([&] { options->Init(_optionsConfig, "dialog"); }, this, options)) return;
     options->Show(0, 0, -1, -1, false, 200);
 }
 
@@ -1117,7 +1194,7 @@ void AppScript::ShowPlayAsDialog(int) {
         CastMember* old = _kept.Read(_playAsDialog);
         _kept.Keep(_playAsDialog, nullptr);
         Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
-        owner->SafeDelete(old);
+        if (!CallOut([&] { owner->SafeDelete(old); }, this)) return;
     }
     if (_playAsConfig == nullptr || _playersConfig == nullptr) {
         DebugVar2(DEBUG_INFO, "The play-as dialog needs the menu resources and the player list; not shown");
@@ -1126,7 +1203,7 @@ void AppScript::ShowPlayAsDialog(int) {
     auto* dialog =
         new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _kept.Read(_framework), nullptr);
     _kept.Keep(_playAsDialog, dialog);
-    dialog->Init(_playAsConfig, "dialog");
+    if (!CallOut([&] { dialog->Init(_playAsConfig, "dialog"); }, this, dialog)) return;
     dialog->Show(0, 0, -1, -1, false, 200);
 }
 
@@ -1141,7 +1218,7 @@ void AppScript::ShowRules() {
     if (_rulesConfig == nullptr) return;
     auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
     _kept.Keep(_rulesDialog, dialog);
-    dialog->Init(_rulesConfig, "dialog");
+    if (!CallOut([&] { dialog->Init(_rulesConfig, "dialog"); }, this, dialog)) return;
     // Showing it tells the cast's attach listener, which may delete it: the showing is
     // the last step, and the kept pointer reads null then.
     dialog->Show(0, 0, -1, -1, false, 200);
@@ -1149,23 +1226,32 @@ void AppScript::ShowRules() {
 
 bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     if (_playerNameText == nullptr || !chosen) return true;
-    _kept.Read(_playerNameText)->SetText(WelcomeWithName(name));
+    // Each text set reaches the game, which may end the shell: no start button is pressed
+    // again then.
+    if (CastMemberText* text = _kept.Read(_playerNameText);
+        !CallOut([&] { text->SetText(WelcomeWithName(name)); }, this))
+        return false;
     if (_playersConfig != nullptr) _playersConfig->SetCurrentPlayer(name);
     if (_showPlayerLocation) {
         const std::string loc = PlayerInfo("curplayerloc");
         if (!loc.empty()) {
             if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
             CastMemberText* text = _kept.Read(_playerNameText);
-            if (_locationInName && text != nullptr) text->SetText(text->GetText() + " " + FromText() + " " + loc);
+            if (_locationInName && text != nullptr &&
+                !CallOut([&] { text->SetText(text->GetText() + " " + FromText() + " " + loc); }, this))
+                return false;
         }
     }
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
         if (rating == -1) return true;
         if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
-        if (_playerRatingText != nullptr) {
-            _kept.Read(_playerRatingText)->SetText("");
-            if (_ratingVisible) _kept.Read(_playerRatingText)->SetText(RatingLine(rating));
+        if (CastMemberText* line = _kept.Read(_playerRatingText); line != nullptr) {
+            if (!CallOut([&] { line->SetText(""); }, this)) return false;
+            if (_ratingVisible) {
+                line = _kept.Read(_playerRatingText);
+                if (line != nullptr && !CallOut([&] { line->SetText(RatingLine(rating)); }, this)) return false;
+            }
         }
     }
     return true;
@@ -1235,7 +1321,9 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
         DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: no menu configuration or screen yet; notice %d not shown", id);
         return;
     }
-    if (auto* cast = _kept.Read(_currentCast)) cast->ForceDialogsDispose(false);
+    if (auto* current = _kept.Read(_currentCast);
+        current != nullptr && !CallOut([&] { current->ForceDialogsDispose(false); }, this, cast))
+        return;
 
     // The notice before this one may still be in a cast, closing or closed: it is deleted
     // once, by the cast at the end of its frame when it still holds it. Nothing draws it
@@ -1243,7 +1331,8 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
     if (_updaterDialog != nullptr) {
         CastMember* old = _kept.Read(_updaterDialog);
         _kept.Keep(_updaterDialog, nullptr);
-        (old->GetCast() != nullptr ? old->GetCast() : &_menuCast)->SafeDelete(old);
+        Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
+        if (!CallOut([&] { owner->SafeDelete(old); }, this, cast)) return;
     }
     for (Font*& font : _updateFonts) {
         ConfigFile::SafeFontDelete(font);
@@ -1253,7 +1342,9 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
     auto* dialog = new CastMemberDialogResizable(_menuConfig, cast, id, nullptr, this);
     _kept.Keep(_updaterDialog, dialog);
     dialog->SetName("updateDialog");
-    dialog->Init(_menuConfig, _updateRequired ? "updaterequireddialog" : "updatedialog");
+    if (!CallOut([&] { dialog->Init(_menuConfig, _updateRequired ? "updaterequireddialog" : "updatedialog"); }, this,
+                 dialog))
+        return;
     _updateFonts[0] = _menuConfig->GetFont("update");
     _updateFonts[1] = _menuConfig->GetFont("update");
     if (_updateFonts[0] == nullptr)
@@ -1275,7 +1366,7 @@ void AppScript::ShowConnectDialog() {
         }
         auto* dialog = new CastMemberDialogResizable(_menuConfig, GetCast(), 62, nullptr, this);
         _kept.Keep(_connectDialog, dialog);
-        dialog->Init(_menuConfig, "connectdialog");
+        if (!CallOut([&] { dialog->Init(_menuConfig, "connectdialog"); }, this, dialog)) return;
         dialog->SetName("connectDialog");
         dialog->AllowDragging(false);
     }
@@ -1290,7 +1381,7 @@ void AppScript::ShowConnectProblemDialog() {
     auto* dialog = new CastMemberDialogResizable(_menuConfig, GetCast(), 63, nullptr, this);
     _kept.Keep(_connectProblemDialog, dialog);
     dialog->AllowDragging(false);
-    dialog->Init(_menuConfig, "connectproblemdialog");
+    if (!CallOut([&] { dialog->Init(_menuConfig, "connectproblemdialog"); }, this, dialog)) return;
     dialog->SetName("connectProblemDialog");
     dialog->Show(0, 0, -1, -1, false, 200);
 }
@@ -1301,18 +1392,23 @@ std::string AppScript::GetMultilineEnd() { return _multilineEnd; }
 
 // ---- Menu construction helpers ---------------------------------------------------------
 
-CastMemberButton* AppScript::MakeMenuButton(MenuScreenButton* record, int id, const std::string& name) {
+bool AppScript::MakeMenuButton(MenuScreenButton* record, int id, const std::string& name, CastMemberButton*& made) {
     // A configuration always gives every record; an empty one still makes a (blank) button.
     MenuScreenButton blank;
     const MenuScreenButton& r = record != nullptr ? *record : blank;
     auto* button = new CastMemberButton(_currentCast, r.img, id, r.pos.x, r.pos.y, r.pri);
-    button->SetDropShadow(r.shadow.x, r.shadow.y, Color(0, 0, 0, 255), 64);
+    made = nullptr;
+    // The shadow and the alpha scale the button, which reaches the game.
+    const Lifeline::Watch self = WatchOf(Self());
+    if (!CallOut([&] { button->SetDropShadow(r.shadow.x, r.shadow.y, Color(0, 0, 0, 255), 64); }, Self(), button))
+        return !self.Gone();
     button->SetButtonListener(this);
-    button->SetAlpha(r.alpha);
+    if (!CallOut([&] { button->SetAlpha(r.alpha); }, Self(), button)) return !self.Gone();
     button->UseTransparency(true);
     button->UsePerPixelAccuracy(r.perPixelAccuracy);
     button->SetName(name);
-    return button;
+    made = button;
+    return true;
 }
 
 std::string AppScript::WelcomeWithName(const std::string& name) {
@@ -1348,7 +1444,8 @@ void AppScript::CreateExtraControls() {
         const std::string section = _menuConfig->Value("extras", key, std::string("_end_")).Text();
         Control* control = Control::CreateControlFromConfig(_menuConfig, section);
         if (control == nullptr) continue;
-        control->Load(_menuConfig, section);
+        // Reading a control's layout builds and deletes nothing of the shell's.
+        CallOutStep([&] { control->Load(_menuConfig, section); }, this);
         if (control->GetKind() == CONTROL_BUTTON) {
             auto* button = new CastMemberButton(_currentCast, static_cast<ControlButton*>(control)->image,
                                                 control->id, control->pos.x, control->pos.y, pri);

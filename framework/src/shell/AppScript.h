@@ -304,27 +304,35 @@ private:
     };
     AwaitedFade _awaitedFade;
     // Fades the primary screen in or out over ms with this script as the listener; a
-    // state that waits for the cue has the fade recorded in _awaitedFade.
-    void FadeScreen(bool in, int ms, bool force = false);
+    // state that waits for the cue has the fade recorded in _awaitedFade. The fade's cue
+    // may come from inside, and the game may end the shell there: false then.
+    [[nodiscard]] bool FadeScreen(bool in, int ms, bool force = false);
     // Once a frame: drops the record once its state has moved on, notices a fade that
     // was lost, and asks for it again when the screen takes fades (the quit goes on).
-    void KeepAwaitedFade();
+    // False when the game ended the shell meanwhile.
+    [[nodiscard]] bool KeepAwaitedFade();
     // What the fade's cue would have done, without a fade: the cue is handed to Cue.
-    void GoOnAsFaded(int kind);
+    // False when the game ended the shell there.
+    [[nodiscard]] bool GoOnAsFaded(int kind);
     // The menu configuration's fade time, 0 without one.
     int MenuFadeTime();
     int SplashFadeTime();
     bool NoMenu();
     // Takes the answer of a finished updater (states 7 and 10); false while none finished.
     bool CollectUpdater();
-    void ExamineUpdaterResponse();
-    void ShowNewsLines();
+    // Both reach the game (a notice shown, a line let go or dressed); false when the game
+    // ended the shell meanwhile.
+    [[nodiscard]] bool ExamineUpdaterResponse();
+    [[nodiscard]] bool ShowNewsLines();
     // Takes every dialog down, the connection dialogs deleted; false when the game ended
     // the shell meanwhile.
     [[nodiscard]] bool DropConnectDialogs();
     void ReapThread(LoadingThread*& thread, const char* failed, const char* loaded);
-    // A menu button in the current cast from its record, reporting to this script.
-    CastMemberButton* MakeMenuButton(MenuScreenButton* record, int id, const std::string& name);
+    // A menu button in the current cast from its record, reporting to this script, in
+    // made. Dressing it reaches the game: false when the game ended the shell meanwhile;
+    // made is null when the game deleted the button.
+    [[nodiscard]] bool MakeMenuButton(MenuScreenButton* record, int id, const std::string& name,
+                                      CastMemberButton*& made);
     // The welcome line for a player: the welcome text and the name in the play-as
     // layout's order.
     std::string WelcomeWithName(const std::string& name);

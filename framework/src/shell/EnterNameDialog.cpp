@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
 #include "media/Sound.h"
@@ -166,7 +167,9 @@ bool EnterNameDialog::ValidateCloseDialog(int) {
 }
 
 void EnterNameDialog::DoState(int state) {
-    CastMemberDialogResizable::DoState(state);
+    // The dialog's own states may time it out, which tells the listener: it may delete
+    // this dialog.
+    if (!CallOut([&] { CastMemberDialogResizable::DoState(state); }, this)) return;
     if (state != kMessageDoneState) return;
     _prompt = FormatPrompt();
     if (_info != nullptr && _layout != nullptr) {
@@ -177,6 +180,9 @@ void EnterNameDialog::DoState(int state) {
 }
 
 bool EnterNameDialog::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphaNumeric) {
-    if (_layout != nullptr && _layout->playClick) Sound::Play("AU_KEY_CLICK", nullptr, -1, 1);
+    // A dialog gone with its click took the key.
+    if (_layout != nullptr && _layout->playClick &&
+        !CallOut([&] { Sound::Play("AU_KEY_CLICK", nullptr, -1, 1); }, this))
+        return true;
     return CastMemberDialogResizable::KeyDown(key, mod, character, alphaNumeric);
 }
