@@ -94,6 +94,7 @@ if not sys.executable.startswith("/usr/bin/python3") and os.path.exists("/usr/bi
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
 
 import argparse
+import collections
 import multiprocessing
 import time
 
@@ -1238,10 +1239,11 @@ class Check:
             for s in f["sites"]:
                 for t in self.targets(s):
                     callers.setdefault(t, set()).add((usr, t))
-        todo = list(reach)
+        # breadth first, each caller in order: the step named is the same on every run
+        todo = collections.deque(sorted(reach))
         while todo:
-            t = todo.pop()
-            for c, via in callers.get(t, ()):
+            t = todo.popleft()
+            for c, via in sorted(callers.get(t, ())):
                 if c not in reach:
                     reach[c] = "calls " + self.key_name(via)
                     todo.append(c)
