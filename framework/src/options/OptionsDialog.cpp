@@ -34,17 +34,24 @@ const int kMoreInfoItem = 54;
 const int kTellAFriendItem = 55;
 const int kConfirmationState = 100;
 
-void PlaySelect() { Sound::Play(kSelectSound, nullptr, -1, 1); }
+// Stopping a channel to free it for the sound tells that channel's cue listener, a game's
+// object that may delete the dialog: true when the dialog is still there.
+[[nodiscard]] bool PlaySelect(const OptionsDialog* dialog) {
+    return CallOut([] { Sound::Play(kSelectSound, nullptr, -1, 1); }, dialog);
+}
 
 // A dialog still in a cast is the cast's to delete at the end of the frame (deleting it at
 // once would leave the frame with a dangling member); one that left its cast is deleted here.
-void Dispose(CastMember* dialog) {
-    if (dialog == nullptr) return;
+// Taking it out reaches the game's hooks: true when the caller is still there.
+[[nodiscard]] bool Dispose(CastMember* dialog, const OptionsDialog* caller) {
+    if (dialog == nullptr) return true;
     Cast* cast = dialog->GetCast();
-    if (cast != nullptr)
-        cast->SafeDelete(dialog);
-    else
-        delete dialog;
+    return CallOut([&] {
+        if (cast != nullptr)
+            cast->SafeDelete(dialog);
+        else
+            delete dialog;
+    }, caller);
 }
 
 }  // namespace
@@ -125,7 +132,7 @@ OptionsDialog::~OptionsDialog() {
         _confirmation = nullptr;
         return;
     }
-    Dispose(_confirmation.get());
+    if (!Dispose(_confirmation.get(), this)) return;
     _confirmation = nullptr;
     // The notice and the form stay with the shell; they must not report to a dead dialog.
     if (_shell) {
@@ -143,7 +150,8 @@ bool OptionsDialog::TornDownByCast() {
 }
 
 void OptionsDialog::Init(ConfigFile* layout, const std::string& section) {
-    CastMemberDialogResizable::Init(layout, section);
+    // Building the controls reaches their hooks, where a game may delete the dialog.
+    if (!CallOut([&] { CastMemberDialogResizable::Init(layout, section); }, this)) return;
     DialogItem* version = GetItemByID(kVersionItem);
     if (version != nullptr) version->SetText("ver " + Debug::GetProductVersion());
 }
@@ -156,7 +164,7 @@ void OptionsDialog::DialogItemSet(int, int itemId, int value, bool state) {
     if (itemId == kFullScreenItem) {
         if (GetAnimationManager() == nullptr) return;
         if (_savedFullScreen == -1) _savedFullScreen = state ? 0 : 1;
-        PlaySelect();
+        if (!PlaySelect(this)) return;
         _changed = true;
         if (_game != nullptr) _game->SetFullScreen(state, false);
         return;
@@ -164,7 +172,7 @@ void OptionsDialog::DialogItemSet(int, int itemId, int value, bool state) {
     if (itemId == kHighDetailItem) {
         if (_savedHighDetail == -1) _savedHighDetail = state ? 0 : 1;
         if (_framework) _framework->SetHighDetail(state);
-        PlaySelect();
+        if (!PlaySelect(this)) return;
         _changed = true;
         if (_game != nullptr) _game->SetHighDetail(state, false);
         return;
@@ -200,7 +208,9 @@ void OptionsDialog::SliderStart() {
     } else if (pressed == _soundsSlider.GetItem() && _soundControlsMusic == 0) {
         Sound* sound = _shell ? _shell->_menuSound : nullptr;
         if (sound == nullptr) return;
-        Channel* channel = Channel::GetChannel(-1);
+        // Taking a channel stops what it played and tells its cue listener, a game's object.
+        Channel* channel = nullptr;
+        if (!CallOut([&] { channel = Channel::GetChannel(-1); }, this, _shell)) return;
         // With every channel busy the answer is the null channel (-1), which stands for all
         // channels: playing and stopping it would silence every sound of the game.
         if (channel == nullptr || channel->GetChannelNum() < 0) return;
@@ -234,7 +244,7 @@ void OptionsDialog::EndMusicPreview() {
 // ---- Buttons ---------------------------------------------------------------------------
 
 void OptionsDialog::DialogButtonClicked(int dialogId, int itemId, int) {
-    PlaySelect();
+    if (!PlaySelect(this)) return;
     EndSoundPreview();
     EndMusicPreview();
     if (dialogId == GetID()) {
@@ -288,7 +298,7 @@ void OptionsDialog::OpenHighDetailNotice() {
         DebugVar2(DEBUG_INFO, "No high-detail layout or shell: the notice is not shown");
         return;
     }
-    Dispose(_shell->_kept.Read(_shell->_highDetailDialog));
+    if (!Dispose(_shell->_kept.Read(_shell->_highDetailDialog), this) || !_shell) return;
     _shell->_kept.Keep(_shell->_highDetailDialog, nullptr);
     auto* notice = new HighDetailDialog(_highDetailLayout, GetCast(), kHighDetailId, nullptr, this);
     _shell->_kept.Keep(_shell->_highDetailDialog, notice);
@@ -304,7 +314,7 @@ void OptionsDialog::OpenTellAFriendForm() {
         DebugVar2(DEBUG_INFO, "No tell-a-friend form: the button opens nothing");
         return;
     }
-    Dispose(_shell->_kept.Read(_shell->_tellAFriendDialog));
+    if (!Dispose(_shell->_kept.Read(_shell->_tellAFriendDialog), this) || !_shell) return;
     _shell->_kept.Keep(_shell->_tellAFriendDialog, nullptr);
     CastMemberDialogResizable* form = NewTellAFriendForm(GetCast());
     if (form == nullptr) return;
@@ -328,19 +338,21 @@ void OptionsDialog::SendTellAFriend(CastMemberDialog* form, const std::string& f
 // ---- States and keys -------------------------------------------------------------------
 
 void OptionsDialog::DoState(int state) {
-    CastMemberDialogResizable::DoState(state);
+    // A state's time-out may close the dialog, and a game's hook delete it.
+    if (!CallOut([&] { CastMemberDialogResizable::DoState(state); }, this)) return;
     if (state == kConfirmationState) ShowConfirmation();
 }
 
 void OptionsDialog::ShowConfirmation() {
     ConfigFile* layout = TellAFriendLayout();
     if (layout == nullptr) return;
-    Dispose(_confirmation.get());
+    if (!Dispose(_confirmation.get(), this)) return;
     _confirmation = new CastMemberDialogResizable(layout, GetCast(), kConfirmationId, nullptr, this);
     // Once it closes it leaves the cast, which deletes it then (see DialogDetached).
     _confirmation->DeleteOnRemovedFromCast(true);
-    _confirmation->Init(layout, "confirmation");
-    ShowStacked(_confirmation.get());
+    CastMemberDialogResizable* confirmation = _confirmation.get();
+    if (!CallOut([&] { confirmation->Init(layout, "confirmation"); }, this, confirmation)) return;
+    ShowStacked(confirmation);
 }
 
 bool OptionsDialog::EscKeyPressed() {

@@ -1,6 +1,7 @@
 #include "options/RulesDialog.h"
 
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "media/Sound.h"
 #include "options/ConfigFileRulesDialog.h"
 
@@ -37,12 +38,14 @@ std::string RulesDialog::PageRule() const {
 void RulesDialog::AddItems() {
     if (_layout == nullptr) return;
     ConfigFileRulesDialog& l = *_layout;
-    l.doneButton.AddTo(this, RULES_ITEM_DONE, 1);
+    // A control tells its own hooks that it was added, and a game's control may delete
+    // the dialog there: the items stop at that point.
+    if (!CallOut([&] { l.doneButton.AddTo(this, RULES_ITEM_DONE, 1); }, this)) return;
     if (PageCount() > 1) {
         // Only this dialog's own items exist yet, so the ids find the buttons just added.
-        l.nextButton.AddTo(this, RULES_ITEM_NEXT, 0);
+        if (!CallOut([&] { l.nextButton.AddTo(this, RULES_ITEM_NEXT, 0); }, this)) return;
         _nextItem = GetItemByID(RULES_ITEM_NEXT);
-        l.prevButton.AddTo(this, RULES_ITEM_PREV, 0);
+        if (!CallOut([&] { l.prevButton.AddTo(this, RULES_ITEM_PREV, 0); }, this)) return;
         _prevItem = GetItemByID(RULES_ITEM_PREV);
         if (_prevItem != nullptr) _prevItem->SetInactive(true);
     }
@@ -63,7 +66,8 @@ void RulesDialog::AddItems() {
 }
 
 void RulesDialog::DialogButtonClicked(int, int itemId, int) {
-    Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1);
+    // Freeing a channel for the sound tells its cue listener, which may delete the dialog.
+    if (!CallOut([] { Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1); }, this)) return;
     // Without paging buttons of its own the dialog has one page: ids 3 and 4 then belong to
     // controls of the frame and turn nothing.
     const int pages = PageCount();

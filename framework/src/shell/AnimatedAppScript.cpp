@@ -139,7 +139,11 @@ void AnimatedAppScript::DoState(int state) {
 }
 
 bool AnimatedAppScript::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
-    if (Script::KeyUp(key, mod, character, alphanumeric)) return true;
+    // The shell's keys reach the game's hooks, which may delete this script: a key it
+    // took with it is handled.
+    bool handled = false;
+    if (!CallOut([&] { handled = Script::KeyUp(key, mod, character, alphanumeric); }, this)) return true;
+    if (handled) return true;
     if ((key == SDLK_RETURN || key == SDLK_SPACE || key == SDLK_ESCAPE) && GetState() == 3) {
         ChangeState(5, 10);
         return true;
@@ -155,7 +159,7 @@ void AnimatedAppScript::CreateSplashObjects() {
 }
 
 void AnimatedAppScript::DeleteSplashObjects() {
-    CleanUpAnimation(1);
+    if (!CallOut([&] { CleanUpAnimation(1); }, this)) return;
     delete splashMusic;
     splashMusic = nullptr;
 }
@@ -268,8 +272,10 @@ void AnimatedAppScript::GetDefaultStuff(int index, CastMemberImage* sprite, Anim
     sprite->SetID(index + 100);
     sprite->SetName(entry->img);
     if (entry->img == "0") return;
-    sprite->Move(entry->pos.x, entry->pos.y, true);
-    sprite->SetAlpha(entry->alpha);
+    // The sprite tells its hooks of the move and the new look; a game may delete the
+    // sprite, or this script, there.
+    if (!CallOut([&] { sprite->Move(entry->pos.x, entry->pos.y, true); }, this, sprite)) return;
+    if (!CallOut([&] { sprite->SetAlpha(entry->alpha); }, this, sprite)) return;
     if (entry->transparency == 1) sprite->UseTransparency(true);
     if (entry->loops != 0)
         sprite->Loop(entry->speed, entry->loops < 0 ? -1 : entry->loops, entry->begindelay, entry->loopdelay);
@@ -300,7 +306,9 @@ void AnimatedAppScript::ResetGlobalAnimationDefaults() {
     if (cast != nullptr) cast->ZoomBackground(1.0f, 0, 0);
     if (Music::IsPlaying()) Music::Stop();
     Channel::StopAll();
-    if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) subtitle->SetText("");
+    if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) {
+        if (!CallOut([&] { subtitle->SetText(""); }, this, cast)) return;
+    }
     // Without an animation there is no background picture to load.
     if (!animationLoaded || splashConfig == nullptr || cast == nullptr) return;
     if (cast->GetBackground() == splashBackground) cast->SetBackground(static_cast<Image*>(nullptr));
@@ -379,14 +387,14 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                     sprite->Hide();
                 } else if (word == "fadein") {
                     if (level == -1) {
-                        sprite->SetAlpha(0);
+                        if (!CallOut([&] { sprite->SetAlpha(0); }, this, sprite)) return;
                         sprite->Show();
                         level = 255;
                     }
                     sprite->FadeIn(level, static_cast<unsigned int>(std::max(ms, 0)), nullptr);
                 } else if (word == "fadeout") {
                     if (level == -1) {
-                        sprite->SetAlpha(255);
+                        if (!CallOut([&] { sprite->SetAlpha(255); }, this, sprite)) return;
                         sprite->Show();
                     }
                     sprite->FadeOut(0, static_cast<unsigned int>(std::max(ms, 0)), nullptr);
@@ -486,8 +494,12 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                                                   splashConfig->subtitlePos.y, 0);
                     _keptSprites.Keep(subtitleSprite, subtitle);
                     subtitle->DeleteOnRemovedFromCast(true);
-                    subtitle->SetDropShadow(splashConfig->subtitleShadow.x, splashConfig->subtitleShadow.y,
-                                            splashConfig->subtitleShadowCol, 64);
+                    const SpriteRunnerConfigFile* config = splashConfig;
+                    if (!CallOut([&] {
+                            subtitle->SetDropShadow(config->subtitleShadow.x, config->subtitleShadow.y,
+                                                    config->subtitleShadowCol, 64);
+                        }, this, subtitle))
+                        return;
                     subtitle->Justify(splashConfig->subtitleJustify, true);
                     subtitle->SetName("Subtitle");
                     subtitle->Show();
@@ -528,10 +540,14 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
         SDL_Delay(500);
     }
     if (splashConfig != nullptr) {
-        for (CastMemberImage* sprite : _keptSprites.ReadAll(splashSprites)) {
+        // Taking a sprite out reaches the game's hooks, which may delete other sprites (read
+        // afresh at each step) or this script (whose own clean-up then frees the rest).
+        for (size_t i = 0; i < splashSprites.size(); ++i) {
+            CastMemberImage* sprite = _keptSprites.ReadAll(splashSprites)[i];
             if (sprite == nullptr) continue;
             Cast* owner = sprite->GetCast();
-            if (owner != nullptr && owner->Contains(sprite)) owner->Remove(sprite, false);
+            if (owner != nullptr && owner->Contains(sprite) && !CallOut([&] { owner->Remove(sprite, false); }, this))
+                return;
         }
         for (auto& entry : splashSounds) delete entry.second;
         for (Image* image : splashImages) delete image;
@@ -548,10 +564,13 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
     if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) {
         subtitle->Hide();
         Cast* owner = subtitle->GetCast();
-        if (owner != nullptr)
-            owner->SafeDelete(subtitle);
-        else
-            delete subtitle;
+        if (!CallOut([&] {
+                if (owner != nullptr)
+                    owner->SafeDelete(subtitle);
+                else
+                    delete subtitle;
+            }, this))
+            return;
     }
     _keptSprites.Keep(subtitleSprite, nullptr);
     // A cast still showing the picture must not paint it after it is gone.

@@ -115,19 +115,22 @@ bool PlayAsDialog::PlayerIsSelected() { return true; }
 
 void PlayAsDialog::SetUppercaseOnly(bool on) { _uppercaseOnly = on; }
 
-void PlayAsDialog::ReleaseSlot(CastMember*& slot) {
+bool PlayAsDialog::ReleaseSlot(CastMember*& slot) {
     CastMember* old = slot;
     if (AppScript* shell = _shell.get()) {
         old = shell->_kept.Read(slot);
         shell->_kept.Keep(slot, nullptr);
     }
     slot = nullptr;
-    if (old == nullptr) return;
+    if (old == nullptr) return true;
     Cast* owner = old->GetCast() != nullptr ? old->GetCast() : _homeCast.get();
-    if (owner != nullptr)
-        owner->SafeDelete(old);
-    else
-        delete old;
+    // Taking the old dialog out reaches the game's hooks, which may delete this one.
+    return CallOut([&] {
+        if (owner != nullptr)
+            owner->SafeDelete(old);
+        else
+            delete old;
+    }, this);
 }
 
 // ---- Input -----------------------------------------------------------------------------
@@ -194,7 +197,8 @@ void PlayAsDialog::Animate(unsigned int ms) {
 // ---- Reports ---------------------------------------------------------------------------
 
 void PlayAsDialog::DialogButtonClicked(int dialogId, int itemId, int button) {
-    Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1);
+    // Freeing a channel for the sound tells its cue listener, which may delete the dialog.
+    if (!CallOut([] { Sound::Play("AU_DIALOG_SELECT", nullptr, -1, 1); }, this)) return;
     if (dialogId == kEnterNameId) {
         EnterNameResult(itemId);
         return;
@@ -221,8 +225,7 @@ void PlayAsDialog::DialogButtonClicked(int dialogId, int itemId, int button) {
             AppScript* shell = _shell.get();
             const WatchedPtr<DialogListener> shellAlive = static_cast<DialogListener*>(shell);
             bool replay = false;
-            (void)CallOut([&] { replay = shell->PlayAsDialogClosed(true, name); }, shellAlive);
-            if (!replay || !shellAlive) return;
+            if (!CallOut([&] { replay = shell->PlayAsDialogClosed(true, name); }, shellAlive) || !replay) return;
             const int variant = shell->GetGameVariant();
             if (variant != -1) CallOutLast([&] { shell->ButtonClicked(variant, button); });
             return;
@@ -280,7 +283,7 @@ bool PlayAsDialog::ValidateCloseDialog(int) {
 
 void PlayAsDialog::OpenEnterName() {
     if (!_shell) return;
-    ReleaseSlot(_shell->_enterNameDialog);
+    if (!ReleaseSlot(_shell->_enterNameDialog) || !_shell) return;
     ConfigFileEnterNameDialog* cfg = _shell->_enterNameConfig;
     if (cfg == nullptr) {
         DebugVar2(DEBUG_INFO, "PlayAsDialog: no enter-name layout; no player can be added");
@@ -291,7 +294,8 @@ void PlayAsDialog::OpenEnterName() {
                              : new EnterNameDialog(cfg, _homeCast.get(), kEnterNameId, "", GetNameList(), this);
     _shell->_kept.Keep(_shell->_enterNameDialog, d);
     d->SetUppercaseOnly(_uppercaseOnly);
-    d->Init(cfg, "dialog");
+    // Building its controls reaches their hooks, where a game may delete either dialog.
+    if (!CallOut([&] { d->Init(cfg, "dialog"); }, this, d)) return;
     // Without a background control the dialog keeps the place its layout gives it.
     ControlBackground* bg = d->GetBackgroundControl();
     d->Show(0, 0, bg != nullptr ? bg->pos.x : -1, bg != nullptr ? bg->pos.y : -1, true, 200);
@@ -339,7 +343,7 @@ void PlayAsDialog::EnterNameResult(int itemId) {
     // The game may delete this dialog when told of the choice; the home cast's dialogs
     // still go.
     const WatchedPtr<Cast> home = _homeCast;
-    DetachAndReportClick(kPlayAsId, kOK, 1, 1);
+    if (!CallOut([&] { DetachAndReportClick(kPlayAsId, kOK, 1, 1); }, home)) return;
     if (home) home->ForceDialogsDispose(false);
 }
 
@@ -350,7 +354,7 @@ void PlayAsDialog::OpenDeleteName() {
     const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
     if (NoPlayerRow(selected) || !_shell) return;
     _pendingDeleteRow = selected;
-    ReleaseSlot(_shell->_deleteNameDialog);
+    if (!ReleaseSlot(_shell->_deleteNameDialog) || !_shell) return;
     ConfigFileDeleteNameDialog* cfg = _shell->_deleteNameConfig;
     if (cfg == nullptr) {
         DebugVar2(DEBUG_INFO, "PlayAsDialog: no delete-name layout; the player is kept");
@@ -359,7 +363,7 @@ void PlayAsDialog::OpenDeleteName() {
     auto* d = new DeleteNameDialog(cfg, _homeCast.get(), kDeleteNameId, nullptr, RowName(selected), this);
     _shell->_kept.Keep(_shell->_deleteNameDialog, d);
     d->SetListener(this);
-    d->Init(cfg, "dialog");
+    if (!CallOut([&] { d->Init(cfg, "dialog"); }, this, d)) return;
     ControlBackground* bg = d->GetBackgroundControl();
     d->Show(0, 0, bg != nullptr ? bg->pos.x : -1, bg != nullptr ? bg->pos.y : -1, true, 200);
 }
@@ -378,7 +382,10 @@ void PlayAsDialog::DeleteConfirmed() {
     const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
     CastMemberText* nameText = _shell ? _shell->_kept.Read(_shell->_playerNameText) : nullptr;
     if (NoPlayerRow(selected)) {
-        if (nameText != nullptr && _layout != nullptr) nameText->SetText(_layout->welcomeText);
+        // A text input tells its hooks of the new text; a game may delete this dialog there.
+        if (nameText != nullptr && _layout != nullptr &&
+            !CallOut([&] { nameText->SetText(_layout->welcomeText); }, this))
+            return;
         SetDeleteInactive(true);
         if (_framework) _framework->playerName.clear();
     }

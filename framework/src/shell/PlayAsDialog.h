@@ -91,8 +91,9 @@ protected:
     void EnterNameResult(int itemId);
     void DeleteConfirmed();
     void SetDeleteInactive(bool inactive);
-    // The shell's slot dialog, deleted through the cast this dialog was made in.
-    void ReleaseSlot(CastMember*& slot);
+    // The shell's slot dialog, deleted through the cast this dialog was made in. True when
+    // this dialog outlived the game's hooks that the deletion reaches.
+    [[nodiscard]] bool ReleaseSlot(CastMember*& slot);
     int Rows() const { return static_cast<int>(_listBoxEntries.size()); }
 
 private:

@@ -475,3 +475,73 @@ TEST_F(AnimatedSplash, SplashOutlivesItsSpritesAndTheApplication) {
     app.reset();
     script.reset();
 }
+
+namespace {
+
+// A game's splash sprite that ends itself in one of its hooks once armed, as a game's
+// sprite may when the splash puts it in place or fades it.
+class SelfEndingSprite : public CastMemberImage {
+public:
+    enum class At { Move, Alpha };
+    SelfEndingSprite(Cast* cast, Image* image, At at) : CastMemberImage(cast, image, 0, 0, 5, false), _at(at) {}
+    void OnMove(int x, int y, bool moved) override {
+        if (armed && _at == At::Move) {
+            delete this;
+            return;
+        }
+        CastMemberImage::OnMove(x, y, moved);
+    }
+    void OnAlpha(int alpha) override {
+        if (armed && _at == At::Alpha) {
+            delete this;
+            return;
+        }
+        CastMemberImage::OnAlpha(alpha);
+    }
+    bool armed = false;
+
+private:
+    At _at;
+};
+
+}  // namespace
+
+TEST_F(AnimatedSplash, GameSpriteEndingItselfInTheSetUpOrAFadeStopsTheCommand) {
+    enum class Step { DefaultStuff, FadeIn, FadeOut };
+    const struct {
+        const char* name;
+        Step step;
+        SelfEndingSprite::At at;
+    } rows[] = {
+        {"set up, ends when moved to its place", Step::DefaultStuff, SelfEndingSprite::At::Move},
+        {"set up, ends when given its opacity", Step::DefaultStuff, SelfEndingSprite::At::Alpha},
+        {"fade in from nothing, ends at the opacity 0", Step::FadeIn, SelfEndingSprite::At::Alpha},
+        {"fade out from full, ends at the opacity 255", Step::FadeOut, SelfEndingSprite::At::Alpha},
+    };
+    Splash* s = StartSplash();
+    ASSERT_TRUE(RunUntil(s, 2));
+    ASSERT_FALSE(s->splashImages.empty());
+    AnimData entry;
+    entry.img = "img/strip.png";
+    entry.pos = FrPoint(10, 20);
+    entry.alpha = 128;
+    for (const auto& row : rows) {
+        auto* sprite = new SelfEndingSprite(s->GetMenuCast(), s->splashImages[0], row.at);
+        sprite->SetAlpha(100);  // neither the start of a fade in nor of a fade out
+        const Lifeline::Watch life = sprite->Watched();
+        sprite->armed = true;
+        switch (row.step) {
+            case Step::DefaultStuff:
+                s->GetDefaultStuff(0, sprite, &entry);
+                break;
+            case Step::FadeIn:
+                s->ProcessSpriteCommand(sprite, SPRITE_VISIBILITY, "fadein");
+                break;
+            case Step::FadeOut:
+                s->ProcessSpriteCommand(sprite, SPRITE_VISIBILITY, "fadeout");
+                break;
+        }
+        EXPECT_TRUE(life.Gone()) << row.name;
+        for (int i = 0; i < 3; ++i) app->Frame();  // the splash goes on without it
+    }
+}
