@@ -60,7 +60,7 @@ public:
     static int ChannelCount();
     // Channel n; for -1 the first free channel (delivering its pending cue first),
     // growing the list by one up to 50; the null channel otherwise.
-    static Channel* GetChannel(int n);
+    [[nodiscard]] static Channel* GetChannel(int n);
     // Delivers every pending end-of-sound cue, once each.
     static void CheckSoundEndCues();
     // No channel object is playing or paused.
@@ -88,7 +88,7 @@ private:
     // Hands the pending cue to its listener; the fields are reset first, so a listener
     // that plays a new sound from its cue keeps that sound's cue. The listener may delete
     // anything, this channel and the whole list included: false when this channel is gone.
-    bool DeliverCue();
+    [[nodiscard]] bool DeliverCue();
     // A free channel with a cue to deliver.
     bool CueDue() const { return _cue && IsFree(); }
     bool IsFree() const {

@@ -56,7 +56,7 @@ void AnimationManager::Construct(Framework* app, SDL_Surface* surface, bool full
     _currentCast = _ownCast;
     _ownCast->SetName(primary ? "GameCast" : "SecondaryGameCast");
     RepaintAll(false);
-    _now = _clock->Time();
+    _now = CallOutStep([&] { return _clock->Time(); }, this);
     _transitionScheduled = false;
     _screenTransition = nullptr;
     _warpX = _warpY = -1;
@@ -266,7 +266,7 @@ void AnimationManager::ForgetCast(Cast* cast) {
 void AnimationManager::DoIt() {
     if (!AllowedToRun()) return;
     ++_frameCounter;
-    _now = _clock->Time();
+    _now = CallOutStep([&] { return _clock->Time(); }, this);
     if (_warpFrames > 0 && --_warpFrames == 0) _warpX = _warpY = -1;
     GetPaintCanvas();
     if (_pendingCast != nullptr && _pendingCast != _currentCast) {
@@ -336,7 +336,8 @@ void AnimationManager::Render() {
             _allDirty = false;
             return;
         }
-        if (_primary) _currentCast->PaintCursor(pc, buffered);
+        // The cursor may be a dialog of the game's, which may end this screen from its paint.
+        if (_primary && !CallOut([&] { _currentCast->PaintCursor(pc, buffered); }, this)) return;
         // A nested screen hands what it repainted on to the screen that shows its host.
         if (!_primary && _hostMember != nullptr) {
             if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember))
@@ -513,9 +514,11 @@ Uint8 (*appStateSource)() = SdlAppState;
 
 }  // namespace
 
-uint32_t AnimationManager::Ticks() { return tickSource(); }
+uint32_t AnimationManager::Ticks() { return CallOutStep([] { return tickSource(); }); }
 
-bool AnimationManager::AppHasInputFocus() { return (appStateSource() & SDL_APPINPUTFOCUS) != 0; }
+bool AnimationManager::AppHasInputFocus() {
+    return (CallOutStep([] { return appStateSource(); }) & SDL_APPINPUTFOCUS) != 0;
+}
 
 void AnimationManager::SetTickSource(uint32_t (*source)()) { tickSource = source != nullptr ? source : SdlTicks; }
 
@@ -708,7 +711,7 @@ void AnimationManager::DoTimers(int) {
         if ((*it)->CanDetach()) {
             Timer* t = *it;
             _timers.erase(it);
-            if (!CallOut([&] { t->Detached(); }, this)) return;
+            t->Detached();
             break;
         }
     }
@@ -837,7 +840,7 @@ bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* liste
     _pendingFadeCue = 0;
     _pendingFadeCueListener = nullptr;
     _fadeStartAlpha = _masterAlpha;
-    _fadeStartTime = _clock->Time();
+    _fadeStartTime = CallOutStep([&] { return _clock->Time(); }, this);
     _fadeTargetAlpha = target;
     _fadeListener = listener;
     _fadeDuration = ms == 0 ? 1 : static_cast<int32_t>(ms);
@@ -919,12 +922,10 @@ void AnimationManager::PauseMode(bool pause, bool byButton) {
         if (_currentCast != nullptr && !CallOut([&] { _currentCast->OnResume(); }, this)) return;
         if (overtaken()) return;
         const unsigned int elapsed = _now - _pausedAt;
-        if (Script* script = _script.get())
-            if (!CallOut([&] { script->AdjustPauseTime(elapsed); }, this)) return;
-        if (overtaken()) return;
+        if (Script* script = _script.get()) script->AdjustPauseTime(elapsed);
         if (!CallOut([&] { PauseNotice(true); }, this)) return;
         if (overtaken()) return;
-        if (_currentCast != nullptr && !CallOut([&] { _currentCast->AdjustPauseTimes(elapsed); }, this)) return;
+        if (_currentCast != nullptr) _currentCast->AdjustPauseTimes(elapsed);
         if (overtaken()) return;
         _pauseButtonPressed = false;
     } else {
@@ -977,6 +978,6 @@ SDL_PixelFormat* AnimationManager::SoftwareFormat() {
 
 float AnimationManager::FadeFraction() {
     // Both unsigned: a clock that wrapped round since the start still gives the true span.
-    const uint32_t elapsed = _clock->Time() - _fadeStartTime;
+    const uint32_t elapsed = CallOutStep([&] { return _clock->Time(); }, this) - _fadeStartTime;
     return static_cast<float>(elapsed) / static_cast<float>(static_cast<uint32_t>(_fadeDuration));
 }

@@ -284,7 +284,7 @@ private:
     void DeleteEvents();
     // Hands one event (deleted here) to the cast; false when the screen itself was deleted
     // meanwhile.
-    bool DispatchEvent(Event* e);
+    [[nodiscard]] bool DispatchEvent(Event* e);
     // The application's focus (true without an application) and the primary screen.
     bool HasInputFocus();
     AnimationManager* PrimaryManager();

@@ -387,7 +387,8 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
     if (_showFps && result > 0 && _fpsText != nullptr && _fpsText->IsVisible()) {
         char text[64];
         std::snprintf(text, sizeof(text), "FPS: %d, Ave: %d", result, averageFps);
-        _fpsText->SetText(text);
+        // Setting a sprite's text may reach the game, which may end the level there.
+        if (!CallOut([&] { _fpsText->SetText(text); }, this)) return 0;
     }
     if (!_specialFade && _cursor) {
         CastMember* cursor = _cursor.get();
@@ -440,7 +441,7 @@ void Cast::OnResume() {
 
 void Cast::AdjustPauseTimes(unsigned int ms) {
     CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [ms](CastMember* m) {
-        CallOutLast([m, ms] { m->AdjustPauseTimes(ms); });
+        m->AdjustPauseTimes(ms);
         return false;
     });
 }
@@ -755,7 +756,7 @@ void Cast::BlitFadeCanvas(Canvas* canvas, Rectangle* r) {
     // A running screen transition draws in place of the overlay.
     ScreenTransition* transition = _manager != nullptr ? _manager->GetScreenTransition() : nullptr;
     if (transition != nullptr) {
-        transition->DoIt(canvas, r);
+        CallOutStep([&] { transition->DoIt(canvas, r); }, this);
         return;
     }
     Rectangle saved = canvas->GetClipRect();

@@ -1353,8 +1353,7 @@ void CastMember::GroupHide() {
     // Over a copy: a member's Hide may be the game's, and change the group.
     const std::vector<WatchedPtr<CastMember>> walk(_group);
     for (const WatchedPtr<CastMember>& entry : walk)
-        if (CastMember* m = entry.get())
-            if (!CallOut([&] { m->Hide(); }, this)) return;
+        if (CastMember* m = entry.get()) m->Hide();
 }
 bool CastMember::HandleMouseCanceled() {
     // The snap home is a move the game hears of (OnMove), and may end the member there.

@@ -978,7 +978,9 @@ void CastMemberImage::ContinueAnimation(ConfigFile* config, CueListener* listene
     _animConfig = config;
     TYVO_ASSERT(_animConfig);
     _keptImage.Keep(_animListener, listener);
-    PreInitAnimation();
+    // Joining the default cast may end a hover the game hears of, and it may delete the
+    // sprite there.
+    if (!CallOut([&] { PreInitAnimation(); }, this)) return;
     ChangeState(state, delay);
 }
 
@@ -989,7 +991,7 @@ void CastMemberImage::PreInitAnimation() {
 
 void CastMemberImage::InitAnimation(int init) {
     _animName = "None";
-    PreInitAnimation();
+    if (!CallOut([&] { PreInitAnimation(); }, this)) return;
     _animRefused = false;
     _currentStateStr.clear();
     if (_animConfig == nullptr) {
@@ -1071,13 +1073,16 @@ void CastMemberImage::InitAnimation(int init) {
         // The text takes the new font before the one it showed so far is let go.
         Font* previous = _animFont;
         _animFont = newFont;
-        Init(_animText, font, fontColour, textWidth, spacing);
+        // Setting the text may reach the game (a text input hears of it); the old font is
+        // let go either way, as nothing uses it any more.
+        const bool kept = CallOut([&] { Init(_animText, font, fontColour, textWidth, spacing); }, this);
         if (previous != nullptr && previous != newFont) ConfigFile::SafeFontDelete(previous);
+        if (!kept) return;
         if ((shadowDist.x != 0 || shadowDist.y != 0) &&
             !CallOut([&] { SetDropShadow(Coord(shadowDist.x), Coord(shadowDist.y), shadowColour, shadowAlpha); }, this))
             return;
         Debug::DebugFlush();
-        Justify(justify, true);
+        if (!CallOut([&] { Justify(justify, true); }, this)) return;
     }
 
     const FrPoint move = ReadPairIn(section, fallback, "Move", FrPoint(kNotGiven, kNotGiven), ConfigFile::kMinCoordinate, ConfigFile::kMaxCoordinate);
@@ -1146,7 +1151,7 @@ void CastMemberImage::SetCurrentStateStr(int state) { _currentStateStr = "State"
 void CastMemberImage::DoState(int state) {
     if (_animConfig == nullptr || state > 999) return;
     if (state == 999) {
-        if (_removeOnDone || _deleteOnRemoved) SetCast(nullptr);
+        if ((_removeOnDone || _deleteOnRemoved) && !CallOut([&] { SetCast(nullptr); }, this)) return;
         // Last: the listener may let go of the sprite.
         if (CueListener* listener = _keptImage.Read(_animListener))
             CallOutLast([&] { listener->Cue(this, CUE_ANIMATION_SCRIPT, _number); });

@@ -88,7 +88,8 @@ void CastMemberProgress::SetUnderColor(Color& c) {
 void CastMemberProgress::SetText(const std::string& text) {
     SetDirtyRect();
     _text = text;
-    ReplaceTextSurface();
+    // The new label takes the bar's alpha, a change the game hears of (OnAlpha).
+    if (!CallOut([&] { ReplaceTextSurface(); }, this)) return;
     _textStale = false;
     Repaint();
 }
@@ -224,7 +225,7 @@ void CastMemberProgress::Paint(Canvas* canvas, Rectangle* area) {
 
     if (!_text.empty()) {
         if (_textStale) {
-            ReplaceTextSurface();
+            if (!CallOut([&] { ReplaceTextSurface(); }, this)) return;
             _textStale = false;
         }
         if (_textSurface != nullptr) {

@@ -56,7 +56,8 @@ void CastMemberText::Init(std::string text, Font* font, const Color& colour, con
     _color = colour;
     _color2 = colour2;
     _textShadowColor = shadowColour;
-    SetFont(font);
+    // A text input hears of the text set with the font, and the game may end it there.
+    if (!CallOut([&] { SetFont(font); }, this)) return;
     if (colour != colour2) {
         AllowInput(true);
         AllowClicks(true);
@@ -72,7 +73,7 @@ void CastMemberText::SetFont(Font* font) {
     // The text shown, not GetText(): a subclass may keep a longer text behind it. A copy,
     // since SetText overwrites what it is handed.
     const std::string shown = _text;
-    SetText(shown);
+    if (!CallOut([&] { SetText(shown); }, this)) return;
     const int d = std::abs(_shadowDist);
     SetDimensions(_boxWidth + d, _textSize.h + d);
     Repaint();

@@ -1,5 +1,7 @@
 #include "stage/CastMemberTextImage.h"
 
+#include "foundation/CallOut.h"
+
 #include "foundation/ConfigFile.h"
 #include "foundation/StringUtils.h"
 #include "media/Canvas.h"
@@ -75,7 +77,8 @@ void CastMemberTextImage::Init(std::string text, Font* font, const Color& colour
     _wrapWidth = width;
     _rect.w = MemberWidth(width);
     _spacing = spacing;
-    SetFont(font);
+    // Building the picture sets its alpha, a change the game hears of (OnAlpha).
+    if (!CallOut([&] { SetFont(font); }, this)) return;
     if (_font == nullptr) return;
     const Dimension d = _font->TextDim(text);
     _textSize = Dimension(static_cast<int>(std::min<long long>(INT32_MAX, Spaced(d.w, text.size(), spacing))), d.h);
@@ -103,7 +106,7 @@ void CastMemberTextImage::SetColor(Color& colour, bool rebuild) {
 void CastMemberTextImage::SetFont(Font* font) {
     TYVO_ASSERT(font);
     _font = font;
-    SetText(_text, false);
+    if (!CallOut([&] { SetText(_text, false); }, this)) return;
     _rect.h = static_cast<int16_t>(std::min(32766, _textSize.h) + 1);
 }
 
@@ -202,18 +205,21 @@ void CastMemberTextImage::CreateImage() {
 
     // Each line is copied clipped to the sheet; the view lends the rendering to the copy
     // without taking it over.
-    Canvas view(static_cast<SDL_Surface*>(nullptr));
-    long long y = 0;
-    for (const auto& line : lines) {
-        const long long w = std::min<long long>(line->GetW(), sheetW - offset);
-        const long long h = std::min<long long>(line->GetH(), sheetH - y);
-        if (w > 0 && h > 0) {
-            SDL_Rect r = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
-            view.SetSurface(line->GetSurface());
-            view.CopyFrameInto(&r, sheet, static_cast<int>(offset), static_cast<int>(y));
-            view.SetSurface(nullptr);
+    // The view is gone before the alpha below reaches the game.
+    {
+        Canvas view(static_cast<SDL_Surface*>(nullptr));
+        long long y = 0;
+        for (const auto& line : lines) {
+            const long long w = std::min<long long>(line->GetW(), sheetW - offset);
+            const long long h = std::min<long long>(line->GetH(), sheetH - y);
+            if (w > 0 && h > 0) {
+                SDL_Rect r = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+                view.SetSurface(line->GetSurface());
+                view.CopyFrameInto(&r, sheet, static_cast<int>(offset), static_cast<int>(y));
+                view.SetSurface(nullptr);
+            }
+            y += line->GetH();
         }
-        y += line->GetH();
     }
     lines.clear();
 
@@ -229,7 +235,7 @@ void CastMemberTextImage::CreateImage() {
 void CastMemberTextImage::TrySetText() {
     if (_animIsImage) return;
     const std::string text = ReadString(_currentStateStr, "Text", "");
-    if (!text.empty()) SetText(text, false);
+    if (!text.empty() && !CallOut([&] { SetText(text, false); }, this)) return;
     const Color colour = ReadColor(_currentStateStr, "FontCol", _colour);
     if (!colour.Equals(_colour)) {
         Color c = colour;

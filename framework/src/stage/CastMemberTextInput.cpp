@@ -34,11 +34,14 @@ void CastMemberTextInput::Init(Font* font, int width, int maxLength) {
     _maxLength = maxLength;
     _caretPos = 0;
     _firstVisible = 0;
-    CastMemberText::Init(CastMemberText::GetText(), font, kBlack, kBlack, kBlack, width);
-    SetCast(GetDefaultCast());
+    // Setting the text, joining the default cast (which may end a hover) and building the
+    // caret may each reach the game, which may end the input there.
+    if (!CallOut([&] { CastMemberText::Init(CastMemberText::GetText(), font, kBlack, kBlack, kBlack, width); }, this))
+        return;
+    if (!CallOut([&] { SetCast(GetDefaultCast()); }, this)) return;
     AllowInput(true);
     AllowKeystrokes(true);
-    _caret.Init("|", font, kBlack, kBlack, kBlack, 5);
+    if (!CallOut([&] { _caret.Init("|", font, kBlack, kBlack, kBlack, 5); }, this)) return;
     _caret.Justify(1, false);
     _caret.DeleteOnRemovedFromCast(false);
     PositionCaret(_caretPos);
@@ -166,7 +169,8 @@ void CastMemberTextInput::PositionCaret(int position) {
     // The caret is painted with the field: the field's area before and after the move
     // covers the caret's old and new place.
     Repaint();
-    _caret.Move(GetX() + GetCaretPixelPos(), GetY() - 2, false);
+    // The caret is handed out (GetCaret): a game may have set a listener of its own on it.
+    if (!CallOut([&] { _caret.Move(GetX() + GetCaretPixelPos(), GetY() - 2, false); }, this)) return;
     Repaint();
 }
 
@@ -244,7 +248,7 @@ void CastMemberTextInput::OnMouseDown(int x, int y, int button) {
             break;
         }
     }
-    PositionCaret(position);
+    if (!CallOut([&] { PositionCaret(position); }, this)) return;
     CastMemberText::OnMouseDown(x, y, button);
 }
 
@@ -296,7 +300,8 @@ bool CastMemberTextInput::KeyDown(SDLKey key, SDLMod mod, unsigned short charact
         }
     }
     TransformText(_editText);
-    SetText(_editText);
+    // The key is taken even when the game ends the input on hearing of the new text.
+    if (!CallOut([&] { SetText(_editText); }, this)) return true;
     if (KeyListener* listener = _keyListener.get())
         CallOutLast([&] { listener->OnKeyDown(this, key, mod, character, alphanumeric, CastMemberText::GetText()); });
     return true;

@@ -1,5 +1,6 @@
 #include "stage/CastMemberTooltip.h"
 
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "media/Canvas.h"
 #include "media/Font.h"
@@ -107,8 +108,10 @@ void CastMemberTooltip::ReleaseFont() {
 
 void CastMemberTooltip::Init() {
     if (_textLines.empty()) return;
-    CreateImage();
-    SetAlpha(0);
+    // Building, placing and fading the box are changes the game hears of (OnMove, OnAlpha),
+    // and it may let go of the tooltip there.
+    if (!CallOut([&] { CreateImage(); }, this)) return;
+    if (!CallOut([&] { SetAlpha(0); }, this)) return;
     FadeIn(_fadeAlphaMax, static_cast<unsigned int>(std::max(0, _fadeInTime)), nullptr);
 }
 
@@ -233,7 +236,7 @@ void CastMemberTooltip::CreateImage() {
 
     _boxW = W;
     _boxH = H;
-    Move(GetX() + _cursorOffsetX, GetY() + _cursorOffsetY - H, true);
+    if (!CallOut([&] { Move(GetX() + _cursorOffsetX, GetY() + _cursorOffsetY - H, true); }, this)) return;
     Repaint();
     SetAlpha(GetAlpha());
 }

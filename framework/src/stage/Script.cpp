@@ -68,8 +68,7 @@ bool Script::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphan
 bool Script::LoadMenuResources(bool) { return false; }
 
 void Script::AdjustPauseTime(unsigned int ms) {
-    if (Script* sub = _subScript.get())
-        if (!CallOut([&] { sub->AdjustPauseTime(ms); }, this)) return;
+    if (Script* sub = _subScript.get()) sub->AdjustPauseTime(ms);
     if (_delay > 0) _requestedAt += ms;
 }
 

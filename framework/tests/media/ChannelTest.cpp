@@ -281,7 +281,7 @@ TEST_F(ChannelThreaded, AllocateZeroDeletesObjectsAndLeavesTheMixer) {
 
 TEST_F(ChannelThreaded, DeleteGlobalsLetsALaterUseStartClean) {
     Channel::Allocate(3);
-    Channel::GetChannel(-2);
+    (void)Channel::GetChannel(-2);
     Channel::Allocate(0);
     Channel::DeleteGlobals();
     EXPECT_EQ(Channel::ChannelCount(), 0);
