@@ -92,9 +92,10 @@ int Application::Execute(int argc, char** argv) {
         // The registered object may have been withdrawn by a handler: nothing left to run.
         if (theApplication == nullptr) quit = true;
         if (quit) break;
-        if (events == 0)
-            OnIdle();
-        else if (motionPending && !CallOut([&] { theApplication->OnEvent(&motion); }, theApplication))
+        if (events == 0) {
+            // The game may delete the application in its idle step.
+            if (!CallOut([] { OnIdle(); }, theApplication)) break;
+        } else if (motionPending && !CallOut([&] { theApplication->OnEvent(&motion); }, theApplication))
             break;
         if (theApplication != nullptr && !CallOut([] { theApplication->DoIt(); }, theApplication)) break;
     }

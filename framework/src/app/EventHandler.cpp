@@ -17,7 +17,11 @@ void EventHandler::OnEvent(SDL_Event* event) {
         case SDL_ACTIVEEVENT: {
             const SDL_ActiveEvent a = event->active;
             if (a.state & SDL_APPMOUSEFOCUS) {
-                if (!CallOut([&] { a.gain ? OnMouseFocus() : OnMouseBlur(); }, this)) return;
+                if (a.gain) {
+                    if (!CallOut([&] { OnMouseFocus(); }, this)) return;
+                } else if (!CallOut([&] { OnMouseBlur(); }, this)) {
+                    return;
+                }
             }
             if (a.state & SDL_APPINPUTFOCUS) {
                 if (a.gain) {

@@ -99,11 +99,13 @@ uint32_t StartSeed() {
 
 // ---- Small steps the framework takes on its screens, cursor and shell script ----------
 
-// Leaves full screen at once and marks the screen as temporarily windowed.
-void ManagerGoTempWindowed(AnimationManager* m) {
+// Leaves full screen at once and marks the screen as temporarily windowed. The switch
+// tells the game (the focus it gets back), which may delete the screen: false then.
+[[nodiscard]] static bool ManagerGoTempWindowed(AnimationManager* m) {
     m->SetScreenMode(false);
-    m->SetScreenModeNow();
+    if (!CallOut([&] { m->SetScreenModeNow(); }, m)) return false;
     m->SetTemporaryWindowed(true);
+    return true;
 }
 bool CastModalDialogUp(Cast* cast) { return cast != nullptr && cast->IsModalDialogUp(); }
 // The shell script's menu and game casts for the dump, and its loading threads at exit.
@@ -556,11 +558,12 @@ void Framework::EndWebUpdater() {
 
 // ---- Frame step and input routing ---------------------------------------------------------
 
-void Framework::ForEachAllowedSecondary(const std::function<void(AnimationManager*)>& fn) {
+bool Framework::ForEachAllowedSecondary(const std::function<bool(AnimationManager*)>& fn) {
     for (size_t i = 0; i < secondaryManagers.size(); ++i) {
         AnimationManager* m = secondaryManagers[i];
-        if (AnimAllowedToRun(m)) fn(m);
+        if (AnimAllowedToRun(m) && !fn(m)) return false;
     }
+    return true;
 }
 
 void Framework::DoIt() {
@@ -624,7 +627,8 @@ void Framework::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
         quitEvent.type = SDL_QUIT;
         SDL_PushEvent(&quitEvent);
     } else if (key == SDLK_h && (mod & command) != 0) {
-        HideApplication();
+        // Leaving full screen tells the game, which may end the application there.
+        if (!CallOut([] { HideApplication(); }, this)) return;
     }
     if (swallowDelete) {
         if (key == SDLK_DELETE) return;
@@ -634,12 +638,17 @@ void Framework::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
         Application::Quit(0);
         return;
     }
-    ForEachAllowedSecondary([&](AnimationManager* m) { m->KeyDown(key, mod, unicode); });
+    // A key may reach the game on any screen, and the game may end the application there.
+    if (!ForEachAllowedSecondary(
+            [&](AnimationManager* m) { return CallOut([&] { m->KeyDown(key, mod, unicode); }, this); }))
+        return;
     if (primaryManager != nullptr) primaryManager->KeyDown(key, mod, unicode);
 }
 
 void Framework::OnKeyUp(SDLKey key, SDLMod mod, unsigned short unicode) {
-    ForEachAllowedSecondary([&](AnimationManager* m) { m->KeyUp(key, mod, unicode); });
+    if (!ForEachAllowedSecondary(
+            [&](AnimationManager* m) { return CallOut([&] { m->KeyUp(key, mod, unicode); }, this); }))
+        return;
     if (primaryManager != nullptr) primaryManager->KeyUp(key, mod, unicode);
 }
 
@@ -667,24 +676,32 @@ void Framework::OnRButtonUp(unsigned short x, unsigned short y) { MouseButton(x,
 
 void Framework::SecondaryAnimsMouseDown(unsigned short x, unsigned short y, int button) {
     if (primaryManager != nullptr && CastModalDialogUp(primaryManager->GetCast())) return;
-    ForEachAllowedSecondary([&](AnimationManager* m) { m->MouseDown(x, y, button); });
+    if (!ForEachAllowedSecondary(
+            [&](AnimationManager* m) { return CallOut([&] { m->MouseDown(x, y, button); }, this); }))
+        return;
 }
 
 void Framework::SecondaryAnimsMouseUp(unsigned short x, unsigned short y, int button) {
     if (primaryManager != nullptr && CastModalDialogUp(primaryManager->GetCast())) return;
-    ForEachAllowedSecondary([&](AnimationManager* m) { m->MouseUp(x, y, button); });
+    if (!ForEachAllowedSecondary(
+            [&](AnimationManager* m) { return CallOut([&] { m->MouseUp(x, y, button); }, this); }))
+        return;
 }
 
 void Framework::OnMouseMove(unsigned short x, unsigned short y, short, short, bool left, bool right, bool middle,
                             bool) {
-    if (CastMemberCursor* c = _kept.Read(cursor)) c->Move(x, y, false);
+    // The cursor's move reaches the game (OnMove), which may end the application there.
+    if (CastMemberCursor* c = _kept.Read(cursor); c != nullptr && !CallOut([&] { c->Move(x, y, false); }, this)) return;
     const bool drag = left || right || middle;
-    ForEachAllowedSecondary([&](AnimationManager* m) {
-        if (drag)
-            m->MouseDrag(x, y);
-        else
-            m->MouseMove(x, y);
-    });
+    if (!ForEachAllowedSecondary([&](AnimationManager* m) {
+            return CallOut([&] {
+                if (drag)
+                    m->MouseDrag(x, y);
+                else
+                    m->MouseMove(x, y);
+            }, this);
+        }))
+        return;
     if (primaryManager == nullptr) return;
     if (drag)
         primaryManager->MouseDrag(x, y);
@@ -791,16 +808,22 @@ void Framework::OnExpose() {
 }
 
 void Framework::SecondaryAnimsGameTime(bool start) {
-    ForEachAllowedSecondary([&](AnimationManager* m) {
-        if (start)
-            m->GetClock()->Start();
-        else
-            m->GetClock()->Stop();
-    });
+    if (!ForEachAllowedSecondary([&](AnimationManager* m) {
+            if (start)
+                m->GetClock()->Start();
+            else
+                m->GetClock()->Stop();
+            return true;
+        }))
+        return;
 }
 
 void Framework::SecondaryAnimsRepaintAll() {
-    ForEachAllowedSecondary([](AnimationManager* m) { m->RepaintAll(false); });
+    if (!ForEachAllowedSecondary([](AnimationManager* m) {
+            m->RepaintAll(false);
+            return true;
+        }))
+        return;
 }
 
 void Framework::AudioFocus(bool gained) {
@@ -814,14 +837,19 @@ void Framework::AudioFocus(bool gained) {
 }
 
 void Framework::PauseGame(bool pauseAudio, bool byPauseButton) {
-    ForEachAllowedSecondary([&](AnimationManager* m) { m->PauseMode(true, byPauseButton); });
-    if (primaryManager != nullptr) primaryManager->PauseMode(true, byPauseButton);
+    // Pausing tells the sprites and scripts, and the game may end the application there.
+    if (!ForEachAllowedSecondary(
+            [&](AnimationManager* m) { return CallOut([&] { m->PauseMode(true, byPauseButton); }, this); }))
+        return;
+    if (primaryManager != nullptr && !CallOut([&] { primaryManager->PauseMode(true, byPauseButton); }, this)) return;
     if (pauseAudio) AudioFocus(false);
 }
 
 void Framework::UnPauseGame(bool resumeAudio) {
-    ForEachAllowedSecondary([](AnimationManager* m) { m->PauseMode(false, false); });
-    if (primaryManager != nullptr) primaryManager->PauseMode(false, false);
+    if (!ForEachAllowedSecondary(
+            [&](AnimationManager* m) { return CallOut([&] { m->PauseMode(false, false); }, this); }))
+        return;
+    if (primaryManager != nullptr && !CallOut([&] { primaryManager->PauseMode(false, false); }, this)) return;
     if (resumeAudio) AudioFocus(true);
 }
 
@@ -838,7 +866,9 @@ void GotoTempWindowedMode() {
     Framework* app = Framework::GetApp();
     if (app == nullptr || app->primaryManager == nullptr) return;
     if (!app->primaryManager->IsFullScreen()) return;
-    ManagerGoTempWindowed(app->primaryManager);
+    // The window is hidden whether or not the game kept the screen on the way: nothing of
+    // the screen's is touched after the switch.
+    (void)ManagerGoTempWindowed(app->primaryManager);
     HideTheApplication();
 }
 
@@ -953,7 +983,11 @@ void Framework::CreateCursors(ConfigFileSplash* splash, Cast* cast) {
     _kept.Keep(cursor, made);
     made->UseTransparentBackground();
     made->SetName("cursor");
-    if (!perPixel) made->SetDropShadow(splash->cursorShadow.x, splash->cursorShadow.y, Color(0, 0, 0, 255), 48);
+    // The shadow rescales the sprite, which tells the game: it may delete the cursor there.
+    if (!perPixel &&
+        !CallOut([&] { made->SetDropShadow(splash->cursorShadow.x, splash->cursorShadow.y, Color(0, 0, 0, 255), 48); },
+                 made))
+        return;
     made->Loop(32, -1, 0, splash->arrowLoopDelay);
 }
 
@@ -962,7 +996,8 @@ void Framework::ShowCursor() {
     CastMemberCursor* c = _kept.Read(cursor);
     if (c == nullptr) return;
     Cast* current = primaryManager != nullptr ? primaryManager->GetCast() : nullptr;
-    if (current != nullptr && !CursorSpriteInCast(c, current)) c->SetCast(current);
+    // Moving the cursor to the shown cast may reach the game, which may delete it there.
+    if (current != nullptr && !CursorSpriteInCast(c, current) && !CallOut([&] { c->SetCast(current); }, c)) return;
     c->Show();
 }
 

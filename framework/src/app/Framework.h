@@ -355,8 +355,9 @@ private:
     void MouseButton(unsigned short x, unsigned short y, int button, bool down);
     // Calls fn on each nested screen allowed to run, by index over the live list, so a
     // screen that fn (un)registers costs at most a skipped or repeated visit, never a
-    // dangling one.
-    void ForEachAllowedSecondary(const std::function<void(AnimationManager*)>& fn);
+    // dangling one. fn answers false when the application is gone (a step may reach the
+    // game, which may delete it); the walk then stops and answers false.
+    [[nodiscard]] bool ForEachAllowedSecondary(const std::function<bool(AnimationManager*)>& fn);
     // An error line that does not end the run even while fast failure is armed: the
     // conditions it reports (no audio device, fewer channels) are the machine's, not
     // the game's.

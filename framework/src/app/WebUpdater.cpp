@@ -1,6 +1,7 @@
 #include "app/WebUpdater.h"
 
 #include "app/Framework.h"
+#include "foundation/CallOut.h"
 
 #include <utility>
 
@@ -25,7 +26,8 @@ WebUpdater::~WebUpdater() {
 const char* const WebUpdater::kNoExchangeError = "no network exchange: the library sends nothing";
 
 int WebUpdater::OnExecute() {
-    Answer answer = _exchange(_mode, _first, _second);
+    // The exchange may be the game's own; it runs here, on the updater's thread.
+    Answer answer = CallOutStep([&] { return _exchange(_mode, _first, _second); }, this);
     {
         std::lock_guard<std::mutex> lock(_answerLock);
         _answer = std::move(answer);

@@ -249,7 +249,7 @@ DialogItem* CastMemberDialog::AddText(std::string text, int x, int y, int id, Co
     if (text.empty()) text = " ";
     DialogItem* item = new DialogItem(this, DIALOGITEM_TEXT, x, y, id, justification, width, false, 0, 2);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
-    if (!ValidateText(item)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, this)) {
         delete item;
         return nullptr;
     }
@@ -285,7 +285,7 @@ DialogItem* CastMemberDialog::AddClickableText(std::string text, int x, int y, C
     if (font != nullptr) font->SetStyle(Font::STYLE_UNDERLINE);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
     if (font != nullptr) font->SetStyle(Font::STYLE_NORMAL);
-    if (!ValidateText(item)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, this)) {
         delete item;
         return nullptr;
     }
@@ -305,7 +305,7 @@ DialogItem* CastMemberDialog::AddCheckBox(std::string text, int x, int y, int id
     item->SetIndent(indent);
     item->SetTextOffset(textOffset);
     Image* picture = _checkBoxImage != nullptr ? _checkBoxImage : image;
-    if (!ValidateText(item) || picture == nullptr) {
+    if (!CallOutStep([&] { return ValidateText(item); }, this) || picture == nullptr) {
         delete item;
         return nullptr;
     }
@@ -338,8 +338,15 @@ int CastMemberDialog::AddControlsFromConfig(ConfigFile* cfg, std::string section
             DebugVar2(DEBUG_INFO, "AddControlsFromConfig: [%s] names no control kind; skipped", name.c_str());
             continue;
         }
-        control->Load(cfg, name);
-        control->AddTo(this);
+        // The control reads its section and adds its item; adding may reach the game (a
+        // background's shadow rescales the dialog), which may delete the dialog there.
+        if (!CallOut([&] {
+                control->Load(cfg, name);
+                control->AddTo(this);
+            }, this)) {
+            delete control;
+            return 0;
+        }
         const bool background = control->GetKind() == CONTROL_BACKGROUND;
         if (!background && control->GetItem() == nullptr) {
             DebugVar2(DEBUG_INFO, "AddControlsFromConfig: control [%s] added nothing; dropped", name.c_str());
@@ -370,7 +377,7 @@ DialogItem* CastMemberDialog::AddRadioButton(std::string text, int x, int y, int
     item->_subId = subId;
     item->SetTextProperties(text, font, colour, _textShadowDepth);
     Image* picture = _radioImage != nullptr ? _radioImage : image;
-    if (!ValidateText(item) || picture == nullptr) {
+    if (!CallOutStep([&] { return ValidateText(item); }, this) || picture == nullptr) {
         delete item;
         return nullptr;
     }
@@ -378,7 +385,7 @@ DialogItem* CastMemberDialog::AddRadioButton(std::string text, int x, int y, int
     _items.push_back(item);
     if (selected) {
         _radioSetting = subId;
-        item->Set(_items, true, -1, -1);
+        if (!CallOut([&] { item->Set(_items, true, -1, -1); }, this, item)) return nullptr;
     } else {
         item->_committedState = false;
     }
@@ -598,7 +605,7 @@ DialogItem* CastMemberDialog::AddTextBox(std::string text, int x, int y, Color& 
     DialogItem* item =
         new DialogItem(this, DIALOGITEM_TEXTBOX, x, y, id, justification, size.w, false, size.h, verticalAlignment);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
-    if (!ValidateText(item)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, this)) {
         delete item;
         return nullptr;
     }
@@ -639,7 +646,11 @@ void CastMemberDialog::SetCheckBox(int id, bool state) {
     DialogItem* item = GetItemByID(id);
     TYVO_ASSERT(item != NULL);
     TYVO_ASSERT(item->_type == DIALOGITEM_CHECKBOX);
-    if (item->_state != state && !item->Set(_items, item->_state, -1, -1)) Repaint();
+    if (item->_state == state) return;
+    // An item that acts at once reports to the game, which may delete the dialog there.
+    bool taken = true;
+    if (!CallOut([&] { taken = item->Set(_items, item->_state, -1, -1); }, this)) return;
+    if (!taken) Repaint();
 }
 
 // ---- Removal ---------------------------------------------------------------------------
@@ -792,31 +803,32 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
         return;
     }
     if (stacked) _priority = -1;
-    FinishShow(x, y, x == -1 && y == -1);
+    if (!FinishShow(x, y, x == -1 && y == -1)) return;
 }
 
 // Every step up to the showing reaches the game (joining the shown cast, OnMove, OnAlpha),
 // which may delete the dialog, or its cast, there.
-void CastMemberDialog::FinishShow(int x, int y, bool centre) {
+bool CastMemberDialog::FinishShow(int x, int y, bool centre) {
     AnimationManager* screen = Screen();
     if (screen != nullptr && screen->GetCast() != _cast && !CallOut([&] { SetCast(screen->GetCast()); }, this))
-        return;
+        return false;
     if (centre) {
-        if (!CallOut([&] { Center(); }, this)) return;
+        if (!CallOut([&] { Center(); }, this)) return false;
     } else if (!CallOut([&] { Move(x, y, true); }, this)) {
-        return;
+        return false;
     }
     _shown = true;
     if (_fadeInTime > 0) {
-        if (!CallOut([&] { SetAlpha(0); }, this)) return;
+        if (!CallOut([&] { SetAlpha(0); }, this)) return false;
         FadeIn(_fadeInAlpha, static_cast<unsigned int>(_fadeInTime), nullptr);
     } else if (!CallOut([&] { SetAlpha(255); }, this)) {
-        return;
+        return false;
     }
     CastMember::Show();
     _visible = true;
     _showFinished = true;
     _constructing = false;
+    return true;
 }
 
 bool CastMemberDialog::AttachDialog(bool stacked) {
@@ -1291,7 +1303,7 @@ bool CastMemberDialog::EnterKeyPressed() {
         DetachAndReportClick(id, itemId, 0, 1);
         return true;
     }
-    ReportClick(id, itemId, 0, 1);
+    if (!ReportClick(id, itemId, 0, 1)) return true;
     return false;
 }
 

@@ -294,7 +294,7 @@ protected:
     void RevertItems();
     // A click that leaves the dialog open: the hook hears hookValue, the listener
     // listenerValue. False when the dialog was deleted on the way.
-    bool ReportClick(int id, int itemId, int hookValue, int listenerValue);
+    [[nodiscard]] bool ReportClick(int id, int itemId, int hookValue, int listenerValue);
     // The current time of the application's primary screen (0 without one).
     unsigned int DefaultNow();
     // The screen the dialog was made on. A game may keep the dialog (in a cast of its own,
@@ -302,7 +302,8 @@ protected:
     // belongs to the screen it lives on, or to none.
     AnimationManager* Screen();
     // Shows the dialog's place after attaching: centring or a move, the fade-in, Show().
-    void FinishShow(int x, int y, bool centre);
+    // False when the game deleted the dialog on the way.
+    [[nodiscard]] bool FinishShow(int x, int y, bool centre);
     // Closes the dialog on a click of item itemId: the listener is taken, the dialog
     // detached, then the click reported to the hook (hookValue) and to the taken listener
     // (listenerValue). False when the listener deleted the dialog on the way; the dialog

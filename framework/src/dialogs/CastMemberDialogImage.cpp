@@ -22,7 +22,9 @@ int CastMemberDialogImage::GetClassMemberType() { return CMT_DIALOG_IMAGE; }
 
 void CastMemberDialogImage::Show(int, int timeOut, int x, int y, bool stacked, int) {
     if (_shown) return;
-    if (!PreShow()) return;
+    // Preparing attaches the dialog to its cast, and the game may delete it there.
+    bool prepared = false;
+    if (!CallOut([&] { prepared = PreShow(); }, this) || !prepared) return;
     _timeOut = timeOut;
     if (!_infoButtonsAdded) {
         _infoButtonsAdded = true;
@@ -45,10 +47,11 @@ void CastMemberDialogImage::Show(int, int timeOut, int x, int y, bool stacked, i
     if (attached) {
         if (stacked) _priority = -1;
         const bool unplaced = x == -1 && y == -1;
-        if (GetClassMemberType() == CMT_DIALOG_RESIZABLE && unplaced)
-            FinishShow(GetX(), GetY(), false);
-        else
-            FinishShow(x, y, unplaced);
+        if (GetClassMemberType() == CMT_DIALOG_RESIZABLE && unplaced) {
+            if (!FinishShow(GetX(), GetY(), false)) return;
+        } else if (!FinishShow(x, y, unplaced)) {
+            return;
+        }
     }
     _showFinished = true;
     _constructing = false;

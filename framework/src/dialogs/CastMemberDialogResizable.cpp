@@ -186,7 +186,8 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
         DebugVar2(DEBUG_INFO, "Init: [%s] names no controls section; the dialog is not built", section.c_str());
         return;
     }
-    AddControlsFromConfig(cfg, _controlsSection);
+    // Adding the controls and placing the dialog reach the game, which may delete it there.
+    if (!CallOut([&] { AddControlsFromConfig(cfg, _controlsSection); }, this)) return;
     ControlBackground* background = GetBackgroundControl();
     if (background == nullptr) {
         DebugVar2(DEBUG_INFO, "Init: the controls of [%s] give no background; the dialog is not built",
@@ -212,7 +213,7 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     const int appH = app != nullptr ? app->GetAppHeight() : 600;
     if (p.x == -1) p.x = (appW - w) / 2;
     if (p.y == -1) p.y = (appH - h) / 2;
-    Move(p.x, p.y, true);
+    if (!CallOut([&] { Move(p.x, p.y, true); }, this)) return;
 
     Canvas* canvas = nullptr;
     SDL_PixelFormat* fmt = GetSWPixelFormat();
@@ -489,15 +490,17 @@ void CastMemberDialogResizable::Animate(unsigned int ms) {
     // A cue or a time-out may end in the dialog being deleted.
     if (!CallOut([&] { CastMemberDialogImage::Animate(ms); }, this)) return;
     for (Control* control : _controls)
-        if (control->GetKind() == CONTROL_ANIMATION) static_cast<ControlAnimation*>(control)->Animate(ms);
+        if (control->GetKind() == CONTROL_ANIMATION)
+            if (!CallOut([&] { static_cast<ControlAnimation*>(control)->Animate(ms); }, this)) return;
 }
 
 void CastMemberDialogResizable::MouseDownOutsideOfDialog() {
-    CastMemberDialogImage::MouseDownOutsideOfDialog();
+    // A click outside may close the dialog through its Escape key, and the game may delete it there.
+    if (!CallOut([&] { CastMemberDialogImage::MouseDownOutsideOfDialog(); }, this)) return;
     if (_disposeOnMouseDownOutside) return;
     AnimationManager* screen = Screen();
-    const unsigned int now =
-        screen != nullptr && screen->GetClock() != nullptr ? screen->GetClock()->Time() : GetCurTime();
+    GameTime* clock = screen != nullptr ? screen->GetClock() : nullptr;
+    const unsigned int now = clock != nullptr ? CallOutStep([&] { return clock->Time(); }, this) : GetCurTime();
     for (Control* control : _controls)
         if (control->GetKind() == CONTROL_ANIMATION) static_cast<ControlAnimation*>(control)->Reset(now);
 }

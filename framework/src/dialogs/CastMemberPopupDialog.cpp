@@ -25,8 +25,10 @@ void CastMemberPopupDialog::InitScaleToOnShow(float startScale, float peakScale,
 }
 
 void CastMemberPopupDialog::Show(int buttonsMode, int timeOut, int x, int y, bool stacked) {
-    CastMemberDialogImage::Show(buttonsMode, timeOut, x, y, stacked, 200);
-    SetScale(_startScale, 0.0f);
+    // Showing and scaling reach the game (the attach listener, OnMove, OnScale), which may
+    // delete the dialog there.
+    if (!CallOut([&] { CastMemberDialogImage::Show(buttonsMode, timeOut, x, y, stacked, 200); }, this)) return;
+    if (!CallOut([&] { SetScale(_startScale, 0.0f); }, this)) return;
     _scalePending = true;
 }
 
@@ -40,7 +42,8 @@ void CastMemberPopupDialog::Animate(unsigned int time) {
 }
 
 void CastMemberPopupDialog::DoState(int state) {
-    CastMemberDialogImage::DoState(state);
+    // The time-out tells the game, which may delete the dialog.
+    if (!CallOut([&] { CastMemberDialogImage::DoState(state); }, this)) return;
     if (state == 750) {
         ChangeState(751, _delay);
     } else if (state == 751) {

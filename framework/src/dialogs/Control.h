@@ -100,7 +100,7 @@ protected:
     // One log line under the control's section name.
     void Report(int code, const std::string& text);
     // The item the dialog handed back, or a log line when it refused one.
-    bool Added(DialogItem* added);
+    [[nodiscard]] bool Added(DialogItem* added);
 
     std::string _section;
 };

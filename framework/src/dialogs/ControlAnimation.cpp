@@ -2,6 +2,7 @@
 
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "media/Image.h"
 #include "media/Sound.h"
@@ -57,7 +58,9 @@ int ControlAnimation::GetW() { return image != nullptr ? image->GetW() : 0; }
 
 void ControlAnimation::Animate(unsigned int now) {
     if (item == nullptr || !playing || _nextTime > now) return;
-    if (_currentFrame == 1 && sound != "none") Sound::Play(sound, nullptr, -1, 1);
+    // Starting a sound may stop another, whose cue reaches the game: it may delete the
+    // dialog, and this control and its item with it.
+    if (_currentFrame == 1 && sound != "none" && !CallOut([&] { Sound::Play(sound, nullptr, -1, 1); }, item)) return;
     if (++_currentFrame >= frames) {
         _currentFrame = 0;
         if (++_loopCount >= loops) {

@@ -1,6 +1,7 @@
 #include "dialogs/ControlBackground.h"
 
 #include "dialogs/CastMemberDialog.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "media/Canvas.h"
 #include "media/Image.h"
@@ -62,7 +63,8 @@ void ControlBackground::AddTo(CastMemberDialog* dialog) {
         Report(DEBUG_INFO, "a background without image is not used");
         return;
     }
-    dialog->SetDropShadow(shadow.x, shadow.y, shadowcol, 64);
+    // The shadow rescales the dialog, and the game may delete it there.
+    if (!CallOut([&] { dialog->SetDropShadow(shadow.x, shadow.y, shadowcol, 64); }, dialog)) return;
     dialog->SetFadeInTime(fadeintime);
     dialog->SetFadeOutTime(fadeouttime);
 }

@@ -26,7 +26,7 @@ void ControlInput::AddTo(CastMemberDialog* dialog, int newId) {
         Report(DEBUG_INFO, "an input without font is not added");
         return;
     }
-    Added(dialog->AddTextInput(str, pos.x, pos.y, dim.w, dim.h, id, font, col, backcol, limit, alphanumeric, 0));
+    (void)Added(dialog->AddTextInput(str, pos.x, pos.y, dim.w, dim.h, id, font, col, backcol, limit, alphanumeric, 0));
 }
 
 int ControlInput::GetH() { return dim.h; }

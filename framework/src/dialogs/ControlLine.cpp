@@ -27,7 +27,7 @@ bool ControlLine::Load(ConfigFile* cfg, const std::string& section) {
 
 void ControlLine::AddTo(CastMemberDialog* dialog) {
     if (dialog == nullptr || !_valid) return;
-    Added(dialog->AddLine(rect.x, rect.y, rect.w, rect.h, col, 1));
+    (void)Added(dialog->AddLine(rect.x, rect.y, rect.w, rect.h, col, 1));
 }
 
 int ControlLine::GetH() { return rect.h; }

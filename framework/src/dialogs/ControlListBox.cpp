@@ -34,7 +34,7 @@ void ControlListBox::AddTo(CastMemberDialog* dialog) {
         return;
     }
     const std::vector<std::string> none;
-    Added(dialog->AddListBox(none, 0, pos.x, pos.y, dim.w, dim.h, id, font, textcol, backcol, hilightcol,
+    (void)Added(dialog->AddListBox(none, 0, pos.x, pos.y, dim.w, dim.h, id, font, textcol, backcol, hilightcol,
                              buttonwidth));
 }
 

@@ -22,7 +22,12 @@ void ControlRadio::AddTo(CastMemberDialog* dialog, int newId, int newSubid, bool
     if (dialog == nullptr) return;
     id = newId;
     subid = newSubid;
-    if (!Added(dialog->AddRadioButton(str, pos.x, pos.y, id, subid, newState, col, font, newImmediate, image))) return;
+    // A radio added selected acts at once when immediate: the game may delete the dialog there.
+    DialogItem* added = nullptr;
+    if (!CallOut([&] { added = dialog->AddRadioButton(str, pos.x, pos.y, id, subid, newState, col, font, newImmediate, image); },
+                 dialog))
+        return;
+    if (!Added(added)) return;
     item->SetShadowDepth(shadowdepth);
     item->SetText(str);
 }

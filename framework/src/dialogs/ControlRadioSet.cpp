@@ -2,6 +2,7 @@
 
 #include "dialogs/CastMemberDialog.h"
 #include "dialogs/DialogItem.h"
+#include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
 #include "media/Font.h"
 #include "media/Image.h"
@@ -32,11 +33,17 @@ void ControlRadioSet::AddTo(CastMemberDialog* dialog) {
     const int h = font->GetH();
     for (size_t i = 0; i < texts.size(); ++i) {
         const int n = static_cast<int>(i);
-        DialogItem* button =
-            dialog->AddRadioButton(texts[i], pos.x, pos.y, id, subid + n, i == 0, col, font, immediate, image);
-        const bool added = Added(button);
+        // The first radio is added selected and acts at once when immediate: the game may
+        // delete the dialog there.
+        DialogItem* button = nullptr;
+        if (!CallOut([&] { button = dialog->AddRadioButton(texts[i], pos.x, pos.y, id, subid + n, i == 0, col, font, immediate, image); },
+                     dialog))
+            return;
+        if (!Added(button)) {
+            if (pos.y != -1) pos.y += h;
+            continue;
+        }
         if (pos.y != -1) pos.y += h;
-        if (!added) continue;
         button->SetShadowDepth(shadowdepth);
         button->SetText(texts[i]);
         buttons.push_back(button);

@@ -567,12 +567,14 @@ void DialogItem::FreeTooltip(bool deleteSprite) {
     if (tip == nullptr) return;
     tip->Show(false);
     if (deleteSprite) {
+        // Forgotten first: taking the sprite out of its cast may reach the game (the pointer
+        // left it), and nothing of the item's is touched after that.
+        _tooltip = nullptr;
         Cast* cast = tip->GetCast();
         if (cast != nullptr)
             cast->SafeDelete(tip);
         else
             delete tip;
-        _tooltip = nullptr;
     }
 }
 

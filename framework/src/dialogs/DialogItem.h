@@ -302,7 +302,7 @@ protected:
 
 private:
     Lifeline _lifeline;
-    bool TellImmediateAction();
+    [[nodiscard]] bool TellImmediateAction();
     // The highest scroll position that still fills the box: entries - visible lines, at least 0.
     int MaxScrollPos();
     // Keeps the scroll position within 0..MaxScrollPos().

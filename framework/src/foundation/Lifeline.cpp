@@ -1,5 +1,7 @@
 #include "foundation/Lifeline.h"
 
+#include "foundation/CallOut.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -11,7 +13,8 @@ Lifeline::~Lifeline() {
     // could look at it.
     std::vector<Slot> slots = std::move(mark->slots);
     mark->slots = {};
-    for (const Slot& s : slots) s.clear(s.slot, s.value);
+    // A clearing function is handed in by whoever registered the slot.
+    for (const Slot& s : slots) CallOutStep([&] { s.clear(s.slot, s.value); });
     if (mark->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete mark;
 }
 

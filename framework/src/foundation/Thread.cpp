@@ -110,7 +110,8 @@ int Thread::OnExecute() {
 
 int Thread::ThreadRoutine(void* self) {
     Thread* thread = static_cast<Thread*>(self);
-    const int result = thread->OnExecute();
+    // The body is the game's; it runs on the worker while the owner keeps the object.
+    const int result = CallOutStep([&] { return thread->OnExecute(); }, thread);
     // A body that ends by itself stops its object here, on the worker. The flag is read
     // directly: while the owner destroys the object its virtual table is changing.
     if (thread->_running.load())

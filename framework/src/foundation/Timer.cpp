@@ -33,7 +33,7 @@ Timer::~Timer() {
         _startTime = 0;
         _detach = true;
         // The listener may delete the screen here (not the timer, which is being deleted).
-        if (TimerListener* l = _listener.get()) TellAndGoOn([&] { l->TimerStopped(_id, Reported()); });
+        if (TimerListener* l = _listener.get()) (void)TellAndGoOn([&] { l->TimerStopped(_id, Reported()); });
     }
     // Its screen would otherwise keep running a freed timer.
     if (AnimationManager* manager = _manager.get()) manager->ForgetTimer(this);
@@ -50,11 +50,12 @@ GameTime* Timer::Clock() const {
 }
 
 template <class Call>
-void Timer::TellAndGoOn(Call&& call) {
+bool Timer::TellAndGoOn(Call&& call) {
     ++_goingOn;
     const bool alive = CallOut(std::forward<Call>(call), this);
     // Only reached with the timer alive: its destructor stops the program otherwise.
     if (alive) --_goingOn;
+    return alive;
 }
 
 uint32_t Timer::CountingTime() {
@@ -79,7 +80,8 @@ void Timer::Start(int ms, unsigned int tickMs) {
 }
 
 void Timer::Restart() {
-    Stop(true);
+    // Stop may be a game's own, which may delete the timer.
+    if (!CallOut([&] { Stop(true); }, this)) return;
     Start(_duration, _tickInterval);
 }
 
@@ -90,7 +92,7 @@ void Timer::Stop(bool silent) {
     _startTime = 0;
     if (silent) return;
     _detach = true;
-    if (TimerListener* l = _listener.get()) TellAndGoOn([&] { l->TimerStopped(_id, Reported()); });
+    if (TimerListener* l = _listener.get()) (void)TellAndGoOn([&] { l->TimerStopped(_id, Reported()); });
 }
 
 // An adjustment made from inside TimerAdjusted is the listener's own: it is made, and the
@@ -154,10 +156,11 @@ void Timer::DoIt() {
         const uint32_t since = t - _lastTick;
         _lastTick = t;
         if (TimerListener* l = _listener.get())
-            TellAndGoOn([&] { l->TimerTicked(_id, Reported(), static_cast<int>(since / _tickInterval)); });
+            if (!TellAndGoOn([&] { l->TimerTicked(_id, Reported(), static_cast<int>(since / _tickInterval)); }))
+                return;
     }
     if (_remaining > 0) return;
-    Stop(false);
+    if (!CallOut([&] { Stop(false); }, this)) return;
     // The expiry is the timer's last word: the listener may delete it here.
     if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerExpired(_id); });
 }

@@ -74,9 +74,10 @@ private:
     // The clock, or null once the screen it came from is gone.
     GameTime* Clock() const;
     // Tells the listener something after which the timer goes on working: deleting the
-    // timer from there is the forbidden order the destructor stops on.
+    // timer from there is the forbidden order the destructor stops on. False when the
+    // timer is gone all the same (a build without assertions).
     template <class Call>
-    void TellAndGoOn(Call&& call);
+    [[nodiscard]] bool TellAndGoOn(Call&& call);
     // Tells the listener of an adjustment (Add, Subtract).
     void TellAdjusted();
 
