@@ -1446,8 +1446,6 @@ def main():
     ap.add_argument("--doc", default=os.path.join(here, "docs", "callouts.md"))
     ap.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)))
     ap.add_argument("--quiet", action="store_true", help="print the count only")
-    ap.add_argument("--known", help="a file of places not yet mended, one `file: kind: message` a line: "
-                    "only places beyond it fail, and so does a line of it that the code no longer has")
     ap.add_argument("--cache", help=argparse.SUPPRESS)  # keeps what was read, for work on the check itself
     a = ap.parse_args()
     started = time.time()
@@ -1481,44 +1479,12 @@ def main():
     check = Check(src, a.doc, results)
     check.run()
     rows = sorted(check.findings)
-    if a.known:
-        return against_known(rows, a.known, len(files), time.time() - started)
     if not a.quiet:
         for f, l, k, m in rows:
             print("%s:%d: %s: %s" % (f, l, k, m))
     print("%d finding%s (%d files read in %.0f s)" % (len(rows), "" if len(rows) == 1 else "s", len(files),
                                                     time.time() - started))
     return 1 if rows else 0
-
-
-def known_key(f, k, m):
-    return "%s: %s: %s" % (f, k, m)
-
-
-def against_known(rows, path, nfiles, seconds):
-    """The findings held to a list of places not yet mended: a place beyond the list fails
-    (a change made a new one), and so does a line of the list the code no longer has (the
-    list only ever shrinks: a mended place is taken off it)."""
-    from collections import Counter
-    with open(path) as fh:
-        known = Counter(l.rstrip("\n") for l in fh if l.strip() and not l.startswith("#"))
-    left = Counter(known)
-    new = []
-    for f, l, k, m in rows:
-        key = known_key(f, k, m)
-        if left[key] > 0:
-            left[key] -= 1
-        else:
-            new.append("%s:%d: %s: %s" % (f, l, k, m))
-    mended = sorted((left - Counter()).elements())
-    for line in new:
-        print(line)
-    for line in mended:
-        print("mended, take it off %s: %s" % (os.path.basename(path), line))
-    print("%d finding%s, %d of them known; %d new, %d known place%s mended (%d files read in %.0f s)" % (
-        len(rows), "" if len(rows) == 1 else "s", len(rows) - len(new), len(new), len(mended),
-        "" if len(mended) == 1 else "s", nfiles, seconds))
-    return 1 if new or mended else 0
 
 
 if __name__ == "__main__":

@@ -913,7 +913,7 @@ void CastMemberDialog::InitCanvas() {
             _canvas->UseTransparency(true, false);
     }
     if (_transparentColor != nullptr) _canvas->Clear(*_transparentColor);
-    SetMembersDirty();
+    CallOutStep([&] { SetMembersDirty(); }, this);
 }
 
 void CastMemberDialog::UpdateBackground() {
@@ -936,7 +936,7 @@ void CastMemberDialog::UpdateBackground() {
 void CastMemberDialog::UpdateAll() {
     _backgroundDirty = false;
     UpdateBackground();
-    SetMembersDirty();
+    CallOutStep([&] { SetMembersDirty(); }, this);
 }
 
 void CastMemberDialog::SetMembersDirty() {

@@ -562,7 +562,7 @@ void AppScript::DoState(int state) {
                     if (_menuSound == nullptr && !_menuConfig->volumeSound.empty())
                         _menuSound = Sound::LoadSound(_menuConfig->volumeSound, false);
                 }
-                StartMenuMusic();
+                CallOutStep([&] { StartMenuMusic(); }, Self());
                 if (!FadeScreen(true, MenuFadeTime())) return;
             }
             if (auto* app = _kept.Read(_framework); app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self()))
@@ -591,7 +591,7 @@ void AppScript::DoState(int state) {
                 bool named = false;
                 if (!CallOut([&] { named = SetPlayAsNamesFromSave(path); }, Self()) || !named) return;
                 const std::string text = _playersConfig != nullptr ? _playersConfig->_saveGameMode : "";
-                const int mode = DetermineModeToEnterOnSaveGame(text);
+                const int mode = CallOutStep([&] { return DetermineModeToEnterOnSaveGame(text); }, Self());
                 if (mode <= 0) return;
                 _saveBeingLaunched = path;
                 if (!CallOut([&] { ButtonClicked(mode, 1); }, Self())) return;
@@ -802,7 +802,7 @@ void AppScript::ButtonClicked(int id, int button) {
             bool named = false;
             if (!CallOut([&] { named = SetPlayAsNamesFromSave(save); }, Self())) return;
         }
-        if (HandleOptionalStartButtonBehavior()) return;
+        if (CallOutStep([&] { return HandleOptionalStartButtonBehavior(); }, Self())) return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);
         return;

@@ -1083,7 +1083,7 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
             _stackedDialog = dialog;
             keepPointer = false;
             if (!tellAttached(dialog, true)) return true;
-            if (_dialog != nullptr) _dialog->SetMembersDirty();
+            if (CastMember* modal = _dialog; modal != nullptr) CallOutStep([&] { modal->SetMembersDirty(); }, this);
         } else {
             if (_dialog != nullptr && !_dialog->IsModeless()) return false;
             _dialog = dialog;

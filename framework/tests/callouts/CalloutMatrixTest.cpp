@@ -377,6 +377,15 @@ public:
         CastMemberButton::OnCycle(fraction);
         Hit("CastMemberImage::OnCycle", this);
     }
+    void HandleCycle() override {
+        CastMemberButton::HandleCycle();
+        Hit("CastMember::HandleCycle", this);
+    }
+    // A text script hands the sprite its text and justification; a plain picture sprite
+    // does nothing with them, a game's may.
+    using CastMemberButton::Init;
+    void Init(std::string, Font*, const Color&, int, int) override { Hit("CastMemberImage::Init", this); }
+    void Justify(int, bool) override { Hit("CastMemberImage::Justify", this); }
     bool takeJoystick = false;  // a game that takes joystick moves over the sprite
 };
 
@@ -848,6 +857,16 @@ Trigger TextInput(std::function<void(World&)> body) {
     };
 }
 
+// A text script started on the sprite: it takes its text, then its justification.
+void TextScript(World& w, GameSprite* s, GameListener* l) {
+    w.TheFont();  // the font engine is up, as in a game
+    tyvo::test::WriteFile("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile +
+                                          "\nFontSize=12\nJustify=2\n[State0]\n");
+    w.animation = std::make_unique<ConfigFile>("text.cfg");
+    s->StartNewAnimation(w.animation.get(), l, 0);
+    w.Run(100);
+}
+
 const std::map<std::string, Trigger>& Triggers() {
     static const std::map<std::string, Trigger> triggers{
         // Buttons and listeners of sprites.
@@ -1231,6 +1250,13 @@ const std::map<std::string, Trigger>& Triggers() {
              s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0);
              w.Run(400);
          })},
+        {"CastMember::HandleCycle",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0);
+             w.Run(400);
+         })},
+        {"CastMemberImage::Init", Sprite(TextScript)},
+        {"CastMemberImage::Justify", Sprite(TextScript)},
         // The application.
         {"Application::OnEvent", [] { AppLoop(true); }},
         {"Application::OnIdle", [] { AppLoop(false); }},

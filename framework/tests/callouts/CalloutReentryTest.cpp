@@ -376,6 +376,13 @@ public:
         CastMemberButton::OnCycle(fraction);
         Again("CastMemberImage::OnCycle", this);
     }
+    void HandleCycle() override {
+        CastMemberButton::HandleCycle();
+        Again("CastMember::HandleCycle", this);
+    }
+    using CastMemberButton::Init;
+    void Init(std::string, Font*, const Color&, int, int) override { Again("CastMemberImage::Init", this); }
+    void Justify(int, bool) override { Again("CastMemberImage::Justify", this); }
     bool takeJoystick = false;  // a game that takes joystick moves over the sprite
 };
 
@@ -907,6 +914,19 @@ const std::map<std::string, std::string>& Excluded() {
     return excluded;
 }
 
+// A text script on the sprite: it takes its text, then its justification.
+void RestartTextScript(World& w, GameSprite* s, GameListener* l) {
+    w.TheFont();  // the font engine is up, as in a game
+    tyvo::test::WriteFile("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile +
+                                          "\nFontSize=12\nJustify=2\n[State0]\n");
+    w.animation = std::make_unique<ConfigFile>("text.cfg");
+    s->StartNewAnimation(w.animation.get(), l, 0);
+}
+void TextScript(World& w, GameSprite* s, GameListener* l) {
+    RestartTextScript(w, s, l);
+    w.Run(100);
+}
+
 const std::map<std::string, std::vector<Reentry>>& Reentries() {
     const auto same = [](SpriteStep again, SpriteStep body, bool outerOnly = false) {
         return std::vector<Reentry>{Sprite("the same command again", std::move(again), std::move(body), outerOnly)};
@@ -1289,6 +1309,13 @@ const std::map<std::string, std::vector<Reentry>>& Reentries() {
         {"CastMemberImage::OnCycle",
          same([](World&, GameSprite* s, GameListener*) { s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0); },
               [](World& w, GameSprite* s, GameListener*) { s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0); w.Run(1500); })},
+        {"CastMember::HandleCycle",
+         same([](World&, GameSprite* s, GameListener*) { s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0); },
+              [](World& w, GameSprite* s, GameListener*) { s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0); w.Run(1500); })},
+        // A text script started again from inside its own set-up starts at once, so the
+        // game gives that only from the outer call.
+        {"CastMemberImage::Init", same(RestartTextScript, TextScript, true)},
+        {"CastMemberImage::Justify", same(RestartTextScript, TextScript, true)},
         // The application.
         {"Application::OnEvent", {AppLoop()}},
         {"Application::OnIdle", {AppLoop()}},
