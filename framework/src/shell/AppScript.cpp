@@ -317,6 +317,10 @@ bool AppScript::ExamineUpdaterResponse() {
 
 // The connection dialogs go, and every dialog up with them: each one's leaving reaches the
 // game (its listener, its hover), which may end the shell. True when the shell is still there.
+// A quit the game asked for from one of its hooks stands: the step that called the hook
+// does not replace it with the shell's own next state.
+bool AppScript::QuitAsked() const { return _nextState >= SHELL_QUIT_REQUEST && _nextState <= SHELL_QUIT; }
+
 bool AppScript::DropConnectDialogs() {
     if (Cast* cast = _kept.Read(_currentCast); cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, this))
         return false;
@@ -578,7 +582,7 @@ void AppScript::DoState(int state) {
             break;
         case SHELL_UPDATER_RESULT:
             CollectUpdater();
-            if (!ExamineUpdaterResponse()) return;
+            if (!ExamineUpdaterResponse() || QuitAsked()) return;
             ChangeState(SHELL_NEWS_AND_SAVED_GAME);
             break;
         case SHELL_NEWS_AND_SAVED_GAME:
@@ -631,6 +635,7 @@ void AppScript::DoState(int state) {
             if (_framework != nullptr && !_kept.Read(_framework)->AllowLoadingThread() &&
                 !CallOut([&] { _kept.Read(_framework)->LoadGameResources(false); }, Self()))
                 return;
+            if (QuitAsked()) break;
             ChangeState(SHELL_GAME_FIRST);
             break;
         case SHELL_RESTART:
@@ -652,6 +657,7 @@ void AppScript::DoState(int state) {
             break;
         case SHELL_GAME_DESTROY:
             if (!CallOut([&] { DestroyGame(); }, Self())) return;
+            if (QuitAsked()) break;
             if (_restarting) {
                 ChangeState(SHELL_GAME_START);
             } else {
@@ -802,7 +808,7 @@ void AppScript::ButtonClicked(int id, int button) {
             bool named = false;
             if (!CallOut([&] { named = SetPlayAsNamesFromSave(save); }, Self())) return;
         }
-        if (CallOutStep([&] { return HandleOptionalStartButtonBehavior(); }, Self())) return;
+        if (CallOutStep([&] { return HandleOptionalStartButtonBehavior(); }, Self()) || QuitAsked()) return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);
         return;

@@ -327,6 +327,7 @@ private:
     // Takes every dialog down, the connection dialogs deleted; false when the game ended
     // the shell meanwhile.
     [[nodiscard]] bool DropConnectDialogs();
+    bool QuitAsked() const;
     void ReapThread(LoadingThread*& thread, const char* failed, const char* loaded);
     // A menu button in the current cast from its record, reporting to this script, in
     // made. Dressing it reaches the game: false when the game ended the shell meanwhile;

@@ -341,6 +341,57 @@ TEST_F(ShellTest, QuitDuringTheWipeFromTheMenuToTheGameEndsInState23) {
     EXPECT_TRUE(game->wipeRanAtTheQuit);
 }
 
+// A quit the game asks for from inside its own hook stands: the step that called the hook
+// does not replace it with the shell's next state.
+TEST_F(ShellTest, AQuitAskedForInsideInitGameOrDestroyGameEndsInState23) {
+    WriteGameSettings("allowloadingthread=0\n");
+    struct QuittingShell : WaitShell {
+        using WaitShell::WaitShell;
+        void InitGame() override {
+            WaitShell::InitGame();
+            if (quitIn == SHELL_GAME_INIT) ChangeState(SHELL_QUIT_REQUEST);
+        }
+        void DestroyGame() override {
+            WaitShell::DestroyGame();
+            if (quitIn == SHELL_GAME_DESTROY) ChangeState(SHELL_QUIT_REQUEST);
+        }
+        int quitIn = 0;
+    };
+    for (const int quitIn : {SHELL_GAME_INIT, SHELL_GAME_DESTROY}) {
+        struct Game : ShellGame {
+            explicit Game(int quitIn) : quitIn(quitIn) {}
+            bool OnInit(int argc, char** argv) override {
+                if (!ShellGame::OnInit(argc, argv)) return false;
+                shell = std::make_unique<QuittingShell>(this, clock);
+                shell->quitIn = quitIn;
+                primaryManager->SetScript(shell.get());
+                shell->onState = [this](int state) {
+                    if (state == SHELL_NEWS_AND_SAVED_GAME) shell->ButtonClicked(1, 1);
+                    if (state == SHELL_GAME_FIRST) shell->ChangeState(SHELL_BACK_TO_MENU);
+                };
+                return true;
+            }
+            void DoIt() override {
+                if (++passes > 3000) Application::Quit(99);
+                clock->now += 50;
+                ShellGame::DoIt();
+            }
+            ~Game() override { shell.reset(); }
+            const int quitIn;
+            std::unique_ptr<QuittingShell> shell;
+            int passes = 0;
+        };
+        auto game = std::make_unique<Game>(quitIn);
+        EXPECT_EQ(Application::Execute(0, nullptr), 0) << "quit in " << quitIn;
+        const std::string trace = Folded(game->shell->trace);
+        // The hook's state leads straight to the quit.
+        const std::string hook = "," + std::to_string(quitIn) + ",";
+        const auto at = trace.rfind(hook);
+        ASSERT_NE(at, std::string::npos) << trace;
+        EXPECT_EQ(trace.substr(at + hook.size()), "21,22,23") << "quit in " << quitIn << ": " << trace;
+    }
+}
+
 // A keyframe splash skipped while its cross-fade runs: the splash fade-out waits for the
 // cross-fade to end, then fades, and the menu comes.
 TEST_F(ShellTest, SplashSkippedDuringItsCrossFadeReachesTheMenu) {
