@@ -140,8 +140,8 @@ public:
         if (state == SHELL_MENU_LOADING_THREAD) ChangeState(SHELL_SPLASH_FADE_OUT, 10);
         reached = state;
     }
-    PlayAsDialog* PlayAs() { return dynamic_cast<PlayAsDialog*>(_playAsDialog.get()); }
-    EnterNameDialog* EnterName() { return dynamic_cast<EnterNameDialog*>(_enterNameDialog.get()); }
+    PlayAsDialog* PlayAs() { return dynamic_cast<PlayAsDialog*>(_playAsDialog); }
+    EnterNameDialog* EnterName() { return dynamic_cast<EnterNameDialog*>(_enterNameDialog); }
     int reached = -1;
 };
 
