@@ -5,6 +5,8 @@
 // for the start button once.
 #include "shell/ShellGameFixtures.h"
 
+#include "shell/ConfigFilePlayers.h"
+
 #include <SDL.h>
 #include <sys/stat.h>
 
