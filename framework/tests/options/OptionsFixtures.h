@@ -127,7 +127,9 @@ protected:
         Ticks::SetTickSource(nullptr);
         Ticks::SetAppStateSource(nullptr);
     }
-    // The application and the shell with its menu resources loaded from these layouts.
+    // The application and the shell (an OptionsShell or a game's class derived from it)
+    // with its menu resources loaded from these layouts.
+    template <class S = OptionsShell>
     void Start(const std::string& options = OptionsLayout(), const std::string& settings = "",
                const std::string& highDetail = HighDetailLayout()) {
         tyvo::test::WriteFile("cfg/doptions.cfg", options);
@@ -137,7 +139,7 @@ protected:
         ASSERT_TRUE(app->OnInit(0, nullptr));
         // The test game makes its screen itself; the game area is the whole screen.
         Rectangle::SetScreenWH(app->GetAppWidth(), app->GetAppHeight());
-        shell = new OptionsShell(app.get(), app->clock);
+        shell = new S(app.get(), app->clock);
         script.reset(shell);
         app->primaryManager->SetScript(shell);
         shell->LoadMenuResources(false);
