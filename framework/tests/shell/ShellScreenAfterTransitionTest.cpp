@@ -1,5 +1,6 @@
 // Every road a game takes through the shell while a screen transition is on the screen
-// (scheduled, running, or ending in the frame the road begins), for each of the six kinds:
+// (scheduled, running, ending in the frame the road begins, or started by InitGame as the
+// guide's wipe is), for each of the six kinds:
 // back to the menu, a restart, into the game, the options and rules dialogs, the quit. The
 // road must end on a screen that shows what rests on it: the master alpha back at 255, no
 // transition left, and the resting cast's own sprite read back from the video surface.
@@ -160,6 +161,17 @@ const Moment kMoments[] = {Moment::Scheduled, Moment::Running, Moment::EndingInT
 
 using Param = std::tuple<Road, Kind, Moment>;
 
+// Every road with every kind and moment; a transition started by InitGame belongs to the
+// roads that leave the game.
+std::vector<Param> EveryRoad() {
+    std::vector<Param> all;
+    for (const Road& road : kRoads)
+        for (Kind kind : kKinds)
+            for (Moment moment : kMoments)
+                if (moment != Moment::StartedInInitGame || road.from == Rest::Game) all.emplace_back(road, kind, moment);
+    return all;
+}
+
 class ShellScreenAfterTransition : public ShellTest, public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
@@ -189,8 +201,7 @@ TEST_P(ShellScreenAfterTransition, RoadEndsOnAVisibleScreen) {
     const Moment moment = std::get<2>(GetParam());
     ShowingShell* s = Start<ShowingShell>("allowloadingthread=0\n");
     s->kind = kind;
-    s->transitionInInitGame = moment == Moment::StartedInInitGame && road.from == Rest::Game;
-    if (moment == Moment::StartedInInitGame && road.from == Rest::Menu) GTEST_SKIP() << "the menu has no InitGame";
+    s->transitionInInitGame = moment == Moment::StartedInInitGame;
     ASSERT_TRUE(RunUntil(s, SHELL_NEWS_AND_SAVED_GAME));
     if (road.from == Rest::Game) {
         s->ButtonClicked(1, 1);
@@ -248,7 +259,4 @@ TEST_P(ShellScreenAfterTransition, RoadEndsOnAVisibleScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ShellScreenAfterTransition,
-                         ::testing::Combine(::testing::ValuesIn(kRoads), ::testing::ValuesIn(kKinds),
-                                            ::testing::ValuesIn(kMoments)),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Roads, ShellScreenAfterTransition, ::testing::ValuesIn(EveryRoad()), ParamName);
