@@ -748,6 +748,11 @@ double ConfigFile::ValueAsNumber(const std::string& section, const std::string& 
     return CheckedNumber(section, key, text, text, std::string(), low, high);
 }
 
+double ConfigFile::CheckedText(const std::string& section, const std::string& key, const std::string& text,
+                               double low, double high) {
+    return CheckedNumber(section, key, text, text, std::string(), low, high);
+}
+
 int ConfigFile::ValueAsInt(const std::string& section, const std::string& key, int defaultValue, int low, int high) {
     return TruncateToInt(ValueAsNumber(section, key, defaultValue, low, high));
 }

@@ -194,6 +194,11 @@ public:
                    int high);
     double FieldAsNumber(const std::string& section, const std::string& key, int field, double defaultValue,
                          double low, double high);
+    // A value's text already looked up (a reader that must see the text itself, say to
+    // refuse infinities, and may not look up a random value twice) read and checked as
+    // ValueAsNumber reads and checks it, with the same line for a fault.
+    double CheckedText(const std::string& section, const std::string& key, const std::string& text, double low,
+                       double high);
     // The value of a define; a missing one gives -92573.
     MultiType DefinedValue(const std::string& name);
     // The random number described by the text that follows an opening bracket.

@@ -57,6 +57,22 @@ bool LeadingNumber(const std::string& text, double low, double high, double& out
     return true;
 }
 
+// Whether text (blanks around it and a plus sign before it aside) is a number and nothing
+// else; a field left empty counts as one, as a missing field does.
+bool PlainNumber(const std::string& text) {
+    const char* at = text.c_str();
+    const char* end = at + text.size();
+    while (at < end && (*at == ' ' || *at == '\t')) ++at;
+    if (at == end) return true;
+    if (*at == '+') ++at;
+    double v = 0.0;
+    const std::from_chars_result read = std::from_chars(at, end, v);
+    if (read.ec == std::errc::invalid_argument) return false;
+    at = read.ptr;
+    while (at < end && (*at == ' ' || *at == '\t')) ++at;
+    return at == end;
+}
+
 // A command's argument, a key of the splash file, split at its commas. Its numbers are
 // checked: a missing field reads 0, and so does a number outside the range the command can
 // use, with a line naming the argument.
@@ -67,7 +83,15 @@ public:
     const std::string& operator[](size_t i) const { return _fields[i]; }
     double Field(size_t i, double low, double high) const {
         double v = 0.0;
-        if (i >= _fields.size() || LeadingNumber(_fields[i], low, high, v)) return v;
+        if (i >= _fields.size()) return v;
+        if (LeadingNumber(_fields[i], low, high, v)) {
+            // A word reads 0 (and "12px" 12) as it always did, and is named, once per
+            // command and field however often the splash runs it.
+            if (!PlainNumber(_fields[i]) && FirstTime(i))
+                _log.DebugVar2(DEBUG_INFO, "Splash command %s: field %zu is not a number: %.15g is used",
+                               _text.c_str(), i + 1, v);
+            return v;
+        }
         _log.DebugVar2(DEBUG_INFO, "Splash command %s: field %zu is out of range (%.15g to %.15g): 0 is used",
                        _text.c_str(), i + 1, low, high);
         return 0.0;
@@ -76,6 +100,11 @@ public:
     float Decimal(size_t i) const { return static_cast<float>(Field(i, -kMaxFactor, kMaxFactor)); }
 
 private:
+    bool FirstTime(size_t field) const {
+        static std::set<std::string>* named = new std::set<std::string>;  // main thread only
+        if (named->size() >= 4096) named->clear();
+        return named->insert(_text + '\n' + std::to_string(field)).second;
+    }
     Debug& _log;
     const std::string& _text;
     std::vector<std::string> _fields;

@@ -278,6 +278,10 @@ void AnimationManager::DoIt() {
     if (_pendingCast != nullptr && _pendingCast != _currentCast) {
         _currentCast = _pendingCast;
         _pendingCast = nullptr;
+        // The screen's alpha may have moved while this cast was off it (a transition ending
+        // over another cast sets it back to 255): the overlay it kept from its own last fade
+        // would cover it for good.
+        _currentCast->AdjustAlpha(_masterAlpha);
         _currentCast->Start();
         RepaintAll(false);
         DeleteEvents();

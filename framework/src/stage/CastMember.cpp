@@ -40,6 +40,15 @@ CastMember::~CastMember() {
     _transparentColor = nullptr;
     if (_scaledSurface != nullptr) SDL_FreeSurface(_scaledSurface);
     _scaledSurface = nullptr;
+    // A shown member deleted straight away (not through SafeDelete) leaves its picture on
+    // the screen unless the area it covered is painted again: where it was last painted
+    // and where it stands now, as a member that leaves its cast.
+    if (_cast != nullptr && _visible && _cast->Contains(this)) {
+        const Rectangle painted = _totalScreenRect;
+        SetTotalScreenRect();
+        for (const Rectangle& r : {painted, _totalScreenRect})
+            if (!r.IsEmpty()) _cast->AddDirtyRect(r.x, r.y, r.w, r.h);
+    }
     // A member deleted while its cast still lists or queues it must not stay behind as a
     // dangling pointer that the next frame would use.
     if (_cast != nullptr) _cast->Forget(this);

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -37,6 +39,34 @@ long ParseDecimal(const std::string& text, bool* ok) {
     const long v = std::strtol(begin, &end, 10);
     *ok = end != begin && errno == 0;
     return v;
+}
+
+// Whether the text (blanks around it aside) is one whole number and nothing else.
+bool PlainDecimal(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    std::strtol(begin, &end, 10);
+    if (end == begin) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    return *end == '\0';
+}
+
+// A column of a frame sequence that is not a plain number reads its leading number (0 for
+// a word), as it always did, and is named as the configuration readers name such a value:
+// once per sequence and item, however often a script sets the sequence again.
+void NameColumn(Debug& log, const std::string& list, const std::string& item, const std::string& column) {
+    if (PlainDecimal(column)) return;
+    static std::mutex* lock = new std::mutex;
+    static std::set<std::string>* named = new std::set<std::string>;
+    {
+        std::lock_guard<std::mutex> guard(*lock);
+        if (named->size() >= 4096) named->clear();
+        if (!named->insert(list + '\n' + item).second) return;
+    }
+    bool ok = false;
+    const long read = ParseDecimal(column, &ok);
+    log.DebugVar2(DEBUG_INFO, "Frame sequence %s: %s is not a number: %ld is used", list.c_str(), item.c_str(),
+                  ok ? read : 0L);
 }
 
 }  // namespace
@@ -403,6 +433,7 @@ void CastMemberImage::NewFrameSequence(std::string list) {
         bool ok = true;
         if (dash == std::string::npos) {
             runs.emplace_back(1, static_cast<int>(ParseDecimal(item, &ok)));
+            NameColumn(*this, list, item, item);
         } else {
             const long count = ParseDecimal(item.substr(0, dash), &ok);
             bool columnOk = true;
@@ -413,6 +444,7 @@ void CastMemberImage::NewFrameSequence(std::string list) {
                 NewFrameSequence(nullptr, 0, false);
                 return;
             }
+            NameColumn(*this, list, item, item.substr(dash + 1));
             runs.emplace_back(count, static_cast<int>(column));
         }
         total += runs.back().first;
@@ -876,12 +908,18 @@ double CastMemberImage::ReadDouble(std::string section, std::string fallback, st
     if (_animConfig == nullptr) return defaultValue;
     const std::string& s = _animConfig->ValueExists(section, key) ? section : fallback;
     if (s.empty()) return defaultValue;
-    double value = static_cast<double>(_animConfig->Value(s, key, defaultValue));
+    // Looked up once: a random value drawn twice would be checked as one number and used
+    // as another.
+    const MultiType found = _animConfig->Value(s, key, defaultValue);
+    double value = static_cast<double>(found);
     if (!std::isfinite(value)) {
         // "inf" and "nan" read as numbers, and nothing downstream can draw with them.
         DebugVar2(DEBUG_INFO, "Animation %s: %s/%s is not a finite number; %f is used", _animName.c_str(),
                   s.c_str(), key.c_str(), defaultValue);
         value = defaultValue;
+    } else {
+        // A word reads 0 as it always did, named as every other number of the script is.
+        value = _animConfig->CheckedText(s, key, found.Text(), -DBL_MAX, DBL_MAX);
     }
     if (Tracing() && value != -999.0) {
         char text[400];  // room for the largest double in "%f"

@@ -338,6 +338,38 @@ TEST_F(SplashCommands, NumbersNoCommandCanUseReadZero) {
     EXPECT_EQ(sprite->GetLoopTimes(), 0);
 }
 
+// A word in a command's number reads as it always did (its leading number, 0 for a word)
+// and is named with the argument and the field, once however often the command runs.
+TEST_F(SplashCommands, WordsInNumbersAreNamedOnce) {
+    Splash* s = StartShown();
+    CastMemberImage* sprite = s->splashSprites.at(0);
+    const struct {
+        int code;
+        const char* argument;
+        const char* named;
+    } cases[] = {
+        {SPRITE_ALPHA, "half", "Splash command half: field 1 is not a number: 0 is used"},
+        {SPRITE_MOVE, "10,down,100", "Splash command 10,down,100: field 2 is not a number: 0 is used"},
+        {SPRITE_SCALE, "2x,100", "Splash command 2x,100: field 1 is not a number: 2 is used"},
+        {SPRITE_ROTATE_TO, "45,slow", "Splash command 45,slow: field 2 is not a number: 0 is used"},
+        {SPRITE_LOOP, "fifty,1", "Splash command fifty,1: field 1 is not a number: 0 is used"},
+        {SPRITE_VISIBILITY, "fadein,soon", "Splash command fadein,soon: field 2 is not a number: 0 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        for (int i = 0; i < 3; ++i) {
+            s->ProcessSpriteCommand(sprite, c.code, c.argument);
+            app->Frame(100);
+        }
+        const std::string log = tyvo::test::DebugLog();
+        size_t n = 0;
+        for (size_t at = log.find(c.named); at != std::string::npos; at = log.find(c.named, at + 1)) ++n;
+        EXPECT_EQ(n, 1u) << c.named;
+    }
+    // The words of a visibility command are not numbers to name.
+    EXPECT_EQ(tyvo::test::DebugLog().find("Splash command fadein,soon: field 1"), std::string::npos);
+}
+
 TEST_F(SplashCommands, BackgroundZoomCrossFadeAndSubtitleOnScreen) {
     Splash* s = StartShown();
     Cast* cast = s->GetMenuCast();

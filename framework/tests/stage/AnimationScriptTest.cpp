@@ -498,6 +498,76 @@ TEST_F(AnimationScript, HostileNumbersAreHeldInRange) {
     EXPECT_EQ(top->GetState(), INT_MAX);
 }
 
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A word where a script wants a number reads as it always did (its leading number, 0 for a
+// word) and is named in the words of every other checked number, once per key, however
+// often its state runs again. Decimal keys (scales, angles, curve multipliers) were silent.
+TEST_F(AnimationScript, WordsInNumbersAreNamedOncePerKey) {
+    const struct {
+        const char* init;   // lines of [Init]
+        const char* state;  // lines of [State0], which runs again every frame
+        const char* named;
+    } cases[] = {
+        {"Scale=big\n", "", "[Init]Scale=big is not a number: 0 is used"},
+        {"ScaleX=2x\nScaleY=1\n", "", "[Init]ScaleX=2x is not a number: 2 is used"},
+        {"Rotation=left\n", "", "[Init]Rotation=left is not a number: 0 is used"},
+        {"Move=abc,5\n", "", "[Init]Move=abc,5 is not a pair of two numbers: 0,5 is used"},
+        {"Alpha=half\n", "", "[Init]Alpha=half is not a number"},
+        {"", "Scale=big\n", "[State0]Scale=big is not a number: 0 is used"},
+        {"", "ScaleX=wide\nScaleY=1\n", "[State0]ScaleX=wide is not a number: 0 is used"},
+        {"", "ScaleTo=huge\n", "[State0]ScaleTo=huge is not a number: 0 is used"},
+        {"", "ScaleTo=2\nScaleToTimeTransformMultiplier=soft\n",
+         "[State0]ScaleToTimeTransformMultiplier=soft is not a number: 0 is used"},
+        {"", "Rotation=up\n", "[State0]Rotation=up is not a number: 0 is used"},
+        {"", "Rotate=spin\n", "[State0]Rotate=spin is not a number: 0 is used"},
+        {"", "RotateTo=north\n", "[State0]RotateTo=north is not a number: 0 is used"},
+        {"", "RotateTo=90\nRotateToTimeTransformMultiplier=2.5x\n",
+         "[State0]RotateToTimeTransformMultiplier=2.5x is not a number: 2.5 is used"},
+        {"", "MoveTo=10,10\nMoveToTimeTransformMultiplier=fast\n",
+         "[State0]MoveToTimeTransformMultiplier=fast is not a number: 0 is used"},
+        {"", "MoveRel=abc\n", "[State0]MoveRel=abc is not a"},
+        {"", "FadeTo=dim\n", "[State0]FadeTo=dim is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const size_t from = DebugLog().size();
+        ScriptSprite* s = Start(Pic() + c.init + "[State0]\n" + c.state + "ChangeState=0,1\n");
+        RunTo(last + 100);
+        EXPECT_GT(s->ran.size(), 3u) << "the state ran again and again";
+        EXPECT_EQ(Occurrences(DebugLog().substr(from), c.named), 1u) << DebugLog().substr(from);
+        delete s;
+    }
+    // Plain numbers are not named.
+    const size_t from = DebugLog().size();
+    ScriptSprite* plain = Start(Pic() + "Scale=1.5\nRotation=-30\n[State0]\nScaleTo=2\nRotateTo=90\n");
+    RunTo(last + 50);
+    EXPECT_EQ(DebugLog().substr(from).find("is not a number"), std::string::npos) << DebugLog().substr(from);
+    delete plain;
+}
+
+// A frame sequence's column that is not a plain number reads its leading number (a word 0)
+// and is named, once per sequence and item however often it is set.
+TEST_F(AnimationScript, WordsInAFrameSequenceAreNamedOnce) {
+    ScriptSprite* s = Start(Pic());
+    for (int i = 0; i < 3; ++i) s->NewFrameSequence(std::string("1,abc,2-x,3-2y"));
+    const std::string log = DebugLog();
+    for (const char* named : {"Frame sequence 1,abc,2-x,3-2y: abc is not a number: 0 is used",
+                              "Frame sequence 1,abc,2-x,3-2y: 2-x is not a number: 0 is used",
+                              "Frame sequence 1,abc,2-x,3-2y: 3-2y is not a number: 2 is used"})
+        EXPECT_EQ(Occurrences(log, named), 1u) << named;
+    EXPECT_EQ(Occurrences(log, "Frame sequence 1,abc,2-x,3-2y: 1 "), 0u);
+    delete s;
+}
+
 TEST_F(AnimationScript, CyclesOfStatesRunOneStatePerFrame) {
     ScriptSprite* s = Start(Pic() + "[State0]\nChangeState=1,1\nMoveRel=1,0\n[State1]\nChangeState=0,1\n"
                                     "[State-3]\nAlpha=1\n");
