@@ -262,6 +262,12 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
         }
         ++done;
         if (reached) ++atSaves;
+        std::cout << "kill " << k << ": "
+                  << (at.start ? "during the start at " + std::to_string(at.cpuMs) + " ms"
+                               : "save " + std::to_string(at.save) + " + " + std::to_string(at.cpuMs) + " ms, " +
+                                     (reached ? "reached" : "not reached"))
+                  << ", " << watch.begun << " saves begun" << (WIFSIGNALED(status) ? "" : ", ended by itself")
+                  << std::endl;
         // A run the driver closed before the kill must have ended well.
         if (!WIFSIGNALED(status)) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run seed " << runSeed << ": " << ReadFile(output);
