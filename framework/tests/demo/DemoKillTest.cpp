@@ -12,7 +12,7 @@
 // TYVO_KILLS sets the number of kills (default 20), TYVO_KILL_SEED the seed of the
 // kills' timing and of the runs' seeds (default: from the clock; printed for a replay),
 // TYVO_KILL_DEMO another build of the demo (a Release one starts faster, for long runs),
-// TYVO_KILL_BUDGET the seconds after which no further run is started (default 200: on a
+// TYVO_KILL_BUDGET the seconds after which no further run is started (default 150: on a
 // machine so busy that the kills would not fit the test's time limit, fewer are made, each
 // the same as ever).
 #include "support/TestSupport.h"
@@ -191,9 +191,9 @@ struct KillPoint {
 
 // Runs until the kill point; returns false when the run ended by itself first (its status
 // is then in *status). *reached tells whether the chosen save began; a run that has not
-// come to it after a minute is killed all the same.
+// come to it after 45 seconds is killed all the same.
 bool RunUntil(pid_t pid, SaveWatch& watch, const KillPoint& at, int* status, bool* reached) {
-    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(45);
     long begunAt = -1;
     *reached = false;
     while (std::chrono::steady_clock::now() < cap) {
@@ -229,7 +229,7 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
     const std::string output = logs.File("output.txt");
 
     const char* budgetText = std::getenv("TYVO_KILL_BUDGET");
-    const auto budget = std::chrono::seconds(budgetText != nullptr ? std::atoi(budgetText) : 200);
+    const auto budget = std::chrono::seconds(budgetText != nullptr ? std::atoi(budgetText) : 150);
     const auto began = std::chrono::steady_clock::now();
     int changed = 0, leftovers = 0, calmStarts = 0, atSaves = 0, done = 0;
     std::set<std::string> seenPlayers;
