@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -224,10 +225,14 @@ bool TextFileUnicode::OpenOutReplacing(int encoding) {
         // long as it runs.
         fd = mkostemp(buf.data(), O_CLOEXEC);
         if (fd < 0) return false;
-        // Locked before a byte is written (see RemoveIfAbandoned). A copy another write's
-        // clean-up removed before we had the lock is no longer ours to fill.
+        // Locked before a byte is written (see RemoveIfAbandoned). On a file system without
+        // locks the write goes on unlocked, and no clean-up can ever take its copy for
+        // abandoned. A copy another write's clean-up removed before we had the lock is no
+        // longer ours to fill.
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
         struct stat st;
-        if (flock(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        if (fstat(fd, &st) != 0 || st.st_nlink == 0) {
             close(fd);
             fd = -1;
         }
