@@ -160,8 +160,9 @@ bool aKeyWasPressed = false;
 Framework::Framework() {
     g_app = this;
     Canvas::SetDefaultPixelFormat(nullptr);
-    // A write of "game.cfg" or the player list cut short by a crash or a kill leaves its
-    // new copy beside the file; nothing else would ever remove it.
+    // A write of "game.cfg", the player list or a player's file cut short by a crash or a
+    // kill leaves its new copy beside the file; a file this run does not save again would
+    // keep it for good.
     TextFileUnicode::RemoveLeftoverCopies(GetApplicationSupportFolder());
     gameConfig = new ConfigFileGame(GetApplicationSupportFolder() + "game.cfg");
     _verbose = std::trunc(gameConfig->ValueAsNumber("game", "usedebugvar", 0.0, INT_MIN, INT_MAX)) != 0;

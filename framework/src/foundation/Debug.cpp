@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,76 @@ public:
 
 const char kFrameworkVersion[] = "1.312";
 
+// The lines a stopping process still owes its log reach the file before it ends: at a
+// normal exit (lines written later go straight to the file), at a failed assertion and at a
+// fatal signal. Fast failure needs nothing more: its error block flushes the log.
+void WriteHeldAtExit() {
+    if (LogFile* log = State().logFile.load()) log->HoldNothing();
+}
+
+// "%10d: " and the text and a line break, formatted by hand: async-signal-safe.
+size_t StampedLine(char* out, size_t size, unsigned ticks, const char* text) {
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + ticks % 10);
+        ticks /= 10;
+    } while (ticks != 0 && n < 10);
+    size_t at = 0;
+    for (int pad = 10 - n; pad > 0 && at < size; --pad) out[at++] = ' ';
+    while (n > 0 && at < size) out[at++] = digits[--n];
+    for (const char* p = ": "; *p != '\0' && at < size; ++p) out[at++] = *p;
+    for (const char* p = text; *p != '\0' && at + 1 < size; ++p) out[at++] = *p;
+    if (at < size) out[at++] = '\n';
+    return at;
+}
+
+const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+struct sigaction earlierAction[NSIG];
+std::atomic<bool> handlersInstalled{false};
+
+const char* FatalSignalText(int sig) {
+    switch (sig) {
+        case SIGSEGV: return "Stopped by signal SIGSEGV";
+        case SIGBUS: return "Stopped by signal SIGBUS";
+        case SIGFPE: return "Stopped by signal SIGFPE";
+        case SIGILL: return "Stopped by signal SIGILL";
+        case SIGABRT: return "Stopped by signal SIGABRT";
+        default: return "Stopped by signal SIGQUIT";
+    }
+}
+
+// Writes the log's held lines and a last line naming the signal, then leaves the signal to
+// whoever handled it before (SDL's parachute, a sanitizer, or the default action).
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    if (LogFile* log = State().logFile.load()) {
+        char line[64];
+        log->WriteNow(line, StampedLine(line, sizeof(line), SDL_GetTicks(), FatalSignalText(sig)));
+    }
+    sigaction(sig, &earlierAction[sig], nullptr);
+    errno = savedErrno;
+    // A fault comes back by itself when the faulting instruction runs again; a signal that
+    // was sent (kill, raise, abort) must be sent again. It stays blocked until this returns.
+    if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void InstallFatalSignalHandlers() {
+    if (handlersInstalled.exchange(true)) return;
+    for (int sig : kFatalSignals) {
+        struct sigaction current {};
+        if (sigaction(sig, nullptr, &current) != 0) continue;
+        // A signal the process chose to ignore stays ignored.
+        if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
+        earlierAction[sig] = current;
+        struct sigaction ours {};
+        ours.sa_sigaction = OnFatalSignal;
+        sigemptyset(&ours.sa_mask);
+        ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigaction(sig, &ours, nullptr);
+    }
+}
+
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     std::vector<char> here(4096);
@@ -104,6 +176,8 @@ void Debug::Init(const std::string& name) {
     if (s.logFile == nullptr) {
         s.logFile = new LogFile(GetApplicationSupportFolder() + "debug.txt");
         s.logPath = AbsolutePath(s.logFile.load()->GetPath());
+        static const bool exitHook = std::atexit(WriteHeldAtExit) == 0;
+        (void)exitHook;
     }
     _name = name;
     _pos.clear();
@@ -250,8 +324,17 @@ void Debug::FailedAssertion(const char* file, unsigned line, const char* express
     const char* shown = file != nullptr ? file : "";
     for (const char* p = std::strstr(shown, "framework/"); p != nullptr; p = std::strstr(p + 1, "framework/"))
         if (p == file || p[-1] == '/') shown = p;
-    std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", shown, line, expression != nullptr ? expression : "");
+    char report[1024];
+    std::snprintf(report, sizeof(report), "%s:%u: failed assertion `%s'", shown, line,
+                  expression != nullptr ? expression : "");
+    std::fprintf(stderr, "%s\n", report);
     std::fflush(stderr);
+    // The lines logged before the stop, and the report itself, reach the log. Without the
+    // lock: the assertion may fail on a thread that waits for it, or in the logging itself.
+    if (LogFile* log = State().logFile.load()) {
+        char stamped[1100];
+        log->WriteNow(stamped, StampedLine(stamped, sizeof(stamped), SDL_GetTicks(), report));
+    }
     std::abort();
 }
 
@@ -295,6 +378,9 @@ void Debug::DebugVerbose(int code, const char* format, ...) {
 }
 
 void Debug::DebugInit() {
+    // Installed here, after the application has started SDL: SDL puts its parachute only on
+    // signals nobody handles yet, and ours hands the signal on to it.
+    InstallFatalSignalHandlers();
     DebugRaw("--------------------------------------------------");
     DebugRaw(GetCopyright());
     DebugRaw("Framework version: " + GetFrameworkVersion());

@@ -16,8 +16,8 @@
 
 class Rectangle;
 
-// Guards an internal invariant in every build type: a failed one writes
-// "file:line: failed assertion `expression'" to the standard error stream and aborts.
+// Guards an internal invariant in every build type: a failed one writes "file:line: failed
+// assertion `expression'" to stderr and to the log (after the lines it held), and aborts.
 #define TYVO_ASSERT(expr) ((expr) ? static_cast<void>(0) : Debug::FailedAssertion(__FILE__, __LINE__, #expr))
 
 // What a va_list argument becomes when it is passed on. Named through an expression:
@@ -90,7 +90,7 @@ public:
     void DebugRect(int code, const std::string& label, const Rectangle& rect);
     // DebugVar2, only when the verbose flag is set: the optional trace lines of a class.
     void DebugVerbose(int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    // The log banner.
+    // The log banner; from then on a fatal signal first writes what the log holds (Debug.cpp).
     void DebugInit();
     static void DebugCatch(const std::string& text);
     static void DebugFlush();

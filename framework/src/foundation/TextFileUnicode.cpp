@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,18 +48,60 @@ bool HoldsSameBytes(const std::string& path, int fd) {
 }
 
 // The replacing copy of "name" is "." + name + "." and six letters or digits (mkstemp's
-// template), and only configuration files are written that way.
-bool IsReplacingCopyOfConfig(const std::string& entry) {
+// template). With a name given, only copies of that name match.
+bool IsReplacingCopy(const std::string& entry, const std::string* of) {
     const size_t n = entry.size();
     if (n < 1 + 1 + 7 || entry[0] != '.' || entry[n - 7] != '.') return false;
     for (size_t i = n - 6; i < n; ++i)
         if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
-    const std::string target = entry.substr(1, n - 8);
+    return of == nullptr || entry.compare(1, n - 8, *of) == 0;
+}
+
+// Only configuration files (among them the players' files) are written that way.
+bool IsReplacingCopyOfConfig(const std::string& entry) {
+    if (!IsReplacingCopy(entry, nullptr)) return false;
+    const std::string target = entry.substr(1, entry.size() - 8);
     auto endsWith = [&](const char* ext) {
         const size_t e = std::strlen(ext);
         return target.size() > e && target.compare(target.size() - e, e, ext) == 0;
     };
-    return endsWith(".cfg") || endsWith(".cfge");
+    return endsWith(".cfg") || endsWith(".cfge") || endsWith(".plr") || endsWith(".plre");
+}
+
+// A replacing write holds an exclusive lock on its copy from the moment it exists until it
+// has taken the target's name or been removed; the kernel drops the lock when the writing
+// process dies, however it dies. So a copy that can be locked belongs to no write any more,
+// whatever its age, and one that cannot is another write in progress and is left alone.
+// The copy is removed while the lock is held: a write that made it a moment before taking
+// its lock finds it gone once it gets the lock, and starts over with a new copy.
+bool RemoveIfAbandoned(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool removed = false;
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == getuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Still the file of that name: not renamed into place by its write meanwhile.
+        if (lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            removed = unlink(path.c_str()) == 0;
+    }
+    close(fd);
+    return removed;
+}
+
+// Removes the abandoned copies in the folder; with a name given, only copies of that name.
+int RemoveAbandonedCopies(const std::string& folder, const std::string* of) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return 0;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    int removed = 0;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (of != nullptr ? !IsReplacingCopy(name, of) : !IsReplacingCopyOfConfig(name)) continue;
+        if (RemoveIfAbandoned(prefix + name)) ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 // The process's file-creation mask, read without changing it: setting it to read it
@@ -164,14 +208,44 @@ bool TextFileUnicode::OpenOut(int encoding) {
 bool TextFileUnicode::OpenOutReplacing(int encoding) {
     if (!MayOpenOut(encoding)) return false;
     // The new file must live in the target's folder: rename only replaces within one file
-    // system. mkstemp creates it exclusively, so no other file is ever clobbered.
+    // system. mkostemp creates it exclusively, so no other file is ever clobbered.
     size_t slash = _name.rfind('/');
     std::string base = slash == std::string::npos ? _name : _name.substr(slash + 1);
-    std::string pattern = FolderOf(_name) + "/." + base + ".XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
+    const std::string folder = FolderOf(_name);
+    // Copies of this file that writes killed before their rename left behind go now: no
+    // later write would ever take them up.
+    RemoveAbandonedCopies(folder, &base);
+    std::string pattern = folder + "/." + base + ".XXXXXX";
+    std::vector<char> buf;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        buf.assign(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        // Close-on-exec: a program started meanwhile would otherwise hold the lock for as
+        // long as it runs.
+        fd = mkostemp(buf.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+        // Locked before a byte is written (see RemoveIfAbandoned). On a file system without
+        // locks the write goes on unlocked, and no clean-up can ever take its copy for
+        // abandoned. A copy another write's clean-up removed before we had the lock is no
+        // longer ours to fill.
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat st;
+        if (fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0) return false;
+    // The lock lives as long as this second descriptor: closing the stream (which checks
+    // that every byte was written) comes before the rename, which must happen locked.
+    _lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (_lockFd < 0) {
+        close(fd);
+        unlink(buf.data());
+        return false;
+    }
     // Keep the target's permissions, but never a file its owner cannot read or write: a
     // copy rebuilt over an unreadable one would stay unreadable in its turn. A new file
     // gets the usual ones (mkstemp makes 0600).
@@ -187,6 +261,7 @@ bool TextFileUnicode::OpenOutReplacing(int encoding) {
     if (fp == nullptr) {
         close(fd);
         unlink(buf.data());
+        ReleaseLock();
         return false;
     }
     _tempName = buf.data();
@@ -195,24 +270,12 @@ bool TextFileUnicode::OpenOutReplacing(int encoding) {
 }
 
 int TextFileUnicode::RemoveLeftoverCopies(const std::string& folder) {
-    // A write takes far less than this; an older copy belongs to a write that never ended.
-    const time_t kStillBeingWritten = 10;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return 0;
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    const time_t now = std::time(nullptr);
-    int removed = 0;
-    while (const dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (!IsReplacingCopyOfConfig(name)) continue;
-        const std::string path = prefix + name;
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) continue;
-        if (st.st_mtime > now - kStillBeingWritten) continue;
-        if (unlink(path.c_str()) == 0) ++removed;
-    }
-    closedir(dir);
-    return removed;
+    return RemoveAbandonedCopies(folder, nullptr);
+}
+
+void TextFileUnicode::ReleaseLock() {
+    if (_lockFd >= 0) close(_lockFd);
+    _lockFd = -1;
 }
 
 bool TextFileUnicode::GetLine(std::string& line) {
@@ -283,6 +346,8 @@ bool TextFileUnicode::Close() {
         }
         _tempName.clear();
     }
+    // Renamed or removed: the copy no longer exists under its own name.
+    ReleaseLock();
     _mode = 0;
     std::vector<char>().swap(_buffer);
     _pos = 0;

@@ -39,11 +39,12 @@ public:
     // target in one rename at Close, and only when every byte reached the disk. Until
     // then the old file stays whole, whatever happens to the process. When the target
     // already holds exactly the new bytes, the copy is dropped and the target left alone.
+    // The copy is locked (flock) while it exists; copies of the same target that no write
+    // holds locked any more (their process died before the rename) are removed first.
     bool OpenOutReplacing(int encoding);
     // Removes from the folder the new copies that replacing writes of configuration files
-    // (".cfg", ".cfge") left behind when the process died before their rename. A copy
-    // changed in the last seconds may still be another process's write and is kept.
-    // Returns how many were removed.
+    // (".cfg", ".cfge", and the players' ".plr", ".plre") left behind when the process died before their rename. A copy still
+    // locked is another write in progress, and is kept. Returns how many were removed.
     static int RemoveLeftoverCopies(const std::string& folder);
     // True when a write, the final flush or the replacing rename failed since the last
     // OpenOut/OpenOutReplacing, or the file could not be created.
@@ -57,6 +58,7 @@ private:
     bool MayOpenOut(int encoding);
     void StartWriting(FILE* fp);
     bool Put(const char* data, size_t length);
+    void ReleaseLock();
 
     std::string _name;
     FILE* _fp = nullptr;
@@ -67,5 +69,6 @@ private:
     int32_t _size = 0;
     int32_t _bytesWritten = 0;
     std::string _tempName;  // set while writing through OpenOutReplacing
+    int _lockFd = -1;       // holds the lock on _tempName's file while it exists
     bool _writeFailed = false;
 };

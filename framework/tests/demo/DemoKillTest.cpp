@@ -5,9 +5,16 @@
 // come back byte for byte when it is read and written again, and a missing one or an
 // emptied settings file is plain to see. Now and then a calm start (no input) must find every player again.
 //
+// The kills follow the run's own progress, seen in the per-user folder: most fall at a
+// chosen save (as it begins, or a little later), some during the start. A loaded machine
+// only slows the run down; the kills still land at the same points of its play.
+//
 // TYVO_KILLS sets the number of kills (default 20), TYVO_KILL_SEED the seed of the
 // kills' timing and of the runs' seeds (default: from the clock; printed for a replay),
-// TYVO_KILL_DEMO another build of the demo (a Release one starts faster, for long runs).
+// TYVO_KILL_DEMO another build of the demo (a Release one starts faster, for long runs),
+// TYVO_KILL_BUDGET the seconds after which no further run is started (default 150: on a
+// machine so busy that the kills would not fit the test's time limit, fewer are made, each
+// the same as ever).
 #include "support/TestSupport.h"
 
 #include "foundation/ConfigFile.h"
@@ -18,11 +25,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <iostream>
 #include <map>
@@ -134,20 +145,76 @@ long CpuMs(pid_t pid) {
     return static_cast<long>((utime + stime) * 1000 / static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
 }
 
-// Waits until the run has used the given processor time, so that a loaded machine, which
-// only slows the run down, still sees it killed at the same point of its play. Returns
-// false when the run ended by itself first (its status is then in *status).
-bool RunUntil(pid_t pid, long cpuMs, int* status) {
-    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+// The saves a run makes, as the per-user folder shows them: a save begins when its new
+// hidden copy appears beside the file.
+class SaveWatch {
+public:
+    SaveWatch() {
+        std::filesystem::create_directories(Folder());
+        _fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (_fd >= 0) inotify_add_watch(_fd, Folder().c_str(), IN_CREATE);
+    }
+    ~SaveWatch() {
+        if (_fd >= 0) close(_fd);
+    }
+    SaveWatch(const SaveWatch&) = delete;
+    SaveWatch& operator=(const SaveWatch&) = delete;
+    bool Works() const { return _fd >= 0; }
+    // Counts what happened since the last call into the totals.
+    void Poll() {
+        alignas(inotify_event) char buf[16384];
+        for (;;) {
+            const ssize_t n = read(_fd, buf, sizeof buf);
+            if (n <= 0) return;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                const std::string name = e->len > 0 ? e->name : "";
+                if ((e->mask & IN_CREATE) && name.size() > 8 && name[0] == '.') ++begun;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+    int begun = 0;
+
+private:
+    int _fd = -1;
+};
+
+// Where a run is killed: at a moment of its start (the processor time it has used, before
+// it saves anything), or when its n-th save begins, then at once (inside the save) or after
+// a little more of the run's processor time (between saves, in play).
+struct KillPoint {
+    bool start = false;
+    long cpuMs = 0;    // start: at this processor time; else this much after the save began
+    int save = 0;      // the save, counted from 1
+};
+
+// Runs until the kill point; returns false when the run ended by itself first (its status
+// is then in *status). *reached tells whether the chosen save began; a run that has not
+// come to it after 45 seconds is killed all the same.
+bool RunUntil(pid_t pid, SaveWatch& watch, const KillPoint& at, int* status, bool* reached) {
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+    long begunAt = -1;
+    *reached = false;
     while (std::chrono::steady_clock::now() < cap) {
         if (waitpid(pid, status, WNOHANG) == pid) return false;
+        watch.Poll();
         const long used = CpuMs(pid);
-        if (used < 0 || used >= cpuMs) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (used < 0) break;
+        if (at.start) {
+            // A start that is done before the moment comes ends at its first save.
+            if (used >= at.cpuMs || watch.begun > 0) return true;
+        } else {
+            if (begunAt < 0 && watch.begun >= at.save) {
+                begunAt = used;
+                *reached = true;
+            }
+            if (begunAt >= 0 && used - begunAt >= at.cpuMs) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
 }
-
 }  // namespace
 
 TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
@@ -161,24 +228,46 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
     TempDir logs;
     const std::string output = logs.File("output.txt");
 
-    int changed = 0, leftovers = 0, calmStarts = 0;
+    const char* budgetText = std::getenv("TYVO_KILL_BUDGET");
+    const auto budget = std::chrono::seconds(budgetText != nullptr ? std::atoi(budgetText) : 150);
+    const auto began = std::chrono::steady_clock::now();
+    int changed = 0, leftovers = 0, calmStarts = 0, atSaves = 0, done = 0;
     std::set<std::string> seenPlayers;
+    SaveWatch watch;
+    ASSERT_TRUE(watch.Works()) << "inotify: " << std::strerror(errno);
     for (int k = 1; k <= kills; ++k) {
         const std::map<std::string, std::string> before = Snapshot();
         const std::string runSeed = std::to_string(seed * 1000u + static_cast<unsigned>(k));
+        // Most kills fall at one of the first saves of the menu, its dialogs or the games
+        // (a run makes a few in its first seconds of play, then fewer), half of them inside
+        // it; some during the start.
+        KillPoint at;
+        at.start = std::uniform_int_distribution<int>(0, 3)(rng) == 0;
+        if (at.start) {
+            at.cpuMs = std::uniform_int_distribution<long>(100, 1200)(rng);
+        } else {
+            at.save = std::uniform_int_distribution<int>(1, 3)(rng);
+            at.cpuMs = std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? 0
+                                                                          : std::uniform_int_distribution<long>(1, 400)(rng);
+        }
+        watch.Poll();
+        watch.begun = 0;
         const pid_t pid = Start({"--soak", runSeed, "--frames", "100000"}, output);
         ASSERT_GT(pid, 0);
-        // Most kills fall while the menu, its dialogs and the games are in use; some during
-        // the start. The moments are counted in the run's processor time: the sanitized
-        // demo takes about 1.2 s of it to reach the menu, then about 0.15 s a second.
-        const bool early = std::uniform_int_distribution<int>(0, 3)(rng) == 0;
-        const long cpuMs = early ? std::uniform_int_distribution<long>(100, 1200)(rng)
-                                 : std::uniform_int_distribution<long>(1200, 2400)(rng);
         int status = 0;
-        if (RunUntil(pid, cpuMs, &status)) {
+        bool reached = false;
+        if (RunUntil(pid, watch, at, &status, &reached)) {
             kill(pid, SIGKILL);
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
         }
+        ++done;
+        if (reached) ++atSaves;
+        std::cout << "kill " << k << ": "
+                  << (at.start ? "during the start at " + std::to_string(at.cpuMs) + " ms"
+                               : "save " + std::to_string(at.save) + " + " + std::to_string(at.cpuMs) + " ms, " +
+                                     (reached ? "reached" : "not reached"))
+                  << ", " << watch.begun << " saves begun" << (WIFSIGNALED(status) ? "" : ", ended by itself")
+                  << std::endl;
         // A run the driver closed before the kill must have ended well.
         if (!WIFSIGNALED(status)) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run seed " << runSeed << ": " << ReadFile(output);
@@ -186,7 +275,7 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
 
         int left = 0;
         const std::map<std::string, std::string> after = Snapshot(&left);
-        leftovers = left;
+        leftovers += left;
         for (const auto& [name, old] : before)
             EXPECT_TRUE(after.count(name) == 1) << "kill " << k << " (run seed " << runSeed << "): " << name << " lost";
         bool anyChange = false;
@@ -208,7 +297,8 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
         if (::testing::Test::HasFailure()) return;
 
         // A calm start after the kill: it runs and still knows every player.
-        if (k % 10 == 0 || k == kills) {
+        const bool last = k == kills || std::chrono::steady_clock::now() - began > budget;
+        if (k % 10 == 0 || last) {
             const std::set<std::string> players = Players();
             const pid_t calm = Start({"--frames", "300"}, output);
             ASSERT_GT(calm, 0);
@@ -216,15 +306,25 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 << "start after kill " << k << " failed: " << ReadFile(output);
             EXPECT_EQ(Players(), players) << "start after kill " << k;
+            // The start removed what the kills' unfinished writes left.
+            int unfinished = 0;
+            Snapshot(&unfinished);
+            EXPECT_EQ(unfinished, 0) << "unfinished write files after the start that followed kill " << k;
             seenPlayers.insert(players.begin(), players.end());
             ++calmStarts;
         }
+        if (last) break;
     }
-    std::cout << "kill test: " << kills << " kills, " << changed << " of them after files changed, " << calmStarts
+    std::cout << "kill test: " << done << " kills, " << atSaves << " of them at a save, " << changed
+              << " after files changed, " << calmStarts
               << " calm starts, " << seenPlayers.size() << " player names seen, " << leftovers
-              << " unfinished write files left by kills" << std::endl;
-    // The runs must have written something, or the kills showed nothing.
+              << " unfinished write files seen after kills" << std::endl;
+    // The runs must have written something, or the kills showed nothing; and the kills
+    // must have followed the saves (a quarter of them fall during the start).
     EXPECT_GT(changed, 0);
+    if (done >= 10) {
+        EXPECT_GE(atSaves, done / 3);
+    }
 }
 
 #else

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <set>
+#include <thread>
+#include <unistd.h>
 
 using namespace tyvo::test;
 using Table = std::map<std::string, std::string>;
@@ -191,6 +197,57 @@ TEST(ConfigFileWrite, ProcessKilledDuringFlushLeavesOldFile) {
     EXPECT_EQ(r.status, SIGXFSZ);
     EXPECT_EQ(ReadFile("f.cfge"), original);
     EXPECT_EQ(ConfigView("f.cfg").Table(), (Table{{"a/x", "1"}}));
+}
+
+// Processes killed while they save leave their unfinished copies beside the file; the next
+// process to save it removes them, and the file holds one whole save.
+TEST(ConfigFileWrite, CopiesLeftByKilledSavesAreGoneAfterTheNextSave) {
+    namespace fs = std::filesystem;
+    auto copies = [] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator("."))
+            if (e.path().filename().string().rfind(".k.cfge.", 0) == 0) names.insert(e.path().filename());
+        return names;
+    };
+    size_t left = 0;
+    std::set<std::string> before;
+    for (int kill = 0; kill < 12; ++kill) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ConfigView cfg("k.cfg", false, false, true, true);
+            FillTable(cfg, 3000);
+            for (int round = 0;; ++round) {
+                cfg.Write("round", "n", std::to_string(round));
+                cfg.Flush();
+            }
+        }
+        // Killed while a copy of its own is there, once a save has ended: in the middle of
+        // a later save.
+        auto savingNow = [&] {
+            if (!fs::exists("k.cfge")) return false;
+            for (const std::string& name : copies())
+                if (before.count(name) == 0) return true;
+            return false;
+        };
+        const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!savingNow() && std::chrono::steady_clock::now() < cap) std::this_thread::yield();
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        before = copies();
+        left = std::max(left, before.size());
+    }
+    EXPECT_GT(left, 0) << "no kill fell inside a save";
+
+    ConfigView restarted("k.cfg", false, false, true, true);
+    const std::string round = restarted.Table()["round/n"];
+    EXPECT_FALSE(round.empty());
+    EXPECT_EQ(restarted.Table().size(), 3001u);
+    restarted.Write("round", "n", "after");
+    restarted.Flush();
+    EXPECT_TRUE(copies().empty());
+    EXPECT_EQ(ConfigView("k.cfg", false, false, true, true).Table()["round/n"], "after");
 }
 
 // A damaged scrambled file can decode to a line break inside a value; writing it back must

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <regex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace tyvo::test;
 
@@ -338,6 +340,66 @@ TEST(Debug, CrashLogRotation) {
                 << moved << " in " << zone << ", expected " << CrashLogName(before);
         }
         EXPECT_NE(ReadFile(support + "debug.txt").find("probe ran"), std::string::npos);
+    }
+}
+
+// However the process stops, the lines logged before the stop are in "debug.txt", each
+// once, followed by what stopped it; the next start keeps that log as its crash log.
+TEST(Debug, EveryStopWritesTheHeldLinesToTheLogAndTheCrashLog) {
+    struct Case {
+        std::vector<std::string> args;
+        int signal;        // the signal that ends the probe, 0 when it exits with a failure
+        std::string last;  // the text the log ends with
+    } cases[] = {
+        {{"stop", "assert"}, SIGABRT, "failed assertion `argc == 1'\n"},
+        {{"stop", "armed-assert"}, SIGABRT, "failed assertion `argc == 1'\n"},
+        {{"stop", "fastfail"}, 0, ": the error that stops it\n***ERROR******\n"},
+        {{"stop", "raise", std::to_string(SIGSEGV)}, SIGSEGV, ": Stopped by signal SIGSEGV\n"},
+        {{"stop", "raise", std::to_string(SIGBUS)}, SIGBUS, ": Stopped by signal SIGBUS\n"},
+        {{"stop", "raise", std::to_string(SIGFPE)}, SIGFPE, ": Stopped by signal SIGFPE\n"},
+        {{"stop", "raise", std::to_string(SIGILL)}, SIGILL, ": Stopped by signal SIGILL\n"},
+        {{"stop", "raise", std::to_string(SIGABRT)}, SIGABRT, ": Stopped by signal SIGABRT\n"},
+        {{"stop", "raise", std::to_string(SIGQUIT)}, SIGQUIT, ": Stopped by signal SIGQUIT\n"},
+        {{"stop", "thread", std::to_string(SIGSEGV)}, SIGSEGV, ": Stopped by signal SIGSEGV\n"},
+        {{"stop", "fault"}, SIGSEGV, ": Stopped by signal SIGSEGV\n"},
+    };
+    auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        SCOPED_TRACE(what);
+        TempDir data;
+        const std::string support = data.Path() + "/Tyvo/debug_probe/";
+        ChildResult r;
+        if (c.args.size() == 2)
+            r = RunProgram(TYVO_PROBE_debug_probe, {c.args[0], c.args[1]}, {"XDG_DATA_HOME=" + data.Path()});
+        else
+            r = RunProgram(TYVO_PROBE_debug_probe, {c.args[0], c.args[1], c.args[2]},
+                           {"XDG_DATA_HOME=" + data.Path()});
+        // A sanitizer that reports a memory fault ends the process itself, with a failure.
+        if (c.signal == 0 || r.exited) {
+            EXPECT_TRUE(r.exited && r.status != 0 && r.status != 3) << r.status << r.err;
+        } else {
+            EXPECT_EQ(r.status, c.signal) << r.err;
+        }
+        const std::string log = ReadFile(support + "debug.txt");
+        for (const char* line : {"probe ran\n", "before the stop 1\n", "before the stop 2\n", "before the stop 3\n"})
+            EXPECT_EQ(count(log, line), 1u) << line << " in\n" << log;
+        EXPECT_NE(log.find(c.last, log.find("before the stop 3\n")), std::string::npos) << log;
+        // After the banner, the abort of the assertion is named after it.
+        if (c.args[1] != "armed-assert") {
+            EXPECT_EQ(log.compare(log.size() - std::min(log.size(), c.last.size()), std::string::npos, c.last), 0)
+                << log;
+        }
+
+        // The next start keeps it whole under the crash log's name.
+        ChildResult next = RunProgram(TYVO_PROBE_debug_probe, {}, {"XDG_DATA_HOME=" + data.Path()});
+        ASSERT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(ReadFile(support + "LastCrash.txt"), log);
     }
 }
 

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -167,24 +173,31 @@ TEST(TextFileUnicode, LeftoverCopiesOfConfigWritesAreRemoved) {
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(5);
     struct Case {
         const char* name;
-        bool old;      // last changed minutes ago
+        bool locked;   // held by a write in progress (another process's, as far as locks go)
         bool removed;
     } cases[] = {
-        {".players.cfge.a1B2c3", true, true},
-        {".game.cfg.XyZ09q", true, true},
-        {".game.cfg.XyZ09q.keep", true, false},  // not the copy's pattern
-        {".game.cfg.abc", true, false},          // too few letters
-        {".game.cfg.ab-d_f", true, false},       // not letters or digits
-        {".notes.txt.abcdef", true, false},      // not a configuration file
-        {"game.cfg.abcdef", true, false},        // no leading dot
-        {"..cfg.abcdef", true, false},           // no name before the extension
-        {".game.cfg.QWERTY", false, false},      // may still be being written
-        {"game.cfg", true, false},
-        {"players.cfge", true, false},
+        {".players.cfge.a1B2c3", false, true},
+        {".game.cfg.XyZ09q", false, true},
+        {".Ann Lee.plre.Q1w2E3", false, true},    // a player's file
+        {".game.cfg.XyZ09q.keep", false, false},  // not the copy's pattern
+        {".game.cfg.abc", false, false},          // too few letters
+        {".game.cfg.ab-d_f", false, false},       // not letters or digits
+        {".notes.txt.abcdef", false, false},      // not a configuration file
+        {"game.cfg.abcdef", false, false},        // no leading dot
+        {"..cfg.abcdef", false, false},           // no name before the extension
+        {".game.cfg.QWERTY", true, false},        // still being written
+        {".game.cfg.fresh0", false, true},        // a moment old, but no write holds it
+        {"game.cfg", false, false},
+        {"players.cfge", false, false},
     };
+    std::vector<int> locks;
     for (const Case& c : cases) {
         WriteFile(dir + c.name, "x");
-        if (c.old) fs::last_write_time(dir + c.name, longAgo);
+        if (std::string(c.name) != ".game.cfg.fresh0") fs::last_write_time(dir + c.name, longAgo);
+        if (c.locked) {
+            locks.push_back(open((dir + c.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(flock(locks.back(), LOCK_EX), 0);
+        }
     }
     fs::create_directory(dir + ".sub.cfg.abcdef");  // a folder is never removed
     fs::last_write_time(dir + ".sub.cfg.abcdef", longAgo);
@@ -194,9 +207,81 @@ TEST(TextFileUnicode, LeftoverCopiesOfConfigWritesAreRemoved) {
     EXPECT_EQ(TextFileUnicode::RemoveLeftoverCopies(dir), expected);
     for (const Case& c : cases) EXPECT_EQ(PathExists(dir + c.name), !c.removed) << c.name;
     EXPECT_TRUE(fs::is_directory(dir + ".sub.cfg.abcdef"));
+    // Once its write has ended, the locked one goes too.
+    for (int fd : locks) close(fd);
+    EXPECT_EQ(TextFileUnicode::RemoveLeftoverCopies(dir), 1);
     // Without a trailing slash, and on a missing folder.
     WriteFile(dir + ".x.cfg.000000", "x");
     fs::last_write_time(dir + ".x.cfg.000000", longAgo);
     EXPECT_EQ(TextFileUnicode::RemoveLeftoverCopies("leftovers"), 1);
     EXPECT_EQ(TextFileUnicode::RemoveLeftoverCopies("no-such-folder"), 0);
+}
+
+// A replacing write removes the copies of its own target that no write holds any more,
+// and nothing else: not a copy still being written, not the copies of other files.
+TEST(TextFileUnicode, ReplacingWriteRemovesItsAbandonedCopies) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        bool locked;
+        bool removed;
+    } cases[] = {
+        {".save.dat.a1B2c3", false, true},
+        {".save.dat.ZZZZZZ", false, true},
+        {".save.dat.inUse0", true, false},    // another process's write in progress
+        {".other.dat.a1B2c3", false, false},  // another file's copy
+        {".save.dat.a1B2c3.x", false, false},
+        {".save.datx.a1B2c3", false, false},
+        {".save.da.a1B2c3", false, false},
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        WriteFile(dir.File(c.name), "old copy");
+        if (c.locked) {
+            locks.push_back(open(dir.File(c.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(flock(locks.back(), LOCK_EX), 0);
+        }
+    }
+    TextFileUnicode out(dir.File("save.dat"));
+    ASSERT_TRUE(out.OpenOutReplacing(TEXT_FILE_BYTES));
+    for (const Case& c : cases) EXPECT_EQ(PathExists(dir.File(c.name)), !c.removed) << c.name;
+    out.WriteLine("new");
+    out.Close();
+    EXPECT_FALSE(out.WriteFailed());
+    EXPECT_EQ(ReadFile(dir.File("save.dat")), "new\r\n");
+    for (int fd : locks) close(fd);
+}
+
+// Processes saving the same file side by side each clean up the others' abandoned copies
+// while the others write: every write must still land whole, and none may be left over.
+TEST(TextFileUnicode, SideBySideReplacingWritesAllSucceed) {
+    TempDir dir;
+    const std::string target = dir.File("shared.cfg");
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 3; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::string line(200, static_cast<char>('a' + w));
+            for (int round = 0; round < 150; ++round) {
+                TextFileUnicode out(target);
+                if (!out.OpenOutReplacing(TEXT_FILE_BYTES)) _exit(1);
+                for (int i = 0; i < 50; ++i) out.WriteLine(line + std::to_string(round));
+                out.Close();
+                if (out.WriteFailed()) _exit(2);
+            }
+            _exit(0);
+        }
+        writers.push_back(pid);
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    // Whole: one writer's 50 lines of the same round.
+    const std::vector<std::string> lines = ReadLines(target);
+    ASSERT_EQ(lines.size(), 50u);
+    for (const std::string& line : lines) EXPECT_EQ(line, lines.front());
+    EXPECT_EQ(CountEntries(dir.Path()), 1u);
 }

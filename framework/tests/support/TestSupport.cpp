@@ -136,7 +136,10 @@ ChildResult Wait(pid_t pid, int outFd, int errFd, int deadlineMs) {
 ChildResult Spawn(const std::function<void()>& child, int deadlineMs = 0) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) std::abort();
+    // Nothing buffered is handed to the child, which would write it a second time: the
+    // streams, and the lines the debug log holds in its own buffer.
     std::fflush(nullptr);
+    Debug::DebugFlush();
     pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
@@ -157,6 +160,9 @@ ChildResult RunInChild(const std::function<void()>& body, int deadlineMs) {
     return Spawn([&] {
         body();
         std::fflush(nullptr);
+        // _exit skips the exit hook that writes the debug log's held lines: the parent
+        // reads the body's lines in the log.
+        Debug::DebugFlush();
 #ifdef TYVO_TEST_LEAK_CHECK
         // _exit skips LeakSanitizer's check at exit: run it here, so that what a body
         // leaks is found like a leak of the test process itself (the report is in err).
