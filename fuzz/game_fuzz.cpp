@@ -270,6 +270,16 @@ void Delete(const Ctx& c, int v);
 void Command(const Ctx& c);
 void ForbiddenInCopy(const std::string& row, const Ctx& c);
 
+// A hook whose own object went during the library's part of it (the game deleted it in a
+// call nested there) gives no answer: nothing of it may be read.
+#define TYVO_AT(life, row, ctx)  \
+    do {                         \
+        if ((life).Gone())       \
+            Reach(row);          \
+        else                     \
+            At(row, ctx);        \
+    } while (0)
+
 // Called last in every hook of the game: nothing of the hook's own object is touched after it.
 void At(const std::string& row, const Ctx& c) {
     Reach(row);
@@ -315,13 +325,15 @@ public:
 
 #define TYVO_VOID(name, params, args)                 \
     void name params override {                       \
+        const Lifeline::Watch life = WatchOf(this); \
         Base::name args;                              \
-        At("CastMember::" #name, SpriteCtx(this));    \
+        TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
     }
 #define TYVO_BOOL(name, params, args)                 \
     bool name params override {                       \
+        const Lifeline::Watch life = WatchOf(this); \
         const bool answer = Base::name args;          \
-        At("CastMember::" #name, SpriteCtx(this));    \
+        TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
         return answer;                                \
     }
     TYVO_VOID(Animate, (unsigned int now), (now))
@@ -375,12 +387,14 @@ public:
     template <class... A>
     explicit ImageHooks(A&&... a) : Hooks<Base>(std::forward<A>(a)...) {}
     void OnLooped() override {
+        const Lifeline::Watch life = WatchOf(this);
         Base::OnLooped();
-        At("CastMemberImage::OnLooped", SpriteCtx(this));
+        TYVO_AT(life, "CastMemberImage::OnLooped", SpriteCtx(this));
     }
     void OnCycle(double fraction) override {
+        const Lifeline::Watch life = WatchOf(this);
         Base::OnCycle(fraction);
-        At("CastMemberImage::OnCycle", SpriteCtx(this));
+        TYVO_AT(life, "CastMemberImage::OnCycle", SpriteCtx(this));
     }
 };
 
@@ -388,8 +402,9 @@ class GameNested : public ImageHooks<CastMemberAnimationManager> {
 public:
     using ImageHooks::ImageHooks;
     void SceneRendered() override {
+        const Lifeline::Watch life = WatchOf(this);
         CastMemberAnimationManager::SceneRendered();
-        At("CastMemberAnimationManager::SceneRendered", SpriteCtx(this));
+        TYVO_AT(life, "CastMemberAnimationManager::SceneRendered", SpriteCtx(this));
     }
 };
 
@@ -399,8 +414,9 @@ public:
     using Hooks::Hooks;
 #define TYVO_OWN(name, params, args)                                \
     void name params override {                                     \
+        const Lifeline::Watch life = WatchOf(this); \
         CastMemberDialog::name args;                                \
-        At("CastMemberDialog::" #name " (own hook)", SpriteCtx(this)); \
+        TYVO_AT(life, "CastMemberDialog::" #name " (own hook)", SpriteCtx(this)); \
     }
     TYVO_OWN(DialogButtonClicked, (int d, int i, int v), (d, i, v))
     TYVO_OWN(DialogTimesUp, (int d), (d))
@@ -410,8 +426,9 @@ public:
 #undef TYVO_OWN
 #define TYVO_KEY(name)                                     \
     bool name() override {                                 \
+        const Lifeline::Watch life = WatchOf(this); \
         const bool r = CastMemberDialog::name();           \
-        At("CastMemberDialog::" #name, SpriteCtx(this));   \
+        TYVO_AT(life, "CastMemberDialog::" #name, SpriteCtx(this));   \
         return r;                                          \
     }
     TYVO_KEY(EnterKeyPressed)
@@ -419,13 +436,15 @@ public:
     TYVO_KEY(DelKeyPressed)
 #undef TYVO_KEY
     bool ArrowKeyPressed(int key) override {
+        const Lifeline::Watch life = WatchOf(this);
         const bool r = CastMemberDialog::ArrowKeyPressed(key);
-        At("CastMemberDialog::ArrowKeyPressed", SpriteCtx(this));
+        TYVO_AT(life, "CastMemberDialog::ArrowKeyPressed", SpriteCtx(this));
         return r;
     }
     void MouseDownOutsideOfDialog() override {
+        const Lifeline::Watch life = WatchOf(this);
         CastMemberDialog::MouseDownOutsideOfDialog();
-        At("CastMemberDialog::MouseDownOutsideOfDialog", SpriteCtx(this));
+        TYVO_AT(life, "CastMemberDialog::MouseDownOutsideOfDialog", SpriteCtx(this));
     }
 };
 
@@ -588,43 +607,52 @@ public:
     }
 
     void DoState(int state) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::DoState(state);
+        if (life.Gone()) return Reach("Script::DoState");
         // The splash has no picture: the menu loads at once and the splash fades out.
         if (state == SHELL_MENU_LOADING_THREAD) ChangeState(SHELL_SPLASH_FADE_OUT, 50);
         if (state == SHELL_NEWS_AND_SAVED_GAME && g != nullptr && !g->built) BuildBoard(GetCast());
         At("Script::DoState", Own());
     }
     void DoScript(unsigned int now) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::DoScript(now);
-        At("Script::DoScript", Own());
+        TYVO_AT(life, "Script::DoScript", Own());
     }
     bool KeyDown(SDLKey k, SDLMod m, unsigned short c, bool an) override {
+        const Lifeline::Watch life = WatchOf(this);
         const bool r = AppScript::KeyDown(k, m, c, an);
-        At("Script::KeyDown", Own());
+        TYVO_AT(life, "Script::KeyDown", Own());
         return r;
     }
     bool KeyUp(SDLKey k, SDLMod m, unsigned short c, bool an) override {
+        const Lifeline::Watch life = WatchOf(this);
         const bool r = AppScript::KeyUp(k, m, c, an);
-        At("Script::KeyUp", Own());
+        TYVO_AT(life, "Script::KeyUp", Own());
         return r;
     }
     void UserActivity(int x, int y, unsigned int ticks) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::UserActivity(x, y, ticks);
-        At("Script::UserActivity", Own());
+        TYVO_AT(life, "Script::UserActivity", Own());
     }
     void PositionCursor() override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::PositionCursor();
-        At("Script::PositionCursor", Own());
+        TYVO_AT(life, "Script::PositionCursor", Own());
     }
     bool LoadMenuResources(bool yield) override {
+        const Lifeline::Watch life = WatchOf(this);
         const bool r = AppScript::LoadMenuResources(yield);
-        At("Script::LoadMenuResources", Own());
+        TYVO_AT(life, "Script::LoadMenuResources", Own());
         return r;
     }
 #define TYVO_SHELL(name)                   \
     void name() override {                 \
+        const Lifeline::Watch life = WatchOf(this); \
         AppScript::name();                 \
-        At("AppScript::" #name, Own());    \
+        TYVO_AT(life, "AppScript::" #name, Own());    \
     }
     TYVO_SHELL(DestroyGame)
     TYVO_SHELL(CreateSplashObjects)
@@ -635,71 +663,86 @@ public:
     TYVO_SHELL(StartMenuMusic)
 #undef TYVO_SHELL
     void InitGame() override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::InitGame();
         if (g != nullptr) BuildBoard(GetCast());
-        At("AppScript::InitGame", Own());
+        TYVO_AT(life, "AppScript::InitGame", Own());
     }
     void CreateMenuAnimations(int state) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::CreateMenuAnimations(state);
-        At("AppScript::CreateMenuAnimations", Own());
+        TYVO_AT(life, "AppScript::CreateMenuAnimations", Own());
     }
     void ShowPlayAsDialog(int variant) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::ShowPlayAsDialog(variant);
-        At("AppScript::ShowPlayAsDialog", Own());
+        TYVO_AT(life, "AppScript::ShowPlayAsDialog", Own());
     }
     void ShowUpdaterDialog(std::string answer) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::ShowUpdaterDialog(answer);
-        At("AppScript::ShowUpdaterDialog", Own());
+        TYVO_AT(life, "AppScript::ShowUpdaterDialog", Own());
     }
     void SetFullScreen(bool on) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::SetFullScreen(on);
-        At("AppScript::SetFullScreen", Own());
+        TYVO_AT(life, "AppScript::SetFullScreen", Own());
     }
     void ShowURL(std::string url) override { At("AppScript::ShowURL", Own()); (void)url; }
     bool HandleOptionalStartButtonBehavior() override {
+        const Lifeline::Watch life = WatchOf(this);
         const bool r = AppScript::HandleOptionalStartButtonBehavior();
-        At("AppScript::HandleOptionalStartButtonBehavior", Own());
+        TYVO_AT(life, "AppScript::HandleOptionalStartButtonBehavior", Own());
         return r;
     }
     int DetermineModeToEnterOnSaveGame(std::string mode) override {
+        const Lifeline::Watch life = WatchOf(this);
         const int r = AppScript::DetermineModeToEnterOnSaveGame(mode);
-        At("AppScript::DetermineModeToEnterOnSaveGame", Own());
+        TYVO_AT(life, "AppScript::DetermineModeToEnterOnSaveGame", Own());
         return r;
     }
     bool PlayAsDialogClosed(bool chosen, std::string name) override {
+        const Lifeline::Watch life = WatchOf(this);
         const bool r = AppScript::PlayAsDialogClosed(chosen, name);
-        At("AppScript::PlayAsDialogClosed", Own());
+        TYVO_AT(life, "AppScript::PlayAsDialogClosed", Own());
         return r;
     }
     void DeletedPlayer(const std::string& name) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::DeletedPlayer(name);
-        At("AppScript::DeletedPlayer", Own());
+        TYVO_AT(life, "AppScript::DeletedPlayer", Own());
     }
     // A player is always chosen: a start button starts the game.
     bool PlayerIsSelected(int) override { return true; }
     void ButtonClicked(int id, int button) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::ButtonClicked(id, button);
-        At("ButtonListener::ButtonClicked", Own());
+        TYVO_AT(life, "ButtonListener::ButtonClicked", Own());
     }
     void Cue(CastMember* m, int kind, int value) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::Cue(m, kind, value);
-        At(CueRow(kind), Own());
+        TYVO_AT(life, CueRow(kind), Own());
     }
     void DialogTimesUp(int d) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::DialogTimesUp(d);
-        At("DialogListener::DialogTimesUp", Own());
+        TYVO_AT(life, "DialogListener::DialogTimesUp", Own());
     }
     void DialogButtonClicked(int d, int i, int v) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::DialogButtonClicked(d, i, v);
-        At("DialogListener::DialogButtonClicked", Own());
+        TYVO_AT(life, "DialogListener::DialogButtonClicked", Own());
     }
     void DialogItemSet(int d, int i, int s, bool v) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::DialogItemSet(d, i, s, v);
-        At("DialogListener::DialogItemSet", Own());
+        TYVO_AT(life, "DialogListener::DialogItemSet", Own());
     }
     void DialogDetached(int d) override {
+        const Lifeline::Watch life = WatchOf(this);
         AppScript::DialogDetached(d);
-        At("DialogListener::DialogDetached", Own());
+        TYVO_AT(life, "DialogListener::DialogDetached", Own());
     }
 };
 
@@ -741,13 +784,15 @@ public:
     void CreateNewWebUpdater(int, std::string, std::string) override {}
     bool shellLoadingThreads = true;
     int LoadMenuResources(bool threaded) override {
+        const Lifeline::Watch life = WatchOf(this);
         const int r = Framework::LoadMenuResources(threaded);
-        At("Framework::LoadMenuResources", Own());
+        TYVO_AT(life, "Framework::LoadMenuResources", Own());
         return r;
     }
     int LoadGameResources(bool threaded) override {
+        const Lifeline::Watch life = WatchOf(this);
         const int r = Framework::LoadGameResources(threaded);
-        At("Framework::LoadGameResources", Own());
+        TYVO_AT(life, "Framework::LoadGameResources", Own());
         return r;
     }
     // On the loading thread: the plan the main thread chose when it made the thread.
@@ -768,22 +813,26 @@ public:
 
     void DoIt() override;
     void OnEvent(SDL_Event* e) override {
+        const Lifeline::Watch life = WatchOf(this);
         Framework::OnEvent(e);
-        At("Application::OnEvent", Own());
+        TYVO_AT(life, "Application::OnEvent", Own());
     }
     void OnIdle(unsigned int ms) override {
+        const Lifeline::Watch life = WatchOf(this);
         Framework::OnIdle(ms);
-        At("Application::OnIdle", Own());
+        TYVO_AT(life, "Application::OnIdle", Own());
     }
     bool FilterEvent(SDL_Event* e) override {
+        const Lifeline::Watch life = WatchOf(this);
         const bool r = Framework::FilterEvent(e);
-        At("EventHandler::FilterEvent", Own());
+        TYVO_AT(life, "EventHandler::FilterEvent", Own());
         return r;
     }
 #define TYVO_EVENT(name, params, args)          \
     void name params override {                 \
+        const Lifeline::Watch life = WatchOf(this); \
         Framework::name args;                   \
-        At("EventHandler::" #name, Own());      \
+        TYVO_AT(life, "EventHandler::" #name, Own());      \
     }
     TYVO_EVENT(OnInputFocus, (), ())
     TYVO_EVENT(OnInputBlur, (), ())
@@ -936,7 +985,13 @@ void Delete(const Ctx& c, int v) {
         case kDialog: delete c.dialog; break;
         case kListener: delete c.listener; break;
         case kOther: delete OtherThan(c); break;
-        case kApp: delete c.app; break;
+        case kApp:
+            // As the application's header asks: the loading threads end before it goes.
+            if (g->shell) g->shell->WaitOnThreads();
+            delete g->loader;
+            g->loader = nullptr;
+            delete c.app;
+            break;
     }
 }
 
@@ -1262,8 +1317,9 @@ void GameApp::DoIt() {
         }
         if (g->idleFrames > kFramesAfterInput || g->frames > kMaxFrames) Application::Quit(0);
     }
+    const Lifeline::Watch life = WatchOf(this);
     Framework::DoIt();
-    At("Application::DoIt", Own());
+    TYVO_AT(life, "Application::DoIt", Own());
 }
 
 // ---- The files the game reads ----------------------------------------------------------------
@@ -1323,6 +1379,9 @@ void WriteGameFiles() {
 }
 
 }  // namespace
+
+// Undefined behaviour is a finding, as in the sanitized test build.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_mainThread = std::this_thread::get_id();
