@@ -235,6 +235,7 @@ struct Game {
     WatchedPtr<Cast> level;  // a cast of the game's own on the primary screen
     Timer* timer = nullptr;
     WatchedPtr<Timer> timerLife;
+    std::vector<ScreenTransition*> transitions;  // the game's; a screen only runs them
     Sound* sound = nullptr;
     LoadingThread* loader = nullptr;
     std::atomic<int> loaderPlan{0};
@@ -750,6 +751,15 @@ public:
 
 class GameApp : public Framework {
 public:
+    // A windowed game that never rests between frames, checks no processor and asks no
+    // server, whatever the settings file says.
+    GameApp() {
+        if (gameConfig == nullptr) return;
+        gameConfig->windowsdelay = 0;
+        gameConfig->fullscreen = false;
+        gameConfig->checkcpu = false;
+        gameConfig->allowwebupdater = false;
+    }
     Ctx Own() {
         Ctx c;
         c.app = this;
@@ -871,6 +881,30 @@ ListenerRef& ListenerRef::operator=(GameListener* l) {
 AnimationManager* Primary() {
     return g != nullptr && g->app ? g->app->primaryManager : nullptr;
 }
+
+// A transition the game starts; the screen calls it at each step of its run.
+class GameTransition : public ScreenTransitionCrossFade {
+public:
+    using ScreenTransitionCrossFade::ScreenTransitionCrossFade;
+    Ctx Own() {
+        Ctx c;
+        c.screen = Primary();
+        c.cast = c.screen != nullptr ? c.screen->GetCast() : nullptr;
+        return c;
+    }
+    void TransitionBegin() override {
+        ScreenTransitionCrossFade::TransitionBegin();
+        At("ScreenTransition::TransitionBegin", Own());
+    }
+    void DoIt(Canvas* canvas, Rectangle* r) override {
+        ScreenTransitionCrossFade::DoIt(canvas, r);
+        At("ScreenTransition::DoIt", Own());
+    }
+    void TransitionEnded() override {
+        ScreenTransitionCrossFade::TransitionEnded();
+        At("ScreenTransition::TransitionEnded", Own());
+    }
+};
 
 // ---- Building the board ----------------------------------------------------------------------
 
@@ -1157,8 +1191,9 @@ void Command(const Ctx& c) {
             if (screen) screen->SetCast(SomeCast(c));
             break;
         case 24:
-            if (screen) {
-                auto* t = new ScreenTransitionCrossFade(screen, nullptr, 50 + g_in.Pick(300), l);
+            if (screen && g->transitions.size() < 8) {
+                auto* t = new GameTransition(screen, nullptr, 50 + g_in.Pick(300), l);
+                g->transitions.push_back(t);
                 t->Start();
             }
             break;
@@ -1420,6 +1455,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete game.listener.get();
     delete game.otherListener.get();
     delete game.sound;
+    for (ScreenTransition* t : game.transitions) delete t;
     if (game.app) delete game.app.get();
     delete game.sheet;
     delete game.font;
