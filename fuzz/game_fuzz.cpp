@@ -561,7 +561,7 @@ public:
         return false;
     }
     bool ReceiverContains(int x, int y) override {
-        const bool in = x >= 400 && x < 560 && y >= 300 && y < 460;
+        const bool in = x >= 250 && x < 350 && y >= 180 && y < 280;
         At("Receiver::ReceiverContains", Board());
         return in;
     }
@@ -792,6 +792,9 @@ public:
         Reach("Framework::SetDialogAttributes");
     }
     void CreateNewWebUpdater(int, std::string, std::string) override {}
+    // A small window keeps the frames quick.
+    int GetAppWidth() override { return 400; }
+    int GetAppHeight() override { return 300; }
     bool shellLoadingThreads = true;
     int LoadMenuResources(bool threaded) override {
         const Lifeline::Watch life = WatchOf(this);
@@ -1138,7 +1141,7 @@ void Command(const Ctx& c) {
             case 3: t->FadeOut(0, 50 + g_in.Pick(400), l); break;
             case 4:
                 t->SetMoveCue();
-                t->MoveTo(g_in.Pick(800), g_in.Pick(600), g_in.Pick(500), false, 0.0f);
+                t->MoveTo(g_in.Pick(400), g_in.Pick(300), g_in.Pick(500), false, 0.0f);
                 break;
             case 5: t->SetCast(SomeCast(c)); break;
             case 6: t->ChangeState(g_in.Pick(4)); break;
@@ -1265,13 +1268,13 @@ void Point(int& x, int& y) {
         }
     }
     if (p < 200) {  // the start button, the quit button, a receiver
-        const int spots[][2] = {{110, 210}, {110, 260}, {450, 350}, {700, 500}};
+        const int spots[][2] = {{110, 210}, {110, 260}, {300, 230}, {380, 290}};
         x = spots[p % 4][0];
         y = spots[p % 4][1];
         return;
     }
-    x = g_in.Byte() * 3;
-    y = g_in.Byte() * 2;
+    x = g_in.Byte() * 3 / 2;
+    y = g_in.Byte() * 5 / 4;
 }
 
 void Push(SDL_Event& e) { SDL_PushEvent(&e); }
