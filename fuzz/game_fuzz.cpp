@@ -597,12 +597,16 @@ public:
     GameShell(Framework* app, GameTime* clock) : AppScript(app, clock) {}
     ~GameShell() override { WaitOnThreads(); }
 
-    Ctx Own() {
+    // The shell called as the screen's script (self), or as a listener of its own sprites
+    // and dialogs (listener): the same object either way.
+    Ctx Own(bool asListener = false) {
         Ctx c;
-        c.script = this;
+        if (asListener)
+            c.listener = static_cast<ButtonListener*>(this);
+        else
+            c.script = this;
         c.screen = Primary();
         c.cast = GetCast();
-        c.listener = static_cast<ButtonListener*>(this);
         c.app = _framework;
         return c;
     }
@@ -718,32 +722,32 @@ public:
     void ButtonClicked(int id, int button) override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::ButtonClicked(id, button);
-        TYVO_AT(life, "ButtonListener::ButtonClicked", Own());
+        TYVO_AT(life, "ButtonListener::ButtonClicked", Own(true));
     }
     void Cue(CastMember* m, int kind, int value) override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::Cue(m, kind, value);
-        TYVO_AT(life, CueRow(kind), Own());
+        TYVO_AT(life, CueRow(kind), Own(true));
     }
     void DialogTimesUp(int d) override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::DialogTimesUp(d);
-        TYVO_AT(life, "DialogListener::DialogTimesUp", Own());
+        TYVO_AT(life, "DialogListener::DialogTimesUp", Own(true));
     }
     void DialogButtonClicked(int d, int i, int v) override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::DialogButtonClicked(d, i, v);
-        TYVO_AT(life, "DialogListener::DialogButtonClicked", Own());
+        TYVO_AT(life, "DialogListener::DialogButtonClicked", Own(true));
     }
     void DialogItemSet(int d, int i, int s, bool v) override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::DialogItemSet(d, i, s, v);
-        TYVO_AT(life, "DialogListener::DialogItemSet", Own());
+        TYVO_AT(life, "DialogListener::DialogItemSet", Own(true));
     }
     void DialogDetached(int d) override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::DialogDetached(d);
-        TYVO_AT(life, "DialogListener::DialogDetached", Own());
+        TYVO_AT(life, "DialogListener::DialogDetached", Own(true));
     }
 };
 
@@ -1064,7 +1068,7 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
         // The copy is not the fuzzer: its crashes are read by the original, not recorded.
         __sanitizer_set_death_callback(nullptr);
         for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM}) std::signal(s, SIG_DFL);
-        alarm(20);
+        alarm(8);
         g->inChild = true;
         g->forbidden = what;
         std::fprintf(stderr, "game_fuzz copy: %s\n", what.c_str());
@@ -1092,7 +1096,9 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
         return;  // the expected stop
     }
     if (clean) {
-        std::fprintf(stderr, "game_fuzz: %s ran clean to the end (the row could allow it)\n", what.c_str());
+        static std::set<std::string> told;  // once each: a note, not a finding
+        if (told.insert(what).second)
+            std::fprintf(stderr, "game_fuzz: %s ran clean to the end (the row could allow it)\n", what.c_str());
         return;
     }
     if (hung) {
