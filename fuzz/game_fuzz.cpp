@@ -116,9 +116,10 @@ struct Row {
     bool may[kVictims] = {};
 };
 
+// Never destroyed: the report is written from an exit handler.
 std::map<std::string, Row>& Rows() {
-    static std::map<std::string, Row> rows;
-    return rows;
+    static auto* rows = new std::map<std::string, Row>;
+    return *rows;
 }
 
 std::string Trim(const std::string& s) {
@@ -166,8 +167,8 @@ void LoadRows() {
 // The rows the inputs reached (hooks on loading threads included).
 std::mutex g_reachedLock;
 std::set<std::string>& Reached() {
-    static std::set<std::string> reached;
-    return reached;
+    static auto* reached = new std::set<std::string>;
+    return *reached;
 }
 void Reach(const std::string& row) {
     std::lock_guard<std::mutex> lock(g_reachedLock);
@@ -615,6 +616,7 @@ public:
         const Lifeline::Watch life = WatchOf(this);
         AppScript::DoState(state);
         if (life.Gone()) return Reach("Script::DoState");
+        if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "shell state %d\n", state);
         // The splash has no picture: the menu loads at once and the splash fades out.
         if (state == SHELL_MENU_LOADING_THREAD) ChangeState(SHELL_SPLASH_FADE_OUT, 50);
         if (state == SHELL_NEWS_AND_SAVED_GAME && g != nullptr && !g->built) BuildBoard(GetCast());
@@ -660,13 +662,19 @@ public:
         TYVO_AT(life, "AppScript::" #name, Own());    \
     }
     TYVO_SHELL(DestroyGame)
-    TYVO_SHELL(CreateSplashObjects)
     TYVO_SHELL(DeleteSplashObjects)
     TYVO_SHELL(CreateMenuObjects)
     TYVO_SHELL(ShowOptions)
     TYVO_SHELL(ShowRules)
     TYVO_SHELL(StartMenuMusic)
 #undef TYVO_SHELL
+    void CreateSplashObjects() override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::CreateSplashObjects();
+        if (life.Gone()) return Reach("AppScript::CreateSplashObjects");
+        ChangeState(SHELL_MENU_LOADING_THREAD, 10);  // the splash has nothing to show
+        At("AppScript::CreateSplashObjects", Own());
+    }
     void InitGame() override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::InitGame();
