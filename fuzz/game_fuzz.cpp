@@ -1118,6 +1118,14 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
     std::abort();
 }
 
+// TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
+// looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
+// the quit waits), "no-frames" (a frame sequence cleared from a loop's cue).
+bool Known(const char* fault) {
+    static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
+    return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
+}
+
 // ---- Commands a game gives ---------------------------------------------------------------
 
 CastMember* Target(const Ctx& c) {
@@ -1167,7 +1175,7 @@ void Command(const Ctx& c) {
                 break;
             case 9: t->SetTimeCue(g_in.Pick(300)); break;
             case 10:
-                if (image != nullptr) image->NewFrameSequence(nullptr, 0, false);
+                if (image != nullptr && !Known("no-frames")) image->NewFrameSequence(nullptr, 0, false);
                 break;
             case 11:
                 if (image != nullptr) image->StopLooping(g_in.Pick(4));
@@ -1247,6 +1255,7 @@ void Command(const Ctx& c) {
         case 35:
             if (g->loader == nullptr && g->app) {
                 g->loaderPlan = g_in.Pick(3);
+                if (Known("own-loader")) g->loaderPlan = 0;
                 g->loader = new LoadingThread(g->app.get(), LOADING_THREAD_OTHER, true, "", "");
             }
             break;
