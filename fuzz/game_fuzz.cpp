@@ -200,15 +200,31 @@ class GameListener;
 uint32_t g_now = 1000;
 
 // Every screen's clock, and the timers': the game's one clock.
+// Rows of calls made many times a frame: reached once is enough to say so.
+#define TYVO_REACH_ONCE(row)              \
+    do {                                  \
+        static std::atomic<bool> told{false}; \
+        if (!told.exchange(true)) Reach(row); \
+    } while (0)
+
 class SharedClock : public GameTime {
 public:
-    uint32_t Time() override { return g_now; }
+    uint32_t Time() override {
+        TYVO_REACH_ONCE("GameTime::Time");
+        return g_now;
+    }
 };
 
 struct Ticks : AnimationManager {
     static void Install() {
-        SetTickSource([] { return g_now; });
-        SetAppStateSource([] { return Uint8(SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS | SDL_APPACTIVE); });
+        SetTickSource([] {
+            TYVO_REACH_ONCE("AnimationManager::SetTickSource (the function it sets)");
+            return g_now;
+        });
+        SetAppStateSource([] {
+            TYVO_REACH_ONCE("AnimationManager::SetAppStateSource (the function it sets)");
+            return Uint8(SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS | SDL_APPACTIVE);
+        });
     }
 };
 
@@ -244,6 +260,9 @@ struct Game {
     Font* font = nullptr;
     SharedClock clock;
     int frames = 0;
+    int callsThisFrame = 0;
+    int answerAt = 0;        // the call of this frame that answers (0: none)
+    int secondAnswerAt = 0;
     int idleFrames = 0;
     bool built = false;
     bool inChild = false;      // this process is a forked copy playing a forbidden deletion
@@ -286,6 +305,9 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c);
 void At(const std::string& row, const Ctx& c) {
     Reach(row);
     if (g == nullptr || !OnMain() || g_in.Spent()) return;
+    // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
+    // every sprite's step), and an input that had to answer each would be spent in a frame.
+    if (++g->callsThisFrame != g->answerAt && g->callsThisFrame != g->secondAnswerAt) return;
     const int b = g_in.Byte();
     if (b < 128) return;  // nothing
     const auto it = Rows().find(row);
@@ -378,6 +400,7 @@ public:
     TYVO_VOID(OnResume, (), ())
     TYVO_VOID(HandleCycle, (), ())
     TYVO_VOID(Paint, (Canvas * canvas, Rectangle* r), (canvas, r))
+    TYVO_VOID(Update, (Canvas * canvas, Rectangle* r), (canvas, r))
 #undef TYVO_VOID
 #undef TYVO_BOOL
 };
@@ -442,6 +465,35 @@ public:
         const bool r = CastMemberDialog::ArrowKeyPressed(key);
         TYVO_AT(life, "CastMemberDialog::ArrowKeyPressed", SpriteCtx(this));
         return r;
+    }
+    bool ValidateText(DialogItem* item) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool answer = CastMemberDialog::ValidateText(item);
+        TYVO_AT(life, "CastMemberDialog::ValidateText", SpriteCtx(this));
+        return answer;
+    }
+    bool ValidateCloseDialog(int itemId) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool answer = CastMemberDialog::ValidateCloseDialog(itemId);
+        TYVO_AT(life, "CastMemberDialog::ValidateCloseDialog", SpriteCtx(this));
+        return answer;
+    }
+    void SliderStart() override { At("CastMemberDialog::SliderStart", SpriteCtx(this)); }
+    void SliderStop() override { At("CastMemberDialog::SliderStop", SpriteCtx(this)); }
+    void SetMembersDirty() override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberDialog::SetMembersDirty();
+        TYVO_AT(life, "CastMember::SetMembersDirty", SpriteCtx(this));
+    }
+    void Detach() override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberDialog::Detach();
+        TYVO_AT(life, "CastMember::Detach", SpriteCtx(this));
+    }
+    void DetachDialog() override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberDialog::DetachDialog();
+        TYVO_AT(life, "CastMember::DetachDialog", SpriteCtx(this));
     }
     void MouseDownOutsideOfDialog() override {
         const Lifeline::Watch life = WatchOf(this);
@@ -779,6 +831,7 @@ public:
         return c;
     }
     bool OnInit(int argc, char** argv) override {
+        Reach("Application::OnInit");
         const bool ok = Framework::OnInit(argc, argv);
         if (ok && primaryManager != nullptr && g != nullptr) {
             if (gameConfig != nullptr) gameConfig->allowloadingthread = shellLoadingThreads;
@@ -837,6 +890,10 @@ public:
     }
 
     void DoIt() override;
+    void OnExit() override {
+        Framework::OnExit();
+        Reach("Application::OnExit");
+    }
     void OnEvent(SDL_Event* e) override {
         const Lifeline::Watch life = WatchOf(this);
         Framework::OnEvent(e);
@@ -986,6 +1043,7 @@ void BuildBoard(Cast* cast) {
     if (g->timer == nullptr) {
         g->timer = new Timer(&g->clock, 1, cast->GetAnimationManager(), l);
         g->timerLife = g->timer;
+        g->timer->Start(300 + g_in.Pick(4) * 300, 100);  // a round against the clock
     }
 }
 
@@ -1370,8 +1428,13 @@ void GameApp::DoIt() {
     if (g != nullptr) {
         ++g->frames;
         if (g_in.Spent()) ++g->idleFrames;
-        g_now += kSteps[g_in.Pick(4)];
-        PlayerEvents();
+        const int step = g_in.Byte();
+        g_now += kSteps[step & 3];
+        g->callsThisFrame = 0;
+        g->answerAt = g_in.Byte();
+        g->secondAnswerAt = (step & 4) != 0 ? g_in.Byte() : 0;
+        if (g->secondAnswerAt != 0) g->secondAnswerAt += g->answerAt;
+        if ((step & 8) != 0) PlayerEvents();
         if (g->loader != nullptr && !g->loader->IsRunning()) {
             delete g->loader;
             g->loader = nullptr;
