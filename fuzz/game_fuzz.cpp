@@ -304,6 +304,8 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c);
 // Called last in every hook of the game: nothing of the hook's own object is touched after it.
 void At(const std::string& row, const Ctx& c) {
     Reach(row);
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row.c_str());
     if (g == nullptr || !OnMain() || g_in.Spent()) return;
     // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
     // every sprite's step), and an input that had to answer each would be spent in a frame.
@@ -668,7 +670,7 @@ public:
         const Lifeline::Watch life = WatchOf(this);
         AppScript::DoState(state);
         if (life.Gone()) return Reach("Script::DoState");
-        if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "shell state %d\n", state);
+        if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "frame %d: shell state %d\n", g != nullptr ? g->frames : -1, state);
         // The splash has no picture: the menu loads at once and the splash fades out.
         if (state == SHELL_MENU_LOADING_THREAD) ChangeState(SHELL_SPLASH_FADE_OUT, 50);
         if (state == SHELL_NEWS_AND_SAVED_GAME && g != nullptr && !g->built) BuildBoard(GetCast());
@@ -836,7 +838,7 @@ public:
         if (ok && primaryManager != nullptr && g != nullptr) {
             if (gameConfig != nullptr) gameConfig->allowloadingthread = shellLoadingThreads;
             g->font = new Font(kFontFile, 12);
-            g->sheet = new ImageResource(4, 1, 40, 20, nullptr, false);
+            g->sheet = new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false);
             g->sound = new Sound("end.wav", true);
             auto* shell = new GameShell(this, &g->clock);
             g->shell = shell;
@@ -1000,7 +1002,8 @@ void BuildBoard(Cast* cast) {
     if (!g->listener) g->listener = new GameListener;
     if (!g->otherListener) g->otherListener = new GameListener;
     GameListener* l = g->listener.get();
-    l->accepts = (g_in.Byte() & 1) != 0;
+    // What varies with the frame the board is built in, so that building reads no input.
+    l->accepts = (g->frames & 1) != 0;
     cast->SetInputCatcher(l);
     cast->SetDialogAttachListener(l);
     cast->AddReceiver(l);
@@ -1013,7 +1016,7 @@ void BuildBoard(Cast* cast) {
     plain->SetDimensions(40, 40);
     auto* picture = new ImageSprite(cast, 120, 40, 6, g->sheet, 0, 0);
     picture->Loop(50, 0, 0, 0);
-    auto* button = new ButtonSprite(cast, 3, 200, 40, 7, new ImageResource(4, 1, 40, 20, nullptr, false));
+    auto* button = new ButtonSprite(cast, 3, 200, 40, 7, new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false));
     button->SetButtonListener(l);
     auto* text = new TextSprite(cast, "score", g->font, white, white, black, 100, 280, 40, 8);
     text->SetButtonListener(l);
@@ -1029,7 +1032,7 @@ void BuildBoard(Cast* cast) {
         m->MoveBackOnNoReceiver(true);
         g->board.emplace_back(m);
     }
-    plain->SetTimeCue(100 + g_in.Pick(400));
+    plain->SetTimeCue(100 + (g->frames * 37) % 400);
 
     auto* dialog = new GameDialog(cast, 7, nullptr, l);
     dialog->InitTextFont(g->font, white, 0, black);
@@ -1043,7 +1046,7 @@ void BuildBoard(Cast* cast) {
     if (g->timer == nullptr) {
         g->timer = new Timer(&g->clock, 1, cast->GetAnimationManager(), l);
         g->timerLife = g->timer;
-        g->timer->Start(300 + g_in.Pick(4) * 300, 100);  // a round against the clock
+        g->timer->Start(300 + (g->frames % 4) * 300, 100);  // a round against the clock
     }
 }
 
@@ -1178,11 +1181,16 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
 
 // TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
 // looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
-// the quit waits), "no-frames" (a frame sequence cleared from a loop's cue).
+// the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
+// "menu-removeall" (the shell's menu cast emptied by the game).
 bool Known(const char* fault) {
     static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
     return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
 }
+
+// Emptying the shell's menu cast takes the shell's own menu sprites out of the only owner
+// that deletes them: they leak ("menu-removeall").
+bool SparedCast(const Cast* cast) { return Known("menu-removeall") && IsShellCast(cast); }
 
 // ---- Commands a game gives ---------------------------------------------------------------
 
@@ -1229,7 +1237,7 @@ void Command(const Ctx& c) {
                 if (Cast* cast = t->GetCast()) cast->SafeDelete(t);
                 break;
             case 8:
-                if (Cast* cast = t->GetCast()) cast->RemoveAll();
+                if (Cast* cast = t->GetCast(); cast != nullptr && !SparedCast(cast)) cast->RemoveAll();
                 break;
             case 9: t->SetTimeCue(g_in.Pick(300)); break;
             case 10:
@@ -1324,7 +1332,7 @@ void Command(const Ctx& c) {
             if (screen) (void)screen->KeyDown(SDLKey(SDLK_a + g_in.Pick(26)), KMOD_NONE, 'a');
             break;
         case 38:
-            if (c.cast != nullptr) c.cast->RemoveAll();
+            if (c.cast != nullptr && !SparedCast(c.cast)) c.cast->RemoveAll();
             break;
         case 39:
             if (Cast* cast = SomeCast(c); cast != nullptr && cast != c.cast) {
@@ -1343,8 +1351,8 @@ void Point(int& x, int& y) {
     const int n = static_cast<int>(g->board.size());
     if (p < 160 && n > 0) {
         if (CastMember* m = g->board[p % n].get()) {
-            x = m->GetX() + 5 + (p >> 5);
-            y = m->GetY() + 5;
+            x = m->GetX() + 12 + (p >> 5) * 4;
+            y = m->GetY() + 12;
             return;
         }
     }
@@ -1435,6 +1443,9 @@ void GameApp::DoIt() {
         g->secondAnswerAt = (step & 4) != 0 ? g_in.Byte() : 0;
         if (g->secondAnswerAt != 0) g->secondAnswerAt += g->answerAt;
         if ((step & 8) != 0) PlayerEvents();
+        if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr && g->shell && g->frames == 30)
+            for (CastMember* b : {static_cast<CastMember*>(g->shell->_startButtons[0]), static_cast<CastMember*>(g->shell->_quitButton)})
+                if (b != nullptr) std::fprintf(stderr, "button %d,%d %dx%d visible %d cast %p menu %p current %p\n", b->GetX(), b->GetY(), b->GetW(), b->GetH(), b->IsVisible(), (void*)b->GetCast(), (void*)g->shell->GetMenuCast(), (void*)(Primary() ? Primary()->GetCast() : nullptr));
         if (g->loader != nullptr && !g->loader->IsRunning()) {
             delete g->loader;
             g->loader = nullptr;
@@ -1454,6 +1465,9 @@ void Sheet(const char* path, int cols, int w, int h) {
         SDL_Rect r = {Sint16(i * w), 0, Uint16(w), Uint16(h)};
         SDL_FillRect(s, &r, SDL_MapRGB(s->format, Uint8(40 * i), 120, 200));
     }
+    // The top-left pixel is the colour key: only it is see-through, so clicks find the picture.
+    SDL_Rect key = {0, 0, 1, 1};
+    SDL_FillRect(s, &key, SDL_MapRGB(s->format, 255, 0, 255));
     if (SDL_SaveBMP(s, path) != 0) std::abort();
     SDL_FreeSurface(s);
 }
