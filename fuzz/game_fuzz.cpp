@@ -1015,7 +1015,7 @@ void BuildBoard(Cast* cast) {
     auto* plain = new PlainSprite(cast, 40, 40, 5);
     plain->SetDimensions(40, 40);
     auto* picture = new ImageSprite(cast, 120, 40, 6, g->sheet, 0, 0);
-    picture->Loop(50, 0, 0, 0);
+    picture->Loop(50, -1, 0, 0);
     auto* button = new ButtonSprite(cast, 3, 200, 40, 7, new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false));
     button->SetButtonListener(l);
     auto* text = new TextSprite(cast, "score", g->font, white, white, black, 100, 280, 40, 8);
@@ -1079,6 +1079,8 @@ bool Present(const Ctx& c, int v) {
 }
 
 void Delete(const Ctx& c, int v) {
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "frame %d: the game deletes %s\n", g->frames, kVictimNames[v]);
     switch (v) {
         case kSelf:
             if (c.sprite != nullptr) {
@@ -1443,9 +1445,6 @@ void GameApp::DoIt() {
         g->secondAnswerAt = (step & 4) != 0 ? g_in.Byte() : 0;
         if (g->secondAnswerAt != 0) g->secondAnswerAt += g->answerAt;
         if ((step & 8) != 0) PlayerEvents();
-        if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr && g->shell && g->frames == 30)
-            for (CastMember* b : {static_cast<CastMember*>(g->shell->_startButtons[0]), static_cast<CastMember*>(g->shell->_quitButton)})
-                if (b != nullptr) std::fprintf(stderr, "button %d,%d %dx%d visible %d cast %p menu %p current %p\n", b->GetX(), b->GetY(), b->GetW(), b->GetH(), b->IsVisible(), (void*)b->GetCast(), (void*)g->shell->GetMenuCast(), (void*)(Primary() ? Primary()->GetCast() : nullptr));
         if (g->loader != nullptr && !g->loader->IsRunning()) {
             delete g->loader;
             g->loader = nullptr;

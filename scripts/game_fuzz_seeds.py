@@ -117,9 +117,20 @@ def seeds():
     # A loading thread of the game's own (its hook does no more than load), then the quit.
     g = Game(setup=1).wait(menu).command(1, LOADER, 0).wait(5)
     out["loader-quit"] = g.click(QUIT).wait(30)
+    # The other buttons, the keyboard, the window's focus, a joystick, the game's own events.
+    g = Game().wait(menu)
+    for button in (1, 2):
+        g.click(0, button).click(RECEIVER, button)
+    g.frame(events=[[ACTIVE, 0, 0], [ACTIVE, 0, 1], [ACTIVE, 0, 2]]).wait(3)
+    g.frame(events=[[ACTIVE, 1, 0], [ACTIVE, 1, 1], [ACTIVE, 1, 2]]).wait(3)
+    g.frame(events=[[JOY, 0, 200], [JOY, 1, 10], [JOY, 2, 0]]).frame(events=[[JOY, 3, 0], [JOY, 4, 0]])
+    g.frame(events=[[USER, 0], [USER, 1], [EXPOSE, 1]]).wait(3)
+    for k in (KEY_A, KEY_B, BACKSPACE, RETURN, KEY_P):
+        g.click(4).key(k)
+    out["events"] = g.wait(10)
     # Deletions the rows allow, at the first calls of a few frames.
     g = Game().wait(menu)
-    for at in (3, 5, 9, 14, 20, 30):
+    for at in (3, 5, 7, 14, 20, 26):
         g.frame(answer=at, answers=[130, at]).wait(3)
     out["deletions"] = g.wait(10)
     return out
