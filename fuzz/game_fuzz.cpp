@@ -1061,6 +1061,16 @@ CastMember* OtherThan(const Ctx& c) {
     return nullptr;
 }
 
+// TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
+// looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
+// the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
+// "menu-removeall" (the shell's menu cast emptied by the game), "nested-app" (a nested
+// screen's sprite outliving the application).
+bool Known(const char* fault) {
+    static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
+    return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
+}
+
 bool IsShellCast(const Cast* cast) {
     return g != nullptr && g->shell && cast == &g->shell->_menuCast;
 }
@@ -1100,6 +1110,9 @@ void Delete(const Ctx& c, int v) {
         case kApp:
             // As the application's header asks: the loading threads end before it goes.
             if (g->shell) g->shell->WaitOnThreads();
+            if (Known("nested-app"))
+                for (WatchedPtr<CastMember>& m : g->board)
+                    if (dynamic_cast<GameNested*>(m.get()) != nullptr) delete m.get();
             delete g->loader;
             g->loader = nullptr;
             delete c.app;
@@ -1181,14 +1194,6 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
     std::abort();
 }
 
-// TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
-// looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
-// the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
-// "menu-removeall" (the shell's menu cast emptied by the game).
-bool Known(const char* fault) {
-    static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
-    return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
-}
 
 // Emptying the shell's menu cast takes the shell's own menu sprites out of the only owner
 // that deletes them: they leak ("menu-removeall").
