@@ -311,6 +311,7 @@ void At(const std::string& row, const Ctx& c) {
     // every sprite's step), and an input that had to answer each would be spent in a frame.
     if (++g->callsThisFrame != g->answerAt && g->callsThisFrame != g->secondAnswerAt) return;
     const int b = g_in.Byte();
+    if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
     if (b < 128) return;  // nothing
     const auto it = Rows().find(row);
     const Row allowed = it != Rows().end() ? it->second : Row();
@@ -1170,7 +1171,12 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
     const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const bool hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
     if (asserted) {
-        const bool named = err.find(row.substr(0, row.find(' '))) != std::string::npos;
+        // The assertion's own line must name the hook (the copy's first line names it too).
+        const size_t at = err.find("failed assertion");
+        const size_t end = err.find('\n', at);
+        const std::string said = err.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string hook = row.substr(0, row.find(' '));
+        const bool named = said.find(hook.substr(hook.find("::") + 2)) != std::string::npos;
         if (!named) {
             std::fprintf(stderr, "game_fuzz: %s stopped at an assertion that does not name the hook:\n%s\n",
                          what.c_str(), err.c_str());

@@ -86,6 +86,9 @@ def seeds():
     for sprite in range(7):
         g.click(sprite)
     out["start-game"] = g.wait(20)
+    # The game ends its shell in the start button's own handling, which no row allows: the
+    # forked copy must stop at the library's assertion.
+    out["start-forbidden"] = Game().wait(menu).click(START).frame(answer=5, answers=[254, 0xA5, 0]).wait(20)
     # A piece picked up and dropped away from any receiver glides home; then one dropped
     # on the receiver.
     g = Game().wait(menu)
