@@ -1066,14 +1066,18 @@ CastMember* OtherThan(const Ctx& c) {
 // looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
 // the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
 // "menu-removeall" (the shell's menu cast emptied by the game), "nested-app" (a nested
-// screen's sprite outliving the application).
+// screen's sprite outliving the application), "own-cast" (the game deleting the cast its
+// screen owns).
 bool Known(const char* fault) {
     static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
     return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
 }
 
+// The shell's menu cast is a member of the shell: no game can delete it. The game cast is
+// the primary screen's own, which the screen deletes again ("own-cast").
 bool IsShellCast(const Cast* cast) {
-    return g != nullptr && g->shell && cast == &g->shell->_menuCast;
+    if (g == nullptr || !g->shell) return false;
+    return cast == &g->shell->_menuCast || (Known("own-cast") && cast == g->shell->_gameCast);
 }
 
 bool Present(const Ctx& c, int v) {
