@@ -628,9 +628,14 @@ public:
     }
     void ReceiverMoveEnded(CastMember* m) override { At("Receiver::ReceiverMoveEnded", About(m)); }
     void Remove(CastMember* m, bool) override {
-        // The member is on its way out: its cast and screen are those it had.
-        Ctx c = Board();
-        (void)m;
+        // The member is on its way out and may have forgotten its cast already: the cast
+        // is then the one the game shows.
+        Ctx c = About(m);
+        if (c.cast == nullptr) {
+            const Ctx shown = Board();
+            c.cast = shown.cast;
+            c.screen = shown.screen;
+        }
         At("RemoveListener::Remove", c);
     }
     void TimerStarted(int, unsigned int) override { At("TimerListener::TimerStarted", Timed()); }
@@ -756,7 +761,7 @@ public:
         AppScript::SetFullScreen(on);
         TYVO_AT(life, "AppScript::SetFullScreen", Own());
     }
-    void ShowURL(std::string url) override { At("AppScript::ShowURL", Own()); (void)url; }
+    void ShowURL(std::string) override { At("AppScript::ShowURL", Own()); }
     bool HandleOptionalStartButtonBehavior() override {
         const Lifeline::Watch life = WatchOf(this);
         const bool r = AppScript::HandleOptionalStartButtonBehavior();
@@ -1383,8 +1388,6 @@ void Point(int& x, int& y) {
     y = g_in.Byte() * 5 / 4;
 }
 
-void Push(SDL_Event& e) { SDL_PushEvent(&e); }
-
 void PlayerEvents() {
     const int count = g_in.Pick(4);
     for (int i = 0; i < count; ++i) {
@@ -1441,7 +1444,7 @@ void PlayerEvents() {
                 e.type = g_in.Pick(8) == 0 ? SDL_QUIT : SDL_VIDEOEXPOSE;
                 break;
         }
-        Push(e);
+        SDL_PushEvent(&e);
     }
 }
 
@@ -1523,7 +1526,6 @@ void WriteGameFiles() {
     Sheet("img/btn.bmp", 4, 40, 20);
     Wave("end.wav");
     const std::string support = GetApplicationSupportFolder();
-    std::string made;
     for (size_t i = 1; i <= support.size(); ++i)
         if (i == support.size() || support[i] == '/') mkdir(support.substr(0, i).c_str(), 0755);
     stagefuzz::Put((support + "game.cfg").c_str(),
