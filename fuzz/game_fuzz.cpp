@@ -1021,6 +1021,7 @@ void BuildBoard(Cast* cast) {
     auto* plain = new PlainSprite(cast, 40, 40, 5);
     plain->SetDimensions(40, 40);
     auto* picture = new ImageSprite(cast, 120, 40, 6, g->sheet, 0, 0);
+    picture->NewFrameSequence("0,1,2,3,2,1");
     picture->Loop(50, -1, 0, 0);
     auto* button = new ButtonSprite(cast, 3, 200, 40, 7, new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false));
     button->SetButtonListener(l);
@@ -1263,7 +1264,11 @@ void Command(const Ctx& c) {
                 break;
             case 9: t->SetTimeCue(g_in.Pick(300)); break;
             case 10:
-                if (image != nullptr && !Known("no-frames")) image->NewFrameSequence(nullptr, 0, false);
+                if (image == nullptr) break;
+                if (g_in.Pick(2) == 0 && !Known("no-frames"))
+                    image->NewFrameSequence(nullptr, 0, false);
+                else
+                    image->NewFrameSequence("3,2,1,0");
                 break;
             case 11:
                 if (image != nullptr) image->StopLooping(g_in.Pick(4));
