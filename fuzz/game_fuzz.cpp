@@ -286,6 +286,17 @@ struct Ctx {
     Framework* app = nullptr;
 };
 
+// TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
+// looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
+// the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
+// "menu-removeall" (the shell's menu cast emptied by the game), "nested-app" (a nested
+// screen's sprite outliving the application), "own-cast" (the game deleting the cast its
+// screen owns), "startmoving" (a piece deleted as it starts gliding home).
+bool Known(const char* fault) {
+    static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
+    return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
+}
+
 bool Present(const Ctx& c, int v);
 void Delete(const Ctx& c, int v);
 void Command(const Ctx& c);
@@ -324,7 +335,8 @@ void At(const std::string& row, const Ctx& c) {
         return;
     }
     if (b == 254) {
-        if (g_in.Byte() == 0xA5) ForbiddenInCopy(row, c);
+        if (g_in.Byte() == 0xA5 && !(Known("startmoving") && row == "CastMember::StartMoving"))
+            ForbiddenInCopy(row, c);
         return;
     }
     if (b == 255) return;
@@ -1068,16 +1080,6 @@ CastMember* OtherThan(const Ctx& c) {
     return nullptr;
 }
 
-// TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
-// looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
-// the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
-// "menu-removeall" (the shell's menu cast emptied by the game), "nested-app" (a nested
-// screen's sprite outliving the application), "own-cast" (the game deleting the cast its
-// screen owns).
-bool Known(const char* fault) {
-    static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
-    return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
-}
 
 // The shell's menu cast is a member of the shell: no game can delete it. The game cast is
 // the primary screen's own, which the screen deletes again ("own-cast").
