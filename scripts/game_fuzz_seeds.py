@@ -31,6 +31,8 @@ HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REM
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
 TIMER_START, LOADER, KEY_NOW = 29, 35, 37
+CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
+TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 
 
 class Game:
@@ -109,6 +111,14 @@ def seeds():
     g.command(1, TRANSITION, 100).wait(20, step=2)
     g.command(1, TIMER_START, 50, 20).wait(20, step=2)
     out["pause-fade"] = g
+    # Sprites cycled, scaled, turned and blinking; the timer paused, resumed and given more
+    # time; a sound that tells when it ends.
+    g = Game().wait(menu)
+    g.command(1, CYCLE, 2, 100, 1, 0).wait(10, step=2).command(1, SCALE, 3, 1, 100).wait(8, step=2)
+    g.command(1, ROTATE, 2, 90, 100).wait(8, step=2).command(1, BLINK, 3, 2).wait(10, step=2)
+    g.command(1, TIMER_START, 200, 20).wait(2).command(1, TIMER_PAUSE).wait(3).command(1, TIMER_RESUME)
+    g.command(1, TIMER_ADD, 100).wait(3).command(1, SOUND).wait(20, step=2)
+    out["effects"] = g
     # Sprites moved, sent to another cast, hidden and shown, deleted at the frame's end;
     # the shell sent back to the menu.
     g = Game().wait(menu)
