@@ -4,13 +4,13 @@
 // loops, a text, a text input, a button, a nested screen, a dialog with controls, a timer,
 // a sound with an end cue, a loading thread), all heard by one game listener.
 //
-// The input is read as the game plays:
-//   - its first bytes choose how the game is set up;
-//   - at each frame, the player's events for the next pass (mouse, keys, focus, joystick)
-//     and how far the clock moves;
-//   - at each call the library makes into the game, what the game does there: nothing,
-//     delete one of the objects the call's row of docs/callouts.md lets it delete, or give
-//     one of the commands a game gives (to the object called or to another).
+// The input is read as the game plays (scripts/game_fuzz_seeds.py writes games in it):
+//   - its first byte chooses how the game is set up;
+//   - at each frame, how far the clock moves, which of the frame's calls into the game
+//     answer, and the player's events for the next pass (mouse, keys, focus, joystick);
+//   - at each answering call, what the game does there: nothing, delete one of the objects
+//     the call's row of docs/callouts.md lets it delete, or give one of the commands a game
+//     gives (to the object called or to another).
 // When the input runs out the game does nothing more and quits a few frames later.
 //
 // A deletion the row does not allow is chosen only by a two-byte mark. It is played in a
@@ -21,6 +21,8 @@
 //
 // TYVO_GAME_FUZZ_ROWS=<file> writes, when the process ends, the rows of docs/callouts.md
 // the inputs reached, and those they did not ("scripts/dev fuzz-rows" runs the corpus so).
+// TYVO_GAME_FUZZ_TRACE=1 prints every call, answer and deletion with its frame, to replay a
+// finding; TYVO_GAME_FUZZ_KNOWN steps around faults already reported (see Known below).
 #include "app/Application.h"
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
