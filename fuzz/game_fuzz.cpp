@@ -267,6 +267,7 @@ struct Game {
     int secondAnswerAt = 0;
     int idleFrames = 0;
     bool built = false;
+    bool building = false;
     bool inChild = false;      // this process is a forked copy playing a forbidden deletion
     std::string forbidden;     // what that copy deleted, and where
 };
@@ -323,6 +324,9 @@ void At(const std::string& row, const Ctx& c) {
     // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
     // every sprite's step), and an input that had to answer each would be spent in a frame.
     if (++g->callsThisFrame != g->answerAt && g->callsThisFrame != g->secondAnswerAt) return;
+    // The calls the game's own building of its board makes are not answered: the board is
+    // built whole, as a game builds it, before anything acts on it.
+    if (g->building) return;
     const int b = g_in.Byte();
     if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
     if (b < 128) return;  // nothing
@@ -1019,6 +1023,7 @@ void BuildBoard(Cast* cast) {
     if (cast == nullptr || g == nullptr || !g->app) return;
     g->built = true;
     if (g->board.size() > 40 || g->font == nullptr || g->sheet == nullptr) return;
+    g->building = true;
     if (!g->listener) g->listener = new GameListener;
     if (!g->otherListener) g->otherListener = new GameListener;
     GameListener* l = g->listener.get();
@@ -1069,6 +1074,7 @@ void BuildBoard(Cast* cast) {
         g->timerLife = g->timer;
         g->timer->Start(300 + (g->frames % 4) * 300, 100);  // a round against the clock
     }
+    g->building = false;
 }
 
 // ---- What the game may delete, and how -------------------------------------------------------
