@@ -261,6 +261,9 @@ void AnimationManager::ForgetCast(Cast* cast) {
         DeleteEvents();
     }
     if (_pendingCast == cast) _pendingCast = nullptr;
+    // The game may delete the cast this screen made for itself (the shell's game cast) from
+    // a hook on one of its members: the screen's own end must not delete it again.
+    if (_ownCast == cast) _ownCast = nullptr;
 }
 
 void AnimationManager::DoIt() {

@@ -159,12 +159,18 @@ int CastMemberAnimationManager::GetClassMemberType() { return CMT_ANIMATION_MANA
 
 // ---- The nested screen --------------------------------------------------------------
 
+// A game may delete its application before the casts it keeps, and this sprite with
+// them: the application is then no longer the registered one, and is left alone.
+static Framework* Living(Framework* app) { return app != nullptr && app == Framework::GetApp() ? app : nullptr; }
+
 void CastMemberAnimationManager::StartAnimationManager() {
-    if (_app != nullptr && _nested != nullptr) _app->RegisterSecondaryAnimationManager(_nested, true);
+    if (Framework* app = Living(_app); app != nullptr && _nested != nullptr)
+        app->RegisterSecondaryAnimationManager(_nested, true);
 }
 
 void CastMemberAnimationManager::StopAnimationManager() {
-    if (_app != nullptr && _nested != nullptr) _app->RegisterSecondaryAnimationManager(_nested, false);
+    if (Framework* app = Living(_app); app != nullptr && _nested != nullptr)
+        app->RegisterSecondaryAnimationManager(_nested, false);
 }
 
 Color CastMemberAnimationManager::GetBackgroundColor() { return Color(1, 2, 3, 255); }

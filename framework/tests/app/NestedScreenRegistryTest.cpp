@@ -62,3 +62,16 @@ TEST(NestedScreenRegistry, StartStopAndTheCurrentCast) {
     delete other;
     app->DoIt();
 }
+
+TEST(NestedScreenRegistry, ASpriteThatOutlivesItsApplicationLeavesItAlone) {
+    WriteFontsConfig();
+    auto* app = new TestGame;
+    ASSERT_TRUE(app->OnInit(0, nullptr));
+    // A cast the game keeps past its application, as a shell keeps its menu cast.
+    Cast* board = new Cast(app->primaryManager, app->primaryManager->GetFadeCanvas());
+    auto* host = new CastMemberAnimationManager(app, board, Dimension(30, 20), 10, 10, 3, true);
+    delete app;  // as a game may, from the application's own hooks
+    host->StopAnimationManager();
+    host->StartAnimationManager();
+    delete board;  // the sprite goes with it, and stops its screen
+}

@@ -167,6 +167,17 @@ TEST_F(LifetimeTest, ACastDeletedFirstIsForgottenByItsScreen) {
     EXPECT_EQ(mgr->GetCast(), nullptr) << "a pending swap to a deleted cast is dropped";
 }
 
+TEST_F(LifetimeTest, ItsOwnCastDeletedByTheGameIsNotDeletedAgainByTheScreen) {
+    Cast* own = mgr->GetCast();  // the cast the screen made for itself
+    new Probe(own, 10, 10, 20, 20, 1);
+    Frame(10);
+    delete own;  // as a game may, from a hook of one of its members
+    EXPECT_EQ(mgr->GetCast(), nullptr);
+    Frame(20);
+    delete mgr;  // deletes nothing twice
+    mgr = nullptr;
+}
+
 TEST_F(LifetimeTest, AScreenDeletedFirstIsForgottenByItsCastsAndTheirMembers) {
     Cast* kept = new Cast(mgr, mgr->GetFadeCanvas());
     auto* member = new Probe(kept, 10, 10, 20, 20, 1);

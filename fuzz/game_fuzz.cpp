@@ -1,0 +1,1602 @@
+// A whole game whose every move comes from the input: the application on its own frame
+// loop (Application::Execute), the shell through its splash, menu and game states, and a
+// board of one object of each kind the library calls back (a plain sprite, a picture that
+// loops, a text, a text input, a button, a nested screen, a dialog with controls, a timer,
+// a sound with an end cue, a loading thread), all heard by one game listener.
+//
+// The input is read as the game plays (scripts/game_fuzz_seeds.py writes games in it):
+//   - its first byte chooses how the game is set up;
+//   - at each frame, how far the clock moves, which of the frame's calls into the game
+//     answer, and the player's events for the next pass (mouse, keys, focus, joystick);
+//   - at each answering call, what the game does there: nothing, delete one of the objects
+//     the call's row of docs/callouts.md lets it delete, or give one of the commands a game
+//     gives (to the object called or to another).
+// When the input runs out the game does nothing more and quits a few frames later.
+//
+// A deletion the row does not allow is chosen only by a two-byte mark. It is played in a
+// forked copy of the game, which must stop at the library's assertion (or run clean); a
+// memory error, a sanitizer report or another crash there is a finding, reported by this
+// process. TYVO_GAME_FUZZ_STRICT=1 makes an assertion that names neither the hook nor the
+// safe way a finding too.
+//
+// TYVO_GAME_FUZZ_ROWS=<file> writes, when the process ends, the rows of docs/callouts.md
+// the inputs reached, and those they did not ("scripts/dev fuzz-rows" runs the corpus so).
+// TYVO_GAME_FUZZ_TRACE=1 prints every call, answer and deletion with its frame, to replay a
+// finding; TYVO_GAME_FUZZ_KNOWN steps around faults already reported (see Known below).
+#include "app/Application.h"
+#include "app/ConfigFileGame.h"
+#include "app/Framework.h"
+#include "app/LoadingThread.h"
+#include "dialogs/CastMemberDialog.h"
+#include "dialogs/DialogItem.h"
+#include "foundation/Color.h"
+#include "foundation/ConfigFile.h"
+#include "foundation/Debug.h"
+#include "foundation/Dimension.h"
+#include "foundation/GameTime.h"
+#include "foundation/Platform.h"
+#include "foundation/Timer.h"
+#include "foundation/TimerListener.h"
+#include "foundation/WatchedPtr.h"
+#include "media/Font.h"
+#include "media/ImageResource.h"
+#include "media/Sound.h"
+#include "shell/AppScript.h"
+#include "stage/AnimationManager.h"
+#include "stage/ButtonListener.h"
+#include "stage/Cast.h"
+#include "stage/CastMember.h"
+#include "stage/CastMemberAnimationManager.h"
+#include "stage/CastMemberButton.h"
+#include "stage/CastMemberImage.h"
+#include "stage/CastMemberText.h"
+#include "stage/CastMemberTextInput.h"
+#include "stage/CueListener.h"
+#include "stage/DialogAttachListener.h"
+#include "stage/DialogListener.h"
+#include "stage/DraggingListener.h"
+#include "stage/InputCatcher.h"
+#include "stage/KeyListener.h"
+#include "stage/MouseMoveListener.h"
+#include "stage/Receiver.h"
+#include "stage/RemoveListener.h"
+#include "stage/ScreenTransitionCrossFade.h"
+
+#include "StageFuzzSupport.h"
+
+#include <SDL.h>
+#include <sanitizer/common_interface_defs.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef TYVO_SOURCE_DIR
+#define TYVO_SOURCE_DIR "."
+#endif
+
+namespace {
+
+const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// ---- The input ---------------------------------------------------------------------------
+
+// Read only on the main thread; once it is spent every read gives 0 ("nothing").
+struct Input {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+    bool Spent() const { return at >= size; }
+    int Byte() { return Spent() ? 0 : data[at++]; }
+    int Pick(int n) { return n <= 1 ? 0 : Byte() % n; }
+};
+Input g_in;
+std::thread::id g_mainThread;
+bool OnMain() { return std::this_thread::get_id() == g_mainThread; }
+
+// ---- The rows of docs/callouts.md --------------------------------------------------------
+
+enum Victim { kSelf, kCast, kScreen, kDialog, kListener, kOther, kApp, kVictims };
+const char* const kVictimNames[kVictims] = {"self", "cast", "screen", "dialog", "listener", "other", "app"};
+
+struct Row {
+    bool may[kVictims] = {};
+};
+
+// Never destroyed: the report is written from an exit handler.
+std::map<std::string, Row>& Rows() {
+    static auto* rows = new std::map<std::string, Row>;
+    return *rows;
+}
+
+std::string Trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t");
+    const size_t e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// "`Class::Method` (what)" -> "Class::Method (what)".
+std::string RowKey(const std::string& cell) {
+    const size_t a = cell.find('`');
+    const size_t b = cell.find('`', a + 1);
+    if (a == std::string::npos || b == std::string::npos) return std::string();
+    std::string key = cell.substr(a + 1, b - a - 1);
+    const std::string rest = Trim(cell.substr(b + 1));
+    if (rest.size() > 2 && rest.front() == '(' && rest.back() == ')') key += " " + rest;
+    return key;
+}
+
+void LoadRows() {
+    std::ifstream in(std::string(TYVO_SOURCE_DIR) + "/docs/callouts.md");
+    if (!in) {
+        std::fprintf(stderr, "game_fuzz: cannot read %s/docs/callouts.md: every deletion is forbidden\n",
+                     TYVO_SOURCE_DIR);
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| `", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::stringstream ss(line.substr(1));
+        for (std::string cell; std::getline(ss, cell, '|');) cells.push_back(Trim(cell));
+        if (cells.size() < 3) continue;
+        const std::string key = RowKey(cells[0]);
+        if (key.empty()) continue;
+        Row row;
+        std::stringstream may(cells[2]);
+        for (std::string v; std::getline(may, v, ',');)
+            for (int k = 0; k < kVictims; ++k)
+                if (Trim(v) == kVictimNames[k]) row.may[k] = true;
+        Rows()[key] = row;
+    }
+}
+
+// The rows the inputs reached (hooks on loading threads included).
+std::mutex g_reachedLock;
+std::set<std::string>& Reached() {
+    static auto* reached = new std::set<std::string>;
+    return *reached;
+}
+void Reach(const std::string& row) {
+    std::lock_guard<std::mutex> lock(g_reachedLock);
+    Reached().insert(row);
+}
+
+void WriteRowsReport() {
+    const char* path = std::getenv("TYVO_GAME_FUZZ_ROWS");
+    if (path == nullptr || *path == '\0') return;
+    std::lock_guard<std::mutex> lock(g_reachedLock);
+    std::ofstream out(path);
+    int reached = 0;
+    for (const auto& [key, row] : Rows()) {
+        const bool hit = Reached().count(key) != 0;
+        reached += hit ? 1 : 0;
+        out << (hit ? "reached     " : "not reached ") << key << "\n";
+    }
+    for (const std::string& key : Reached())
+        if (Rows().count(key) == 0) out << "not a row   " << key << "\n";
+    out << reached << " of " << Rows().size() << " rows reached\n";
+}
+
+// ---- What the game holds ------------------------------------------------------------------
+
+class GameApp;
+class GameShell;
+class GameListener;
+
+uint32_t g_now = 1000;
+
+// Every screen's clock, and the timers': the game's one clock.
+// Rows of calls made many times a frame: reached once is enough to say so.
+#define TYVO_REACH_ONCE(row)              \
+    do {                                  \
+        static std::atomic<bool> told{false}; \
+        if (!told.exchange(true)) Reach(row); \
+    } while (0)
+
+class SharedClock : public GameTime {
+public:
+    uint32_t Time() override {
+        TYVO_REACH_ONCE("GameTime::Time");
+        return g_now;
+    }
+};
+
+struct Ticks : AnimationManager {
+    static void Install() {
+        SetTickSource([] {
+            TYVO_REACH_ONCE("AnimationManager::SetTickSource (the function it sets)");
+            return g_now;
+        });
+        SetAppStateSource([] {
+            TYVO_REACH_ONCE("AnimationManager::SetAppStateSource (the function it sets)");
+            return Uint8(SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS | SDL_APPACTIVE);
+        });
+    }
+};
+
+// A game listener the game holds: it reads null once the listener is deleted.
+struct ListenerRef {
+    GameListener* object = nullptr;
+    WatchedPtr<ButtonListener> life;
+    GameListener* get() const { return life ? object : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+    ListenerRef& operator=(GameListener* l);
+};
+
+// What a loading hook of the game's own kind does on its thread, chosen on the main thread
+// when the game starts the thread.
+enum class LoaderPlan { Nothing, OwnThreadWaited, OwnThreadDeletedLater };
+
+struct Game {
+    WatchedPtr<GameApp> app;
+    WatchedPtr<GameShell> shell;
+    ListenerRef listener;
+    ListenerRef otherListener;
+    // The board: sprites of every kind, on the cast the game was showing when it built them.
+    std::vector<WatchedPtr<CastMember>> board;
+    WatchedPtr<CastMemberDialog> dialog;
+    WatchedPtr<Cast> level;  // a cast of the game's own on the primary screen
+    Timer* timer = nullptr;
+    WatchedPtr<Timer> timerLife;
+    std::vector<ScreenTransition*> transitions;  // the game's; a screen only runs them
+    Sound* sound = nullptr;
+    LoadingThread* loader = nullptr;
+    std::atomic<int> loaderPlan{0};
+    ImageResource* sheet = nullptr;  // the pictures' frames; the game's
+    Font* font = nullptr;
+    SharedClock clock;
+    int frames = 0;
+    int callsThisFrame = 0;
+    int answerAt = 0;        // the call of this frame that answers (0: none)
+    int secondAnswerAt = 0;
+    int idleFrames = 0;
+    bool built = false;
+    bool building = false;
+    bool inChild = false;      // this process is a forked copy playing a forbidden deletion
+    std::string forbidden;     // what that copy deleted, and where
+};
+Game* g = nullptr;
+
+AnimationManager* Primary();
+
+// ---- The call context and the game's answer ----------------------------------------------
+
+// What a hook can reach: the victims of its row that exist for this call.
+struct Ctx {
+    CastMember* sprite = nullptr;  // self, when a sprite or dialog makes the call
+    Timer* timer = nullptr;        // self, when a timer makes the call
+    Script* script = nullptr;      // self, when the shell makes the call
+    Cast* cast = nullptr;
+    AnimationManager* screen = nullptr;
+    CastMemberDialog* dialog = nullptr;
+    Listener* listener = nullptr;
+    Framework* app = nullptr;
+};
+
+// TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
+// looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
+// the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
+// "menu-removeall" (the shell's menu cast emptied by the game), "nested-app" (a nested
+// screen's sprite outliving the application), "own-cast" (the game deleting the cast its
+// screen owns), "startmoving" (a piece deleted as it starts gliding home).
+bool Known(const char* fault) {
+    static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
+    return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
+}
+
+bool Present(const Ctx& c, int v);
+void Delete(const Ctx& c, int v);
+void Command(const Ctx& c);
+void ForbiddenInCopy(const std::string& row, const Ctx& c);
+
+// A hook whose own object went during the library's part of it (the game deleted it in a
+// call nested there) gives no answer: nothing of it may be read.
+#define TYVO_AT(life, row, ctx)  \
+    do {                         \
+        if ((life).Gone())       \
+            Reach(row);          \
+        else                     \
+            At(row, ctx);        \
+    } while (0)
+
+// Called last in every hook of the game: nothing of the hook's own object is touched after it.
+void At(const std::string& row, const Ctx& c) {
+    Reach(row);
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row.c_str());
+    if (g == nullptr || !OnMain() || g_in.Spent()) return;
+    // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
+    // every sprite's step), and an input that had to answer each would be spent in a frame.
+    if (++g->callsThisFrame != g->answerAt && g->callsThisFrame != g->secondAnswerAt) return;
+    // The calls the game's own building of its board makes are not answered: the board is
+    // built whole, as a game builds it, before anything acts on it.
+    if (g->building) return;
+    const int b = g_in.Byte();
+    if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
+    if (b < 128) return;  // nothing
+    const auto it = Rows().find(row);
+    const Row allowed = it != Rows().end() ? it->second : Row();
+    if (b < 160) {
+        std::vector<int> victims;
+        for (int v = 0; v < kVictims; ++v)
+            if (allowed.may[v] && Present(c, v)) victims.push_back(v);
+        if (victims.empty()) return;
+        Delete(c, victims[g_in.Pick(static_cast<int>(victims.size()))]);
+        return;
+    }
+    if (b == 254) {
+        if (g_in.Byte() == 0xA5 && !(Known("startmoving") && row == "CastMember::StartMoving"))
+            ForbiddenInCopy(row, c);
+        return;
+    }
+    if (b == 255) return;
+    Command(c);
+}
+
+// ---- The game's sprites ---------------------------------------------------------------------
+
+Ctx SpriteCtx(CastMember* self) {
+    Ctx c;
+    c.sprite = self;
+    c.cast = self->GetCast();
+    c.screen = c.cast != nullptr ? c.cast->GetAnimationManager() : nullptr;
+    c.dialog = self->AsDialog();
+    c.app = g != nullptr ? reinterpret_cast<Framework*>(g->app.get()) : nullptr;
+    return c;
+}
+
+// The hooks of every sprite: the library's work first, the game's answer last.
+template <class Base>
+class Hooks : public Base {
+public:
+    template <class... A>
+    explicit Hooks(A&&... a) : Base(std::forward<A>(a)...) {}
+
+#define TYVO_VOID(name, params, args)                 \
+    void name params override {                       \
+        const Lifeline::Watch life = WatchOf(this); \
+        Base::name args;                              \
+        TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
+    }
+#define TYVO_BOOL(name, params, args)                 \
+    bool name params override {                       \
+        const Lifeline::Watch life = WatchOf(this); \
+        const bool answer = Base::name args;          \
+        TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
+        return answer;                                \
+    }
+    TYVO_VOID(Animate, (unsigned int now), (now))
+    TYVO_VOID(DoState, (int state), (state))
+    TYVO_VOID(DoBlinkState, (int state), (state))
+    TYVO_VOID(DoTimeCue, (), ())
+    TYVO_VOID(MoveEnded, (), ())
+    TYVO_VOID(OnMove, (int x, int y, bool moved), (x, y, moved))
+    TYVO_VOID(OnAlpha, (int alpha), (alpha))
+    TYVO_VOID(OnScale, (), ())
+    TYVO_BOOL(MouseDown, (int x, int y, int b), (x, y, b))
+    TYVO_BOOL(MouseUp, (int x, int y, int b), (x, y, b))
+    TYVO_BOOL(MouseDrag, (int x, int y), (x, y))
+    TYVO_BOOL(MouseMove, (int x, int y, bool inside), (x, y, inside))
+    TYVO_VOID(OnMouseEnter, (int x, int y), (x, y))
+    TYVO_VOID(OnMouseExit, (int x, int y), (x, y))
+    TYVO_VOID(OnMouseDown, (int x, int y, int b), (x, y, b))
+    TYVO_VOID(OnMouseUp, (int x, int y, int b), (x, y, b))
+    TYVO_VOID(OnMouseDrag, (int x, int y), (x, y))
+    TYVO_VOID(OnMouseOver, (int x, int y, bool inside), (x, y, inside))
+    TYVO_VOID(OnMouseHover, (int x, int y), (x, y))
+    TYVO_VOID(OnMouseHoverEnded, (), ())
+    TYVO_BOOL(JoystickButtonDown, (int x, int y, int b), (x, y, b))
+    TYVO_BOOL(JoystickButtonUp, (int x, int y, int b), (x, y, b))
+    TYVO_BOOL(JoystickTriggerMove, (int a, int b), (a, b))
+    TYVO_BOOL(JoystickMove, (int a, int b, int c, int d, bool taken), (a, b, c, d, taken))
+    TYVO_BOOL(OnJoystickButtonDown, (int x, int y, int b), (x, y, b))
+    TYVO_BOOL(OnJoystickButtonUp, (int x, int y, int b), (x, y, b))
+    TYVO_BOOL(OnJoystickTriggerMove, (int a, int b), (a, b))
+    TYVO_BOOL(OnJoystickMove, (int a, int b, int c, int d), (a, b, c, d))
+    TYVO_BOOL(KeyDown, (SDLKey k, SDLMod m, unsigned short c, bool an), (k, m, c, an))
+    TYVO_BOOL(KeyUp, (SDLKey k, SDLMod m, unsigned short c, bool an), (k, m, c, an))
+    TYVO_BOOL(Clicked, (Receiver * r, int b), (r, b))
+    TYVO_BOOL(Dragged, (Receiver * r), (r))
+    TYVO_VOID(StartDragging, (), ())
+    TYVO_VOID(StartMoving, (), ())
+    TYVO_BOOL(HandleMouseCanceled, (), ())
+    TYVO_VOID(RemovedFromCast, (), ())
+    TYVO_VOID(OnPause, (), ())
+    TYVO_VOID(OnResume, (), ())
+    TYVO_VOID(HandleCycle, (), ())
+    TYVO_VOID(Paint, (Canvas * canvas, Rectangle* r), (canvas, r))
+    TYVO_VOID(Update, (Canvas * canvas, Rectangle* r), (canvas, r))
+#undef TYVO_VOID
+#undef TYVO_BOOL
+};
+
+// The hooks a picture adds.
+template <class Base>
+class ImageHooks : public Hooks<Base> {
+public:
+    template <class... A>
+    explicit ImageHooks(A&&... a) : Hooks<Base>(std::forward<A>(a)...) {}
+    void OnLooped() override {
+        const Lifeline::Watch life = WatchOf(this);
+        Base::OnLooped();
+        TYVO_AT(life, "CastMemberImage::OnLooped", SpriteCtx(this));
+    }
+    void OnCycle(double fraction) override {
+        const Lifeline::Watch life = WatchOf(this);
+        Base::OnCycle(fraction);
+        TYVO_AT(life, "CastMemberImage::OnCycle", SpriteCtx(this));
+    }
+};
+
+class GameNested : public ImageHooks<CastMemberAnimationManager> {
+public:
+    using ImageHooks::ImageHooks;
+    void SceneRendered() override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberAnimationManager::SceneRendered();
+        TYVO_AT(life, "CastMemberAnimationManager::SceneRendered", SpriteCtx(this));
+    }
+};
+
+// The game's dialog, reacting in its own hooks too.
+class GameDialog : public Hooks<CastMemberDialog> {
+public:
+    using Hooks::Hooks;
+#define TYVO_OWN(name, params, args)                                \
+    void name params override {                                     \
+        const Lifeline::Watch life = WatchOf(this); \
+        CastMemberDialog::name args;                                \
+        TYVO_AT(life, "CastMemberDialog::" #name " (own hook)", SpriteCtx(this)); \
+    }
+    TYVO_OWN(DialogButtonClicked, (int d, int i, int v), (d, i, v))
+    TYVO_OWN(DialogTimesUp, (int d), (d))
+    TYVO_OWN(DialogItemSet, (int d, int i, int s, bool v), (d, i, s, v))
+    TYVO_OWN(DialogItemSet, (int d, int i, int s, std::string v), (d, i, s, v))
+    TYVO_OWN(DialogDetached, (int d), (d))
+#undef TYVO_OWN
+#define TYVO_KEY(name)                                     \
+    bool name() override {                                 \
+        const Lifeline::Watch life = WatchOf(this); \
+        const bool r = CastMemberDialog::name();           \
+        TYVO_AT(life, "CastMemberDialog::" #name, SpriteCtx(this));   \
+        return r;                                          \
+    }
+    TYVO_KEY(EnterKeyPressed)
+    TYVO_KEY(EscKeyPressed)
+    TYVO_KEY(DelKeyPressed)
+#undef TYVO_KEY
+    bool ArrowKeyPressed(int key) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool r = CastMemberDialog::ArrowKeyPressed(key);
+        TYVO_AT(life, "CastMemberDialog::ArrowKeyPressed", SpriteCtx(this));
+        return r;
+    }
+    bool ValidateText(DialogItem* item) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool answer = CastMemberDialog::ValidateText(item);
+        TYVO_AT(life, "CastMemberDialog::ValidateText", SpriteCtx(this));
+        return answer;
+    }
+    bool ValidateCloseDialog(int itemId) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool answer = CastMemberDialog::ValidateCloseDialog(itemId);
+        TYVO_AT(life, "CastMemberDialog::ValidateCloseDialog", SpriteCtx(this));
+        return answer;
+    }
+    void SliderStart() override { At("CastMemberDialog::SliderStart", SpriteCtx(this)); }
+    void SliderStop() override { At("CastMemberDialog::SliderStop", SpriteCtx(this)); }
+    void SetMembersDirty() override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberDialog::SetMembersDirty();
+        TYVO_AT(life, "CastMember::SetMembersDirty", SpriteCtx(this));
+    }
+    void Detach() override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberDialog::Detach();
+        TYVO_AT(life, "CastMember::Detach", SpriteCtx(this));
+    }
+    void DetachDialog() override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberDialog::DetachDialog();
+        TYVO_AT(life, "CastMember::DetachDialog", SpriteCtx(this));
+    }
+    void MouseDownOutsideOfDialog() override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberDialog::MouseDownOutsideOfDialog();
+        TYVO_AT(life, "CastMemberDialog::MouseDownOutsideOfDialog", SpriteCtx(this));
+    }
+};
+
+// ---- The game's listener ---------------------------------------------------------------------
+
+const char* CueRow(int kind) {
+    switch (kind) {
+        case CUE_MOVE_ENDED:
+        case CUE_DROPPED: return "CueListener::Cue (move ended)";
+        case CUE_TIME: return "CueListener::Cue (time cue)";
+        case CUE_FADE_DONE: return "CueListener::Cue (sprite fade)";
+        case CUE_SCALE_DONE:
+        case CUE_ROTATE_DONE: return "CueListener::Cue (scale or rotation)";
+        case CUE_CYCLE_ENDED: return "CueListener::Cue (cycle ended)";
+        case CUE_SCREEN_FADE_IN:
+        case CUE_SCREEN_FADE_OUT:
+        case CUE_SCREEN_FADE_TO: return "CueListener::Cue (screen fade)";
+        case CUE_SOUND_ENDED: return "CueListener::Cue (sound ended)";
+        default: return "CueListener::Cue";
+    }
+}
+
+// One game object hearing everything; a call made about a sprite reaches its cast and
+// screen, a call about nothing in particular the screen the game shows.
+class GameListener : public ButtonListener,
+                     public CueListener,
+                     public DialogAttachListener,
+                     public DialogListener,
+                     public DraggingListener,
+                     public InputCatcher,
+                     public KeyListener,
+                     public MouseMoveListener,
+                     public Receiver,
+                     public RemoveListener,
+                     public TimerListener {
+public:
+    Ctx About(CastMember* member) {
+        Ctx c = member != nullptr ? SpriteCtx(member) : Ctx();
+        if (member == nullptr) {
+            c.screen = Primary();
+            c.cast = c.screen != nullptr ? c.screen->GetCast() : nullptr;
+            c.app = g != nullptr ? reinterpret_cast<Framework*>(g->app.get()) : nullptr;
+        }
+        c.listener = static_cast<ButtonListener*>(this);
+        return c;
+    }
+    Ctx Board() { return About(nullptr); }
+    Ctx Timed() {
+        Ctx c = About(nullptr);
+        c.timer = g != nullptr ? g->timerLife.get() : nullptr;
+        return c;
+    }
+    Ctx Dialog() {
+        Ctx c = g != nullptr && g->dialog ? About(g->dialog.get()) : About(nullptr);
+        c.sprite = nullptr;  // the dialog is the call's dialog, not its self
+        return c;
+    }
+
+    void ButtonClicked(int, int) override { At("ButtonListener::ButtonClicked", Board()); }
+    void OnButtonOver(int, bool) override { At("ButtonListener::OnButtonOver", Board()); }
+    void OnMouseUp(int) override { At("ButtonListener::OnMouseUp", Board()); }
+    void Cue(CastMember* m, int kind, int) override { At(CueRow(kind), About(m)); }
+    void Cue(CastMember* m, int kind, std::string) override { At(CueRow(kind), About(m)); }
+    void CuePoint(CastMember* m, int, int) override { At("CueListener::CuePoint", About(m)); }
+    void ChangeStateSound(int, int) override { At("CueListener::ChangeStateSound", Board()); }
+    void DialogAttached(CastMemberDialog* d, int, bool) override {
+        Ctx c = About(nullptr);
+        c.dialog = d;
+        At("DialogAttachListener::DialogAttached", c);
+    }
+    void DialogDetached(CastMemberDialog* d, int, bool) override {
+        Ctx c = About(nullptr);
+        c.dialog = d;
+        At("DialogAttachListener::DialogDetached", c);
+    }
+    void DialogTimesUp(int) override { At("DialogListener::DialogTimesUp", Dialog()); }
+    void DialogButtonClicked(int, int, int) override { At("DialogListener::DialogButtonClicked", Dialog()); }
+    void DialogItemSet(int, int, int, bool) override { At("DialogListener::DialogItemSet", Dialog()); }
+    void DialogItemSet(int, int, int, std::string) override { At("DialogListener::DialogItemSet", Dialog()); }
+    void DialogDetached(int) override { At("DialogListener::DialogDetached", Dialog()); }
+    void StartDragging(CastMember* m) override { At("DraggingListener::StartDragging", About(m)); }
+    void EndDragging(CastMember* m, bool) override { At("DraggingListener::EndDragging", About(m)); }
+    void OnDrag(CastMember* m) override { At("DraggingListener::OnDrag", About(m)); }
+    void MouseDown(int, int, int, bool) override { At("InputCatcher::MouseDown", Board()); }
+    void MouseUp(int, int, int, bool) override { At("InputCatcher::MouseUp", Board()); }
+    void MouseDrag(int, int, bool) override { At("InputCatcher::MouseDrag", Board()); }
+    void MouseMove(int, int, bool) override { At("InputCatcher::MouseMove", Board()); }
+    void MouseHover(int, int, bool) override { At("InputCatcher::MouseHover", Board()); }
+    void MouseHoverEnded(int, int, bool) override { At("InputCatcher::MouseHoverEnded", Board()); }
+    void JoystickButtonDown(int, int, int, bool) override { At("InputCatcher::JoystickButtonDown", Board()); }
+    void JoystickButtonUp(int, int, int, bool) override { At("InputCatcher::JoystickButtonUp", Board()); }
+    void JoystickTriggerMove(int, int, bool) override { At("InputCatcher::JoystickTriggerMove", Board()); }
+    void JoystickMove(int, int, int, int, bool) override { At("InputCatcher::JoystickMove", Board()); }
+    bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
+        At("InputCatcher::KeyDown", Board());
+        return false;
+    }
+    bool KeyUp(SDLKey, SDLMod, unsigned short, bool) override {
+        At("InputCatcher::KeyUp", Board());
+        return false;
+    }
+    void NoReceiverAccepts(CastMember* m, bool, bool) override { At("InputCatcher::NoReceiverAccepts", About(m)); }
+    void OnEnterKey(CastMember* m, std::string) override { At("KeyListener::OnEnterKey", About(m)); }
+    void OnKeyDown(CastMember* m, SDLKey, SDLMod, unsigned short, bool, std::string) override {
+        At("KeyListener::OnKeyDown", About(m));
+    }
+    bool MouseMoved(int, int) override {
+        At("MouseMoveListener::MouseMoved", Board());
+        return false;
+    }
+    bool MouseDragged(int, int) override {
+        At("MouseMoveListener::MouseDragged", Board());
+        return false;
+    }
+    bool ReceiverContains(int x, int y) override {
+        const bool in = x >= 250 && x < 350 && y >= 180 && y < 280;
+        At("Receiver::ReceiverContains", Board());
+        return in;
+    }
+    bool ReceiverAccepts(CastMember* m, bool) override {
+        const bool take = accepts;
+        At("Receiver::ReceiverAccepts", About(m));
+        return take;
+    }
+    void ReceiverMoveEnded(CastMember* m) override { At("Receiver::ReceiverMoveEnded", About(m)); }
+    void Remove(CastMember* m, bool) override {
+        // The member is on its way out and may have forgotten its cast already: the cast
+        // is then the one the game shows.
+        Ctx c = About(m);
+        if (c.cast == nullptr) {
+            const Ctx shown = Board();
+            c.cast = shown.cast;
+            c.screen = shown.screen;
+        }
+        At("RemoveListener::Remove", c);
+    }
+    void TimerStarted(int, unsigned int) override { At("TimerListener::TimerStarted", Timed()); }
+    void TimerAdjusted(int, unsigned int) override { At("TimerListener::TimerAdjusted", Timed()); }
+    void TimerPause(int, unsigned int) override { At("TimerListener::TimerPause", Timed()); }
+    void TimerUnpause(int, unsigned int) override { At("TimerListener::TimerUnpause", Timed()); }
+    void TimerStopped(int, unsigned int) override { At("TimerListener::TimerStopped", Timed()); }
+    void TimerTicked(int, unsigned int, int) override { At("TimerListener::TimerTicked", Timed()); }
+    void TimerExpired(int) override { At("TimerListener::TimerExpired", Timed()); }
+
+    bool accepts = false;
+};
+
+// ---- The shell ---------------------------------------------------------------------------
+
+void BuildBoard(Cast* cast);
+
+class GameShell : public AppScript {
+public:
+    GameShell(Framework* app, GameTime* clock) : AppScript(app, clock) {}
+    ~GameShell() override { WaitOnThreads(); }
+
+    // The shell called as the screen's script (self), or as a listener of its own sprites
+    // and dialogs (listener): the same object either way.
+    Ctx Own(bool asListener = false) {
+        Ctx c;
+        if (asListener)
+            c.listener = static_cast<ButtonListener*>(this);
+        else
+            c.script = this;
+        c.screen = Primary();
+        c.cast = GetCast();
+        c.app = _framework;
+        return c;
+    }
+
+    void DoState(int state) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::DoState(state);
+        if (life.Gone()) return Reach("Script::DoState");
+        if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "frame %d: shell state %d\n", g != nullptr ? g->frames : -1, state);
+        // The splash has no picture: the menu loads at once and the splash fades out.
+        if (state == SHELL_MENU_LOADING_THREAD) ChangeState(SHELL_SPLASH_FADE_OUT, 50);
+        if (state == SHELL_NEWS_AND_SAVED_GAME && g != nullptr && !g->built) BuildBoard(GetCast());
+        At("Script::DoState", Own());
+    }
+    void DoScript(unsigned int now) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::DoScript(now);
+        TYVO_AT(life, "Script::DoScript", Own());
+    }
+    bool KeyDown(SDLKey k, SDLMod m, unsigned short c, bool an) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool r = AppScript::KeyDown(k, m, c, an);
+        TYVO_AT(life, "Script::KeyDown", Own());
+        return r;
+    }
+    bool KeyUp(SDLKey k, SDLMod m, unsigned short c, bool an) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool r = AppScript::KeyUp(k, m, c, an);
+        TYVO_AT(life, "Script::KeyUp", Own());
+        return r;
+    }
+    void UserActivity(int x, int y, unsigned int ticks) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::UserActivity(x, y, ticks);
+        TYVO_AT(life, "Script::UserActivity", Own());
+    }
+    void PositionCursor() override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::PositionCursor();
+        TYVO_AT(life, "Script::PositionCursor", Own());
+    }
+    bool LoadMenuResources(bool yield) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool r = AppScript::LoadMenuResources(yield);
+        TYVO_AT(life, "Script::LoadMenuResources", Own());
+        return r;
+    }
+#define TYVO_SHELL(name)                   \
+    void name() override {                 \
+        const Lifeline::Watch life = WatchOf(this); \
+        AppScript::name();                 \
+        TYVO_AT(life, "AppScript::" #name, Own());    \
+    }
+    TYVO_SHELL(DestroyGame)
+    TYVO_SHELL(DeleteSplashObjects)
+    TYVO_SHELL(CreateMenuObjects)
+    TYVO_SHELL(ShowOptions)
+    TYVO_SHELL(ShowRules)
+    TYVO_SHELL(StartMenuMusic)
+#undef TYVO_SHELL
+    void CreateSplashObjects() override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::CreateSplashObjects();
+        if (life.Gone()) return Reach("AppScript::CreateSplashObjects");
+        ChangeState(SHELL_MENU_LOADING_THREAD, 10);  // the splash has nothing to show
+        At("AppScript::CreateSplashObjects", Own());
+    }
+    void InitGame() override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::InitGame();
+        if (g != nullptr) BuildBoard(GetCast());
+        TYVO_AT(life, "AppScript::InitGame", Own());
+    }
+    void CreateMenuAnimations(int state) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::CreateMenuAnimations(state);
+        TYVO_AT(life, "AppScript::CreateMenuAnimations", Own());
+    }
+    void ShowPlayAsDialog(int variant) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::ShowPlayAsDialog(variant);
+        TYVO_AT(life, "AppScript::ShowPlayAsDialog", Own());
+    }
+    void ShowUpdaterDialog(std::string answer) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::ShowUpdaterDialog(answer);
+        TYVO_AT(life, "AppScript::ShowUpdaterDialog", Own());
+    }
+    void SetFullScreen(bool on) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::SetFullScreen(on);
+        TYVO_AT(life, "AppScript::SetFullScreen", Own());
+    }
+    void ShowURL(std::string) override { At("AppScript::ShowURL", Own()); }
+    bool HandleOptionalStartButtonBehavior() override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool r = AppScript::HandleOptionalStartButtonBehavior();
+        TYVO_AT(life, "AppScript::HandleOptionalStartButtonBehavior", Own());
+        return r;
+    }
+    int DetermineModeToEnterOnSaveGame(std::string mode) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const int r = AppScript::DetermineModeToEnterOnSaveGame(mode);
+        TYVO_AT(life, "AppScript::DetermineModeToEnterOnSaveGame", Own());
+        return r;
+    }
+    bool PlayAsDialogClosed(bool chosen, std::string name) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool r = AppScript::PlayAsDialogClosed(chosen, name);
+        TYVO_AT(life, "AppScript::PlayAsDialogClosed", Own());
+        return r;
+    }
+    void DeletedPlayer(const std::string& name) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::DeletedPlayer(name);
+        TYVO_AT(life, "AppScript::DeletedPlayer", Own());
+    }
+    // A player is always chosen: a start button starts the game.
+    bool PlayerIsSelected(int) override { return true; }
+    void ButtonClicked(int id, int button) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::ButtonClicked(id, button);
+        TYVO_AT(life, "ButtonListener::ButtonClicked", Own(true));
+    }
+    void Cue(CastMember* m, int kind, int value) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::Cue(m, kind, value);
+        TYVO_AT(life, CueRow(kind), Own(true));
+    }
+    void DialogTimesUp(int d) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::DialogTimesUp(d);
+        TYVO_AT(life, "DialogListener::DialogTimesUp", Own(true));
+    }
+    void DialogButtonClicked(int d, int i, int v) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::DialogButtonClicked(d, i, v);
+        TYVO_AT(life, "DialogListener::DialogButtonClicked", Own(true));
+    }
+    void DialogItemSet(int d, int i, int s, bool v) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::DialogItemSet(d, i, s, v);
+        TYVO_AT(life, "DialogListener::DialogItemSet", Own(true));
+    }
+    void DialogDetached(int d) override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::DialogDetached(d);
+        TYVO_AT(life, "DialogListener::DialogDetached", Own(true));
+    }
+};
+
+// ---- The application -------------------------------------------------------------------------
+
+class GameApp : public Framework {
+public:
+    // A windowed game that never rests between frames, checks no processor and asks no
+    // server, whatever the settings file says.
+    GameApp() {
+        if (gameConfig == nullptr) return;
+        gameConfig->windowsdelay = 0;
+        gameConfig->fullscreen = false;
+        gameConfig->checkcpu = false;
+        gameConfig->allowwebupdater = false;
+    }
+    Ctx Own() {
+        Ctx c;
+        c.app = this;
+        c.screen = primaryManager;
+        return c;
+    }
+    bool OnInit(int argc, char** argv) override {
+        Reach("Application::OnInit");
+        const bool ok = Framework::OnInit(argc, argv);
+        if (ok && primaryManager != nullptr && g != nullptr) {
+            if (gameConfig != nullptr) gameConfig->allowloadingthread = shellLoadingThreads;
+            g->font = new Font(kFontFile, 12);
+            g->sheet = new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false);
+            g->sound = new Sound("end.wav", true);
+            auto* shell = new GameShell(this, &g->clock);
+            g->shell = shell;
+            primaryManager->SetScript(shell);
+            SetScript(shell);
+        }
+        return ok;
+    }
+    AnimationManager* CreateAnimationManager(bool) override {
+        SDL_Surface* screen = SDL_SetVideoMode(GetAppWidth(), GetAppHeight(), 32, SDL_SWSURFACE);
+        if (screen == nullptr) return nullptr;
+        Rectangle::SetScreenWH(GetAppWidth(), GetAppHeight());
+        Reach("Framework::CreateAnimationManager");
+        return new AnimationManager(this, screen, false, true, new SharedClock);
+    }
+    void SetDialogAttributes() override {
+        Framework::SetDialogAttributes();
+        Reach("Framework::SetDialogAttributes");
+    }
+    void CreateNewWebUpdater(int, std::string, std::string) override {}
+    // A small window keeps the frames quick.
+    int GetAppWidth() override { return 400; }
+    int GetAppHeight() override { return 300; }
+    bool shellLoadingThreads = true;
+    int LoadMenuResources(bool threaded) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const int r = Framework::LoadMenuResources(threaded);
+        TYVO_AT(life, "Framework::LoadMenuResources", Own());
+        return r;
+    }
+    int LoadGameResources(bool threaded) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const int r = Framework::LoadGameResources(threaded);
+        TYVO_AT(life, "Framework::LoadGameResources", Own());
+        return r;
+    }
+    // On the loading thread: the plan the main thread chose when it made the thread.
+    int LoadOtherResources(int type, bool threaded) override {
+        Reach("Framework::LoadOtherResources");
+        const int plan = g != nullptr ? g->loaderPlan.load() : 0;
+        if (plan == static_cast<int>(LoaderPlan::OwnThreadWaited)) {
+            auto* own = new LoadingThread(this, LOADING_THREAD_IMAGES, true, "", "");
+            while (own->IsRunning()) SDL_Delay(1);
+            delete own;
+        } else if (plan == static_cast<int>(LoaderPlan::OwnThreadDeletedLater)) {
+            auto* own = new LoadingThread(this, LOADING_THREAD_IMAGES, false, "", "");
+            SDL_Delay(5);
+            delete own;
+        }
+        return Framework::LoadOtherResources(type, threaded);
+    }
+
+    void DoIt() override;
+    void OnExit() override {
+        Framework::OnExit();
+        Reach("Application::OnExit");
+    }
+    void OnEvent(SDL_Event* e) override {
+        const Lifeline::Watch life = WatchOf(this);
+        Framework::OnEvent(e);
+        TYVO_AT(life, "Application::OnEvent", Own());
+    }
+    void OnIdle(unsigned int ms) override {
+        const Lifeline::Watch life = WatchOf(this);
+        Framework::OnIdle(ms);
+        TYVO_AT(life, "Application::OnIdle", Own());
+    }
+    bool FilterEvent(SDL_Event* e) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool r = Framework::FilterEvent(e);
+        TYVO_AT(life, "EventHandler::FilterEvent", Own());
+        return r;
+    }
+#define TYVO_EVENT(name, params, args)          \
+    void name params override {                 \
+        const Lifeline::Watch life = WatchOf(this); \
+        Framework::name args;                   \
+        TYVO_AT(life, "EventHandler::" #name, Own());      \
+    }
+    TYVO_EVENT(OnInputFocus, (), ())
+    TYVO_EVENT(OnInputBlur, (), ())
+    TYVO_EVENT(OnMouseFocus, (), ())
+    TYVO_EVENT(OnMouseBlur, (), ())
+    TYVO_EVENT(ResetScreenMode, (), ())
+    TYVO_EVENT(OnMinimize, (), ())
+    TYVO_EVENT(OnRestore, (), ())
+    TYVO_EVENT(OnKeyDown, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
+    TYVO_EVENT(OnKeyUp, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
+    TYVO_EVENT(OnMouseMove, (unsigned short x, unsigned short y, short rx, short ry, bool l, bool r, bool m, bool o),
+               (x, y, rx, ry, l, r, m, o))
+    TYVO_EVENT(OnLButtonDown, (unsigned short x, unsigned short y), (x, y))
+    TYVO_EVENT(OnLButtonUp, (unsigned short x, unsigned short y), (x, y))
+    TYVO_EVENT(OnRButtonDown, (unsigned short x, unsigned short y), (x, y))
+    TYVO_EVENT(OnRButtonUp, (unsigned short x, unsigned short y), (x, y))
+    TYVO_EVENT(OnMButtonDown, (unsigned short x, unsigned short y), (x, y))
+    TYVO_EVENT(OnMButtonUp, (unsigned short x, unsigned short y), (x, y))
+    TYVO_EVENT(OnJoyAxis, (unsigned char d, unsigned char a, short v), (d, a, v))
+    TYVO_EVENT(OnJoyButtonDown, (unsigned char d, unsigned char b), (d, b))
+    TYVO_EVENT(OnJoyButtonUp, (unsigned char d, unsigned char b), (d, b))
+    TYVO_EVENT(OnJoyHat, (unsigned char d, unsigned char h, unsigned char v), (d, h, v))
+    TYVO_EVENT(OnJoyBall, (unsigned char d, unsigned char b, short x, short y), (d, b, x, y))
+    TYVO_EVENT(OnResize, (int w, int h), (w, h))
+    TYVO_EVENT(OnExpose, (), ())
+    TYVO_EVENT(OnUser, (unsigned char t, int c, void* a, void* b), (t, c, a, b))
+#undef TYVO_EVENT
+};
+
+ListenerRef& ListenerRef::operator=(GameListener* l) {
+    object = l;
+    life = static_cast<ButtonListener*>(l);
+    return *this;
+}
+
+AnimationManager* Primary() {
+    return g != nullptr && g->app ? g->app->primaryManager : nullptr;
+}
+
+// A transition the game starts; the screen calls it at each step of its run.
+class GameTransition : public ScreenTransitionCrossFade {
+public:
+    using ScreenTransitionCrossFade::ScreenTransitionCrossFade;
+    Ctx Own() {
+        Ctx c;
+        c.screen = Primary();
+        c.cast = c.screen != nullptr ? c.screen->GetCast() : nullptr;
+        return c;
+    }
+    void TransitionBegin() override {
+        ScreenTransitionCrossFade::TransitionBegin();
+        At("ScreenTransition::TransitionBegin", Own());
+    }
+    void DoIt(Canvas* canvas, Rectangle* r) override {
+        ScreenTransitionCrossFade::DoIt(canvas, r);
+        At("ScreenTransition::DoIt", Own());
+    }
+    void TransitionEnded() override {
+        ScreenTransitionCrossFade::TransitionEnded();
+        At("ScreenTransition::TransitionEnded", Own());
+    }
+};
+
+// ---- Building the board ----------------------------------------------------------------------
+
+using ImageSprite = ImageHooks<CastMemberImage>;
+using ButtonSprite = ImageHooks<CastMemberButton>;
+using PlainSprite = Hooks<CastMember>;
+using TextSprite = Hooks<CastMemberText>;
+using InputSprite = Hooks<CastMemberTextInput>;
+
+void Listen(CastMember* m) {
+    GameListener* l = g->listener.get();
+    m->SetCueListener(l);
+    m->SetDraggingListener(l);
+    m->SetRemoveListener(l);
+}
+
+void BuildBoard(Cast* cast) {
+    if (cast == nullptr || g == nullptr || !g->app) return;
+    g->built = true;
+    if (g->board.size() > 40 || g->font == nullptr || g->sheet == nullptr) return;
+    g->building = true;
+    if (!g->listener) g->listener = new GameListener;
+    if (!g->otherListener) g->otherListener = new GameListener;
+    GameListener* l = g->listener.get();
+    // What varies with the frame the board is built in, so that building reads no input.
+    l->accepts = (g->frames & 1) != 0;
+    cast->SetInputCatcher(l);
+    cast->SetDialogAttachListener(l);
+    cast->AddReceiver(l);
+    cast->AddReceiver(g->otherListener.get());
+    if (AnimationManager* screen = cast->GetAnimationManager()) screen->SetMouseMoveListener(l);
+    const Color white(255, 255, 255, 255);
+    const Color black(0, 0, 0, 255);
+
+    auto* plain = new PlainSprite(cast, 40, 40, 5);
+    plain->SetDimensions(40, 40);
+    auto* picture = new ImageSprite(cast, 120, 40, 6, g->sheet, 0, 0);
+    picture->NewFrameSequence("0,1,2,3,2,1");
+    picture->Loop(50, -1, 0, 0);
+    auto* button = new ButtonSprite(cast, 3, 200, 40, 7, new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false));
+    button->SetButtonListener(l);
+    auto* text = new TextSprite(cast, "score", g->font, white, white, black, 100, 280, 40, 8);
+    text->SetButtonListener(l);
+    auto* input = new InputSprite();
+    input->Init(g->font, 120, 8);
+    input->SetCast(cast);
+    input->Move(40, 120, true);
+    input->SetKeyListener(l);
+    auto* nested = new GameNested(static_cast<Framework*>(g->app.get()), cast, Dimension(60, 40), 200, 120, 4, true);
+    for (CastMember* m : std::initializer_list<CastMember*>{plain, picture, button, text, input, nested}) {
+        Listen(m);
+        m->AllowDragging(true);
+        m->MoveBackOnNoReceiver(true);
+        g->board.emplace_back(m);
+    }
+    plain->SetTimeCue(100 + (g->frames * 37) % 400);
+
+    auto* dialog = new GameDialog(cast, 7, nullptr, l);
+    dialog->InitTextFont(g->font, white, 0, black);
+    DialogItem* ok = dialog->AddButton(std::string("img/btn.bmp"), 10, 10, 5, 0);
+    dialog->SetEnterKeyItem(ok);
+    dialog->SetEscKeyItem(ok);
+    dialog->AddCheckBox("box", 10, 40, 6, false, 8, true, nullptr);
+    g->dialog = dialog;
+    g->board.emplace_back(dialog);
+
+    if (g->timer == nullptr) {
+        g->timer = new Timer(&g->clock, 1, cast->GetAnimationManager(), l);
+        g->timerLife = g->timer;
+        g->timer->Start(300 + (g->frames % 4) * 300, 100);  // a round against the clock
+    }
+    g->building = false;
+}
+
+// ---- What the game may delete, and how -------------------------------------------------------
+
+CastMember* OtherThan(const Ctx& c) {
+    if (g == nullptr) return nullptr;
+    for (const WatchedPtr<CastMember>& m : g->board) {
+        CastMember* s = m.get();
+        if (s != nullptr && s != c.sprite && s != c.dialog && s->GetCast() == c.cast && c.cast != nullptr) return s;
+    }
+    return nullptr;
+}
+
+
+// The shell's menu cast is a member of the shell: no game can delete it. The game cast is
+// the primary screen's own, which the screen deletes again ("own-cast").
+bool IsShellCast(const Cast* cast) {
+    if (g == nullptr || !g->shell) return false;
+    return cast == &g->shell->_menuCast || (Known("own-cast") && cast == g->shell->_gameCast);
+}
+
+bool Present(const Ctx& c, int v) {
+    switch (v) {
+        case kSelf: return c.sprite != nullptr || c.timer != nullptr || c.script != nullptr;
+        case kCast: return c.cast != nullptr && !IsShellCast(c.cast);
+        case kScreen: return c.screen != nullptr;
+        case kDialog: return c.dialog != nullptr;
+        case kListener: return c.listener != nullptr;
+        case kOther: return OtherThan(c) != nullptr;
+        case kApp: return c.app != nullptr;
+    }
+    return false;
+}
+
+void Delete(const Ctx& c, int v) {
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "frame %d: the game deletes %s\n", g->frames, kVictimNames[v]);
+    switch (v) {
+        case kSelf:
+            if (c.sprite != nullptr) {
+                delete c.sprite;
+            } else if (c.timer != nullptr) {
+                g->timer = nullptr;
+                delete c.timer;
+            } else if (c.script != nullptr) {
+                delete c.script;
+            }
+            break;
+        case kCast: delete c.cast; break;
+        case kScreen: delete c.screen; break;
+        case kDialog: delete c.dialog; break;
+        case kListener: delete c.listener; break;
+        case kOther: delete OtherThan(c); break;
+        case kApp:
+            // As the application's header asks: the loading threads end before it goes.
+            if (g->shell) g->shell->WaitOnThreads();
+            if (Known("nested-app"))
+                for (WatchedPtr<CastMember>& m : g->board)
+                    if (dynamic_cast<GameNested*>(m.get()) != nullptr) delete m.get();
+            delete g->loader;
+            g->loader = nullptr;
+            delete c.app;
+            break;
+    }
+}
+
+// A forbidden deletion, played in a copy of the process: it must stop at the library's
+// assertion, or run clean; anything else is a finding, reported here.
+void ForbiddenInCopy(const std::string& row, const Ctx& c) {
+    std::vector<int> victims;
+    const auto it = Rows().find(row);
+    const Row allowed = it != Rows().end() ? it->second : Row();
+    for (int v = 0; v < kVictims; ++v)
+        if (!allowed.may[v] && Present(c, v)) victims.push_back(v);
+    if (victims.empty()) return;
+    const int victim = victims[g_in.Pick(static_cast<int>(victims.size()))];
+    const std::string what = std::string("deleting ") + kVictimNames[victim] + " inside " + row;
+    if (g->inChild) {  // already the copy: play it here
+        Delete(c, victim);
+        return;
+    }
+    char errPath[] = "/tmp/game_fuzz_copy_XXXXXX";
+    const int errFd = mkstemp(errPath);
+    if (errFd < 0) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(errFd);
+        unlink(errPath);
+        return;
+    }
+    if (pid == 0) {
+        dup2(errFd, 2);
+        close(errFd);
+        // The copy is not the fuzzer: its crashes are read by the original, not recorded.
+        __sanitizer_set_death_callback(nullptr);
+        for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM}) std::signal(s, SIG_DFL);
+        alarm(8);
+        g->inChild = true;
+        g->forbidden = what;
+        std::fprintf(stderr, "game_fuzz copy: %s\n", what.c_str());
+        Delete(c, victim);
+        return;  // the game plays on; LLVMFuzzerTestOneInput ends the copy
+    }
+    close(errFd);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const std::string err = stagefuzz::Slurp(errPath);
+    unlink(errPath);
+    const bool asserted = WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT &&
+                          err.find("failed assertion") != std::string::npos;
+    const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+    if (asserted) {
+        // The assertion's own line must name the hook (the copy's first line names it too).
+        const size_t at = err.find("failed assertion");
+        const size_t end = err.find('\n', at);
+        const std::string said = err.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string hook = row.substr(0, row.find(' '));
+        const bool named = said.find(hook.substr(hook.find("::") + 2)) != std::string::npos;
+        if (!named) {
+            std::fprintf(stderr, "game_fuzz: %s stopped at an assertion that does not name the hook:\n%s\n",
+                         what.c_str(), err.c_str());
+            if (const char* strict = std::getenv("TYVO_GAME_FUZZ_STRICT"); strict != nullptr && *strict == '1')
+                std::abort();
+        }
+        return;  // the expected stop
+    }
+    if (clean) {
+        static std::set<std::string> told;  // once each: a note, not a finding
+        if (told.insert(what).second)
+            std::fprintf(stderr, "game_fuzz: %s ran clean to the end (the row could allow it)\n", what.c_str());
+        return;
+    }
+    if (hung) {
+        std::fprintf(stderr, "game_fuzz: %s: the copy hung (or a lock held by another thread at the fork)\n",
+                     what.c_str());
+        return;
+    }
+    std::fprintf(stderr, "game_fuzz FINDING: %s did not stop at an assertion:\n%s\n", what.c_str(), err.c_str());
+    std::abort();
+}
+
+
+// Emptying the shell's menu cast takes the shell's own menu sprites out of the only owner
+// that deletes them: they leak ("menu-removeall").
+bool SparedCast(const Cast* cast) { return Known("menu-removeall") && IsShellCast(cast); }
+
+// ---- Commands a game gives ---------------------------------------------------------------
+
+CastMember* Target(const Ctx& c) {
+    const int n = g->board.empty() ? 0 : static_cast<int>(g->board.size());
+    const int pick = g_in.Pick(n + 1);
+    if (pick == 0 && c.sprite != nullptr) return c.sprite;
+    if (n == 0) return nullptr;
+    return g->board[(pick + n - 1) % n].get();
+}
+
+Cast* SomeCast(const Ctx& c) {
+    switch (g_in.Pick(3)) {
+        case 0: return g->shell ? g->shell->GetMenuCast() : nullptr;
+        case 1: return g->shell ? g->shell->GetGameCast() : nullptr;
+        default: return c.cast;
+    }
+}
+
+const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_REQUEST, SHELL_MENU_CAST,
+                            SHELL_GAME_CAST,    SHELL_RESTART,      SHELL_GAME_DESTROY, SHELL_MENU_FADE_OUT,
+                            SHELL_GAME_LOADING_THREAD, SHELL_QUIT};
+
+void Command(const Ctx& c) {
+    GameListener* l = g->listener.get();
+    AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
+    const int cmd = g_in.Pick(40);
+    if (cmd < 18) {
+        CastMember* t = Target(c);
+        if (t == nullptr) return;
+        auto* image = dynamic_cast<CastMemberImage*>(t);
+        switch (cmd) {
+            case 0: t->Hide(); break;
+            case 1: t->Show(); break;
+            case 2: t->FadeIn(255, 50 + g_in.Pick(400), l); break;
+            case 3: t->FadeOut(0, 50 + g_in.Pick(400), l); break;
+            case 4:
+                t->SetMoveCue();
+                t->MoveTo(g_in.Pick(400), g_in.Pick(300), g_in.Pick(500), false, 0.0f);
+                break;
+            case 5: t->SetCast(SomeCast(c)); break;
+            case 6: t->ChangeState(g_in.Pick(4)); break;
+            case 7:
+                if (Cast* cast = t->GetCast()) cast->SafeDelete(t);
+                break;
+            case 8:
+                if (Cast* cast = t->GetCast(); cast != nullptr && !SparedCast(cast)) cast->RemoveAll();
+                break;
+            case 9: t->SetTimeCue(g_in.Pick(300)); break;
+            case 10:
+                if (image == nullptr) break;
+                if (g_in.Pick(2) == 0 && !Known("no-frames"))
+                    image->NewFrameSequence(nullptr, 0, false);
+                else
+                    image->NewFrameSequence("3,2,1,0");
+                break;
+            case 11:
+                if (image != nullptr) image->StopLooping(g_in.Pick(4));
+                break;
+            case 12:
+                if (image != nullptr) image->Loop(10 + g_in.Pick(100), g_in.Pick(3), 0, 0);
+                break;
+            case 13:
+                if (image != nullptr) image->SetImageResource(g->sheet, g_in.Pick(4), 0, false);
+                break;
+            case 14:
+                if (image != nullptr)
+                    image->Cycle(50 + g_in.Pick(300), g_in.Pick(3), CycleType(g_in.Pick(2)), CycleStopType(0), 0);
+                break;
+            case 15: t->ScaleTo(0.5f + g_in.Pick(3) * 0.5f, g_in.Pick(300), l, 1.0f); break;
+            case 16: t->RotateTo(float(g_in.Pick(360)), g_in.Pick(300), l); break;
+            case 17: t->Blink(1 + g_in.Pick(3)); break;
+        }
+        return;
+    }
+    switch (cmd) {
+        case 18:
+            if (g->app) g->app->PauseGame(false, g_in.Pick(2) == 1);
+            break;
+        case 19:
+            if (g->app) g->app->UnPauseGame(false);
+            break;
+        case 20:
+            if (screen) (void)screen->FadeIn(g_in.Pick(300), l, g_in.Pick(2) == 1);
+            break;
+        case 21:
+            if (screen) (void)screen->FadeOut(g_in.Pick(300), l, g_in.Pick(2) == 1);
+            break;
+        case 22:
+            if (screen) (void)screen->FadeTo(g_in.Pick(256), g_in.Pick(300), l, g_in.Pick(2) == 1);
+            break;
+        case 23:
+            if (screen) screen->SetCast(SomeCast(c));
+            break;
+        case 24:
+            if (screen && g->transitions.size() < 8) {
+                auto* t = new GameTransition(screen, nullptr, 50 + g_in.Pick(300), l);
+                g->transitions.push_back(t);
+                t->Start();
+            }
+            break;
+        case 25:
+            if (g->dialog) g->dialog->Show(0, g_in.Pick(2) * 200, -1, -1, g_in.Pick(2) == 1);
+            break;
+        case 26:
+            if (g->dialog) g->dialog->Detach();
+            break;
+        case 27:
+            if (g->shell) g->shell->ChangeState(kShellStates[g_in.Pick(10)], g_in.Pick(100));
+            break;
+        case 28:
+            Application::Quit(0);
+            break;
+        case 29:
+            if (g->timerLife) g->timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
+            break;
+        case 30:
+            if (g->timerLife) g->timer->Stop(g_in.Pick(2) == 1);
+            break;
+        case 31:
+            if (g->timerLife) g->timer->Pause();
+            break;
+        case 32:
+            if (g->timerLife) g->timer->Unpause();
+            break;
+        case 33:
+            if (g->timerLife) g->timer->Add(g_in.Pick(300), true);
+            break;
+        case 34:
+            if (g->sound != nullptr) (void)g->sound->Play(0, l);
+            break;
+        case 35:
+            if (g->loader == nullptr && g->app) {
+                g->loaderPlan = g_in.Pick(3);
+                if (Known("own-loader")) g->loaderPlan = 0;
+                g->loader = new LoadingThread(g->app.get(), LOADING_THREAD_OTHER, true, "", "");
+            }
+            break;
+        case 36:
+            if (c.cast != nullptr) BuildBoard(c.cast);
+            break;
+        case 37:
+            if (screen) (void)screen->KeyDown(SDLKey(SDLK_a + g_in.Pick(26)), KMOD_NONE, 'a');
+            break;
+        case 38:
+            if (c.cast != nullptr && !SparedCast(c.cast)) c.cast->RemoveAll();
+            break;
+        case 39:
+            if (Cast* cast = SomeCast(c); cast != nullptr && cast != c.cast) {
+                if (CastMember* t = Target(c)) t->SetCast(cast);
+            }
+            break;
+    }
+}
+
+// ---- The player ------------------------------------------------------------------------------
+
+// A point on something: a board sprite, the dialog's button, the menu's start button, or
+// anywhere.
+void Point(int& x, int& y) {
+    const int p = g_in.Byte();
+    const int n = static_cast<int>(g->board.size());
+    if (p < 160 && n > 0) {
+        if (CastMember* m = g->board[p % n].get()) {
+            x = m->GetX() + 12 + (p >> 5) * 4;
+            y = m->GetY() + 12;
+            return;
+        }
+    }
+    if (p < 200) {  // the start button, the quit button, a receiver
+        const int spots[][2] = {{110, 210}, {110, 260}, {300, 230}, {380, 290}};
+        x = spots[p % 4][0];
+        y = spots[p % 4][1];
+        return;
+    }
+    x = g_in.Byte() * 3 / 2;
+    y = g_in.Byte() * 5 / 4;
+}
+
+void PlayerEvents() {
+    const int count = g_in.Pick(4);
+    for (int i = 0; i < count; ++i) {
+        SDL_Event e{};
+        int x = 0, y = 0;
+        switch (g_in.Pick(12)) {
+            case 0:
+            case 1:
+                Point(x, y);
+                e.type = SDL_MOUSEMOTION;
+                e.motion.x = Uint16(x);
+                e.motion.y = Uint16(y);
+                e.motion.state = g_in.Pick(2) ? SDL_BUTTON(1) : 0;
+                break;
+            case 2:
+            case 3:
+                Point(x, y);
+                e.type = SDL_MOUSEBUTTONDOWN;
+                e.button.button = Uint8(1 + g_in.Pick(3));
+                e.button.x = Uint16(x);
+                e.button.y = Uint16(y);
+                break;
+            case 4:
+            case 5:
+                Point(x, y);
+                e.type = SDL_MOUSEBUTTONUP;
+                e.button.button = Uint8(1 + g_in.Pick(3));
+                e.button.x = Uint16(x);
+                e.button.y = Uint16(y);
+                break;
+            case 6:
+            case 7: {
+                static const SDLKey keys[] = {SDLK_RETURN, SDLK_ESCAPE, SDLK_DELETE, SDLK_UP, SDLK_DOWN,
+                                              SDLK_a,      SDLK_b,      SDLK_SPACE,  SDLK_p,  SDLK_BACKSPACE};
+                const SDLKey k = keys[g_in.Pick(10)];
+                e.type = g_in.Pick(2) ? SDL_KEYUP : SDL_KEYDOWN;
+                e.key.keysym.sym = k;
+                e.key.keysym.unicode = Uint16(k < 128 ? k : 0);
+                break;
+            }
+            case 8:
+                e.type = SDL_ACTIVEEVENT;
+                e.active.gain = Uint8(g_in.Pick(2));
+                e.active.state = Uint8(1 << g_in.Pick(3));
+                break;
+            case 9:
+                e.type = Uint8(SDL_JOYAXISMOTION + g_in.Pick(5));
+                e.jaxis.value = Sint16(g_in.Byte() * 256 - 32768);
+                break;
+            case 10:
+                e.type = Uint8(SDL_USEREVENT + g_in.Pick(2));
+                break;
+            case 11:
+                e.type = g_in.Pick(8) == 0 ? SDL_QUIT : SDL_VIDEOEXPOSE;
+                break;
+        }
+        SDL_PushEvent(&e);
+    }
+}
+
+const uint32_t kSteps[] = {16, 33, 100, 400};
+constexpr int kMaxFrames = 1500;
+constexpr int kFramesAfterInput = 40;
+
+void GameApp::DoIt() {
+    if (g != nullptr) {
+        ++g->frames;
+        if (g_in.Spent()) ++g->idleFrames;
+        const int step = g_in.Byte();
+        g_now += kSteps[step & 3];
+        g->callsThisFrame = 0;
+        g->answerAt = g_in.Byte();
+        g->secondAnswerAt = (step & 4) != 0 ? g_in.Byte() : 0;
+        if (g->secondAnswerAt != 0) g->secondAnswerAt += g->answerAt;
+        if ((step & 8) != 0) PlayerEvents();
+        if (g->loader != nullptr && !g->loader->IsRunning()) {
+            delete g->loader;
+            g->loader = nullptr;
+        }
+        if (g->idleFrames > kFramesAfterInput || g->frames > kMaxFrames) Application::Quit(0);
+    }
+    const Lifeline::Watch life = WatchOf(this);
+    Framework::DoIt();
+    TYVO_AT(life, "Application::DoIt", Own());
+}
+
+// ---- The files the game reads ----------------------------------------------------------------
+
+void Sheet(const char* path, int cols, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, cols * w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    for (int i = 0; i < cols; ++i) {
+        SDL_Rect r = {Sint16(i * w), 0, Uint16(w), Uint16(h)};
+        SDL_FillRect(s, &r, SDL_MapRGB(s->format, Uint8(40 * i), 120, 200));
+    }
+    // The top-left pixel is the colour key: only it is see-through, so clicks find the picture.
+    SDL_Rect key = {0, 0, 1, 1};
+    SDL_FillRect(s, &key, SDL_MapRGB(s->format, 255, 0, 255));
+    if (SDL_SaveBMP(s, path) != 0) std::abort();
+    SDL_FreeSurface(s);
+}
+
+// A short silent sound.
+void Wave(const char* path) {
+    const uint32_t samples = 800, rate = 22050;
+    std::string w = "RIFF";
+    auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&w](uint16_t v) { w += char(v & 0xFF); w += char(v >> 8); };
+    u32(36 + samples * 2);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    w += "data";
+    u32(samples * 2);
+    w += std::string(samples * 2, '\0');
+    stagefuzz::Put(path, w);
+}
+
+void WriteGameFiles() {
+    if (mkdir("cfg", 0755) != 0 && errno != EEXIST) std::abort();
+    if (mkdir("img", 0755) != 0 && errno != EEXIST) std::abort();
+    stagefuzz::Put("cfg/fonts.cfg", std::string("[font]\nname=") + kFontFile + "\nsize=16\nsmallsize=12\ndialogsize=14\n");
+    stagefuzz::Put("cfg/splash.cfg",
+                   "[background]\nimg=0\nfadetime=100\n[arrowcursor]\nimg=0\nframes=1\n"
+                   "[handcursor]\nimg=0\nframes=1\n[waitcursor]\nimg=0\nframes=1\n");
+    stagefuzz::Put("cfg/menu.cfg",
+                   "[background]\nfadetime=100\nvolumesound=\nnumstartbuttons=1\n"
+                   "[startbutton1]\nimg=img/btn.bmp\npos=100,200\npri=2\nalpha=255\n"
+                   "[quitbutton]\nimg=img/btn.bmp\npos=100,250\npri=2\nalpha=255\n"
+                   "[playerbutton]\npri=1\nalpha=255\n[optionsbutton]\npri=1\nalpha=255\n"
+                   "[rulesbutton]\npri=1\nalpha=255\n[animations]\nnum=0\n");
+    Sheet("img/btn.bmp", 4, 40, 20);
+    Wave("end.wav");
+    const std::string support = GetApplicationSupportFolder();
+    for (size_t i = 1; i <= support.size(); ++i)
+        if (i == support.size() || support[i] == '/') mkdir(support.substr(0, i).c_str(), 0755);
+    stagefuzz::Put((support + "game.cfg").c_str(),
+                   "[game]\nfullscreen=0\ncheckcpu=0\nallowwebupdater=0\nbetatracker=0\nwindowsdelay=0\n");
+}
+
+}  // namespace
+
+// Undefined behaviour is a finding, as in the sanitized test build.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_mainThread = std::this_thread::get_id();
+    Debug quiet;
+    quiet.DebugOff(true);
+    stagefuzz::WarmUpNameTable();
+    ConfigFile::TurnEncryption(false);
+    LoadRows();
+    std::atexit(WriteRowsReport);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) std::abort();
+    WriteGameFiles();
+    SDL_Quit();
+    Ticks::Install();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    g_in = Input{data, size, 0};
+    g_now = 1000;
+    Game game;
+    g = &game;
+    const int setUp = g_in.Byte();
+    {
+        auto* app = new GameApp;
+        game.app = app;
+        app->shellLoadingThreads = (setUp & 1) != 0;
+        Application::Execute(0, nullptr);
+    }
+    // What the game still holds, given back in the order a game lets go of it.
+    if (game.loader != nullptr) delete game.loader;
+    if (game.shell) delete game.shell.get();
+    if (game.timerLife) delete game.timer;
+    if (game.dialog) delete game.dialog.get();
+    for (WatchedPtr<CastMember>& m : game.board)
+        if (m) delete m.get();
+    delete game.listener.get();
+    delete game.otherListener.get();
+    delete game.sound;
+    for (ScreenTransition* t : game.transitions) delete t;
+    if (game.app) delete game.app.get();
+    delete game.sheet;
+    delete game.font;
+    g = nullptr;
+    if (game.inChild) {
+        std::fflush(stderr);
+        _exit(0);
+    }
+    return 0;
+}

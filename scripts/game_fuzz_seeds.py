@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the game fuzz target (fuzz/game_fuzz.cpp) into
+fuzz/corpus/game_fuzz/: a handful of short games, each written as the target reads its
+input, so that the fuzzer starts from games that reach the menu, the board, the dialog, a
+drag and a drop, the game itself and the quit.
+
+The input, as the target reads it:
+  - one byte of set-up (bit 0: the shell loads its menu on a thread);
+  - per frame: a step byte (bits 0-1: the clock's step 16/33/100/400 ms; bit 2: a second
+    answer this frame; bit 3: the player's events follow), the index of the frame's call
+    that answers (0: none), the second one's distance after it when bit 2 is set, then the
+    events (a count 0-3, each event a kind and its values);
+  - at each answering call: an action byte (below 128 nothing, 128-159 a deletion its row
+    allows and a byte choosing the victim, 160-253 a command and its bytes, 254 0xA5 a
+    deletion its row forbids, played in a forked copy).
+Usage: scripts/game_fuzz_seeds.py [folder]   (default fuzz/corpus/game_fuzz)
+"""
+import os
+import sys
+
+# Event kinds (the byte is read modulo 12).
+MOTION, DOWN, UP, KEY, ACTIVE, JOY, USER, EXPOSE = 0, 2, 4, 6, 8, 9, 10, 11
+# Points: a byte below 160 is a board sprite (index modulo the board's size: 0 plain,
+# 1 picture, 2 button, 3 text, 4 input, 5 nested screen, 6 dialog); 160-199 a fixed spot
+# (modulo 4: the start button, the quit button, the receiver, a corner); above, raw x and y.
+START, QUIT, RECEIVER, CORNER = 160, 161, 162, 163
+# Keys (modulo 10).
+RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
+# Commands (modulo 40) given at an answering call, with the bytes each reads.
+HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
+PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
+TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
+TIMER_START, LOADER, KEY_NOW = 29, 35, 37
+CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
+TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
+
+
+class Game:
+    def __init__(self, setup=0):
+        self.bytes = bytearray([setup])
+
+    def frame(self, step=1, answer=0, events=(), answers=()):
+        """One frame: events is a list of byte lists; answers the bytes of the answer."""
+        flags = step & 3
+        if events:
+            flags |= 8
+        self.bytes += bytes([flags, answer])
+        if events:
+            self.bytes.append(len(events))
+            for e in events:
+                self.bytes += bytes(e)
+        self.bytes += bytes(answers)
+        return self
+
+    def wait(self, frames, step=1):
+        for _ in range(frames):
+            self.frame(step)
+        return self
+
+    def click(self, point, button=0):
+        self.frame(events=[[MOTION, point, 0]])
+        self.frame(events=[[DOWN, point, button]])
+        return self.frame(events=[[UP, point, button]])
+
+    def key(self, k):
+        self.frame(events=[[KEY, k, 0]])
+        return self.frame(events=[[KEY, k, 1]])
+
+    def drag(self, point, to_x, to_y):
+        self.frame(events=[[DOWN, point, 0]])
+        for i in range(1, 4):
+            self.frame(events=[[MOTION, 255, to_x * i // 3, to_y * i // 3, 1]])
+        return self.frame(events=[[UP, 255, to_x, to_y, 0]])
+
+    def command(self, at, cmd, *values):
+        return self.frame(answer=at, answers=[200, cmd, *values])
+
+
+def seeds():
+    menu = 40  # frames until the menu and its board are up
+    out = {}
+    out["menu-idle"] = Game().wait(menu + 10)
+    # The start button (with a player) starts the game: the shell's own hooks, the game's
+    # board on the game cast, the game's keys.
+    g = Game().wait(menu).click(START).wait(40)
+    for k in (KEY_A, RETURN, ESCAPE, SPACE, DELETE):
+        g.key(k)
+    for sprite in range(7):
+        g.click(sprite)
+    out["start-game"] = g.wait(20)
+    # The game ends its shell in the start button's own handling, which no row allows: the
+    # forked copy must stop at the library's assertion.
+    out["start-forbidden"] = Game().wait(menu).click(START).frame(answer=5, answers=[254, 0xA5, 0]).wait(20)
+    # A piece picked up and dropped away from any receiver glides home; then one dropped
+    # on the receiver.
+    g = Game().wait(menu)
+    for sprite in (0, 1, 2, 5):
+        g.drag(sprite, 230, 40).wait(15, step=2)
+    g.drag(1, 255, 255).wait(15, step=2)
+    out["drag-drop"] = g
+    # The dialog shown by a command, pressed with the mouse, Return and Escape, then closed.
+    g = Game().wait(menu).command(1, SHOW_DIALOG, 0, 0).wait(10)
+    g.click(6).command(1, SHOW_DIALOG, 1, 1).wait(10).key(RETURN).command(1, SHOW_DIALOG, 0, 0)
+    g.wait(5).key(ESCAPE).command(2, SHOW_DIALOG, 1, 0).wait(5).key(UP_KEY).key(DELETE)
+    out["dialog"] = g.command(1, DETACH_DIALOG).wait(10)
+    # Pause and resume, fades of the screen and of sprites, a transition, the timer.
+    g = Game().wait(menu)
+    g.command(1, PAUSE, 0).wait(5).command(1, RESUME).wait(5)
+    g.command(2, SCREEN_FADE_OUT, 100, 0).wait(10).command(2, SCREEN_FADE_IN, 100, 0).wait(10)
+    g.command(3, FADE_OUT, 1, 100).command(3, FADE_IN, 2, 100).wait(10)
+    g.command(1, TRANSITION, 100).wait(20, step=2)
+    g.command(1, TIMER_START, 50, 20).wait(20, step=2)
+    out["pause-fade"] = g
+    # Sprites cycled, scaled, turned and blinking; the timer paused, resumed and given more
+    # time; a sound that tells when it ends.
+    g = Game().wait(menu)
+    g.command(1, CYCLE, 2, 100, 1, 0).wait(10, step=2).command(1, SCALE, 3, 1, 100).wait(8, step=2)
+    g.command(1, ROTATE, 2, 90, 100).wait(8, step=2).command(1, BLINK, 3, 2).wait(10, step=2)
+    g.command(1, TIMER_START, 200, 20).wait(2).command(1, TIMER_PAUSE).wait(3).command(1, TIMER_RESUME)
+    g.command(1, TIMER_ADD, 100).wait(3).command(1, SOUND).wait(20, step=2)
+    out["effects"] = g
+    # Sprites moved, sent to another cast, hidden and shown, deleted at the frame's end;
+    # the shell sent back to the menu.
+    g = Game().wait(menu)
+    g.command(1, MOVE_TO, 2, 200, 150, 100).wait(10, step=2)
+    g.command(2, HIDE, 1).wait(3).command(2, SHOW, 1).wait(3)
+    g.command(1, SET_CAST, 3, 1).wait(5).command(1, SAFE_DELETE, 4).wait(5)
+    g.command(1, CHANGE_STATE, 1, 2).wait(5).command(1, SHELL_STATE, 1, 0).wait(30)
+    out["commands"] = g.command(1, SAFE_DELETE, 1).wait(10)
+    # A loading thread of the game's own (its hook does no more than load), then the quit.
+    g = Game(setup=1).wait(menu).command(1, LOADER, 0).wait(5)
+    out["loader-quit"] = g.click(QUIT).wait(30)
+    # The other buttons, the keyboard, the window's focus, a joystick, the game's own events.
+    g = Game().wait(menu)
+    for button in (1, 2):
+        g.click(0, button).click(RECEIVER, button)
+    g.frame(events=[[ACTIVE, 0, 0], [ACTIVE, 0, 1], [ACTIVE, 0, 2]]).wait(3)
+    g.frame(events=[[ACTIVE, 1, 0], [ACTIVE, 1, 1], [ACTIVE, 1, 2]]).wait(3)
+    g.frame(events=[[JOY, 0, 200], [JOY, 1, 10], [JOY, 2, 0]]).frame(events=[[JOY, 3, 0], [JOY, 4, 0]])
+    g.frame(events=[[USER, 0], [USER, 1], [EXPOSE, 1]]).wait(3)
+    for k in (KEY_A, KEY_B, BACKSPACE, RETURN, KEY_P):
+        g.click(4).key(k)
+    out["events"] = g.wait(10)
+    # Deletions the rows allow, at the first calls of a few frames.
+    g = Game().wait(menu)
+    for at in (3, 5, 7, 14, 20, 26):
+        g.frame(answer=at, answers=[130, at]).wait(3)
+    out["deletions"] = g.wait(10)
+    return out
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "fuzz", "corpus", "game_fuzz")
+    os.makedirs(folder, exist_ok=True)
+    for name, game in seeds().items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(game.bytes)
+
+
+if __name__ == "__main__":
+    main()
