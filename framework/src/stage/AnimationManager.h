@@ -70,6 +70,7 @@ public:
     // pointer to a screen that cannot tell them it goes (a member that left its cast, a
     // dialog moved elsewhere).
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
     // The script that drives the screen; not owned (null once the game deleted it).
     void SetScript(Script* script);
     Script* GetScript() { return _script.get(); }

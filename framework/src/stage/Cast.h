@@ -72,6 +72,7 @@ public:
     // A watch that reports the cast gone once it is deleted, for those who keep a pointer
     // to a cast they do not own and cannot be told about.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
     // Forgets a member that is being deleted behind the cast's back (the member's own
     // destructor): out of both lists and every input slot, without telling it.
     void Forget(CastMember* member);
