@@ -71,7 +71,20 @@ inline bool Near(const void* member, std::size_t span, const Lifeline* dying) {
 }
 }  // namespace
 
+namespace {
+// The walks under way on this thread, innermost first.
+thread_local KeptSlots::WalkBase* t_walks = nullptr;
+}  // namespace
+
+void KeptSlots::Enter(WalkBase& walk) {
+    walk.outer = t_walks;
+    t_walks = &walk;
+}
+
+void KeptSlots::Leave(WalkBase& walk) { t_walks = walk.outer; }
+
 void KeptSlots::ClearHolding(const Lifeline* dying) {
+    for (WalkBase* walk = t_walks; walk != nullptr; walk = walk->outer) walk->clear(*walk, dying);
     KeptSlotsRegistry& registry = KeptSlotsRegistry::Get();
     if (registry.holders.load(std::memory_order_relaxed) == 0) return;
     const std::lock_guard<std::mutex> guard(registry.lock);

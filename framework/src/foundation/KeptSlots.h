@@ -58,8 +58,42 @@ public:
     }
 
     // Run by every Lifeline as it dies: each named member pointing at its object reads
-    // null from here on.
+    // null from here on, and so does each element of a walk's copy (see Walk).
     static void ClearHolding(const Lifeline* dying);
+
+    struct WalkBase {
+        WalkBase* outer = nullptr;
+        void (*clear)(WalkBase& walk, const Lifeline* dying) = nullptr;
+        const Lifeline* owner = nullptr;
+        bool ownerGone = false;
+    };
+    // A walk's own copy of a list, kept for the walk's length: an element whose object
+    // dies meanwhile reads null in it, and the death of the list's owner is noted. Taking
+    // the copy costs nothing per element, so a walk made every frame over every sprite
+    // stays as cheap as a plain loop. Walks nest (a step may walk another list), and each
+    // is kept on the thread it runs on, where its elements are deleted.
+    template <class T>
+    class Walk : private WalkBase {
+    public:
+        Walk(const Lifeline* ownerLife, std::vector<T*>& copy) : _copy(copy) {
+            owner = ownerLife;
+            clear = &ClearWalk;
+            Enter(*this);
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        ~Walk() { Leave(*this); }
+        bool OwnerGone() const { return ownerGone; }
+
+    private:
+        static void ClearWalk(WalkBase& walk, const Lifeline* dying) {
+            Walk& self = static_cast<Walk&>(walk);
+            if (dying == self.owner) self.ownerGone = true;
+            for (T*& element : self._copy)
+                if (Holds(static_cast<const T*>(element), dying)) element = nullptr;
+        }
+        std::vector<T*>& _copy;
+    };
 
 private:
     // Null where the member's object is the one dying. The member's own type finds the
@@ -108,6 +142,8 @@ private:
         Register(&container, 0, &ClearIn<C>);
     }
     void Register(void* member, std::size_t span, Clear clear);
+    static void Enter(WalkBase& walk);
+    static void Leave(WalkBase& walk);
 
     friend struct KeptSlotsRegistry;
     // The living holders, linked (under the registry's lock).

@@ -276,7 +276,7 @@ private:
     std::deque<Event*> _events;  // owned, oldest first
     bool _dropInput = false;
     std::vector<Timer*> _timers;
-    std::vector<WatchedPtr<Timer>> _timerWalk;  // the copy DoTimers walks, kept for its capacity
+    std::vector<Timer*> _timerWalk;  // the copy DoTimers walks, kept for its capacity
     WatchedPtr<MouseMoveListener> _mouseMoveListener;
     int32_t _lastMouseX = 0, _lastMouseY = 0;
     uint32_t _lastEventTick = 0;
