@@ -77,11 +77,13 @@ AppScript::AppScript(Framework* framework, GameTime* time)
     : Script(time),
       _framework(framework),
       _menuCast(PrimaryOf(framework), PrimaryOf(framework) != nullptr ? PrimaryOf(framework)->GetFadeCanvas() : nullptr) {
+    // Named before any is set: from here on, whatever object these point at, deleted by
+    // anyone, leaves them null.
     _kept.Add(_framework, _gameCast, _currentCast, _menuAnimations, _startButtons, _rulesButton, _optionsButton,
-              _quitButton, _updateButton, _playerButton, _playerNameText, _playerRatingText, _playAsDialog, _rulesDialog,
-              _optionsDialog, _updaterDialog, _connectDialog, _connectProblemDialog, _enterNameDialog,
-              _deleteNameDialog, _highDetailDialog, _tellAFriendDialog, _menuLoadingText, _gameLoadingText,
-              _extraButtons, _newsTexts);
+              _quitButton, _updateButton, _playerButton, _playerNameText, _playerRatingText, _playAsDialog,
+              _rulesDialog, _optionsDialog, _updaterDialog, _connectDialog, _connectProblemDialog,
+              _enterNameDialog, _deleteNameDialog, _highDetailDialog, _tellAFriendDialog, _menuLoadingText,
+              _gameLoadingText, _extraButtons, _newsTexts);
     SetName("AppScript");
     _menuCast.SetName("MenuCast");
     AnimationManager* manager = PrimaryOf(framework);
@@ -110,7 +112,7 @@ AppScript::~AppScript() {
     WaitOnThreads();
     delete _tracker;
     _tracker = nullptr;
-    if (Framework* app = _framework; app != nullptr && app->GetScript() == this) app->SetScript(nullptr);
+    if (_framework != nullptr && _framework->GetScript() == this) _framework->SetScript(nullptr);
 
     // The dialogs. SafeDelete deletes a member that left its cast at once and lets a cast
     // that still holds it delete it when its frame ends. One the game deleted reads as null
@@ -438,7 +440,7 @@ void AppScript::DoState(int state) {
     ConfigFileGame* game = _framework != nullptr ? _framework->gameConfig : nullptr;
     switch (state) {
         case SHELL_STARTUP: {
-            if (auto* app = _framework) app->SetScript(this);
+            if (_framework != nullptr) _framework->SetScript(this);
             if (_splashConfig == nullptr) _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
             if (_splashMusic == nullptr) _splashMusic = Music::LoadMusic(_splashConfig->music);
             if (_framework == nullptr) break;
@@ -452,9 +454,7 @@ void AppScript::DoState(int state) {
             }
             if (game != nullptr) _framework->ShowFPS(game->fps);
             // The cursors are sprites of the current cast: dressing them reaches the game.
-            if (Framework* app = _framework;
-                !CallOut([&] { app->CreateCursors(_splashConfig, _currentCast); }, Self(), app))
-                return;
+            if (!CallOut([&] { _framework->CreateCursors(_splashConfig, _currentCast); }, Self(), _framework)) return;
             Application::AllowDialogDropShadows(true);
             if (game != nullptr) {
                 _framework->SetHighDetail(game->highdetail);
@@ -476,8 +476,7 @@ void AppScript::DoState(int state) {
         case SHELL_SPLASH_FADE_IN:
             if (!CallOut([&] { CreateSplashObjects(); }, Self())) return;
             if (!FadeScreen(true, SplashFadeTime())) return;
-            if (auto* app = _framework; app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self()))
-                return;
+            if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
             break;
         case SHELL_MENU_LOADING_THREAD:
@@ -511,9 +510,7 @@ void AppScript::DoState(int state) {
                         cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self()))
                         return;
                     if (!CallOut([&] { ShowConnectDialog(); }, Self())) return;
-                    if (auto* app = _framework;
-                        app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
-                        return;
+                    if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                 }
                 ChangeState(SHELL_CONNECTION, 100);
@@ -529,9 +526,7 @@ void AppScript::DoState(int state) {
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
                     if (!DropConnectDialogs()) return;
                     if (!CallOut([&] { ShowConnectProblemDialog(); }, Self())) return;
-                    if (auto* app = _framework;
-                        app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
-                        return;
+                    if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                     break;
                 }
@@ -572,8 +567,7 @@ void AppScript::DoState(int state) {
                 CallOutStep([&] { StartMenuMusic(); }, Self());
                 if (!FadeScreen(true, MenuFadeTime())) return;
             }
-            if (auto* app = _framework; app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self()))
-                return;
+            if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             _returningToMenu = false;
             break;
         }
@@ -629,9 +623,7 @@ void AppScript::DoState(int state) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
             }
-            if (auto* app = _framework;
-                app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
-                return;
+            if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
             if (manager != nullptr) manager->SetMasterInput(true);
             if (!CallOut([&] { InitGame(); }, Self())) return;
             if (NoMenu() && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
@@ -861,7 +853,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
                 }
             } else if (!_updateRequired) {
                 // Declined for now: the button lets the player fetch it later.
-                if (auto* button = _updateButton) button->Show();
+                if (_updateButton != nullptr) _updateButton->Show();
             } else {
                 ChangeState(SHELL_QUIT_REQUEST);
             }
@@ -874,7 +866,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
             break;
         case 63:  // connection problem
             if (itemId == 1) {
-                if (auto* app = _framework) app->CreateNewWebUpdater(0, "", "");
+                if (_framework != nullptr) _framework->CreateNewWebUpdater(0, "", "");
                 ChangeState(SHELL_CONNECTION, 100);
             } else {
                 ChangeState(SHELL_QUIT_REQUEST);
@@ -995,7 +987,7 @@ void AppScript::CreateMenuObjects() {
         if (_showPlayerLocation) {
             const std::string loc = PlayerInfo("curplayerloc");
             if (!loc.empty()) {
-                if (auto* app = _framework) app->SetPlayerLocation(loc);
+                if (_framework != nullptr) _framework->SetPlayerLocation(loc);
                 if (CastMemberText* text = _playerNameText;
                     _locationInName && text != nullptr &&
                     !CallOut([&] { text->SetText(text->GetText() + " " + FromText() + " " + loc); }, Self()))
@@ -1006,7 +998,7 @@ void AppScript::CreateMenuObjects() {
 
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
-        if (auto* app = _framework) app->SetPlayerRating(rating);
+        if (_framework != nullptr) _framework->SetPlayerRating(rating);
         _ratingTitle = ConfigFile::GetString("PlayerRating");
         const FrPoint pos = menu->ValueAsPosition("rating", "pos", FrPoint(0, 0));
         const int pri = menu->ValueAsRequiredInt("rating", "pri", -Control::kMaxCount, Control::kMaxCount);
@@ -1148,7 +1140,7 @@ bool AppScript::SetPlayAsNamesFromSave(std::string path) {
     if (_playerNameText == nullptr) return true;
     const std::string loc = PlayerInfo("curplayerloc");
     if (_showPlayerLocation && _locationInName && !loc.empty()) {
-        if (auto* app = _framework) app->SetPlayerLocation(loc);
+        if (_framework != nullptr) _framework->SetPlayerLocation(loc);
         _playerNameText->SetText(found + " " + FromText() + " " + loc);
     } else {
         _playerNameText->SetText(WelcomeWithName(found));
@@ -1160,7 +1152,7 @@ void AppScript::ShowHighScoresDialog() {}
 
 void AppScript::UpdatePlayerRating(int rating) {
     if (!_showPlayerRating) return;
-    if (auto* app = _framework) app->SetPlayerRating(rating);
+    if (_framework != nullptr) _framework->SetPlayerRating(rating);
     if (auto* text = _playerRatingText;
         text != nullptr && !CallOut([&] { text->SetText(RatingLine(rating)); }, this))
         return;
@@ -1242,7 +1234,7 @@ bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     if (_showPlayerLocation) {
         const std::string loc = PlayerInfo("curplayerloc");
         if (!loc.empty()) {
-            if (auto* app = _framework) app->SetPlayerLocation(loc);
+            if (_framework != nullptr) _framework->SetPlayerLocation(loc);
             CastMemberText* text = _playerNameText;
             if (_locationInName && text != nullptr &&
                 !CallOut([&] { text->SetText(text->GetText() + " " + FromText() + " " + loc); }, this))
@@ -1252,7 +1244,7 @@ bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
         if (rating == -1) return true;
-        if (auto* app = _framework) app->SetPlayerRating(rating);
+        if (_framework != nullptr) _framework->SetPlayerRating(rating);
         if (CastMemberText* line = _playerRatingText; line != nullptr) {
             if (!CallOut([&] { line->SetText(""); }, this)) return false;
             if (_ratingVisible) {
@@ -1377,7 +1369,7 @@ void AppScript::ShowConnectDialog() {
         dialog->SetName("connectDialog");
         dialog->AllowDragging(false);
     }
-    if (CastMemberDialogResizable* dialog = _connectDialog) dialog->Show(0, 0, -1, -1, false, 200);
+    if (_connectDialog != nullptr) _connectDialog->Show(0, 0, -1, -1, false, 200);
 }
 
 void AppScript::ShowConnectProblemDialog() {
