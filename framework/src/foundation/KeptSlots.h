@@ -22,8 +22,8 @@
 // place. The pointed-to type must carry a life mark (see LifeOf).
 //
 // Deaths are rare next to frames: a death looks at every named member of every living
-// holder (a compare each, a call only where the member points at the dying object), and
-// naming or reading a member costs nothing. Holders may be built on any thread; members
+// holder, kept in one list (a read and a compare each, a call only where the member points
+// at the dying object), and reading a member costs nothing. Holders may be built on any thread; members
 // are written by their holder's thread and cleared by the thread deleting their object.
 #pragma once
 
@@ -105,6 +105,8 @@ private:
         // 0 for a container, whose elements are looked at one by one.
         std::size_t span;
         Clear clear;
+        KeptSlots* holder;
+        std::size_t which;  // the holder's how-manyth member
     };
 
     // The object is being destroyed: its dynamic type is already that of the base whose
@@ -146,13 +148,11 @@ private:
     static void Leave(WalkBase& walk);
 
     friend struct KeptSlotsRegistry;
-    // The living holders, linked (under the registry's lock).
-    KeptSlots* _prev = nullptr;
-    KeptSlots* _next = nullptr;
-    bool _listed = false;
-    // Most holders name one or two members: those stay in the holder itself.
+    // Where this holder's members stand in the registry's one list of every named member
+    // (kept up to date as other holders leave it). Most holders name one or two members:
+    // those places stay in the holder itself.
     static constexpr std::size_t kInline = 2;
-    Entry _inline[kInline] = {};
-    std::size_t _inlineCount = 0;
-    std::vector<Entry> _more;
+    std::size_t _inline[kInline] = {};
+    std::vector<std::size_t> _more;
+    std::size_t _count = 0;
 };

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <vector>
 
@@ -244,6 +245,31 @@ TEST(KeptSlotsHolder, NamedLaterAndByEachClass) {
     EXPECT_EQ(d.a, nullptr);
     EXPECT_EQ(d.b, nullptr);
     EXPECT_EQ(d.c, nullptr);
+}
+
+// Holders come and go in any order, each with more members than it keeps places for in
+// itself: every death still finds exactly the members of the holders alive.
+TEST(KeptSlotsHolder, HoldersLeaveInAnyOrder) {
+    struct Three {
+        Thing* a = nullptr;
+        Thing* b = nullptr;
+        Thing* c = nullptr;
+        KeptSlots kept{a, b, c};
+    };
+    std::mt19937 rng(7);
+    std::vector<std::unique_ptr<Three>> holders;
+    for (int i = 0; i < 40; ++i) holders.push_back(std::make_unique<Three>());
+    while (!holders.empty()) {
+        holders.erase(holders.begin() + static_cast<long>(rng() % holders.size()));
+        auto* t = new Thing;
+        for (auto& h : holders) h->a = h->b = h->c = t;
+        delete t;
+        for (auto& h : holders) {
+            EXPECT_EQ(h->a, nullptr);
+            EXPECT_EQ(h->b, nullptr);
+            EXPECT_EQ(h->c, nullptr);
+        }
+    }
 }
 
 }  // namespace
