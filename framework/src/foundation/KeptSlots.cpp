@@ -1,5 +1,7 @@
 #include "foundation/KeptSlots.h"
 
+#include "foundation/CallOut.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -94,10 +96,13 @@ void KeptSlots::Enter(WalkBase& walk) {
 void KeptSlots::Leave(WalkBase& walk) { t_walks = walk.outer; }
 
 void KeptSlots::ClearHolding(const Lifeline* dying) {
-    for (WalkBase* walk = t_walks; walk != nullptr; walk = walk->outer) walk->clear(*walk, dying);
+    // The clearing functions are the library's own, typed for each list and member: they
+    // write null and touch nothing else.
+    for (WalkBase* walk = t_walks; walk != nullptr; walk = walk->outer)
+        CallOutStep([&] { walk->clear(*walk, dying); });
     KeptSlotsRegistry& registry = KeptSlotsRegistry::Get();
     if (registry.named.load(std::memory_order_relaxed) == 0) return;
     const std::lock_guard<std::mutex> guard(registry.lock);
     for (const Entry& e : registry.entries)
-        if (Near(e.member, e.span, dying)) e.clear(e.member, dying);
+        if (Near(e.member, e.span, dying)) CallOutStep([&] { e.clear(e.member, dying); });
 }

@@ -9,12 +9,13 @@
 // builds objects (and so watches them) while the main thread watches its own, and a
 // watch taken or let go on either thread keeps the mark's count true. A watch says only
 // whether the object still lives; it does not make touching an object of the main thread
-// from another thread safe. Every sprite is watched across its animation in every frame:
-// a watch costs one atomic step each way, and checking one a plain read.
+// from another thread safe. A watch costs one atomic step each way, and checking one a
+// plain read: the frame's walks over every sprite take none (see KeptSlots::Walk), and a
+// sprite is watched only across a step that has work to do.
 //
-// A dying mark also clears the plain pointer members that point at its object (see
-// KeptSlots): the members a game reads as ordinary pointers then read null, not a freed
-// address.
+// A dying mark also clears the plain pointer members that point at its object, and the
+// copies the walks under way hold of it (see KeptSlots): the members a game reads as
+// ordinary pointers then read null, not a freed address.
 #pragma once
 
 #include <atomic>
