@@ -344,8 +344,9 @@ int CastMemberImage::GetLoopSpeed() { return _loopSpeed; }
 
 void CastMemberImage::Animate(unsigned int now) {
     _curTime = now;
-    const int frames = _looping ? GetNumFrames() : 0;
-    if (frames > 1 && now >= _loopLastStep + static_cast<uint32_t>(_loopSpeed) + static_cast<uint32_t>(_loopWait)) {
+    const int frames = GetNumFrames();
+    if (_looping && frames > 1 &&
+        now >= _loopLastStep + static_cast<uint32_t>(_loopSpeed) + static_cast<uint32_t>(_loopWait)) {
         _loopLastStep = now;
         _loopWait = 0;
         int next;
