@@ -61,9 +61,12 @@ public:
     // null from here on, and so does each element of a walk's copy (see Walk).
     static void ClearHolding(const Lifeline* dying);
 
+    struct WalkBase;
+    // Nulls the walk's elements pointing at the dying object; typed for each walk.
+    using WalkClear = void (*)(WalkBase& walk, const Lifeline* dying);
     struct WalkBase {
         WalkBase* outer = nullptr;
-        void (*clear)(WalkBase& walk, const Lifeline* dying) = nullptr;
+        WalkClear clear = nullptr;
         const Lifeline* owner = nullptr;
         bool ownerGone = false;
     };
