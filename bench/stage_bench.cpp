@@ -252,6 +252,29 @@ void BM_FullRedraw(benchmark::State& state) {
     }
 }
 
+// Deaths: every sprite of a screen of n deleted one by one, while each of them names its
+// listener members (as a shell, a dialog or a game's sprites do). A death clears the kept
+// members pointing at it, looking at every one named: its cost grows with the sprites
+// alive, and this says how much. Reported per death.
+void BM_SpriteDeaths(benchmark::State& state) {
+    SetUp();
+    const int n = static_cast<int>(state.range(0));
+    Motion motion(n);
+    AnimationManager mgr(Fix().app, Fix().video, false, true);
+    Cast* cast = mgr.GetCast();
+    std::vector<CastMemberImage*> sprites;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i)
+            sprites.push_back(new CastMemberImage(cast, motion.x[size_t(i)], motion.y[size_t(i)], 10, "sprites",
+                                                  i % kCells, 0));
+        state.ResumeTiming();
+        for (CastMemberImage* s : sprites) delete s;
+        sprites.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // ---- Loading ------------------------------------------------------------------------
 
 std::string PicturePath(int i) { return "stage_picture_" + std::to_string(i) + ".png"; }
@@ -330,6 +353,7 @@ BENCHMARK(BM_ScreenFrame)
 BENCHMARK(BM_RawFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 BENCHMARK(BM_StillFrame)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
+BENCHMARK(BM_SpriteDeaths)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 BENCHMARK(BM_IMGLoadPictures)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 

@@ -158,6 +158,7 @@ bool aKeyWasPressed = false;
 }  // namespace
 
 Framework::Framework() {
+    _kept.Add(cursor, script);
     g_app = this;
     Canvas::SetDefaultPixelFormat(nullptr);
     // A write of "game.cfg", the player list or a player's file cut short by a crash or a
@@ -190,8 +191,8 @@ Framework::~Framework() {
     EndWebUpdater();
     Channel::Allocate(0);
     Audio::Close();
-    CursorSpriteDelete(_kept.Read(cursor));
-    _kept.Keep(cursor, nullptr);
+    CursorSpriteDelete(cursor);
+    cursor = nullptr;
     delete primaryManager;
     primaryManager = nullptr;
     ConfigFile::DestroyRegisteredFonts();
@@ -443,7 +444,7 @@ AnimationManager* Framework::CreateAnimationManager(bool fullScreen) {
         surface = SDL_VideoWrapper::SDL_SetVideoModeWrapper(fullScreen, w, h, 16, 0);
         if (surface != nullptr) Canvas::SetDefaultPixelFormat(surface->format);
     }
-    if (CastMemberCursor* c = _kept.Read(cursor); SDL_VideoWrapper::_isWideScreenFormat && c != nullptr)
+    if (CastMemberCursor* c = cursor; SDL_VideoWrapper::_isWideScreenFormat && c != nullptr)
         CursorSpriteConfine(c, SDL_VideoWrapper::_desiredScreenX, SDL_VideoWrapper::_desiredScreenY);
     if (surface == nullptr) {
         DebugOut("Could not create primary Video Surface.");
@@ -479,7 +480,7 @@ void Framework::OnExit() {
     // not cut it short before the threads are joined and the settings written back.
     Debug::ShowFastFailure(false);
     Application::OnExit();
-    if (Script* s = _kept.Read(script)) WaitOnScriptThreads(s);
+    if (Script* s = script) WaitOnScriptThreads(s);
 }
 
 void Framework::OnIdle(unsigned int) {}
@@ -581,7 +582,7 @@ void Framework::DoIt() {
         if (secondaryListChanged) break;
     }
     if (dumpCasts) {
-        if (Script* s = _kept.Read(script)) DumpScriptCasts(s);
+        if (Script* s = script) DumpScriptCasts(s);
         dumpCasts = false;
     }
     if (AnimationManager* primary = primaryManager)
@@ -655,7 +656,7 @@ void Framework::OnKeyUp(SDLKey key, SDLMod mod, unsigned short unicode) {
 
 void Framework::MouseButton(unsigned short x, unsigned short y, int button, bool down) {
     int cx = 0, cy = 0;
-    if (CastMemberCursor* c = _kept.Read(cursor); x == 0 && y == 0 && c != nullptr && CursorSpritePosition(c, cx, cy)) {
+    if (CastMemberCursor* c = cursor; x == 0 && y == 0 && c != nullptr && CursorSpritePosition(c, cx, cy)) {
         x = static_cast<unsigned short>(cx);
         y = static_cast<unsigned short>(cy);
     }
@@ -692,7 +693,7 @@ void Framework::SecondaryAnimsMouseUp(unsigned short x, unsigned short y, int bu
 void Framework::OnMouseMove(unsigned short x, unsigned short y, short, short, bool left, bool right, bool middle,
                             bool) {
     // The cursor's move reaches the game (OnMove), which may end the application there.
-    if (CastMemberCursor* c = _kept.Read(cursor); c != nullptr && !CallOut([&] { c->Move(x, y, false); }, this)) return;
+    if (CastMemberCursor* c = cursor; c != nullptr && !CallOut([&] { c->Move(x, y, false); }, this)) return;
     const bool drag = left || right || middle;
     if (!ForEachAllowedSecondary([&](AnimationManager* m) {
             return CallOut([&] {
@@ -728,13 +729,13 @@ void Framework::OnJoystickMove(unsigned char a, unsigned char b, unsigned char c
 
 int Framework::JoystickXToMouseX(int value) {
     int x = 0, y = 0;
-    if (CastMemberCursor* c = _kept.Read(cursor)) CursorSpritePosition(c, x, y);
+    if (CastMemberCursor* c = cursor) CursorSpritePosition(c, x, y);
     return x + value / 1000;
 }
 
 int Framework::JoystickYToMouseY(int value) {
     int x = 0, y = 0;
-    if (CastMemberCursor* c = _kept.Read(cursor)) CursorSpritePosition(c, x, y);
+    if (CastMemberCursor* c = cursor) CursorSpritePosition(c, x, y);
     return y - value / 1000;
 }
 
@@ -745,7 +746,7 @@ void Framework::ForceMousePosition(int x, int y) {
 }
 
 void Framework::OnMouseFocus() {
-    if (CastMemberCursor* c = _kept.Read(cursor); CursorVisible() && c != nullptr) c->Show();
+    if (CastMemberCursor* c = cursor; CursorVisible() && c != nullptr) c->Show();
     if (primaryManager != nullptr) {
         SecondaryAnimsRepaintAll();
         primaryManager->RepaintAll(false);
@@ -753,7 +754,7 @@ void Framework::OnMouseFocus() {
 }
 
 void Framework::OnMouseBlur() {
-    if (CastMemberCursor* c = _kept.Read(cursor)) c->Hide();
+    if (CastMemberCursor* c = cursor) c->Hide();
 }
 
 void Framework::OnInputFocus() {
@@ -971,8 +972,8 @@ void Framework::CreateCursors(ConfigFileSplash* splash, Cast* cast) {
     };
     // A second call replaces the cursor. No cast owns its cursor, so the first would
     // otherwise leak and go on being drawn in its cast.
-    if (CastMemberCursor* old = _kept.Read(cursor)) {
-        _kept.Keep(cursor, nullptr);
+    if (CastMemberCursor* old = cursor) {
+        cursor = nullptr;
         CursorSpriteDelete(old);
     }
     Image* arrow = load(splash->arrowImage, splash->arrowFrames);
@@ -981,7 +982,7 @@ void Framework::CreateCursors(ConfigFileSplash* splash, Cast* cast) {
     auto* made = new CastMemberCursor(cast, arrow, splash->arrowHotspot, hand, splash->handHotspot, wait,
                                       splash->waitHotspot, splash->arrowLoopDelay, splash->handLoopDelay,
                                       splash->waitLoopDelay);
-    _kept.Keep(cursor, made);
+    cursor = made;
     made->UseTransparentBackground();
     made->SetName("cursor");
     // The shadow rescales the sprite, which tells the game: it may delete the cursor there.
@@ -994,7 +995,7 @@ void Framework::CreateCursors(ConfigFileSplash* splash, Cast* cast) {
 
 void Framework::ShowCursor() {
     cursorVisible = true;
-    CastMemberCursor* c = _kept.Read(cursor);
+    CastMemberCursor* c = cursor;
     if (c == nullptr) return;
     Cast* current = primaryManager != nullptr ? primaryManager->GetCast() : nullptr;
     // Moving the cursor to the shown cast may reach the game, which may delete it there.
@@ -1004,7 +1005,7 @@ void Framework::ShowCursor() {
 
 void Framework::HideCursor() {
     cursorVisible = false;
-    if (CastMemberCursor* c = _kept.Read(cursor)) c->Hide();
+    if (CastMemberCursor* c = cursor) c->Hide();
 }
 
 bool Framework::CursorVisible() { return cursorVisible; }
@@ -1077,7 +1078,7 @@ std::string Framework::GetPlayerTitle(int rating, int offset) {
 
 void Framework::IconifyWindow() { SDL_WM_IconifyWindow(); }
 
-void Framework::SetScript(Script* s) { _kept.Keep(script, s); }
+void Framework::SetScript(Script* s) { script = s; }
 
 // The member itself: a game's loading hook may ask from its thread.
 Script* Framework::GetScript() { return script; }

@@ -28,6 +28,7 @@ static int _centerOffsetY = 0;
 
 CastMemberDialog::CastMemberDialog(Cast* cast, int id, DialogAttributes* attributes, DialogListener* listener)
     : CastMember(cast, 200, 200, 1) {
+    _keptListener.Add(_listener);
     _constructing = true;
     _sortControls = true;
     _foreColor = _shadowColor = _borderColorLight = _borderColorDark = Color(0, 0, 0, 255);
@@ -107,7 +108,7 @@ int CastMemberDialog::GetClassMemberType() { return CMT_DIALOG; }
 // ---- Look ------------------------------------------------------------------------------
 
 void CastMemberDialog::SetListener(DialogListener* listener) {
-    _keptListener.Keep(_listener, listener == static_cast<DialogListener*>(this) ? nullptr : listener);
+    _listener = listener == static_cast<DialogListener*>(this) ? nullptr : listener;
 }
 
 void CastMemberDialog::SetAttributes(DialogAttributes* attributes) {
@@ -852,7 +853,7 @@ void CastMemberDialog::DetachDialog() {
     _wasModeless = _modeless;
     _detached = true;
     for (DialogItem* item : _items)
-        if (CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip); item->_tooltipCfg != nullptr && tip)
+        if (CastMemberTooltip* tip = item->_tooltip; item->_tooltipCfg != nullptr && tip)
             tip->Show(false);
     Repaint();
     if (_fadeOutTime < 1) {
@@ -1066,7 +1067,7 @@ void CastMemberDialog::Animate(unsigned int ms) {
 // A tooltip left in another cast (the dialog moved screens) is let go there: the sprite
 // belongs to that cast, which may delete it with itself at any time.
 bool CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int y) {
-    CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip);
+    CastMemberTooltip* tip = item->_tooltip;
     if (tip != nullptr && tip->GetCast() != _cast) {
         tip->Show(false);
         item->_tooltip = tip = nullptr;
@@ -1077,7 +1078,7 @@ bool CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int
     }
     if (tip == nullptr) {
         if (_cast != nullptr)
-            item->_keptTooltip.Keep(item->_tooltip, new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg));
+            item->_tooltip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
         return true;
     }
     if (!CallOut([&] { tip->MoveWithOffsets(x, y); }, this)) return false;
@@ -1320,7 +1321,7 @@ bool CastMemberDialog::EscKeyPressed() {
 
 template <class Hook, class Tell>
 bool CastMemberDialog::Report(Hook&& hook, Tell&& tell) {
-    const WatchedPtr<DialogListener> listener = _keptListener.Read(_listener);
+    const WatchedPtr<DialogListener> listener = _listener;
     if (!CallOut(hook, this)) {
         if (DialogListener* l = listener.get()) CallOutLast([&] { tell(l); });
         return false;
@@ -1339,7 +1340,7 @@ bool CastMemberDialog::ReportClick(int id, int itemId, int hookValue, int listen
 // there on only the taken listener and the saved ids are used.
 bool CastMemberDialog::DetachAndReportClick(int id, int itemId, int hookValue, int listenerValue) {
     // Taken first: the detach forgets the listener.
-    const WatchedPtr<DialogListener> listener = _keptListener.Read(_listener);
+    const WatchedPtr<DialogListener> listener = _listener;
     auto tell = [&] {
         if (DialogListener* l = listener.get()) l->DialogButtonClicked(id, itemId, listenerValue);
     };
@@ -1596,7 +1597,7 @@ bool CastMemberDialog::MouseDown(int x, int y, int button) {
         if (_pressedItem != nullptr && _cast != nullptr && _cast->GetTrackObj() == nullptr &&
             _cast->GetDragObj() == nullptr)
             _cast->Tracking(this);
-        if (CastMemberTooltip* tip = item->_keptTooltip.Read(item->_tooltip)) tip->Show(false);
+        if (CastMemberTooltip* tip = item->_tooltip) tip->Show(false);
         RepaintAll(nullptr);
         return true;
     }

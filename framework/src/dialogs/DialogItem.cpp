@@ -65,6 +65,7 @@ DialogItem::~DialogItem() {
 
 void DialogItem::DialogItemInit(CastMemberDialog* dialog, int type, int x, int y, int id, int alignment, int width,
                                 bool immediate) {
+    _keptTooltip.Add(_tooltip);
     _dialog = dialog;
     _paintRect = Rectangle();
     _type = type;
@@ -563,7 +564,7 @@ void DialogItem::SetTooltipCfg(const std::string& name) {
 void DialogItem::FreeTooltip(bool deleteSprite) {
     delete _tooltipCfg;
     _tooltipCfg = nullptr;
-    CastMember* tip = _keptTooltip.Read(_tooltip);
+    CastMember* tip = _tooltip;
     if (tip == nullptr) return;
     tip->Show(false);
     if (deleteSprite) {

@@ -205,6 +205,7 @@ public:
 
     // A report of the item may reach a game that deletes the dialog, and the item with it.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
     std::string GetClipboardText() { return std::string(); }
 
     // Drawing on the dialog's canvas; (dx, dy) is the canvas offset of the dialog's

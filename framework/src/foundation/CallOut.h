@@ -20,12 +20,14 @@
 #pragma once
 
 #include "foundation/Debug.h"
+#include "foundation/KeptSlots.h"
 #include "foundation/Lifeline.h"
 #include "foundation/WatchedPtr.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,13 @@ Lifeline::Watch Keep(const T* object) {
 template <class T>
 Lifeline::Watch Keep(const WatchedPtr<T>& object) {
     return WatchOf(object.get());
+}
+// The life mark a walk's owner ends with (the list's own mark, for a list without an
+// object of its own).
+inline const Lifeline* OwnerLife(const Lifeline* life) { return life; }
+template <class Owner>
+const Lifeline* OwnerLife(const Owner* owner) {
+    return owner != nullptr ? &LifeOf(owner) : nullptr;
 }
 }  // namespace callout_detail
 
@@ -83,27 +92,32 @@ decltype(auto) CallOutStep(Call&& call, const Kept&... kept) {
 enum class WalkEnd { Finished, Stopped, OwnerGone };
 
 // The walk over a copy the caller keeps in walk, filled in the order to visit: kept for
-// its capacity, so a walk made every frame allocates nothing. Calls step(element) for each
-// element still alive and still present(element) when its turn comes (a step may delete
-// or take out any element); when the owner of the list is deleted the walk ends at once,
-// touching neither the owner nor walk again. A step returns true to stop the walk there.
+// its capacity, so a walk made every frame allocates nothing, and kept alive for the
+// walk's length (KeptSlots::Walk), so that an element deleted meanwhile reads null in it
+// and taking the copy costs nothing per element. Calls step(element) for each element
+// still alive and still present(element) when its turn comes (a step may delete or take
+// out any element); when the owner of the list is deleted the walk ends at once, touching
+// neither the owner nor walk again. A step returns true to stop the walk there.
 // The caller touches the owner afterwards only when the walk did not end with OwnerGone.
 // walk is empty again after the walk; a walk nested in a step finds it empty, and
 // fills and walks one of its own.
-template <class Owner, class T, class Present, class Step>
-WalkEnd CallOutEach(const Owner* owner, std::vector<WatchedPtr<T>>& walk, Present&& present, Step&& step) {
-    std::vector<WatchedPtr<T>> mine;
+template <class Owner, class T, class Present, class Step,
+          class = std::enable_if_t<std::is_invocable_r_v<bool, Present&, std::size_t, const T*>>>
+WalkEnd CallOutEach(const Owner* owner, std::vector<T*>& walk, Present&& present, Step&& step) {
+    std::vector<T*> mine;
     mine.swap(walk);
-    const Lifeline::Watch ownerLife = WatchOf(owner);
     WalkEnd end = WalkEnd::Finished;
-    for (std::size_t i = 0; i < mine.size(); ++i) {
-        T* element = mine[i].get();
-        if (element == nullptr || !present(i, element)) continue;
-        const bool stop = step(element);
-        if (ownerLife.Gone()) return WalkEnd::OwnerGone;
-        if (stop) {
-            end = WalkEnd::Stopped;
-            break;
+    {
+        const KeptSlots::Walk<T> kept(callout_detail::OwnerLife(owner), mine);
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            T* element = mine[i];
+            if (element == nullptr || !present(i, element)) continue;
+            const bool stop = step(element);
+            if (kept.OwnerGone()) return WalkEnd::OwnerGone;
+            if (stop) {
+                end = WalkEnd::Stopped;
+                break;
+            }
         }
     }
     mine.clear();
@@ -113,7 +127,7 @@ WalkEnd CallOutEach(const Owner* owner, std::vector<WatchedPtr<T>>& walk, Presen
 
 // The same walk over list as it is now, with the copy kept in walk.
 template <class Owner, class T, class Step>
-WalkEnd CallOutEach(const Owner* owner, const std::vector<T*>& list, std::vector<WatchedPtr<T>>& walk, Step&& step) {
+WalkEnd CallOutEach(const Owner* owner, const std::vector<T*>& list, std::vector<T*>& walk, Step&& step) {
     if (list.empty()) return WalkEnd::Finished;
     walk.assign(list.begin(), list.end());
     return CallOutEach(owner, walk, [&list](std::size_t i, const T* element) {
@@ -125,6 +139,6 @@ WalkEnd CallOutEach(const Owner* owner, const std::vector<T*>& list, std::vector
 // The same walk over list, with a copy of its own (for walks that are not made every frame).
 template <class Owner, class T, class Step>
 WalkEnd CallOutEach(const Owner* owner, const std::vector<T*>& list, Step&& step) {
-    std::vector<WatchedPtr<T>> walk;
+    std::vector<T*> walk;
     return CallOutEach(owner, list, walk, std::forward<Step>(step));
 }

@@ -1,111 +1,161 @@
 // The plain pointer members a class keeps to objects it does not solely own: the sprites,
-// dialogs and casts of the shell, the application's cursor and script. A game reads and
-// writes these members as the ordinary pointers they are (compares them, casts them,
-// deletes what they point to), so the safety cannot live in their type. It lives here: a
-// kept member is registered with its object's life mark, and when the object dies, by the
-// library's hand or the game's, the mark sets the member to null. A member the game has
-// since pointed elsewhere is left alone.
+// dialogs and casts of the shell, the application's cursor and script, a sprite's
+// listeners. A game reads and writes these members as the ordinary pointers they are
+// (stores its own objects in them, compares them, casts them, deletes what they point
+// to), so the safety cannot live in their type, nor in the code that reads them. It
+// lives here: the holder names its kept members once, when it is built, and from then on
+// the death of any object (its Lifeline) sets every named member still pointing at it to
+// null, whoever stored the pointer and whoever deletes the object. A member pointed
+// elsewhere meanwhile is left alone.
 //
-// The holder owns one KeptSlots, declared after the members it keeps so that it lets go
-// of them before they are destroyed, and reads each kept member through Read (or ReadAll
-// for a container of pointers). A read registers whatever the game put in the member
-// since the last read; so a pointer the game stores itself is safe from the holder's first
-// read of it on. An object that the game deletes between storing it and that read is the
-// game's own dangling pointer, as with any pointer of its own.
+// The holder owns one KeptSlots, declared after the members it names so that it lets go
+// of them before they are destroyed, and names them in its constructor (where their
+// types are complete):
 //
-// Main thread only, like the life marks: a loading thread may read a member's raw value but
-// must not read it through here.
+//     Cast* _gameCast = nullptr;
+//     std::list<CastMember*> _newsTexts;
+//     KeptSlots _kept;                        // in the header, last
+//     _kept.Add(_gameCast, _newsTexts);       // in the constructor, before either is set
+//
+// A member is a pointer, an array of pointers, or a container of pointers (list, vector);
+// in a container, the element pointing at an object that dies reads null and keeps its
+// place. The pointed-to type must carry a life mark (see LifeOf).
+//
+// Deaths are rare next to frames: a death looks at every named member of every living
+// holder, kept in one list (a read and a compare each, a call only where the member points
+// at the dying object), and reading a member costs nothing. Holders may be built on any thread; members
+// are written by their holder's thread and cleared by the thread deleting their object.
 #pragma once
 
 #include "foundation/Lifeline.h"
 #include "foundation/WatchedPtr.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 class KeptSlots {
-    // Keeps an argument out of template deduction: the member's type decides.
-    template <class T>
-    struct Same {
-        using type = T;
-    };
-
 public:
     KeptSlots() = default;
+    // Where the pointed-to types are complete in the holder's header.
+    template <class... Members>
+    explicit KeptSlots(Members&... members) {
+        Add(members...);
+    }
     KeptSlots(const KeptSlots&) = delete;
     KeptSlots& operator=(const KeptSlots&) = delete;
-    // Lets go of every registration: the objects that die later leave the members alone.
+    // Lets go of every member: objects that die later leave them alone.
     ~KeptSlots();
 
-    // The member's object (null once it died), registered with that object's life mark.
+    // Names members, in the holder's constructor where the header knows their types only
+    // by name. A member named twice is named once.
+    template <class... Members>
+    void Add(Members&... members) {
+        (AddOne(members), ...);
+    }
+
+    // Run by every Lifeline as it dies: each named member pointing at its object reads
+    // null from here on, and so does each element of a walk's copy (see Walk).
+    static void ClearHolding(const Lifeline* dying);
+
+    struct WalkBase;
+    // Nulls the walk's elements pointing at the dying object; typed for each walk.
+    using WalkClear = void (*)(WalkBase& walk, const Lifeline* dying);
+    struct WalkBase {
+        WalkBase* outer = nullptr;
+        WalkClear clear = nullptr;
+        const Lifeline* owner = nullptr;
+        bool ownerGone = false;
+    };
+    // A walk's own copy of a list, kept for the walk's length: an element whose object
+    // dies meanwhile reads null in it, and the death of the list's owner is noted. Taking
+    // the copy costs nothing per element, so a walk made every frame over every sprite
+    // stays as cheap as a plain loop. Walks nest (a step may walk another list), and each
+    // is kept on the thread it runs on, where its elements are deleted.
     template <class T>
-    T* Read(T*& slot) {
-        T* object = slot;
-        const void* value = object;
-        Entry* entry = Find(&slot);
-        if (entry != nullptr) {
-            if (entry->value == value && entry->watch.Alive()) return object;
-            Forget(*entry);
+    class Walk : private WalkBase {
+    public:
+        Walk(const Lifeline* ownerLife, std::vector<T*>& copy) : _copy(copy) {
+            owner = ownerLife;
+            clear = &ClearWalk;
+            Enter(*this);
         }
-        if (object != nullptr) Register(&slot, value, WatchOf(object), &ClearSlot<T*>);
-        return object;
-    }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        ~Walk() { Leave(*this); }
+        bool OwnerGone() const { return ownerGone; }
 
-    // Sets the member and registers it.
-    template <class T>
-    void Keep(T*& slot, typename Same<T>::type* object) {
-        slot = object;
-        Read(slot);
-    }
-
-    // A container of pointers (list, vector, array): every element is registered, and the
-    // element of one that dies reads null. Registrations of elements no longer held are
-    // let go of.
-    template <class C>
-    C& ReadAll(C& container) {
-        void* where = &container;
-        for (auto it = _entries.begin(); it != _entries.end();) {
-            bool held = it->slot == where && it->watch.Alive() &&
-                        std::any_of(std::begin(container), std::end(container),
-                                    [&](const auto* p) { return static_cast<const void*>(p) == it->value; });
-            if (it->slot == where && !held) {
-                it->watch.KeepAtDeath(it->slot, it->value);
-                it = _entries.erase(it);
-            } else {
-                ++it;
-            }
+    private:
+        static void ClearWalk(WalkBase& walk, const Lifeline* dying) {
+            Walk& self = static_cast<Walk&>(walk);
+            if (dying == self.owner) self.ownerGone = true;
+            for (T*& element : self._copy)
+                if (Holds(static_cast<const T*>(element), dying)) element = nullptr;
         }
-        for (auto* object : container) {
-            const void* value = object;
-            if (object != nullptr && FindIn(where, value) == nullptr)
-                Register(where, value, WatchOf(object), &ClearIn<C>);
-        }
-        return container;
-    }
-
-private:
-    struct Entry {
-        const void* slot;
-        const void* value;
-        Lifeline::Watch watch;
+        std::vector<T*>& _copy;
     };
 
-    template <class P>
-    static void ClearSlot(void* slot, const void* value) {
-        P& member = *static_cast<P*>(slot);
-        if (static_cast<const void*>(member) == value) member = nullptr;
+private:
+    // Null where the member's object is the one dying. The member's own type finds the
+    // object's life mark (through a base that may sit anywhere in the object).
+    using Clear = void (*)(void* member, const Lifeline* dying);
+    struct Entry {
+        void* member;
+        // The size of the pointed-to type: a life mark lies within [object, object + span).
+        // 0 for a container, whose elements are looked at one by one.
+        std::size_t span;
+        Clear clear;
+        KeptSlots* holder;
+        std::size_t which;  // the holder's how-manyth member
+    };
+
+    // The object is being destroyed: its dynamic type is already that of the base whose
+    // destructor runs, and only the pointer's adjustment to its mark's base is taken.
+    template <class T>
+#if defined(__clang__) || defined(__GNUC__)
+    __attribute__((no_sanitize("vptr")))
+#endif
+    static bool Holds(const T* object, const Lifeline* dying) {
+        return object != nullptr && &LifeOf(object) == dying;
+    }
+    template <class T>
+    static void ClearMember(void* member, const Lifeline* dying) {
+        T*& p = *static_cast<T**>(member);
+        if (Holds(static_cast<const T*>(p), dying)) p = nullptr;
     }
     template <class C>
-    static void ClearIn(void* slot, const void* value) {
-        for (auto& member : *static_cast<C*>(slot))
-            if (static_cast<const void*>(member) == value) member = nullptr;
+    static void ClearIn(void* container, const Lifeline* dying) {
+        for (auto& element : *static_cast<C*>(container))
+            if (Holds(static_cast<const std::remove_pointer_t<std::remove_reference_t<decltype(element)>>*>(element),
+                      dying))
+                element = nullptr;
     }
 
-    // The registration of a single member (containers have one per element).
-    Entry* Find(const void* slot);
-    Entry* FindIn(const void* container, const void* value);
-    void Register(void* slot, const void* value, Lifeline::Watch watch, Lifeline::SlotClear clear);
-    void Forget(Entry& entry);
+    template <class T>
+    void AddOne(T*& member) {
+        Register(&member, sizeof(T), &ClearMember<T>);
+    }
+    template <class T, std::size_t N>
+    void AddOne(T* (&members)[N]) {
+        for (T*& member : members) AddOne(member);
+    }
+    template <class C>
+    void AddOne(C& container) {
+        Register(&container, 0, &ClearIn<C>);
+    }
+    void Register(void* member, std::size_t span, Clear clear);
+    static void Enter(WalkBase& walk);
+    static void Leave(WalkBase& walk);
 
-    std::vector<Entry> _entries;
+    friend struct KeptSlotsRegistry;
+    // Where this holder's members stand in the registry's one list of every named member
+    // (kept up to date as other holders leave it). Most holders name one or two members:
+    // those places stay in the holder itself.
+    static constexpr std::size_t kInline = 2;
+    std::size_t _inline[kInline] = {};
+    std::vector<std::size_t> _more;
+    std::size_t _count = 0;
 };

@@ -1,20 +1,14 @@
 #include "foundation/Lifeline.h"
 
-#include "foundation/CallOut.h"
-
-#include <algorithm>
-#include <utility>
+#include "foundation/KeptSlots.h"
 
 Lifeline::~Lifeline() {
+    // Any object may be in a kept member, stored there by the library or by the game,
+    // watched or not.
+    KeptSlots::ClearHolding(this);
     Mark* mark = _mark.load(std::memory_order_acquire);
     if (mark == nullptr) return;
     mark->alive.store(false, std::memory_order_release);
-    // Taken out first: a slot is cleared once, and the list is gone before anything else
-    // could look at it.
-    std::vector<Slot> slots = std::move(mark->slots);
-    mark->slots = {};
-    // A clearing function is handed in by whoever registered the slot.
-    for (const Slot& s : slots) CallOutStep([&] { s.clear(s.slot, s.value); });
     if (mark->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete mark;
 }
 
@@ -44,16 +38,4 @@ Lifeline::Watch& Lifeline::Watch::operator=(Watch&& other) noexcept {
         other._mark = nullptr;
     }
     return *this;
-}
-
-void Lifeline::Watch::ClearAtDeath(void* slot, const void* value, SlotClear clear) const {
-    if (Alive()) _mark->slots.push_back(Slot{slot, value, clear});
-}
-
-void Lifeline::Watch::KeepAtDeath(const void* slot, const void* value) const {
-    if (!Alive()) return;
-    auto& slots = _mark->slots;
-    slots.erase(std::remove_if(slots.begin(), slots.end(),
-                               [&](const Slot& s) { return s.slot == slot && s.value == value; }),
-                slots.end());
 }

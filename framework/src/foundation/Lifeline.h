@@ -9,35 +9,23 @@
 // builds objects (and so watches them) while the main thread watches its own, and a
 // watch taken or let go on either thread keeps the mark's count true. A watch says only
 // whether the object still lives; it does not make touching an object of the main thread
-// from another thread safe. Every sprite is watched across its animation in every frame:
-// a watch costs one atomic step each way, and checking one a plain read.
+// from another thread safe. A watch costs one atomic step each way, and checking one a
+// plain read: the frame's walks over every sprite take none (see KeptSlots::Walk), and a
+// sprite is watched only across a step that has work to do.
 //
-// A mark also clears the plain pointers registered with it when its object dies (see
-// KeptSlots): the members a game reads as ordinary pointers then read null, not a freed
-// address. Members are registered and cleared on the main thread, where their holders live.
+// A dying mark also clears the plain pointer members that point at its object, and the
+// copies the walks under way hold of it (see KeptSlots): the members a game reads as
+// ordinary pointers then read null, not a freed address.
 #pragma once
 
 #include <atomic>
-#include <vector>
 
 class Lifeline {
-public:
-    // Sets the pointer at slot to null if it still holds value. Typed by whoever
-    // registers the slot, so that the comparison is made with the slot's own pointer type.
-    using SlotClear = void (*)(void* slot, const void* value);
-
-private:
-    struct Slot {
-        void* slot;
-        const void* value;
-        SlotClear clear;
-    };
     struct Mark {
         std::atomic<bool> alive{true};
         // The watches, and one more for the object while it lives: whoever lets go last
         // deletes the mark.
         std::atomic<unsigned> holders{1};
-        std::vector<Slot> slots;
     };
 
 public:
@@ -55,11 +43,6 @@ public:
         // Watched something that has been deleted since.
         bool Gone() const { return _mark != nullptr && !_mark->alive.load(std::memory_order_acquire); }
         bool Empty() const { return _mark == nullptr; }
-        // While the object lives: at its death, clear(slot, value) runs. Nothing for a
-        // watch of nothing or of a dead object.
-        void ClearAtDeath(void* slot, const void* value, SlotClear clear) const;
-        // Takes back a registration made with ClearAtDeath.
-        void KeepAtDeath(const void* slot, const void* value) const;
 
     private:
         friend class Lifeline;

@@ -18,6 +18,7 @@ public:
     // Named apart from the Watched() of screens, casts and sprites, since a game object is
     // often one of those and a listener at once.
     Lifeline::Watch ListenerWatched() const { return _listenerLife.Watched(); }
+    const Lifeline& ListenerLife() const { return _listenerLife; }
 
 private:
     Lifeline _listenerLife;

@@ -33,6 +33,7 @@ public:
     // thread's start): a game may end the object from inside one. Made and read on the
     // main thread only, as every watch.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
 
 private:
     MessageHandler* _parent;

@@ -62,6 +62,7 @@ public:
     // A watch that reports the timer gone once it is deleted: its screen walks its timers
     // while their listeners may delete them.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
 
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;

@@ -19,6 +19,18 @@ template <class T>
 struct HasWatched<T, std::void_t<decltype(std::declval<const T&>().Watched())>> : std::true_type {};
 }  // namespace watched_detail
 
+// The life mark of object (not null), the one WatchOf watches: its Life(), or its
+// Listener base's.
+template <class T>
+const Lifeline& LifeOf(const T* object) {
+    if constexpr (watched_detail::HasWatched<T>::value) {
+        return object->Life();
+    } else {
+        static_assert(std::is_base_of_v<Listener, T>, "LifeOf needs a Life() or a Listener base");
+        return static_cast<const Listener*>(object)->ListenerLife();
+    }
+}
+
 // A watch of object, whatever kind of life mark it carries; an empty watch for null.
 template <class T>
 Lifeline::Watch WatchOf(const T* object) {

@@ -298,7 +298,7 @@ void Channel::CheckSoundEndCues() {
     // A listener may play sounds (growing the list), end channels or delete the list from
     // its cue: channels it took away are passed over, and a deleted list ends the walk.
     // Channels added meanwhile have their cues delivered on the next check.
-    static std::vector<WatchedPtr<Channel>> walk;  // kept for its capacity
+    static std::vector<Channel*> walk;  // kept for its capacity
     (void)CallOutEach(_listLife, list, walk, [](Channel* c) {
         if (c->CueDue()) (void)c->DeliverCue();
         return false;

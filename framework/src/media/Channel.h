@@ -53,6 +53,7 @@ public:
     int GetChannelNum() const { return _channelNum; }
     // The channel's life, for callers that call out: a cue's listener may end the channels.
     Lifeline::Watch Watched() const { return _life.Watched(); }
+    const Lifeline& Life() const { return _life; }
 
     // Sets the number of channels (asking the mixer for count > 0); true when the mixer
     // granted exactly count. Allocate(0) deletes every channel object.

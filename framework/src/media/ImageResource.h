@@ -102,6 +102,7 @@ public:
     // A watch on the sheet's life: sprites show it through images that do not own it,
     // and the sheet may be deleted while one still does.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
 
 protected:
     int _cellCount = 0;

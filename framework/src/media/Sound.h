@@ -32,6 +32,7 @@ public:
     std::string GetFileName() const { return _fileName; }
     // The sound's life, for callers that hand a cue out before they play it.
     Lifeline::Watch Watched() const { return _life.Watched(); }
+    const Lifeline& Life() const { return _life; }
     // Stores the volume and applies it to a loaded chunk.
     void SetVolume(int volume);
     // Stores the volume only; it applies at the next load.

@@ -136,8 +136,7 @@ OptionsDialog::~OptionsDialog() {
     _confirmation = nullptr;
     // The notice and the form stay with the shell; they must not report to a dead dialog.
     if (_shell) {
-        KeptSlots& kept = _shell->_kept;
-        for (CastMember* sub : {kept.Read(_shell->_highDetailDialog), kept.Read(_shell->_tellAFriendDialog)}) {
+        for (CastMember* sub : {_shell->_highDetailDialog, _shell->_tellAFriendDialog}) {
             CastMemberDialog* d = sub != nullptr ? sub->AsDialog() : nullptr;
             if (d != nullptr && d->GetListener() == static_cast<DialogListener*>(this)) d->SetListener(nullptr);
         }
@@ -271,7 +270,7 @@ void OptionsDialog::DialogButtonClicked(int dialogId, int itemId, int) {
         return;
     }
     if (dialogId != kTellAFriendId || itemId != kOK || !_shell) return;
-    CastMember* held = _shell->_kept.Read(_shell->_tellAFriendDialog);
+    CastMember* held = _shell->_tellAFriendDialog;
     CastMemberDialog* form = held != nullptr ? held->AsDialog() : nullptr;
     if (form == nullptr) return;
     std::string from, to;
@@ -298,10 +297,10 @@ void OptionsDialog::OpenHighDetailNotice() {
         DebugVar2(DEBUG_INFO, "No high-detail layout or shell: the notice is not shown");
         return;
     }
-    if (!Dispose(_shell->_kept.Read(_shell->_highDetailDialog), this) || !_shell) return;
-    _shell->_kept.Keep(_shell->_highDetailDialog, nullptr);
+    if (!Dispose(_shell->_highDetailDialog, this) || !_shell) return;
+    _shell->_highDetailDialog = nullptr;
     auto* notice = new HighDetailDialog(_highDetailLayout, GetCast(), kHighDetailId, nullptr, this);
-    _shell->_kept.Keep(_shell->_highDetailDialog, notice);
+    _shell->_highDetailDialog = notice;
     notice->SetListener(this);
     notice->Init(_highDetailLayout, "dialog");
     ShowStacked(notice);
@@ -314,11 +313,11 @@ void OptionsDialog::OpenTellAFriendForm() {
         DebugVar2(DEBUG_INFO, "No tell-a-friend form: the button opens nothing");
         return;
     }
-    if (!Dispose(_shell->_kept.Read(_shell->_tellAFriendDialog), this) || !_shell) return;
-    _shell->_kept.Keep(_shell->_tellAFriendDialog, nullptr);
+    if (!Dispose(_shell->_tellAFriendDialog, this) || !_shell) return;
+    _shell->_tellAFriendDialog = nullptr;
     CastMemberDialogResizable* form = NewTellAFriendForm(GetCast());
     if (form == nullptr) return;
-    _shell->_kept.Keep(_shell->_tellAFriendDialog, form);
+    _shell->_tellAFriendDialog = form;
     form->SetListener(this);
     form->Init(layout, "dialog");
     ShowStacked(form);

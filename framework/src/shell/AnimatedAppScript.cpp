@@ -113,6 +113,7 @@ private:
 }  // namespace
 
 AnimatedAppScript::AnimatedAppScript(Framework* framework, GameTime* time) : AppScript(framework, time) {
+    _keptSprites.Add(splashSprites, subtitleSprite);
     SetName("AnimatedAppScript");
     if (Verbose()) DebugVar2(1, "AnimatedAppScript Constructor called");
 }
@@ -120,13 +121,13 @@ AnimatedAppScript::AnimatedAppScript(Framework* framework, GameTime* time) : App
 AnimatedAppScript::~AnimatedAppScript() {
     // The application may be gone before its shell, its screen, game cast and audio
     // with it: then nothing fades and only what is left is freed.
-    const bool appGone = _kept.Read(_framework) == nullptr;
+    const bool appGone = _framework == nullptr;
     CleanUpAnimation(appGone ? 0 : 1);
     for (ScreenTransition* t : _crossFades) delete t;
     _crossFades.clear();
 }
 
-Cast* AnimatedAppScript::SplashCast() { return GetCast() != nullptr ? GetCast() : _kept.Read(_currentCast); }
+Cast* AnimatedAppScript::SplashCast() { return GetCast() != nullptr ? GetCast() : _currentCast; }
 
 // ---- States and keys -------------------------------------------------------------------
 
@@ -290,7 +291,6 @@ void AnimatedAppScript::SetupSprites() {
                 sprite->AllowClicks(false);
             }
             splashSprites.push_back(life.Alive() ? sprite : nullptr);
-            _keptSprites.ReadAll(splashSprites);
         }
     }
     ResetGlobalAnimationDefaults();
@@ -335,7 +335,7 @@ void AnimatedAppScript::ResetGlobalAnimationDefaults() {
     if (cast != nullptr) cast->ZoomBackground(1.0f, 0, 0);
     if (Music::IsPlaying()) Music::Stop();
     Channel::StopAll();
-    if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) {
+    if (CastMemberText* subtitle = subtitleSprite) {
         if (!CallOut([&] { subtitle->SetText(""); }, this, cast)) return;
     }
     // Without an animation there is no background picture to load.
@@ -367,7 +367,7 @@ void AnimatedAppScript::ShowStuffAtFrame() {
         if (std::find(found->second.begin(), found->second.end(), change) == found->second.end()) continue;
         CastMemberImage* sprite = nullptr;
         if (change->sprite >= 0 && static_cast<size_t>(change->sprite) < splashSprites.size())
-            sprite = _keptSprites.ReadAll(splashSprites)[static_cast<size_t>(change->sprite)];
+            sprite = splashSprites[static_cast<size_t>(change->sprite)];
         const int code = change->code;
         const std::string argument = change->argument;
         if (!CallOut([&] { ProcessSpriteCommand(sprite, code, argument); }, this)) return;
@@ -472,7 +472,7 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 sprite->UseSmoothing(argument != "off");
                 break;
             case SPLASH_CROSS_FADE: {
-                if (splashConfig == nullptr || _kept.Read(_framework) == nullptr) break;
+                if (splashConfig == nullptr || _framework == nullptr) break;
                 const std::string file = argument.empty() ? splashConfig->background : argument;
                 splashBackground = new Image(resourcePrefix + file, nullptr);
                 auto* fade = new ScreenTransitionCrossFade(_framework->primaryManager, splashBackground, 1000, nullptr);
@@ -514,14 +514,14 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 break;
             }
             case SPLASH_SUBTITLE:
-                if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) {
+                if (CastMemberText* subtitle = subtitleSprite) {
                     subtitle->SetText(argument);
                 } else if (splashConfig != nullptr && splashConfig->subtitleFont != nullptr && cast != nullptr) {
                     subtitle = new CastMemberText(cast, argument, splashConfig->subtitleFont, splashConfig->subtitleCol,
                                                   splashConfig->subtitleCol, splashConfig->subtitleShadowCol,
                                                   splashConfig->subtitleWidth, splashConfig->subtitlePos.x,
                                                   splashConfig->subtitlePos.y, 0);
-                    _keptSprites.Keep(subtitleSprite, subtitle);
+                    subtitleSprite = subtitle;
                     subtitle->DeleteOnRemovedFromCast(true);
                     const SpriteRunnerConfigFile* config = splashConfig;
                     if (!CallOut([&] {
@@ -572,7 +572,7 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
         // Taking a sprite out reaches the game's hooks, which may delete other sprites (read
         // afresh at each step) or this script (whose own clean-up then frees the rest).
         for (size_t i = 0; i < splashSprites.size(); ++i) {
-            CastMemberImage* sprite = _keptSprites.ReadAll(splashSprites)[i];
+            CastMemberImage* sprite = splashSprites[i];
             if (sprite == nullptr) continue;
             Cast* owner = sprite->GetCast();
             if (owner != nullptr && owner->Contains(sprite) && !CallOut([&] { owner->Remove(sprite, false); }, this))
@@ -590,7 +590,7 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
     keyframes.clear();
     delete splashMusic;
     splashMusic = nullptr;
-    if (CastMemberText* subtitle = _keptSprites.Read(subtitleSprite)) {
+    if (CastMemberText* subtitle = subtitleSprite) {
         subtitle->Hide();
         Cast* owner = subtitle->GetCast();
         if (!CallOut([&] {
@@ -601,9 +601,9 @@ void AnimatedAppScript::CleanUpAnimation(int fade) {
             }, this))
             return;
     }
-    _keptSprites.Keep(subtitleSprite, nullptr);
+    subtitleSprite = nullptr;
     // A cast still showing the picture must not paint it after it is gone.
-    for (Cast* cast : {static_cast<Cast*>(&_menuCast), _kept.Read(_gameCast)})
+    for (Cast* cast : {static_cast<Cast*>(&_menuCast), _gameCast})
         if (cast != nullptr && splashBackground != nullptr && cast->GetBackground() == splashBackground)
             cast->SetBackground(static_cast<Image*>(nullptr));
     delete splashBackground;

@@ -77,15 +77,21 @@ AppScript::AppScript(Framework* framework, GameTime* time)
     : Script(time),
       _framework(framework),
       _menuCast(PrimaryOf(framework), PrimaryOf(framework) != nullptr ? PrimaryOf(framework)->GetFadeCanvas() : nullptr) {
+    // Named before any is set: from here on, whatever object these point at, deleted by
+    // anyone, leaves them null.
+    _kept.Add(_framework, _gameCast, _currentCast, _menuAnimations, _startButtons, _rulesButton, _optionsButton,
+              _quitButton, _updateButton, _playerButton, _playerNameText, _playerRatingText, _playAsDialog,
+              _rulesDialog, _optionsDialog, _updaterDialog, _connectDialog, _connectProblemDialog,
+              _enterNameDialog, _deleteNameDialog, _highDetailDialog, _tellAFriendDialog, _menuLoadingText,
+              _gameLoadingText, _extraButtons, _newsTexts);
     SetName("AppScript");
-    _kept.Read(_framework);
     _menuCast.SetName("MenuCast");
     AnimationManager* manager = PrimaryOf(framework);
     if (manager != nullptr) {
-        _kept.Keep(_gameCast, manager->GetCast());
+        _gameCast = manager->GetCast();
         manager->SetCast(&_menuCast);
     }
-    _kept.Keep(_currentCast, &_menuCast);
+    _currentCast = &_menuCast;
 }
 
 AppScript::~AppScript() {
@@ -106,36 +112,36 @@ AppScript::~AppScript() {
     WaitOnThreads();
     delete _tracker;
     _tracker = nullptr;
-    if (Framework* app = _kept.Read(_framework); app != nullptr && app->GetScript() == this) app->SetScript(nullptr);
+    if (_framework != nullptr && _framework->GetScript() == this) _framework->SetScript(nullptr);
 
     // The dialogs. SafeDelete deletes a member that left its cast at once and lets a cast
     // that still holds it delete it when its frame ends. One the game deleted reads as null
     // and is passed over.
-    _menuCast.SafeDelete(_kept.Read(_playAsDialog));
-    _kept.Keep(_playAsDialog, nullptr);
+    _menuCast.SafeDelete(_playAsDialog);
+    _playAsDialog = nullptr;
     ReleaseDialog(_rulesDialog);
     ReleaseDialog(_optionsDialog);
     for (CastMember** slot : {&_enterNameDialog, &_deleteNameDialog}) {
-        _menuCast.SafeDelete(_kept.Read(*slot));
-        _kept.Keep(*slot, nullptr);
+        _menuCast.SafeDelete(*slot);
+        *slot = nullptr;
     }
     for (CastMemberDialogResizable** slot : {&_connectProblemDialog, &_connectDialog}) {
-        _menuCast.SafeDelete(_kept.Read(*slot));
-        _kept.Keep(*slot, nullptr);
+        _menuCast.SafeDelete(*slot);
+        *slot = nullptr;
     }
-    _menuCast.SafeDelete(_kept.Read(_menuLoadingText));
-    _kept.Keep(_menuLoadingText, nullptr);
-    if (Cast* game = _kept.Read(_gameCast); game != nullptr && _kept.Read(_gameLoadingText) != nullptr &&
+    _menuCast.SafeDelete(_menuLoadingText);
+    _menuLoadingText = nullptr;
+    if (Cast* game = _gameCast; game != nullptr && _gameLoadingText != nullptr &&
                                             game->Contains(_gameLoadingText))
         game->SafeDelete(_gameLoadingText);
-    _kept.Keep(_gameLoadingText, nullptr);
+    _gameLoadingText = nullptr;
     ReleaseDialog(_highDetailDialog);
     ReleaseDialog(_tellAFriendDialog);
-    for (CastMember* line : _kept.ReadAll(_newsTexts)) _menuCast.SafeDelete(line);
+    for (CastMember* line : _newsTexts) _menuCast.SafeDelete(line);
     _newsTexts.clear();
 
     if (_menuObjectsBuilt) {
-        for (CastMemberImage* anim : _kept.ReadAll(_menuAnimations)) _menuCast.SafeDelete(anim);
+        for (CastMemberImage* anim : _menuAnimations) _menuCast.SafeDelete(anim);
         _menuAnimations.clear();
     }
     while (!_extraControls.empty()) {
@@ -143,8 +149,8 @@ AppScript::~AppScript() {
         _extraControls.pop_front();
     }
 
-    _menuCast.SafeDelete(_kept.Read(_updaterDialog));
-    _kept.Keep(_updaterDialog, nullptr);
+    _menuCast.SafeDelete(_updaterDialog);
+    _updaterDialog = nullptr;
     // What was handed to the menu cast above draws with the fonts and pictures of the
     // layouts released below: it goes now, not when the cast itself ends.
     _menuCast.EndAnimationCycle();
@@ -187,7 +193,7 @@ AppScript::~AppScript() {
     _menuSound = nullptr;
     // A screen still showing the menu cast must not keep it after it is gone.
     AnimationManager* manager = PrimaryOf(_framework);
-    Cast* game = _kept.Read(_gameCast);
+    Cast* game = _gameCast;
     if (manager != nullptr && manager->GetCast() == &_menuCast && game != nullptr) manager->SetCast(game);
     if (manager != nullptr) manager->ForgetCast(&_menuCast);
     if (manager != nullptr && manager->GetScript() == this) manager->SetScript(nullptr);
@@ -195,15 +201,15 @@ AppScript::~AppScript() {
 
 template <class D>
 void AppScript::ReleaseDialog(D*& dialog) {
-    CastMember* doomed = _kept.Read(dialog);
-    _kept.Keep(dialog, nullptr);
+    CastMember* doomed = dialog;
+    dialog = nullptr;
     if (doomed == nullptr) return;
     // The dialog's leaving may reach the game (its hover, its press), the last step here.
     if (_menuCast.Contains(doomed)) {
         _menuCast.SafeDelete(doomed);
         return;
     }
-    if (_gameCast != nullptr && _kept.Read(_gameCast)->Contains(doomed)) return;
+    if (_gameCast != nullptr && _gameCast->Contains(doomed)) return;
     // In no cast (closed, or never shown): nobody else would delete it. Also when there
     // is no game cast at all.
     delete doomed;
@@ -276,13 +282,13 @@ void AppScript::ReapThread(LoadingThread*& thread, const char* failed, const cha
 
 bool AppScript::CollectUpdater() {
     if (_framework == nullptr) return false;
-    WebUpdater* updater = _kept.Read(_framework)->webUpdater;
+    WebUpdater* updater = _framework->webUpdater;
     if (updater == nullptr || updater->IsRunning()) return false;
     _updaterResponse = updater->GetUpdaterResponse();
     _connected = updater->IsConnected();
     _connectionError = updater->GetConnectionError();
     delete updater;
-    _kept.Read(_framework)->webUpdater = nullptr;
+    _framework->webUpdater = nullptr;
     return true;
 }
 
@@ -308,9 +314,9 @@ bool AppScript::ExamineUpdaterResponse() {
     } else if (r.find("ood*") != std::string::npos) {
         _menuConfig->SetPromo(r);
         return CallOut([&] { ShowUpdaterDialog(r); }, this);
-    } else if (_menuConfig->promo.find("ood*") != std::string::npos && _kept.Read(_updateButton) != nullptr) {
-        _kept.Read(_updateButton)->Show();
-        _kept.Read(_updateButton)->Blink(25);
+    } else if (_menuConfig->promo.find("ood*") != std::string::npos && _updateButton != nullptr) {
+        _updateButton->Show();
+        _updateButton->Blink(25);
     }
     return true;
 }
@@ -322,16 +328,16 @@ bool AppScript::ExamineUpdaterResponse() {
 bool AppScript::QuitAsked() const { return _nextState >= SHELL_QUIT_REQUEST && _nextState <= SHELL_QUIT; }
 
 bool AppScript::DropConnectDialogs() {
-    if (Cast* cast = _kept.Read(_currentCast); cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, this))
+    if (Cast* cast = _currentCast; cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, this))
         return false;
-    if (CastMember* problem = _kept.Read(_connectProblemDialog);
+    if (CastMember* problem = _connectProblemDialog;
         problem != nullptr && !CallOut([&] { _menuCast.SafeDelete(problem); }, this))
         return false;
-    if (CastMember* connect = _kept.Read(_connectDialog);
+    if (CastMember* connect = _connectDialog;
         connect != nullptr && !CallOut([&] { _menuCast.SafeDelete(connect); }, this))
         return false;
-    _kept.Keep(_connectProblemDialog, nullptr);
-    _kept.Keep(_connectDialog, nullptr);
+    _connectProblemDialog = nullptr;
+    _connectDialog = nullptr;
     return true;
 }
 
@@ -340,7 +346,7 @@ bool AppScript::ShowNewsLines() {
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
     // Letting a line go may reach the game (its hover ended), which may end the shell.
-    for (CastMember* old : _kept.ReadAll(_newsTexts)) {
+    for (CastMember* old : _newsTexts) {
         if (old == nullptr) continue;  // deleted by the game
         Cast* owner = old->GetCast();
         if (!CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this)) return false;
@@ -357,7 +363,6 @@ bool AppScript::ShowNewsLines() {
         // Kept before it is dressed: the shadow's scaling reaches the game, which may
         // delete the line (the lines after it are not shown then) or end the shell.
         _newsTexts.push_back(text);
-        _kept.ReadAll(_newsTexts);
         const Lifeline::Watch self = WatchOf(Self());
         if (!CallOut([&] {
                 text->SetDropShadow(_menuConfig->newsShadow.x, _menuConfig->newsShadow.y, Color(0, 0, 0, 255), 64);
@@ -401,7 +406,7 @@ void AppScript::Cue(CastMember*, int kind, int) {
     switch (state) {
         case SHELL_SPLASH_FADE_OUT:
         case SHELL_CONNECTION: {
-            Framework* app = _kept.Read(_framework);
+            Framework* app = _framework;
             const bool full = app != nullptr && app->gameConfig != nullptr && app->gameConfig->fullscreen;
             AnimationManager* manager = PrimaryOf(_framework);
             if (manager != nullptr) manager->SetScreenMode(full);
@@ -410,8 +415,8 @@ void AppScript::Cue(CastMember*, int kind, int) {
                 ChangeState(SHELL_GAME_CAST, delay);
                 break;
             }
-            if (_framework != nullptr && !_kept.Read(_framework)->AllowLoadingThread() && !_menuResourcesLoaded &&
-                !CallOut([&] { _kept.Read(_framework)->LoadMenuResources(false); }, Self()))
+            if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded &&
+                !CallOut([&] { _framework->LoadMenuResources(false); }, Self()))
                 return;
             ChangeState(SHELL_MENU_BUILD, delay);
             break;
@@ -432,34 +437,32 @@ void AppScript::Cue(CastMember*, int kind, int) {
 
 void AppScript::DoState(int state) {
     AnimationManager* manager = PrimaryOf(_framework);
-    ConfigFileGame* game = _kept.Read(_framework) != nullptr ? _framework->gameConfig : nullptr;
+    ConfigFileGame* game = _framework != nullptr ? _framework->gameConfig : nullptr;
     switch (state) {
         case SHELL_STARTUP: {
-            if (auto* app = _kept.Read(_framework)) app->SetScript(this);
+            if (_framework != nullptr) _framework->SetScript(this);
             if (_splashConfig == nullptr) _splashConfig = new ConfigFileSplash("cfg/splash.cfg");
             if (_splashMusic == nullptr) _splashMusic = Music::LoadMusic(_splashConfig->music);
             if (_framework == nullptr) break;
             if (game != nullptr && game->checkcpu) {
                 // The processor speed is not measured on this platform: it counts as 900.
                 if (GetDebugFlag()) DebugVar2(0, "System MHz = %d", 900);
-                const bool high = _kept.Read(_framework)->GetCPUThreshold() <= 899;
-                _kept.Read(_framework)->SetHighDetail(high);
+                const bool high = _framework->GetCPUThreshold() <= 899;
+                _framework->SetHighDetail(high);
                 game->SetHighDetail(high, false);
                 if (game->cpusbthreshold > 900) game->SetAllowDoubleBuffered(false, true);
             }
-            if (game != nullptr) _kept.Read(_framework)->ShowFPS(game->fps);
+            if (game != nullptr) _framework->ShowFPS(game->fps);
             // The cursors are sprites of the current cast: dressing them reaches the game.
-            if (Framework* app = _kept.Read(_framework);
-                !CallOut([&] { app->CreateCursors(_splashConfig, _kept.Read(_currentCast)); }, Self(), app))
-                return;
+            if (!CallOut([&] { _framework->CreateCursors(_splashConfig, _currentCast); }, Self(), _framework)) return;
             Application::AllowDialogDropShadows(true);
             if (game != nullptr) {
-                _kept.Read(_framework)->SetHighDetail(game->highdetail);
+                _framework->SetHighDetail(game->highdetail);
                 if (manager != nullptr) manager->SetVideoMemThreshold(game->videomemthreshold);
-                _kept.Read(_framework)->SetVolumeMusic(game->musicvol);
-                _kept.Read(_framework)->SetVolumeSounds(game->soundsvol);
+                _framework->SetVolumeMusic(game->musicvol);
+                _framework->SetVolumeSounds(game->soundsvol);
             }
-            _kept.Read(_framework)->SetDefaultFontName(_splashConfig->defaultFont);
+            _framework->SetDefaultFontName(_splashConfig->defaultFont);
             if (manager != nullptr) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
@@ -473,12 +476,11 @@ void AppScript::DoState(int state) {
         case SHELL_SPLASH_FADE_IN:
             if (!CallOut([&] { CreateSplashObjects(); }, Self())) return;
             if (!FadeScreen(true, SplashFadeTime())) return;
-            if (auto* app = _kept.Read(_framework); app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self()))
-                return;
+            if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
             break;
         case SHELL_MENU_LOADING_THREAD:
-            if (_framework != nullptr && _kept.Read(_framework)->AllowLoadingThread() && _menuLoadingThread == nullptr)
+            if (_framework != nullptr && _framework->AllowLoadingThread() && _menuLoadingThread == nullptr)
                 _menuLoadingThread = new LoadingThread(_framework, LOADING_THREAD_MENU, true, "", "");
             break;
         case SHELL_SPLASH_FADE_OUT:
@@ -493,24 +495,22 @@ void AppScript::DoState(int state) {
             // The connection dialogs are laid out from the menu configuration, which the
             // loading thread may still be building: wait for it.
             if (!_menuResourcesLoaded) {
-                if (_framework != nullptr && !_kept.Read(_framework)->AllowLoadingThread()) {
-                    if (!CallOut([&] { _kept.Read(_framework)->LoadMenuResources(false); }, Self())) return;
+                if (_framework != nullptr && !_framework->AllowLoadingThread()) {
+                    if (!CallOut([&] { _framework->LoadMenuResources(false); }, Self())) return;
                 } else {
                     if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                     SameState(50);
                     break;
                 }
             }
-            WebUpdater* updater = _kept.Read(_framework) != nullptr ? _framework->webUpdater : nullptr;
+            WebUpdater* updater = _framework != nullptr ? _framework->webUpdater : nullptr;
             if (MultiplayerGame() && updater != nullptr && updater->IsRunning()) {
-                if (_connectDialog == nullptr || !_kept.Read(_connectDialog)->IsVisible()) {
-                    if (auto* cast = _kept.Read(_currentCast);
+                if (_connectDialog == nullptr || !_connectDialog->IsVisible()) {
+                    if (auto* cast = _currentCast;
                         cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self()))
                         return;
                     if (!CallOut([&] { ShowConnectDialog(); }, Self())) return;
-                    if (auto* app = _kept.Read(_framework);
-                        app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
-                        return;
+                    if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                 }
                 ChangeState(SHELL_CONNECTION, 100);
@@ -526,9 +526,7 @@ void AppScript::DoState(int state) {
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
                     if (!DropConnectDialogs()) return;
                     if (!CallOut([&] { ShowConnectProblemDialog(); }, Self())) return;
-                    if (auto* app = _kept.Read(_framework);
-                        app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
-                        return;
+                    if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                     break;
                 }
@@ -558,7 +556,7 @@ void AppScript::DoState(int state) {
                 }
                 if (!_returningToMenu) {
                     if (!CallOut([&] { CreateMenuObjects(); }, Self())) return;
-                    if (Cast* cast = _kept.Read(_currentCast); _menuConfig != nullptr && cast != nullptr)
+                    if (Cast* cast = _currentCast; _menuConfig != nullptr && cast != nullptr)
                         cast->SetBackground(_menuConfig->backgroundImage);
                 }
                 if (_menuConfig != nullptr) {
@@ -569,13 +567,12 @@ void AppScript::DoState(int state) {
                 CallOutStep([&] { StartMenuMusic(); }, Self());
                 if (!FadeScreen(true, MenuFadeTime())) return;
             }
-            if (auto* app = _kept.Read(_framework); app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self()))
-                return;
+            if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             _returningToMenu = false;
             break;
         }
         case SHELL_GAME_LOADING_THREAD:
-            if (_framework != nullptr && _kept.Read(_framework)->AllowLoadingThread() && _gameLoadingThread == nullptr)
+            if (_framework != nullptr && _framework->AllowLoadingThread() && _gameLoadingThread == nullptr)
                 _gameLoadingThread = new LoadingThread(_framework, LOADING_THREAD_GAME, true, "", "");
             if (manager != nullptr) manager->SetMasterInput(true);
             ChangeState(SHELL_UPDATER_RESULT, 100);
@@ -618,7 +615,7 @@ void AppScript::DoState(int state) {
         case SHELL_GAME_CAST:
             _restarting = false;
             if (manager != nullptr) manager->SetCast(_gameCast);
-            _kept.Keep(_currentCast, _kept.Read(_gameCast));
+            _currentCast = _gameCast;
             ChangeState(SHELL_GAME_INIT);
             break;
         case SHELL_GAME_INIT:
@@ -626,14 +623,12 @@ void AppScript::DoState(int state) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
             }
-            if (auto* app = _kept.Read(_framework);
-                app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
-                return;
+            if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
             if (manager != nullptr) manager->SetMasterInput(true);
             if (!CallOut([&] { InitGame(); }, Self())) return;
             if (NoMenu() && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
-            if (_framework != nullptr && !_kept.Read(_framework)->AllowLoadingThread() &&
-                !CallOut([&] { _kept.Read(_framework)->LoadGameResources(false); }, Self()))
+            if (_framework != nullptr && !_framework->AllowLoadingThread() &&
+                !CallOut([&] { _framework->LoadGameResources(false); }, Self()))
                 return;
             if (QuitAsked()) break;
             ChangeState(SHELL_GAME_FIRST);
@@ -652,7 +647,7 @@ void AppScript::DoState(int state) {
             break;
         case SHELL_MENU_CAST:
             if (manager != nullptr) manager->SetCast(&_menuCast);
-            _kept.Keep(_currentCast, &_menuCast);
+            _currentCast = &_menuCast;
             ChangeState(SHELL_GAME_DESTROY);
             break;
         case SHELL_GAME_DESTROY:
@@ -681,9 +676,8 @@ void AppScript::DoState(int state) {
     }
 }
 
-// The building below runs on the menu loading thread: it reads _framework itself, never
-// through _kept, whose registrations belong to the main thread. The application waits for
-// the shell's loading threads before it goes.
+// The building below runs on the menu loading thread. The application waits for the
+// shell's loading threads before it goes.
 bool AppScript::LoadMenuResources(bool yield) {
     const bool y = yield && _framework != nullptr && _framework->AllowLoadingThread();
     if (NoMenu()) {
@@ -766,7 +760,7 @@ void AppScript::ShowLoadingText() {
     CastMemberTextImage* text = nullptr;
     CastMemberTextImage** slot = cast == &_menuCast ? &_menuLoadingText : cast != nullptr ? &_gameLoadingText : nullptr;
     if (slot != nullptr) {
-        if (_kept.Read(*slot) == nullptr) _kept.Keep(*slot, new CastMemberTextImage("", _loadingConfig, nullptr, nullptr));
+        if (*slot == nullptr) *slot = new CastMemberTextImage("", _loadingConfig, nullptr, nullptr);
         text = *slot;
     }
     if (text == nullptr) return;
@@ -779,9 +773,9 @@ void AppScript::ShowLoadingText() {
 }
 
 void AppScript::EndLoadingText() {
-    CastMemberTextImage* menuText = _kept.Read(_menuLoadingText);
-    CastMemberTextImage* gameText = _kept.Read(_gameLoadingText);
-    Cast* game = _kept.Read(_gameCast);
+    CastMemberTextImage* menuText = _menuLoadingText;
+    CastMemberTextImage* gameText = _gameLoadingText;
+    Cast* game = _gameCast;
     if (GetCast() == &_menuCast && menuText != nullptr && _menuCast.Contains(menuText))
         menuText->ChangeState(100);
     else if (game != nullptr && gameText != nullptr && game->Contains(gameText))
@@ -859,7 +853,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
                 }
             } else if (!_updateRequired) {
                 // Declined for now: the button lets the player fetch it later.
-                if (auto* button = _kept.Read(_updateButton)) button->Show();
+                if (_updateButton != nullptr) _updateButton->Show();
             } else {
                 ChangeState(SHELL_QUIT_REQUEST);
             }
@@ -872,7 +866,7 @@ void AppScript::DialogButtonClicked(int dialogId, int itemId, int) {
             break;
         case 63:  // connection problem
             if (itemId == 1) {
-                if (auto* app = _kept.Read(_framework)) app->CreateNewWebUpdater(0, "", "");
+                if (_framework != nullptr) _framework->CreateNewWebUpdater(0, "", "");
                 ChangeState(SHELL_CONNECTION, 100);
             } else {
                 ChangeState(SHELL_QUIT_REQUEST);
@@ -893,17 +887,17 @@ void AppScript::OptionsRulesCheck(CastMember* member) {
     // so that none is deleted a second time later.
     for (CastMember** slot : {&_optionsDialog, &_rulesDialog, &_playAsDialog, &_updaterDialog, &_enterNameDialog,
                               &_deleteNameDialog, &_highDetailDialog, &_tellAFriendDialog})
-        if (_kept.Read(*slot) == member) _kept.Keep(*slot, nullptr);
+        if (*slot == member) *slot = nullptr;
     for (CastMemberDialogResizable** slot : {&_connectDialog, &_connectProblemDialog})
-        if (_kept.Read(*slot) == member) _kept.Keep(*slot, nullptr);
-    if (_kept.Read(_menuLoadingText) == member) _kept.Keep(_menuLoadingText, nullptr);
-    if (_kept.Read(_gameLoadingText) == member) _kept.Keep(_gameLoadingText, nullptr);
-    _kept.ReadAll(_newsTexts).remove(member);
+        if (*slot == member) *slot = nullptr;
+    if (_menuLoadingText == member) _menuLoadingText = nullptr;
+    if (_gameLoadingText == member) _gameLoadingText = nullptr;
+    _newsTexts.remove(member);
 }
 
 bool AppScript::PlayerIsSelected(int) {
     if (_playerNameText == nullptr) return true;
-    const std::string t = _kept.Read(_playerNameText)->GetText();
+    const std::string t = _playerNameText->GetText();
     if (t == _welcomeText) return false;
     return !t.empty();
 }
@@ -938,7 +932,7 @@ void AppScript::CreateMenuObjects() {
         std::snprintf(name, sizeof name, "startButton %d", i);
         CastMemberButton* start = nullptr;
         if (!MakeMenuButton(menu->startButtons[static_cast<size_t>(i)], i + 1, name, start)) return;
-        _kept.Keep(_startButtons[i], start);
+        _startButtons[i] = start;
     }
     const struct {
         CastMemberButton** slot;
@@ -953,7 +947,7 @@ void AppScript::CreateMenuObjects() {
     for (const auto& other : others) {
         CastMemberButton* made = nullptr;
         if (!MakeMenuButton(other.record, other.id, other.name, made)) return;
-        _kept.Keep(*other.slot, made);
+        *other.slot = made;
         // The update button waits hidden until an update is offered.
         if (other.slot == &_updateButton && made != nullptr) made->Hide();
     }
@@ -975,10 +969,10 @@ void AppScript::CreateMenuObjects() {
 
     if (menu->welcomeFont != nullptr) {
         const std::string text = player.empty() ? _welcomeText : WelcomeWithName(player);
-        auto* welcome = new CastMemberText(_kept.Read(_currentCast), text, menu->welcomeFont, menu->welcomeColor,
+        auto* welcome = new CastMemberText(_currentCast, text, menu->welcomeFont, menu->welcomeColor,
                                            menu->welcomeColor, menu->welcomeShadowColor, menu->welcomeWidth,
                                            menu->welcomePos.x, menu->welcomePos.y, menu->welcomePri);
-        _kept.Keep(_playerNameText, welcome);
+        _playerNameText = welcome;
         welcome->Justify(menu->welcomeJustify, true);
         // Dressing and filling the line reach the game, which may delete the line (the
         // menu goes on without it) or end the shell.
@@ -993,8 +987,8 @@ void AppScript::CreateMenuObjects() {
         if (_showPlayerLocation) {
             const std::string loc = PlayerInfo("curplayerloc");
             if (!loc.empty()) {
-                if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
-                if (CastMemberText* text = _kept.Read(_playerNameText);
+                if (_framework != nullptr) _framework->SetPlayerLocation(loc);
+                if (CastMemberText* text = _playerNameText;
                     _locationInName && text != nullptr &&
                     !CallOut([&] { text->SetText(text->GetText() + " " + FromText() + " " + loc); }, Self()))
                     return;
@@ -1004,7 +998,7 @@ void AppScript::CreateMenuObjects() {
 
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
-        if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
+        if (_framework != nullptr) _framework->SetPlayerRating(rating);
         _ratingTitle = ConfigFile::GetString("PlayerRating");
         const FrPoint pos = menu->ValueAsPosition("rating", "pos", FrPoint(0, 0));
         const int pri = menu->ValueAsRequiredInt("rating", "pri", -Control::kMaxCount, Control::kMaxCount);
@@ -1014,7 +1008,7 @@ void AppScript::CreateMenuObjects() {
             const std::string text = rating == -1 ? std::string() : RatingLine(rating);
             auto* line = new CastMemberText(GetCast(), text, menu->welcomeFont, menu->welcomeColor, menu->welcomeColor,
                                             menu->welcomeShadowColor, menu->welcomeWidth, pos.x, pos.y, pri);
-            _kept.Keep(_playerRatingText, line);
+            _playerRatingText = line;
             line->Justify(menu->welcomeJustify, true);
             const Lifeline::Watch self = WatchOf(Self());
             if (!CallOut([&] {
@@ -1049,7 +1043,6 @@ void AppScript::CreateMenuAnimations(int state) {
         // Kept before it starts: starting, moving and dressing it reach the game, which
         // may delete it (the menu goes on without it) or end the shell.
         _menuAnimations.push_back(sprite);
-        _kept.ReadAll(_menuAnimations);
         const Lifeline::Watch self = WatchOf(Self());
         if (!CallOut([&] {
                 if (!a->config.empty()) {
@@ -1088,8 +1081,8 @@ void AppScript::ShowURL(std::string url) {
 }
 
 void AppScript::SetPlayAsNames() {
-    if (_playerNameText == nullptr || _kept.Read(_framework) == nullptr) return;
-    const std::string line = _kept.Read(_playerNameText)->GetText();
+    if (_playerNameText == nullptr || _framework == nullptr) return;
+    const std::string line = _playerNameText->GetText();
     const std::string player = _playersConfig != nullptr ? _playersConfig->_curPlayer : std::string();
     std::string name;
     if (line.compare(0, _welcomeText.size(), _welcomeText) == 0) {
@@ -1105,9 +1098,9 @@ void AppScript::SetPlayAsNames() {
     } else if (line.size() > _welcomeText.size()) {
         name = line.substr(_welcomeText.size());
     }
-    _kept.Read(_framework)->playerName = name;
-    _kept.Read(_framework)->playerFileName = player + ".plr";
-    _kept.Read(_framework)->playerNameOnly = player;
+    _framework->playerName = name;
+    _framework->playerFileName = player + ".plr";
+    _framework->playerNameOnly = player;
 }
 
 bool AppScript::SetPlayAsNamesFromSave(std::string path) {
@@ -1147,10 +1140,10 @@ bool AppScript::SetPlayAsNamesFromSave(std::string path) {
     if (_playerNameText == nullptr) return true;
     const std::string loc = PlayerInfo("curplayerloc");
     if (_showPlayerLocation && _locationInName && !loc.empty()) {
-        if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
-        _kept.Read(_playerNameText)->SetText(found + " " + FromText() + " " + loc);
+        if (_framework != nullptr) _framework->SetPlayerLocation(loc);
+        _playerNameText->SetText(found + " " + FromText() + " " + loc);
     } else {
-        _kept.Read(_playerNameText)->SetText(WelcomeWithName(found));
+        _playerNameText->SetText(WelcomeWithName(found));
     }
     return true;
 }
@@ -1159,8 +1152,8 @@ void AppScript::ShowHighScoresDialog() {}
 
 void AppScript::UpdatePlayerRating(int rating) {
     if (!_showPlayerRating) return;
-    if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
-    if (auto* text = _kept.Read(_playerRatingText);
+    if (_framework != nullptr) _framework->SetPlayerRating(rating);
+    if (auto* text = _playerRatingText;
         text != nullptr && !CallOut([&] { text->SetText(RatingLine(rating)); }, this))
         return;
     // Stored under the player's key in the list: the name the application shows may carry
@@ -1170,24 +1163,24 @@ void AppScript::UpdatePlayerRating(int rating) {
 }
 
 void AppScript::ShowOptions() {
-    if (_optionsConfig == nullptr || _kept.Read(_framework) == nullptr) {
+    if (_optionsConfig == nullptr || _framework == nullptr) {
         DebugVar2(DEBUG_INFO, "Options requested before the menu resources loaded: no options dialog");
         return;
     }
     // A dialog still in its cast is deleted by the cast at the end of the frame.
     // Letting it go may reach the game (its hover ended), which may end the shell.
-    if (CastMember* old = _kept.Read(_optionsDialog); old != nullptr) {
-        _kept.Keep(_optionsDialog, nullptr);
+    if (CastMember* old = _optionsDialog; old != nullptr) {
+        _optionsDialog = nullptr;
         if (Cast* cast = old->GetCast(); cast == nullptr)
             delete old;
         else if (!CallOut([&] { cast->SafeDelete(old); }, this))
             return;
     }
-    Framework* app = _kept.Read(_framework);
+    Framework* app = _framework;
     if (app == nullptr) return;
     auto* options = new OptionsDialog(app, this, app->gameConfig, _optionsConfig, _highDetailConfig, _tellAFriendConfig,
                                       GetCast(), 4, nullptr, nullptr);
-    _kept.Keep(_optionsDialog, options);
+    _optionsDialog = options;
     // Building it from the layout reaches the game; the showing is the last step.
     if (!CallOut([&] { options->Init(_optionsConfig, "dialog"); }, this, options)) return;
     options->Show(0, 0, -1, -1, false, 200);
@@ -1197,8 +1190,8 @@ void AppScript::ShowPlayAsDialog(int) {
     if (_playAsDialog != nullptr) {
         // The cast may still hold the old dialog (fading out) or have let it go; either
         // way it is deleted once, at the end of the frame if the cast still holds it.
-        CastMember* old = _kept.Read(_playAsDialog);
-        _kept.Keep(_playAsDialog, nullptr);
+        CastMember* old = _playAsDialog;
+        _playAsDialog = nullptr;
         Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
         if (!CallOut([&] { owner->SafeDelete(old); }, this)) return;
     }
@@ -1207,8 +1200,8 @@ void AppScript::ShowPlayAsDialog(int) {
         return;
     }
     auto* dialog =
-        new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _kept.Read(_framework), nullptr);
-    _kept.Keep(_playAsDialog, dialog);
+        new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _framework, nullptr);
+    _playAsDialog = dialog;
     if (!CallOut([&] { dialog->Init(_playAsConfig, "dialog"); }, this, dialog)) return;
     dialog->Show(0, 0, -1, -1, false, 200);
 }
@@ -1218,12 +1211,12 @@ void AppScript::ShowReplayAnyBoard(bool) {}
 void AppScript::ShowRules() {
     // A member's destructor takes it out of the cast that may still hold it, so the dialog
     // shown before goes with a plain delete whether it is up, fading or closed.
-    delete _kept.Read(_rulesDialog);
-    _kept.Keep(_rulesDialog, nullptr);
+    delete _rulesDialog;
+    _rulesDialog = nullptr;
     // Before the menu resources have loaded there is no layout to build from.
     if (_rulesConfig == nullptr) return;
     auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
-    _kept.Keep(_rulesDialog, dialog);
+    _rulesDialog = dialog;
     if (!CallOut([&] { dialog->Init(_rulesConfig, "dialog"); }, this, dialog)) return;
     // Showing it tells the cast's attach listener, which may delete it: the showing is
     // the last step, and the kept pointer reads null then.
@@ -1234,15 +1227,15 @@ bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     if (_playerNameText == nullptr || !chosen) return true;
     // Each text set reaches the game, which may end the shell: no start button is pressed
     // again then.
-    if (CastMemberText* text = _kept.Read(_playerNameText);
+    if (CastMemberText* text = _playerNameText;
         !CallOut([&] { text->SetText(WelcomeWithName(name)); }, this))
         return false;
     if (_playersConfig != nullptr) _playersConfig->SetCurrentPlayer(name);
     if (_showPlayerLocation) {
         const std::string loc = PlayerInfo("curplayerloc");
         if (!loc.empty()) {
-            if (auto* app = _kept.Read(_framework)) app->SetPlayerLocation(loc);
-            CastMemberText* text = _kept.Read(_playerNameText);
+            if (_framework != nullptr) _framework->SetPlayerLocation(loc);
+            CastMemberText* text = _playerNameText;
             if (_locationInName && text != nullptr &&
                 !CallOut([&] { text->SetText(text->GetText() + " " + FromText() + " " + loc); }, this))
                 return false;
@@ -1251,11 +1244,11 @@ bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
     if (_showPlayerRating) {
         const int rating = StoredPlayerRating();
         if (rating == -1) return true;
-        if (auto* app = _kept.Read(_framework)) app->SetPlayerRating(rating);
-        if (CastMemberText* line = _kept.Read(_playerRatingText); line != nullptr) {
+        if (_framework != nullptr) _framework->SetPlayerRating(rating);
+        if (CastMemberText* line = _playerRatingText; line != nullptr) {
             if (!CallOut([&] { line->SetText(""); }, this)) return false;
             if (_ratingVisible) {
-                line = _kept.Read(_playerRatingText);
+                line = _playerRatingText;
                 if (line != nullptr && !CallOut([&] { line->SetText(RatingLine(rating)); }, this)) return false;
             }
         }
@@ -1282,7 +1275,7 @@ void AppScript::SetGameVariant(int variant) { _gameVariant = variant; }
 void AppScript::UnsetGameVariant() { _gameVariant = -1; }
 
 Tracker* AppScript::GetTracker() {
-    Framework* app = _kept.Read(_framework);
+    Framework* app = _framework;
     if (app == nullptr || app->gameConfig == nullptr || !app->gameConfig->betatracker)
         return nullptr;
     if (_tracker == nullptr) _tracker = new Tracker(_framework, this);
@@ -1327,7 +1320,7 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
         DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: no menu configuration or screen yet; notice %d not shown", id);
         return;
     }
-    if (auto* current = _kept.Read(_currentCast);
+    if (auto* current = _currentCast;
         current != nullptr && !CallOut([&] { current->ForceDialogsDispose(false); }, this, cast))
         return;
 
@@ -1335,8 +1328,8 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
     // once, by the cast at the end of its frame when it still holds it. Nothing draws it
     // any longer, so its fonts can go with it.
     if (_updaterDialog != nullptr) {
-        CastMember* old = _kept.Read(_updaterDialog);
-        _kept.Keep(_updaterDialog, nullptr);
+        CastMember* old = _updaterDialog;
+        _updaterDialog = nullptr;
         Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
         if (!CallOut([&] { owner->SafeDelete(old); }, this, cast)) return;
     }
@@ -1346,7 +1339,7 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
     }
 
     auto* dialog = new CastMemberDialogResizable(_menuConfig, cast, id, nullptr, this);
-    _kept.Keep(_updaterDialog, dialog);
+    _updaterDialog = dialog;
     dialog->SetName("updateDialog");
     if (!CallOut([&] { dialog->Init(_menuConfig, _updateRequired ? "updaterequireddialog" : "updatedialog"); }, this,
                  dialog))
@@ -1371,12 +1364,12 @@ void AppScript::ShowConnectDialog() {
             return;
         }
         auto* dialog = new CastMemberDialogResizable(_menuConfig, GetCast(), 62, nullptr, this);
-        _kept.Keep(_connectDialog, dialog);
+        _connectDialog = dialog;
         if (!CallOut([&] { dialog->Init(_menuConfig, "connectdialog"); }, this, dialog)) return;
         dialog->SetName("connectDialog");
         dialog->AllowDragging(false);
     }
-    if (CastMemberDialogResizable* dialog = _kept.Read(_connectDialog)) dialog->Show(0, 0, -1, -1, false, 200);
+    if (_connectDialog != nullptr) _connectDialog->Show(0, 0, -1, -1, false, 200);
 }
 
 void AppScript::ShowConnectProblemDialog() {
@@ -1385,7 +1378,7 @@ void AppScript::ShowConnectProblemDialog() {
         return;
     }
     auto* dialog = new CastMemberDialogResizable(_menuConfig, GetCast(), 63, nullptr, this);
-    _kept.Keep(_connectProblemDialog, dialog);
+    _connectProblemDialog = dialog;
     dialog->AllowDragging(false);
     if (!CallOut([&] { dialog->Init(_menuConfig, "connectproblemdialog"); }, this, dialog)) return;
     dialog->SetName("connectProblemDialog");
@@ -1462,5 +1455,4 @@ void AppScript::CreateExtraControls() {
         }
         _extraControls.push_back(control);
     }
-    _kept.ReadAll(_extraButtons);
 }

@@ -19,6 +19,7 @@ public:
     // A command of the frame being played may replace or delete changes of that frame: the
     // walk over them watches each one.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
 
 private:
     Lifeline _lifeline;

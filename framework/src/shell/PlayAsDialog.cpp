@@ -86,12 +86,11 @@ PlayAsDialog::~PlayAsDialog() {
     if (!_shell) return;
     // The sub-dialogs outlive this dialog in the shell's slots; they must not report to
     // it afterwards.
-    KeptSlots& kept = _shell->_kept;
-    for (CastMember* sub : {kept.Read(_shell->_enterNameDialog), kept.Read(_shell->_deleteNameDialog)}) {
+    for (CastMember* sub : {_shell->_enterNameDialog, _shell->_deleteNameDialog}) {
         CastMemberDialog* d = sub != nullptr ? sub->AsDialog() : nullptr;
         if (d != nullptr && d->GetListener() == this) d->SetListener(nullptr);
     }
-    if (_shell->_kept.Read(_shell->_playAsDialog) == this) _shell->_kept.Keep(_shell->_playAsDialog, nullptr);
+    if (_shell->_playAsDialog == this) _shell->_playAsDialog = nullptr;
 }
 
 // ---- Rows ------------------------------------------------------------------------------
@@ -117,10 +116,6 @@ void PlayAsDialog::SetUppercaseOnly(bool on) { _uppercaseOnly = on; }
 
 bool PlayAsDialog::ReleaseSlot(CastMember*& slot) {
     CastMember* old = slot;
-    if (AppScript* shell = _shell.get()) {
-        old = shell->_kept.Read(slot);
-        shell->_kept.Keep(slot, nullptr);
-    }
     slot = nullptr;
     if (old == nullptr) return true;
     Cast* owner = old->GetCast() != nullptr ? old->GetCast() : _homeCast.get();
@@ -292,7 +287,7 @@ void PlayAsDialog::OpenEnterName() {
     EnterNameDialog* d = _shell->_showPlayerLocation
                              ? new EnterNameDialog(cfg, _homeCast.get(), kEnterNameId, "", GetNameList(), "", this)
                              : new EnterNameDialog(cfg, _homeCast.get(), kEnterNameId, "", GetNameList(), this);
-    _shell->_kept.Keep(_shell->_enterNameDialog, d);
+    _shell->_enterNameDialog = d;
     d->SetUppercaseOnly(_uppercaseOnly);
     // Building its controls reaches their hooks, where a game may delete either dialog.
     if (!CallOut([&] { d->Init(cfg, "dialog"); }, this, d)) return;
@@ -302,7 +297,7 @@ void PlayAsDialog::OpenEnterName() {
 }
 
 void PlayAsDialog::EnterNameResult(int itemId) {
-    auto* d = _shell ? dynamic_cast<EnterNameDialog*>(_shell->_kept.Read(_shell->_enterNameDialog)) : nullptr;
+    auto* d = _shell ? dynamic_cast<EnterNameDialog*>(_shell->_enterNameDialog) : nullptr;
     if (d == nullptr) return;
     if (itemId == 2) {
         d->ResetName();
@@ -361,7 +356,7 @@ void PlayAsDialog::OpenDeleteName() {
         return;
     }
     auto* d = new DeleteNameDialog(cfg, _homeCast.get(), kDeleteNameId, nullptr, RowName(selected), this);
-    _shell->_kept.Keep(_shell->_deleteNameDialog, d);
+    _shell->_deleteNameDialog = d;
     d->SetListener(this);
     if (!CallOut([&] { d->Init(cfg, "dialog"); }, this, d)) return;
     ControlBackground* bg = d->GetBackgroundControl();
@@ -380,7 +375,7 @@ void PlayAsDialog::DeleteConfirmed() {
         list->SetListBoxScrollPos(std::max(0, Rows() - list->GetListBoxNumLines()));
     }
     const int selected = list != nullptr ? list->GetListBoxIndex() : -1;
-    CastMemberText* nameText = _shell ? _shell->_kept.Read(_shell->_playerNameText) : nullptr;
+    CastMemberText* nameText = _shell ? _shell->_playerNameText : nullptr;
     if (NoPlayerRow(selected)) {
         // A text input tells its hooks of the new text; a game may delete this dialog there.
         if (nameText != nullptr && _layout != nullptr &&
@@ -400,7 +395,7 @@ void PlayAsDialog::DeleteConfirmed() {
     if (shell && !CallOut([&] { shell->DeletedPlayer(name); }, this, shell)) return;
     if (!CallOut([&] { DeletedPlayer(name); }, this, shell)) return;
     if (!_shell) return;
-    nameText = _shell->_kept.Read(_shell->_playerNameText);
+    nameText = _shell->_playerNameText;
     if (nameText != nullptr && !nameText->GetText().empty() && _players != nullptr && name == _players->_curPlayer &&
         _layout != nullptr)
         nameText->SetText(_layout->welcomeText);
@@ -408,10 +403,10 @@ void PlayAsDialog::DeleteConfirmed() {
 
 void PlayAsDialog::DeletedPlayer(const std::string& name) {
     if (!_shell) return;
-    CastMemberText* nameText = _shell->_kept.Read(_shell->_playerNameText);
+    CastMemberText* nameText = _shell->_playerNameText;
     const bool named = nameText != nullptr && !nameText->GetText().empty();
     if (!named && Rows() != 1) return;
-    CastMemberText* ratingText = _shell->_kept.Read(_shell->_playerRatingText);
+    CastMemberText* ratingText = _shell->_playerRatingText;
     if (_players != nullptr && name == _players->_curPlayer && _shell->_showPlayerRating && ratingText != nullptr)
         ratingText->SetText("");
     CallOutLast([&] { ScriptDeletedPlayer(name); });

@@ -70,6 +70,7 @@ public:
     // pointer to a screen that cannot tell them it goes (a member that left its cast, a
     // dialog moved elsewhere).
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
     // The script that drives the screen; not owned (null once the game deleted it).
     void SetScript(Script* script);
     Script* GetScript() { return _script.get(); }
@@ -275,7 +276,7 @@ private:
     std::deque<Event*> _events;  // owned, oldest first
     bool _dropInput = false;
     std::vector<Timer*> _timers;
-    std::vector<WatchedPtr<Timer>> _timerWalk;  // the copy DoTimers walks, kept for its capacity
+    std::vector<Timer*> _timerWalk;  // the copy DoTimers walks, kept for its capacity
     WatchedPtr<MouseMoveListener> _mouseMoveListener;
     int32_t _lastMouseX = 0, _lastMouseY = 0;
     uint32_t _lastEventTick = 0;

@@ -51,7 +51,7 @@ bool HighDetail() {
 }  // namespace
 
 template <class Step>
-WalkEnd Cast::CallOutEachMember(std::vector<WatchedPtr<CastMember>>& scratch, WalkOrder order, bool removedToo,
+WalkEnd Cast::CallOutEachMember(std::vector<CastMember*>& scratch, WalkOrder order, bool removedToo,
                                 Step&& step) {
     if (order == WalkOrder::BackToFront)
         scratch.assign(_members.rbegin(), _members.rend());
@@ -682,15 +682,20 @@ void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
             overlayDrawn = true;
         }
         if (p >= lowest && p <= highest) {
-            const WatchedPtr<CastMember> member(m);
-            for (Rectangle* r : rects) {
-                bool done = false;
-                if (!CallOut([&] { done = r != nullptr && m->UpdateIfNeeded(canvas, r, allDirty); }, this) ||
-                    _screensLost != screensLost)
-                    return true;
-                if (done || !member) break;
+            // A frame where nothing changed has no dirty rectangle: the member is not
+            // watched then, as nothing of the game's runs for it.
+            if (!rects.empty()) {
+                const WatchedPtr<CastMember> member(m);
+                for (Rectangle* r : rects) {
+                    bool done = false;
+                    if (!CallOut([&] { done = r != nullptr && m->UpdateIfNeeded(canvas, r, allDirty); }, this) ||
+                        _screensLost != screensLost)
+                        return true;
+                    if (done || !member) break;
+                }
+                if (!member) return false;
             }
-            if (member) m->ResetDirty();
+            m->ResetDirty();
         }
         return false;
     });

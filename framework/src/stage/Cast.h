@@ -72,6 +72,7 @@ public:
     // A watch that reports the cast gone once it is deleted, for those who keep a pointer
     // to a cast they do not own and cannot be told about.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
     // Forgets a member that is being deleted behind the cast's back (the member's own
     // destructor): out of both lists and every input slot, without telling it.
     void Forget(CastMember* member);
@@ -248,7 +249,7 @@ private:
     // again. A step returns true to stop the walk.
     enum class WalkOrder { FrontToBack, BackToFront };
     template <class Step>
-    WalkEnd CallOutEachMember(std::vector<WatchedPtr<CastMember>>& scratch, WalkOrder order, bool removedToo, Step&& step);
+    WalkEnd CallOutEachMember(std::vector<CastMember*>& scratch, WalkOrder order, bool removedToo, Step&& step);
     // Tells the input catcher, when one is set; false when this cast went meanwhile.
     template <class Call>
     bool TellCatcher(Call&& call);
@@ -290,9 +291,9 @@ private:
     std::vector<Rectangle*> _carriedRects;
     RectanglePool _spareRects;              // dirty rectangles to hand out again
     // Copies of the member list for the walks that call out, kept for their capacity.
-    std::vector<WatchedPtr<CastMember>> _animateWalk;
-    std::vector<WatchedPtr<CastMember>> _paintWalk;
-    std::vector<WatchedPtr<CastMember>> _inputWalk;
+    std::vector<CastMember*> _animateWalk;
+    std::vector<CastMember*> _paintWalk;
+    std::vector<CastMember*> _inputWalk;
     // Counts every change of the member list and the removal queue: a walk that saw no
     // change knows every member it holds is still there.
     uint32_t _membershipChanges = 0;

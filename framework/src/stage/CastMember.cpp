@@ -933,7 +933,9 @@ void CastMember::CancelAllCues() {
 bool CastMember::IsMoving() { return _moving; }
 
 // Every step may end in a cue, and the listener may delete the member (or the cast that
-// holds it, ending a level) from there: the frame's steps stop at that point.
+// holds it, ending a level) from there: the frame's steps stop at that point. A step is
+// taken, and the member watched across it, only when it has work to do: a member at rest
+// costs its frame a few reads.
 void CastMember::Animate(unsigned int now) {
     _curTime = now;
     dirtyRectTaken = false;
@@ -951,7 +953,7 @@ void CastMember::Animate(unsigned int now) {
             _tooltipFadingOut = false;
         }
     }
-    if (!CallOut([&] { DoScript(); }, this)) return;
+    if (_cast != nullptr && _stateDelay > 0 && !CallOut([&] { DoScript(); }, this)) return;
     CallOutLast([&] { HandleScaleAndRotate(); });
 }
 

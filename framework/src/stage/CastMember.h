@@ -402,6 +402,7 @@ public:
     // A watch on the member's life: a caller that hands the member to the game (whose
     // hook may delete it) checks it before touching the member again.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
     // The screen is being deleted before the member's cast.
     void ForgetAnimationManager(AnimationManager* manager) {
         if (_manager == manager) SetManager(nullptr);

@@ -29,7 +29,7 @@ CastMemberButton::CastMemberButton(Cast* cast, int id, int x, int y, int priorit
     : CastMemberImage(cast, x, y, priority, sheet, 0, 0) {
     Init();
     SetID(id);
-    _keptButton.Keep(_sheet, sheet);
+    _sheet = sheet;
 }
 
 CastMemberButton::CastMemberButton(std::string configName, ConfigFile* config, CueListener* listener,
@@ -40,10 +40,11 @@ CastMemberButton::CastMemberButton(std::string configName, ConfigFile* config, C
 
 CastMemberButton::~CastMemberButton() {
     // The image over the sheet deletes it with itself.
-    if (ImageResource* sheet = _keptButton.Read(_sheet)) sheet->AllowImageDelete(true);
+    if (ImageResource* sheet = _sheet) sheet->AllowImageDelete(true);
 }
 
 void CastMemberButton::Init() {
+    _keptButton.Add(_listener, _sheet);
     SetName("CastMemberButton");
     AllowInput(true);
     AllowClicks(true);
@@ -60,7 +61,7 @@ void CastMemberButton::ShowCell(int column) {
     if (_img != nullptr) SetFrame(column, 0);
 }
 
-void CastMemberButton::SetButtonListener(ButtonListener* listener) { _keptButton.Keep(_listener, listener); }
+void CastMemberButton::SetButtonListener(ButtonListener* listener) { _listener = listener; }
 
 bool CastMemberButton::GetEnabled() { return _enabled; }
 
@@ -76,7 +77,7 @@ void CastMemberButton::OnMouseDown(int, int, int) {
 void CastMemberButton::OnMouseUp(int, int, int) {
     if (!_enabled) return;
     ShowCell(CELL_NORMAL);
-    if (ButtonListener* listener = _keptButton.Read(_listener)) CallOutLast([&] { listener->OnMouseUp(GetID()); });
+    if (ButtonListener* listener = _listener) CallOutLast([&] { listener->OnMouseUp(GetID()); });
 }
 
 void CastMemberButton::OnMouseEnter(int, int) {
@@ -91,12 +92,12 @@ void CastMemberButton::OnMouseOver(int, int, bool over) {
     if (!_enabled) return;
     ShowCell(over ? CELL_OVER : CELL_NORMAL);
     _over = over;
-    if (ButtonListener* listener = _keptButton.Read(_listener))
+    if (ButtonListener* listener = _listener)
         CallOutLast([&] { listener->OnButtonOver(GetID(), over); });
 }
 
 bool CastMemberButton::Clicked(Receiver*, int button) {
-    ButtonListener* listener = _keptButton.Read(_listener);
+    ButtonListener* listener = _listener;
     if (_enabled && listener != nullptr) CallOutLast([&] { listener->ButtonClicked(GetID(), button); });
     return false;
 }

@@ -45,7 +45,7 @@ CastMemberButtonText::~CastMemberButtonText() {
     // The image views the sheet this button built: it goes first, then the sheet, once;
     // the button part must not reach the freed sheet afterwards.
     DeleteImage();
-    delete _keptButton.Read(_sheet);
+    delete _sheet;
     _sheet = nullptr;
 }
 
@@ -65,8 +65,8 @@ void CastMemberButtonText::SetText(std::string text) {
         SetImage(&cell);
     }
     // Freed only now that the sprite's image no longer views it.
-    delete _keptButton.Read(_sheet);
-    _keptButton.Keep(_sheet, sheet);
+    delete _sheet;
+    _sheet = sheet;
     UseTransparency(true);
 
     _text = text;

@@ -131,7 +131,7 @@ CastMemberImage::CastMemberImage(std::string configName, ConfigFile* config, Cue
     }
     TYVO_ASSERT(_animConfig);
     SetCueListener(this);
-    _keptImage.Keep(_animListener, listener);
+    _animListener = listener;
     SetRemoveListener(removeListener);
     if (_animConfig == nullptr) return;
     _removeOnDone = ReadInt("Init", "RemoveOnDone", 0) != 0;
@@ -161,6 +161,7 @@ CastMemberImage::~CastMemberImage() {
 
 void CastMemberImage::Init() {
     DebugVerbose(1, "Init");
+    _keptImage.Add(_buttonListener, _animListener);
     _img = nullptr;
     _buttonListener = nullptr;
     _looping = false;
@@ -309,14 +310,14 @@ void CastMemberImage::Justify(int, bool) {}
 
 void CastMemberImage::SetButtonListener(ButtonListener* listener) {
     DebugVerbose(3, "SetButtonListener");
-    _keptImage.Keep(_buttonListener, listener);
+    _buttonListener = listener;
     AllowInput(true);
     AllowClicks(true);
 }
 
 bool CastMemberImage::Clicked(Receiver*, int button) {
     DebugVerbose(3, "Clicked");
-    if (ButtonListener* listener = _keptImage.Read(_buttonListener))
+    if (ButtonListener* listener = _buttonListener)
         CallOutLast([&] { listener->ButtonClicked(GetID(), button); });
     return false;
 }
@@ -1007,7 +1008,7 @@ void CastMemberImage::StartNewAnimation(ConfigFile* config, CueListener* listene
     SetCueListener(this);
     _animConfig = config;
     TYVO_ASSERT(_animConfig);
-    _keptImage.Keep(_animListener, listener);
+    _animListener = listener;
     StartAnimation(init, false);
 }
 
@@ -1015,7 +1016,7 @@ void CastMemberImage::ContinueAnimation(ConfigFile* config, CueListener* listene
     SetCueListener(this);
     _animConfig = config;
     TYVO_ASSERT(_animConfig);
-    _keptImage.Keep(_animListener, listener);
+    _animListener = listener;
     // Joining the default cast may end a hover the game hears of, and it may delete the
     // sprite there.
     if (!CallOut([&] { PreInitAnimation(); }, this)) return;
@@ -1191,7 +1192,7 @@ void CastMemberImage::DoState(int state) {
     if (state == 999) {
         if ((_removeOnDone || _deleteOnRemoved) && !CallOut([&] { SetCast(nullptr); }, this)) return;
         // Last: the listener may let go of the sprite.
-        if (CueListener* listener = _keptImage.Read(_animListener))
+        if (CueListener* listener = _animListener)
             CallOutLast([&] { listener->Cue(this, CUE_ANIMATION_SCRIPT, _number); });
         return;
     }
@@ -1493,7 +1494,7 @@ bool CastMemberImage::TryDone() {
 }
 
 void CastMemberImage::CuePoint(int value) {
-    if (CueListener* listener = _keptImage.Read(_animListener))
+    if (CueListener* listener = _animListener)
         CallOutLast([&] { listener->CuePoint(this, CUE_ANIMATION_SCRIPT, value); });
 }
 

@@ -67,6 +67,7 @@ public:
     // A watch that reports the script gone once it is deleted: a state may delete its own
     // script, or a sub-script's state its parent, and the screen running it must stop.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
+    const Lifeline& Life() const { return _lifeline; }
 
 protected:
     int32_t _state = 0;

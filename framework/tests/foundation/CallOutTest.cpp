@@ -11,11 +11,13 @@ namespace {
 
 struct Thing {
     Lifeline::Watch Watched() const { return life.Watched(); }
+    const Lifeline& Life() const { return life; }
     Lifeline life;
 };
 
 struct Owner {
     Lifeline::Watch Watched() const { return life.Watched(); }
+    const Lifeline& Life() const { return life; }
     std::vector<Thing*> things;
     Lifeline life;
 };
@@ -67,19 +69,26 @@ TEST(CallOut, WatchedPtrForgetsADeletedListener) {
     EXPECT_FALSE(WatchedPtr<Thing>().Gone());
 }
 
-// Every step deletes something else: the walk meets each survivor once, in order.
+// Every step deletes something else: the walk meets each survivor once, in order. An
+// element deleted while its list still holds it (a list the game keeps carelessly, or one
+// a nested walk is going over) is passed over all the same.
 TEST(CallOut, EachSurvivesTheDeletionOfAnyElementOrTheOwner) {
     struct Case {
         const char* what;
         int victim;  // index deleted by the step at index 1; -1 the owner
+        bool leftInList;
+        bool nested;  // deleted from inside a walk of the same list, nested in the step
         std::vector<int> visited;
         WalkEnd end;
     };
     const Case cases[] = {
-        {"the current element", 1, {0, 1, 2, 3}, WalkEnd::Finished},
-        {"the next element", 2, {0, 1, 3}, WalkEnd::Finished},
-        {"an earlier element", 0, {0, 1, 2, 3}, WalkEnd::Finished},
-        {"the owner", -1, {0, 1}, WalkEnd::OwnerGone},
+        {"the current element", 1, false, false, {0, 1, 2, 3}, WalkEnd::Finished},
+        {"the next element", 2, false, false, {0, 1, 3}, WalkEnd::Finished},
+        {"the next element, left in the list", 2, true, false, {0, 1, 3}, WalkEnd::Finished},
+        {"the last element from a nested walk", 3, true, true, {0, 1, 2}, WalkEnd::Finished},
+        {"an earlier element", 0, false, false, {0, 1, 2, 3}, WalkEnd::Finished},
+        {"the owner", -1, false, false, {0, 1}, WalkEnd::OwnerGone},
+        {"the owner from a nested walk", -1, false, true, {0, 1}, WalkEnd::OwnerGone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,18 +100,29 @@ TEST(CallOut, EachSurvivesTheDeletionOfAnyElementOrTheOwner) {
         }
         auto erase = [&](int i) {
             auto& list = owner->things;
-            list.erase(std::find(list.begin(), list.end(), things[i].get()));
+            if (!c.leftInList) list.erase(std::find(list.begin(), list.end(), things[i].get()));
             things[i].reset();
+        };
+        auto strike = [&] {
+            if (c.victim < 0) owner.reset();
+            else erase(c.victim);
         };
         std::vector<int> visited;
         const WalkEnd end = CallOutEach(owner.get(), owner->things, [&](Thing* t) {
             int i = 0;
             while (things[i].get() != t) ++i;
             visited.push_back(i);
-            if (i == 1) {
-                if (c.victim < 0) owner.reset();
-                else erase(c.victim);
+            if (i != 1) return false;
+            if (!c.nested) {
+                strike();
+                return false;
             }
+            Owner* same = owner.get();
+            const WalkEnd inner = CallOutEach(same, same->things, [&](Thing*) {
+                strike();
+                return true;
+            });
+            EXPECT_EQ(inner, c.victim < 0 ? WalkEnd::OwnerGone : WalkEnd::Stopped);
             return false;
         });
         EXPECT_EQ(visited, c.visited);

@@ -1,6 +1,6 @@
-// Plain pointer members kept through a registry: whichever of the object, the holder and
-// the member changes first, the member never holds a freed address the holder registered,
-// and the object never writes into a holder that is gone (ASan watches both).
+// Plain pointer members named once by their holder: whichever of the object, the holder
+// and the member changes first, and whoever stored the pointer, the member never holds a
+// freed address, and the object never writes into a holder that is gone (ASan watches both).
 #include "foundation/KeptSlots.h"
 #include "foundation/Listener.h"
 
@@ -9,6 +9,8 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
+#include <random>
 #include <ostream>
 #include <vector>
 
@@ -18,6 +20,7 @@ class Thing {
 public:
     virtual ~Thing() = default;
     Lifeline::Watch Watched() const { return _life.Watched(); }
+    const Lifeline& Life() const { return _life; }
 
 private:
     Lifeline _life;
@@ -33,13 +36,25 @@ class Mixed : public Other, public Thing {};
 
 class Hearing : public Listener {};
 
+// Two marks in one object, as a sprite that is a listener too.
+class ThingHearing : public Thing, public Hearing {};
+
+// An object whose own part carries a mark that dies before it does.
+class Outer : public Thing {
+public:
+    std::optional<Thing> inner{std::in_place};
+};
+
 struct Holder {
     Thing* one = nullptr;
     Thing* two = nullptr;
     Hearing* listener = nullptr;
+    Outer* outer = nullptr;
+    Thing* row3[3] = {};
     std::list<Thing*> things;
     std::vector<Thing*> row;
-    KeptSlots kept;  // last: lets go first
+    Thing* loose = nullptr;  // not named: left alone
+    KeptSlots kept{one, two, listener, outer, row3, things, row};  // last: lets go first
 };
 
 struct Row {
@@ -56,94 +71,132 @@ TEST_P(KeptSlotsTest, MembersNeverKeepAFreedObject) {
 }
 
 const Row kRows[] = {
-    {"ObjectDiesAfterARead",
+    {"ObjectDies",
      [](Holder& h) {
          h.one = new Thing;
-         EXPECT_EQ(h.kept.Read(h.one), h.one);
          delete h.one;
          EXPECT_EQ(h.one, nullptr);
      }},
-    {"KeptByTheLibrary",
+    {"DeletedThroughAnotherPointer",
      [](Holder& h) {
          auto* t = new Thing;
-         h.kept.Keep(h.one, t);
+         h.one = t;
          delete t;
          EXPECT_EQ(h.one, nullptr);
+     }},
+    {"WatchedBeforeStored",
+     [](Holder& h) {
+         auto* t = new Thing;
+         const Lifeline::Watch watch = t->Watched();
+         h.one = t;
+         delete t;
+         EXPECT_EQ(h.one, nullptr);
+         EXPECT_TRUE(watch.Gone());
      }},
     {"MarkInASecondBase",
      [](Holder& h) {
          auto* m = new Mixed;
-         h.kept.Keep(h.one, m);
+         h.one = m;
          EXPECT_EQ(h.one, static_cast<Thing*>(m));
+         EXPECT_NE(static_cast<void*>(h.one), static_cast<void*>(m));
          delete m;
          EXPECT_EQ(h.one, nullptr);
      }},
     {"ListenerMark",
      [](Holder& h) {
          auto* l = new Hearing;
-         h.kept.Keep(h.listener, l);
+         h.listener = l;
          delete l;
          EXPECT_EQ(h.listener, nullptr);
+     }},
+    {"TwoMarksInOneObject",
+     [](Holder& h) {
+         auto* both = new ThingHearing;
+         h.one = both;
+         h.listener = both;
+         delete both;
+         EXPECT_EQ(h.one, nullptr);
+         EXPECT_EQ(h.listener, nullptr);
+     }},
+    {"AMarkInsideTheObjectDiesFirst",
+     [](Holder& h) {
+         auto* o = new Outer;
+         h.outer = o;
+         h.one = &*o->inner;
+         o->inner.reset();
+         EXPECT_EQ(h.one, nullptr);
+         EXPECT_EQ(h.outer, o);  // the object itself lives on
+         delete o;
+         EXPECT_EQ(h.outer, nullptr);
      }},
     {"PointedElsewhereFirst",
      [](Holder& h) {
          auto* first = new Thing;
          auto* second = new Thing;
-         h.kept.Keep(h.one, first);
-         h.one = second;  // the game's own assignment
+         h.one = first;
+         h.one = second;
          delete first;
          EXPECT_EQ(h.one, second);
-         EXPECT_EQ(h.kept.Read(h.one), second);
          delete second;
          EXPECT_EQ(h.one, nullptr);
      }},
     {"SameObjectInTwoMembers",
      [](Holder& h) {
          auto* t = new Thing;
-         h.kept.Keep(h.one, t);
-         h.kept.Keep(h.two, t);
+         h.one = t;
+         h.two = t;
          delete t;
          EXPECT_EQ(h.one, nullptr);
          EXPECT_EQ(h.two, nullptr);
      }},
     {"NewObjectAtTheFreedAddress",
      [](Holder& h) {
-         h.kept.Keep(h.one, new Thing);
-         delete h.one;
-         // Whatever address the next one gets, it is registered afresh on the next read.
          h.one = new Thing;
-         EXPECT_EQ(h.kept.Read(h.one), h.one);
+         delete h.one;
+         h.one = new Thing;
          delete h.one;
          EXPECT_EQ(h.one, nullptr);
      }},
     {"SetToNullThenObjectDies",
      [](Holder& h) {
          auto* t = new Thing;
-         h.kept.Keep(h.one, t);
-         h.kept.Keep(h.one, nullptr);
-         h.two = t;  // unregistered: the object's death leaves it alone
+         h.one = t;
+         h.one = nullptr;
+         h.loose = t;  // not named: the object's death leaves it alone
          delete t;
          EXPECT_EQ(h.one, nullptr);
-         h.two = nullptr;
+         EXPECT_NE(h.loose, nullptr);
+         h.loose = nullptr;
+     }},
+    {"ArrayElements",
+     [](Holder& h) {
+         auto* a = new Thing;
+         auto* b = new Thing;
+         h.row3[0] = a;
+         h.row3[2] = a;
+         h.row3[1] = b;
+         delete a;
+         EXPECT_EQ(h.row3[0], nullptr);
+         EXPECT_EQ(h.row3[1], b);
+         EXPECT_EQ(h.row3[2], nullptr);
+         delete b;
+         EXPECT_EQ(h.row3[1], nullptr);
      }},
     {"ListElements",
      [](Holder& h) {
          auto* a = new Thing;
          auto* b = new Thing;
          h.things = {a, b, a};
-         h.kept.ReadAll(h.things);
          delete a;
          EXPECT_EQ(h.things, (std::list<Thing*>{nullptr, b, nullptr}));
          h.things.clear();  // the game empties the list: b's death finds nothing to clear
-         h.kept.ReadAll(h.things);
          delete b;
          EXPECT_TRUE(h.things.empty());
      }},
-    {"VectorGrowsAfterARead",
+    {"VectorGrows",
      [](Holder& h) {
          auto* a = new Thing;
          h.row.push_back(a);
-         h.kept.ReadAll(h.row);
          for (int i = 0; i < 100; ++i) h.row.push_back(nullptr);  // moves the elements
          delete a;
          EXPECT_EQ(h.row[0], nullptr);
@@ -159,12 +212,64 @@ TEST(KeptSlotsHolder, ObjectsOutliveTheirHolder) {
     auto b = std::make_unique<Thing>();
     {
         auto holder = std::make_unique<Holder>();
-        holder->kept.Keep(holder->one, a.get());
+        holder->one = a.get();
         holder->things = {a.get(), b.get()};
-        holder->kept.ReadAll(holder->things);
     }
     a.reset();
     b.reset();
+}
+
+// Holders of a base and of its derived class (each with its own registry), and members
+// named after the holder was built.
+TEST(KeptSlotsHolder, NamedLaterAndByEachClass) {
+    struct Base {
+        Thing* base = nullptr;
+        KeptSlots keptBase{base};
+    };
+    struct Derived : Base {
+        Thing* a = nullptr;
+        Thing* b = nullptr;
+        Thing* c = nullptr;
+        KeptSlots kept;
+        Derived() {
+            kept.Add(a);
+            kept.Add(b);
+            kept.Add(c, a);  // past the ones a holder keeps in itself; a named twice
+        }
+    };
+    Derived d;
+    auto* t = new Thing;
+    d.base = d.a = d.b = d.c = t;
+    delete t;
+    EXPECT_EQ(d.base, nullptr);
+    EXPECT_EQ(d.a, nullptr);
+    EXPECT_EQ(d.b, nullptr);
+    EXPECT_EQ(d.c, nullptr);
+}
+
+// Holders come and go in any order, each with more members than it keeps places for in
+// itself: every death still finds exactly the members of the holders alive.
+TEST(KeptSlotsHolder, HoldersLeaveInAnyOrder) {
+    struct Three {
+        Thing* a = nullptr;
+        Thing* b = nullptr;
+        Thing* c = nullptr;
+        KeptSlots kept{a, b, c};
+    };
+    std::mt19937 rng(7);
+    std::vector<std::unique_ptr<Three>> holders;
+    for (int i = 0; i < 40; ++i) holders.push_back(std::make_unique<Three>());
+    while (!holders.empty()) {
+        holders.erase(holders.begin() + static_cast<long>(rng() % holders.size()));
+        auto* t = new Thing;
+        for (auto& h : holders) h->a = h->b = h->c = t;
+        delete t;
+        for (auto& h : holders) {
+            EXPECT_EQ(h->a, nullptr);
+            EXPECT_EQ(h->b, nullptr);
+            EXPECT_EQ(h->c, nullptr);
+        }
+    }
 }
 
 }  // namespace
