@@ -31,7 +31,9 @@ bool ControlButton::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlButton::AddTo(CastMemberDialog* dialog) {
-    CallOutLast([&] { AddTo(dialog, id, exitcode); });
+    CallOutStep([&] { AddTo(dialog, id, exitcode); },
+                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
+                dialog);
 }
 
 void ControlButton::AddTo(CastMemberDialog* dialog, int newId, int newExitcode) {

@@ -44,7 +44,9 @@ bool ControlCheckBox::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlCheckBox::AddTo(CastMemberDialog* dialog) {
-    CallOutLast([&] { AddTo(dialog, id, state, immediateaction); });
+    CallOutStep([&] { AddTo(dialog, id, state, immediateaction); },
+                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
+                dialog);
 }
 
 void ControlCheckBox::AddTo(CastMemberDialog* dialog, int newId, bool newState, bool immediate) {

@@ -15,7 +15,9 @@ bool ControlInput::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlInput::AddTo(CastMemberDialog* dialog) {
-    CallOutLast([&] { AddTo(dialog, id); });
+    CallOutStep([&] { AddTo(dialog, id); },
+                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
+                dialog);
 }
 
 void ControlInput::AddTo(CastMemberDialog* dialog, int newId) {

@@ -48,7 +48,9 @@ bool ControlSlider::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlSlider::AddTo(CastMemberDialog* dialog) {
-    CallOutLast([&] { AddTo(dialog, id, 50); });
+    CallOutStep([&] { AddTo(dialog, id, 50); },
+                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
+                dialog);
 }
 
 void ControlSlider::AddTo(CastMemberDialog* dialog, int newId, int value) {

@@ -24,6 +24,14 @@
 
 namespace {
 
+// A dialog's members repaint as a step of the dialog's work.
+constexpr StepRule kMembersDirtyStep{"SetMembersDirty deleted the dialog it repaints",
+                                     "close the dialog from DialogButtonClicked or a later frame, with Detach"};
+
+}  // namespace
+
+namespace {
+
 // Addresses go to the log as 32-bit numbers: the log lines were made for 32-bit builds.
 unsigned Addr(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -756,7 +764,10 @@ void Cast::BlitFadeCanvas(Canvas* canvas, Rectangle* r) {
     // A running screen transition draws in place of the overlay.
     ScreenTransition* transition = _manager != nullptr ? _manager->GetScreenTransition() : nullptr;
     if (transition != nullptr) {
-        CallOutStep([&] { transition->DoIt(canvas, r); }, this);
+        CallOutStep([&] { transition->DoIt(canvas, r); },
+                    {"ScreenTransition::DoIt deleted the cast it paints",
+                     "end the level from the transition's listener (its cue) or a later frame"},
+                    this);
         return;
     }
     Rectangle saved = canvas->GetClipRect();
@@ -1083,7 +1094,7 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
             _stackedDialog = dialog;
             keepPointer = false;
             if (!tellAttached(dialog, true)) return true;
-            if (CastMember* modal = _dialog; modal != nullptr) CallOutStep([&] { modal->SetMembersDirty(); }, this);
+            if (CastMember* modal = _dialog; modal != nullptr) CallOutStep([&] { modal->SetMembersDirty(); }, kMembersDirtyStep, this);
         } else {
             if (_dialog != nullptr && !_dialog->IsModeless()) return false;
             _dialog = dialog;
@@ -1140,7 +1151,10 @@ bool Cast::ForceDialogsDispose(bool detachFirst) {
         if (!m->IsADialog()) return false;
         found = true;
         if (detachFirst && !CallOut([&] { m->DetachDialog(); }, this, m)) return false;
-        CallOutLast([&] { m->Detach(); });
+        CallOutStep([&] { m->Detach(); },
+                    {"Detach deleted the dialog being closed, or its cast",
+                     "delete the dialog from its listener's DialogDetached, which comes once it is off"},
+                    this, m);
         return false;
     });
     if (end == WalkEnd::OwnerGone) return found;
