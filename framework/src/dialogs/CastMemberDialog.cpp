@@ -1487,10 +1487,7 @@ void CastMemberDialog::DoState(int state) {
             const int id = GetID();
             // The game may delete the dialog when its time is up.
             if (!Report([&] { DialogTimesUp(id); }, [&](DialogListener* l) { l->DialogTimesUp(id); })) return;
-            CallOutStep([&] { DetachDialog(); },
-                        {"DetachDialog deleted the dialog it detaches",
-                         "delete the dialog from its listener's DialogDetached, which comes once it is off"},
-                        this);
+            CallOutLast([&] { DetachDialog(); });
             break;
         }
         case 11:

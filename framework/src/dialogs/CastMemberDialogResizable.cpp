@@ -22,13 +22,9 @@
 
 namespace {
 
-// A screen's clock is read as a step of its own work: the clock answers and deletes nothing.
+// A screen's clock is read as a step of the dialog's work: the clock answers and deletes nothing.
 constexpr StepRule kClockStep{"GameTime::Time deleted what reads the clock",
                               "a clock only answers the time; end the screen from a cue or a later frame"};
-
-}  // namespace
-
-namespace {
 
 // Side margins not yet given by any section: the first "margin" read fills them.
 const int kUnsetMargin = -999;

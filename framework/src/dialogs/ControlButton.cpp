@@ -31,9 +31,7 @@ bool ControlButton::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlButton::AddTo(CastMemberDialog* dialog) {
-    CallOutStep([&] { AddTo(dialog, id, exitcode); },
-                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
-                dialog);
+    CallOutLast([&] { AddTo(dialog, id, exitcode); });
 }
 
 void ControlButton::AddTo(CastMemberDialog* dialog, int newId, int newExitcode) {

@@ -44,9 +44,7 @@ bool ControlCheckBox::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlCheckBox::AddTo(CastMemberDialog* dialog) {
-    CallOutStep([&] { AddTo(dialog, id, state, immediateaction); },
-                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
-                dialog);
+    CallOutLast([&] { AddTo(dialog, id, state, immediateaction); });
 }
 
 void ControlCheckBox::AddTo(CastMemberDialog* dialog, int newId, bool newState, bool immediate) {

@@ -15,9 +15,7 @@ bool ControlInput::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlInput::AddTo(CastMemberDialog* dialog) {
-    CallOutStep([&] { AddTo(dialog, id); },
-                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
-                dialog);
+    CallOutLast([&] { AddTo(dialog, id); });
 }
 
 void ControlInput::AddTo(CastMemberDialog* dialog, int newId) {

@@ -15,9 +15,7 @@ bool ControlRadio::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlRadio::AddTo(CastMemberDialog* dialog) {
-    CallOutStep([&] { AddTo(dialog, id, subid, state, immediate); },
-                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
-                dialog);
+    CallOutLast([&] { AddTo(dialog, id, subid, state, immediate); });
 }
 
 void ControlRadio::AddTo(CastMemberDialog* dialog, int newId, int newSubid, bool newState, bool newImmediate) {

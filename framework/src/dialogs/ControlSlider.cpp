@@ -48,9 +48,7 @@ bool ControlSlider::Load(ConfigFile* cfg, const std::string& section) {
 }
 
 void ControlSlider::AddTo(CastMemberDialog* dialog) {
-    CallOutStep([&] { AddTo(dialog, id, 50); },
-                {"Control::AddTo deleted the dialog it builds", "build only; close the dialog once it is shown, with Detach"},
-                dialog);
+    CallOutLast([&] { AddTo(dialog, id, 50); });
 }
 
 void ControlSlider::AddTo(CastMemberDialog* dialog, int newId, int value) {

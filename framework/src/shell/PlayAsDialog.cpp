@@ -414,10 +414,7 @@ void PlayAsDialog::DeletedPlayer(const std::string& name) {
     CastMemberText* ratingText = _shell->_kept.Read(_shell->_playerRatingText);
     if (_players != nullptr && name == _players->_curPlayer && _shell->_showPlayerRating && ratingText != nullptr)
         ratingText->SetText("");
-    CallOutStep([&] { ScriptDeletedPlayer(name); },
-                {"ScriptDeletedPlayer deleted the play-as dialog telling it",
-                 "close the dialog later, from PlayAsDialogClosed or DialogDetached"},
-                this);
+    CallOutLast([&] { ScriptDeletedPlayer(name); });
 }
 
 void PlayAsDialog::ScriptDeletedPlayer(std::string) {}

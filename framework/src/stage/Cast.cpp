@@ -28,10 +28,6 @@ namespace {
 constexpr StepRule kMembersDirtyStep{"SetMembersDirty deleted the dialog it repaints",
                                      "close the dialog from DialogButtonClicked or a later frame, with Detach"};
 
-}  // namespace
-
-namespace {
-
 // Addresses go to the log as 32-bit numbers: the log lines were made for 32-bit builds.
 unsigned Addr(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -1151,10 +1147,7 @@ bool Cast::ForceDialogsDispose(bool detachFirst) {
         if (!m->IsADialog()) return false;
         found = true;
         if (detachFirst && !CallOut([&] { m->DetachDialog(); }, this, m)) return false;
-        CallOutStep([&] { m->Detach(); },
-                    {"Detach deleted the dialog being closed, or its cast",
-                     "delete the dialog from its listener's DialogDetached, which comes once it is off"},
-                    this, m);
+        CallOutLast([&] { m->Detach(); });
         return false;
     });
     if (end == WalkEnd::OwnerGone) return found;

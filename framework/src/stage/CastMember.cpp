@@ -18,14 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-// A sprite paints as a step of the frame's paint over its cast.
-constexpr StepRule kPaintStep{"Paint or Update deleted the sprite being painted, or its cast",
-                              "paint only; remove the sprite from a hook of its own, or with Cast::SafeDelete"};
-
-}  // namespace
-
 int CastMember::systemGravity = 600;
 
 CastMember::CastMember(Cast* cast, int x, int y, int priority) : Debug("CastMember 2") {
@@ -460,7 +452,7 @@ void CastMember::SetReceiver(Receiver* receiver) { _receiver = receiver; }
 void CastMember::Paint(Canvas*, Rectangle*) {}
 
 void CastMember::Update(Canvas* canvas, Rectangle* r) {
-    if (_visible) CallOutStep([&] { Paint(canvas, r); }, kPaintStep, this);
+    if (_visible) CallOutLast([&] { Paint(canvas, r); });
 }
 
 void CastMember::Show(bool on) {
@@ -510,13 +502,13 @@ void CastMember::ResetDirty() { _dirty = false; }
 
 bool CastMember::UpdateIfNeeded(Canvas* canvas, Rectangle* r, bool force) {
     if (force) {
-        CallOutStep([&] { Update(canvas, r); }, kPaintStep, this);
+        CallOutLast([&] { Update(canvas, r); });
         return false;
     }
     if (_dirty) {
         SetTotalScreenRect();
         if (_totalScreenRect.QuickIntersects(*r)) {
-            CallOutStep([&] { Update(canvas, r); }, kPaintStep, this);
+            CallOutLast([&] { Update(canvas, r); });
             return false;
         }
     }

@@ -759,12 +759,17 @@ Reentry Sprite(std::string command, SpriteStep again, SpriteStep body, bool oute
 // A looping sprite on its own sheet of four frames, with a frame list or without; the game
 // gives its command each time the loop comes round. A command that stops the loop leaves
 // the sprite at the frame it chose (stoppedAt, when not -1).
-Reentry Looping(std::string command, bool onList, std::function<void(GameSprite*)> again, int stoppedAt = -1) {
+// A command that drops the picture leaves its sheet to the game, as a game replacing a
+// button's picture would (dropsSheet): the sheet is deleted at the end.
+Reentry Looping(std::string command, bool onList, std::function<void(GameSprite*)> again, int stoppedAt = -1,
+                bool dropsSheet = false) {
     return Sprite(std::move(command), [again](World&, GameSprite* s, GameListener*) { again(s); },
-                  [onList, stoppedAt](World& w, GameSprite* s, GameListener*) {
+                  [onList, stoppedAt, dropsSheet](World& w, GameSprite* s, GameListener*) {
+                      ImageResource* sheet = s->GetImage()->GetImageResource();
                       if (onList) s->NewFrameSequence("0,1,2,3,2,1");
                       s->Loop(20, 6, 0, 0);
                       w.Run(1500);
+                      if (dropsSheet) delete sheet;
                       if (stoppedAt >= 0 && (s->GetLooping() || s->GetFrame() != stoppedAt)) {
                           std::fprintf(stderr, "the loop stopped at frame %d, looping %d; the game chose %d\n",
                                        s->GetFrame(), s->GetLooping(), stoppedAt);
@@ -1374,7 +1379,7 @@ const std::map<std::string, std::vector<Reentry>>& Reentries() {
               s->StopLooping(0);
               s->Loop(20, 3, 0, 0);
           }),
-          Looping("the picture taken away", true, [](GameSprite* s) { s->SetImage(nullptr); }),
+          Looping("the picture taken away", true, [](GameSprite* s) { s->SetImage(nullptr); }, -1, true),
           Looping("hidden and moved", false, [](GameSprite* s) {
               s->Hide();
               s->MoveTo(kAwayX, kAwayY, 100, false, 0.0f);

@@ -474,6 +474,14 @@ int endedHeard = 0;  // outlives the shell it counts for
 class EndingShell : public RecordingShell<> {
 public:
     using RecordingShell::RecordingShell;
+    // The recording shell's state step, stopping where this game ended its shell: the
+    // states run the hooks.
+    void DoState(int state) override {
+        trace.push_back(state);
+        AppScript::DoState(state);
+        if (endedHeard != 0) return;
+        if (plainSplash && state == 2) ChangeState(6, 10);
+    }
     void CreateSplashObjects() override {
         if (!End(EndIn::SplashObjects)) RecordingShell::CreateSplashObjects();
     }
@@ -535,6 +543,7 @@ class ShellEndedInItsHook : public ShellCarriesOn {
 protected:
     // True when the hook came once and ended the shell, and the screen went on without it.
     bool Play(const EndRow& row) {
+        endedHeard = 0;
         Menu();
         if (row.at == EndIn::SavedGameMode) {
             WriteFile(SupportFolder() + "players.cfg", "[info]\nn=1\ncurplayer=\n[players]\nBob=1\n");
