@@ -530,6 +530,15 @@ public:
         apptest::TestGame::OnIdle(ms);
         Hit("Application::OnIdle", this);
     }
+    bool OnInit(int argc, char** argv) override {
+        const bool r = apptest::TestGame::OnInit(argc, argv);
+        Hit("Application::OnInit", this);
+        return r;
+    }
+    void OnExit() override {
+        apptest::TestGame::OnExit();
+        Hit("Application::OnExit", this);
+    }
     void DoIt() override {
         apptest::TestGame::DoIt();
         Hit("Application::DoIt", this);
@@ -1287,6 +1296,8 @@ const std::map<std::string, Trigger>& Triggers() {
         {"Application::OnEvent", [] { AppLoop(true); }},
         {"Application::OnIdle", [] { AppLoop(false); }},
         {"Application::DoIt", [] { AppLoop(false); }},
+        {"Application::OnInit", [] { AppLoop(false); }},
+        {"Application::OnExit", [] { AppLoop(false); }},
         {"EventHandler::FilterEvent", Event(SDL_USEREVENT)},
         {"EventHandler::OnInputFocus", Active(1, SDL_APPINPUTFOCUS)},
         {"EventHandler::OnInputBlur", Active(0, SDL_APPINPUTFOCUS)},

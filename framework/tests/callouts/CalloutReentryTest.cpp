@@ -523,6 +523,15 @@ public:
         apptest::TestGame::OnIdle(ms);
         Again("Application::OnIdle", this);
     }
+    bool OnInit(int argc, char** argv) override {
+        const bool r = apptest::TestGame::OnInit(argc, argv);
+        Again("Application::OnInit", this);
+        return r;
+    }
+    void OnExit() override {
+        apptest::TestGame::OnExit();
+        Again("Application::OnExit", this);
+    }
     void DoIt() override {
         apptest::TestGame::DoIt();
         Again("Application::DoIt", this);
@@ -1398,6 +1407,8 @@ const std::map<std::string, std::vector<Reentry>>& Reentries() {
         {"Application::OnEvent", {AppLoop()}},
         {"Application::OnIdle", {AppLoop()}},
         {"Application::DoIt", {AppLoop()}},
+        {"Application::OnInit", {AppLoop()}},
+        {"Application::OnExit", {AppLoop()}},
         {"EventHandler::FilterEvent", {Event(SDL_USEREVENT)}},
         {"EventHandler::OnInputFocus", {Active(1, SDL_APPINPUTFOCUS)}},
         {"EventHandler::OnInputBlur", {Active(0, SDL_APPINPUTFOCUS)}},
