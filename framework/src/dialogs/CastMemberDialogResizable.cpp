@@ -504,7 +504,8 @@ void CastMemberDialogResizable::MouseDownOutsideOfDialog() {
     if (_disposeOnMouseDownOutside) return;
     AnimationManager* screen = Screen();
     GameTime* clock = screen != nullptr ? screen->GetClock() : nullptr;
-    const unsigned int now = clock != nullptr ? CallOutStep([&] { return clock->Time(); }, kClockStep, this) : GetCurTime();
+    const unsigned int now =
+        clock != nullptr ? CallOutStep([&] { return clock->Time(); }, kClockStep, this) : GetCurTime();
     for (Control* control : _controls)
         if (control->GetKind() == CONTROL_ANIMATION) static_cast<ControlAnimation*>(control)->Reset(now);
 }

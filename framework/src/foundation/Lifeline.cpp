@@ -14,8 +14,10 @@ Lifeline::~Lifeline() {
     std::vector<Slot> slots = std::move(mark->slots);
     mark->slots = {};
     // A clearing function is handed in by whoever registered the slot.
-    for (const Slot& s : slots) CallOutStep([&] { s.clear(s.slot, s.value); }, {"a clearing function deleted what the dying object's watchers keep",
-                                                                       "a clearing function only clears its pointer"});
+    for (const Slot& s : slots)
+        CallOutStep([&] { s.clear(s.slot, s.value); },
+                    {"a clearing function deleted what the dying object's watchers keep",
+                     "a clearing function only clears its pointer"});
     if (mark->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete mark;
 }
 

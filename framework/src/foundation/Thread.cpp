@@ -2,6 +2,15 @@
 
 #include "foundation/CallOut.h"
 
+namespace {
+
+// The steps a thread object hears of: its owner deletes it, never its own hooks.
+constexpr StepRule kOwnerDeletes(const char* deleted) {
+    return {deleted, "let the owner delete the thread once it has stopped"};
+}
+
+}  // namespace
+
 Thread::Thread()
     : _thread(nullptr), _threadID(0), _paused(false), _running(false), _returnValue(0) {
 }
@@ -67,17 +76,17 @@ void Thread::Start() {
 
 void Thread::Stop() {
     _running.store(false);
-    CallOutStep([&] { OnStop(); }, {"Thread::OnStop deleted its thread object", "let the owner delete the thread once it has stopped"}, this);
+    CallOutStep([&] { OnStop(); }, kOwnerDeletes("Thread::OnStop deleted its thread object"), this);
 }
 
 void Thread::Pause() {
     _paused.store(true);
-    CallOutStep([&] { OnPause(); }, {"Thread::OnPause deleted its thread object", "let the owner delete the thread once it has stopped"}, this);
+    CallOutStep([&] { OnPause(); }, kOwnerDeletes("Thread::OnPause deleted its thread object"), this);
 }
 
 void Thread::Resume() {
     _paused.store(false);
-    CallOutStep([&] { OnResume(); }, {"Thread::OnResume deleted its thread object", "let the owner delete the thread once it has stopped"}, this);
+    CallOutStep([&] { OnResume(); }, kOwnerDeletes("Thread::OnResume deleted its thread object"), this);
 }
 
 bool Thread::IsPaused() {

@@ -522,12 +522,16 @@ Uint8 (*appStateSource)() = SdlAppState;
 
 }  // namespace
 
-uint32_t AnimationManager::Ticks() { return CallOutStep([] { return tickSource(); }, {"the tick source deleted what the screens keep",
-                                                                                 "a tick source only answers the time"}); }
+uint32_t AnimationManager::Ticks() {
+    return CallOutStep([] { return tickSource(); },
+                       {"the tick source deleted what the screens keep", "a tick source only answers the time"});
+}
 
 bool AnimationManager::AppHasInputFocus() {
-    return (CallOutStep([] { return appStateSource(); }, {"the window-state source deleted what the screens keep",
-                                                        "a window-state source only answers"}) & SDL_APPINPUTFOCUS) != 0;
+    const Uint8 state = CallOutStep([] { return appStateSource(); },
+                                    {"the window-state source deleted what the screens keep",
+                                     "a window-state source only answers"});
+    return (state & SDL_APPINPUTFOCUS) != 0;
 }
 
 void AnimationManager::SetTickSource(uint32_t (*source)()) { tickSource = source != nullptr ? source : SdlTicks; }

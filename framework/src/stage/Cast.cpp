@@ -1090,7 +1090,8 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
             _stackedDialog = dialog;
             keepPointer = false;
             if (!tellAttached(dialog, true)) return true;
-            if (CastMember* modal = _dialog; modal != nullptr) CallOutStep([&] { modal->SetMembersDirty(); }, kMembersDirtyStep, this);
+            if (CastMember* modal = _dialog; modal != nullptr)
+                CallOutStep([&] { modal->SetMembersDirty(); }, kMembersDirtyStep, this);
         } else {
             if (_dialog != nullptr && !_dialog->IsModeless()) return false;
             _dialog = dialog;
