@@ -419,7 +419,9 @@ bool Framework::OnInit(int argc, char** argv) {
     CreateRegisteredFonts(fonts);
     delete fonts;
     CreateFonts();
-    CallOutLast([&] { SetDialogAttributes(); });
+    CallOutStep([&] { SetDialogAttributes(); },
+                {"SetDialogAttributes deleted the application it sets up", "end the game later, with Application::Quit"},
+                this);
     return true;
 }
 

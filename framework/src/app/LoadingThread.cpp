@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::vector<LoadingThread*>& Registry() {
     static std::vector<LoadingThread*>* threads = new std::vector<LoadingThread*>;
     return *threads;
 }
+// Told whenever FinishAll lets go of a thread, so a deletion waiting for it goes on.
+std::condition_variable& Released() {
+    static std::condition_variable* released = new std::condition_variable;
+    return *released;
+}
+std::uint64_t lastSerial = 0;  // guarded by RegistryLock()
 
 // A game's loading hook, the last step of the thread's work: its answer goes through a
 // local, and nothing of the thread is touched after it.
@@ -43,6 +50,7 @@ LoadingThread::LoadingThread(Framework* app, int type, bool startNow, std::strin
     }
     {
         const std::lock_guard<std::mutex> hold(RegistryLock());
+        _serial = ++lastSerial;
         Registry().push_back(this);
     }
     Start();
@@ -50,11 +58,16 @@ LoadingThread::LoadingThread(Framework* app, int type, bool startNow, std::strin
 
 LoadingThread::~LoadingThread() {
     _cancelled.store(true);
+    {
+        // Out of the registry first, so no FinishAll picks it up again; then wait for one
+        // that holds it already (it may be waiting on this very body) to let go.
+        std::unique_lock<std::mutex> hold(RegistryLock());
+        std::vector<LoadingThread*>& all = Registry();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        Released().wait(hold, [this] { return _pins == 0; });
+    }
     // Joined here, while the body may still use this object's members.
     WaitForThread();
-    const std::lock_guard<std::mutex> hold(RegistryLock());
-    std::vector<LoadingThread*>& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 int LoadingThread::OnExecute() {
@@ -77,16 +90,30 @@ bool LoadingThread::CancelBeforeHook() {
 }
 
 void LoadingThread::FinishAll() {
-    std::vector<LoadingThread*> all;
-    {
-        const std::lock_guard<std::mutex> hold(RegistryLock());
-        all = Registry();
-    }
-    // Called on the main thread, which alone deletes loading threads: the copy stays true.
-    for (LoadingThread* thread : all) {
+    // A loading hook may make, wait on and delete threads of its own on its worker while
+    // this waits, so no copy of the registry stays true. One thread at a time is taken
+    // from the registry itself, in the order they were made (those made meanwhile come
+    // later), and pinned: its deletion waits until it is let go again.
+    std::uint64_t done = 0;
+    for (;;) {
+        LoadingThread* thread = nullptr;
+        {
+            const std::lock_guard<std::mutex> hold(RegistryLock());
+            for (LoadingThread* candidate : Registry())
+                if (candidate->_serial > done && (thread == nullptr || candidate->_serial < thread->_serial))
+                    thread = candidate;
+            if (thread == nullptr) return;
+            done = thread->_serial;
+            ++thread->_pins;
+        }
         // Nothing released later would be loaded for anyone: the run is ending.
         if (!thread->WasStarted()) thread->CancelBeforeHook();
         thread->WaitForThread();
+        {
+            const std::lock_guard<std::mutex> hold(RegistryLock());
+            --thread->_pins;
+        }
+        Released().notify_all();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/Thread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 class Framework;
@@ -43,6 +44,8 @@ public:
     // Every loading thread of the process ended and joined: a body not yet released is
     // cancelled, the others are waited for. Application::Execute calls it before the game
     // gets its objects back, so a game may delete its shell and application afterwards.
+    // A loading hook may meanwhile make, wait on and delete loading threads of its own:
+    // the ones it makes are finished too, and deleting one waits until this is done with it.
     static void FinishAll();
     // Whether a loading thread made for app is inside a loading hook.
     static bool HookRunningFor(const Framework* app);
@@ -63,4 +66,8 @@ private:
     // hook); the body and a cancelling owner race for the first step with one exchange.
     enum Stage { kWaiting, kInHook, kEnded };
     std::atomic<int> _stage{kWaiting};
+    // Guarded by the registry's lock: the order of making, and how many FinishAll walks
+    // hold this thread now (its deletion waits for none).
+    std::uint64_t _serial = 0;
+    int _pins = 0;
 };

@@ -27,7 +27,10 @@ const char* const WebUpdater::kNoExchangeError = "no network exchange: the libra
 
 int WebUpdater::OnExecute() {
     // The exchange may be the game's own; it runs here, on the updater's thread.
-    Answer answer = CallOutStep([&] { return _exchange(_mode, _first, _second); }, this);
+    Answer answer = CallOutStep([&] { return _exchange(_mode, _first, _second); },
+                                {"the updater's exchange deleted its WebUpdater",
+                                 "delete the updater once IsConnected() is false, after its thread ended"},
+                                this);
     {
         std::lock_guard<std::mutex> lock(_answerLock);
         _answer = std::move(answer);

@@ -21,6 +21,18 @@
 #include <algorithm>
 #include <cctype>
 
+namespace {
+
+// A dialog's members repaint as a step of the dialog's work.
+constexpr StepRule kMembersDirtyStep{"SetMembersDirty deleted the dialog it repaints",
+                                     "close the dialog from DialogButtonClicked or a later frame, with Detach"};
+
+// A text is judged as a step of the dialog's build.
+constexpr StepRule kValidateTextStep{"ValidateText deleted the dialog asking about a text",
+                                     "refuse the text by returning false; close the dialog later, with Detach"};
+
+}  // namespace
+
 static int _centerOffsetX = 0;
 static int _centerOffsetY = 0;
 
@@ -250,7 +262,7 @@ DialogItem* CastMemberDialog::AddText(std::string text, int x, int y, int id, Co
     if (text.empty()) text = " ";
     DialogItem* item = new DialogItem(this, DIALOGITEM_TEXT, x, y, id, justification, width, false, 0, 2);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
-    if (!CallOutStep([&] { return ValidateText(item); }, this)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this)) {
         delete item;
         return nullptr;
     }
@@ -286,7 +298,7 @@ DialogItem* CastMemberDialog::AddClickableText(std::string text, int x, int y, C
     if (font != nullptr) font->SetStyle(Font::STYLE_UNDERLINE);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
     if (font != nullptr) font->SetStyle(Font::STYLE_NORMAL);
-    if (!CallOutStep([&] { return ValidateText(item); }, this)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this)) {
         delete item;
         return nullptr;
     }
@@ -306,7 +318,7 @@ DialogItem* CastMemberDialog::AddCheckBox(std::string text, int x, int y, int id
     item->SetIndent(indent);
     item->SetTextOffset(textOffset);
     Image* picture = _checkBoxImage != nullptr ? _checkBoxImage : image;
-    if (!CallOutStep([&] { return ValidateText(item); }, this) || picture == nullptr) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this) || picture == nullptr) {
         delete item;
         return nullptr;
     }
@@ -378,7 +390,7 @@ DialogItem* CastMemberDialog::AddRadioButton(std::string text, int x, int y, int
     item->_subId = subId;
     item->SetTextProperties(text, font, colour, _textShadowDepth);
     Image* picture = _radioImage != nullptr ? _radioImage : image;
-    if (!CallOutStep([&] { return ValidateText(item); }, this) || picture == nullptr) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this) || picture == nullptr) {
         delete item;
         return nullptr;
     }
@@ -606,7 +618,7 @@ DialogItem* CastMemberDialog::AddTextBox(std::string text, int x, int y, Color& 
     DialogItem* item =
         new DialogItem(this, DIALOGITEM_TEXTBOX, x, y, id, justification, size.w, false, size.h, verticalAlignment);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
-    if (!CallOutStep([&] { return ValidateText(item); }, this)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this)) {
         delete item;
         return nullptr;
     }
@@ -914,7 +926,7 @@ void CastMemberDialog::InitCanvas() {
             _canvas->UseTransparency(true, false);
     }
     if (_transparentColor != nullptr) _canvas->Clear(*_transparentColor);
-    CallOutStep([&] { SetMembersDirty(); }, this);
+    CallOutStep([&] { SetMembersDirty(); }, kMembersDirtyStep, this);
 }
 
 void CastMemberDialog::UpdateBackground() {
@@ -937,7 +949,7 @@ void CastMemberDialog::UpdateBackground() {
 void CastMemberDialog::UpdateAll() {
     _backgroundDirty = false;
     UpdateBackground();
-    CallOutStep([&] { SetMembersDirty(); }, this);
+    CallOutStep([&] { SetMembersDirty(); }, kMembersDirtyStep, this);
 }
 
 void CastMemberDialog::SetMembersDirty() {
@@ -1021,9 +1033,14 @@ void CastMemberDialog::Animate(unsigned int ms) {
     if (_cast == nullptr) return;
     if (_showFinished) {
         _showFinished = false;
-        if (_moveToOnShow.x != 0 || (_moveToOnShow.y != 0 && _moveToOnShowTime >= 1))
-            MoveTo(GetX() + _moveToOnShow.x, GetY() + _moveToOnShow.y, static_cast<unsigned int>(_moveToOnShowTime),
-                   false, 10.0f);
+        // The glide the layout asks for: the game hears of it (StartMoving), and may close
+        // the dialog there.
+        if ((_moveToOnShow.x != 0 || (_moveToOnShow.y != 0 && _moveToOnShowTime >= 1)) &&
+            !CallOut([&] {
+                MoveTo(GetX() + _moveToOnShow.x, GetY() + _moveToOnShow.y,
+                       static_cast<unsigned int>(_moveToOnShowTime), false, 10.0f);
+            }, this))
+            return;
     }
     AnimationManager* screen = Screen();
     const bool busy = (_cast->GetDragObj() != nullptr && _cast->GetDragObj() != this) ||

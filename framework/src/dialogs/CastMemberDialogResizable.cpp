@@ -22,6 +22,10 @@
 
 namespace {
 
+// A screen's clock is read as a step of the dialog's work: the clock answers and deletes nothing.
+constexpr StepRule kClockStep{"GameTime::Time deleted what reads the clock",
+                              "a clock only answers the time; end the screen from a cue or a later frame"};
+
 // Side margins not yet given by any section: the first "margin" read fills them.
 const int kUnsetMargin = -999;
 
@@ -500,7 +504,8 @@ void CastMemberDialogResizable::MouseDownOutsideOfDialog() {
     if (_disposeOnMouseDownOutside) return;
     AnimationManager* screen = Screen();
     GameTime* clock = screen != nullptr ? screen->GetClock() : nullptr;
-    const unsigned int now = clock != nullptr ? CallOutStep([&] { return clock->Time(); }, this) : GetCurTime();
+    const unsigned int now =
+        clock != nullptr ? CallOutStep([&] { return clock->Time(); }, kClockStep, this) : GetCurTime();
     for (Control* control : _controls)
         if (control->GetKind() == CONTROL_ANIMATION) static_cast<ControlAnimation*>(control)->Reset(now);
 }

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -68,23 +69,53 @@ void CallOutLast(Call&& call) {
     std::forward<Call>(call)();
 }
 
+// What a step into game code keeps, said for the game: what its hook deleted when it
+// deleted a kept object, and what the game does instead. One per hook, written the way
+// the game's developer reads it:
+//     {"StartMoving deleted the sprite it was told about", "remove it later with Cast::SafeDelete"}
+struct StepRule {
+    const char* deleted;
+    const char* instead;
+};
+
+// A step's rule with the place of the call, taken where the step is written.
+struct StepSite {
+    StepSite(const char* deleted, const char* instead, const char* file = __builtin_FILE(),
+             unsigned line = __builtin_LINE())
+        : rule{deleted, instead}, file(file), line(line) {}
+    StepSite(const StepRule& rule, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+        : rule(rule), file(file), line(line) {}
+    // The game deleted a kept object inside the step: the assertion, here.
+    [[noreturn]] void Broken() const {
+        const std::string message = std::string(rule.deleted) + "; " + rule.instead;
+        Debug::FailedAssertion(file, line, message.c_str());
+    }
+
+    StepRule rule;
+    const char* file;
+    unsigned line;
+};
+
 // A call into the game at a step of the library's own work: a question it asks, a paint or
-// a build. The game deletes nothing there, so the caller goes on with the game's answer,
-// which this gives back. Each kept object is watched all the same: a game that deletes one
-// stops at the assertion, here, instead of the caller running on into freed memory.
+// a build, or a hook whose row says the game deletes nothing there. The caller goes on
+// with the game's answer, which this gives back. Each kept object is watched all the same:
+// a game that deletes one stops at the assertion, named after the call site and the hook,
+// saying what the game does instead, rather than the caller running on into freed memory.
 template <class Call, class... Kept>
-decltype(auto) CallOutStep(Call&& call, const Kept&... kept) {
+decltype(auto) CallOutStep(Call&& call, const StepSite& site, const Kept&... kept) {
     if constexpr (sizeof...(Kept) == 0) {
+        (void)site;
         return std::forward<Call>(call)();
     } else {
         struct Held {
+            const StepSite& site;
             std::array<Lifeline::Watch, sizeof...(Kept)> watches;
             ~Held() {
                 for (const Lifeline::Watch& watch : watches)
-                    TYVO_ASSERT(!watch.Gone() && "a step into game code deletes nothing the library keeps");
+                    if (watch.Gone()) site.Broken();
             }
         };
-        const Held held{{callout_detail::Keep(kept)...}};
+        const Held held{site, {callout_detail::Keep(kept)...}};
         return std::forward<Call>(call)();
     }
 }

@@ -99,10 +99,12 @@ void KeptSlots::ClearHolding(const Lifeline* dying) {
     // The clearing functions are the library's own, typed for each list and member: they
     // write null and touch nothing else.
     for (WalkBase* walk = t_walks; walk != nullptr; walk = walk->outer)
-        CallOutStep([&] { walk->clear(*walk, dying); });
+        CallOutStep([&] { walk->clear(*walk, dying); },
+                    {"a walk's clearing function deleted an object", "a clearing function only writes null"});
     KeptSlotsRegistry& registry = KeptSlotsRegistry::Get();
     if (registry.named.load(std::memory_order_relaxed) == 0) return;
     const std::lock_guard<std::mutex> guard(registry.lock);
     for (const Entry& e : registry.entries)
-        if (Near(e.member, e.span, dying)) CallOutStep([&] { e.clear(e.member, dying); });
+        if (Near(e.member, e.span, dying)) CallOutStep([&] { e.clear(e.member, dying); },
+                        {"a kept member's clearing function deleted an object", "a clearing function only writes null"});
 }

@@ -53,11 +53,14 @@ bool MessageHandler::SendMessage(unsigned int id, void* a, void* b, void* c, voi
 
 bool MessageHandler::OnMessage(unsigned int id, void* a, void* b, void*, void*) {
     if (id == MSGID_AddChild && a == this) {
-        CallOutLast([&] { OnAddChild(static_cast<MessageHandler*>(b)); });
+        CallOutStep([&] { OnAddChild(static_cast<MessageHandler*>(b)); },
+                    {"OnAddChild deleted the handler told of its child", "delete it once SendMessage has returned"}, this);
         return true;
     }
     if (id == MSGID_RemoveChild && a == this) {
-        CallOutLast([&] { OnRemoveChild(static_cast<MessageHandler*>(b)); });
+        CallOutStep([&] { OnRemoveChild(static_cast<MessageHandler*>(b)); },
+                    {"OnRemoveChild deleted the handler told of its child", "delete it once SendMessage has returned"},
+                    this);
         return true;
     }
     return false;

@@ -2,6 +2,15 @@
 
 #include "foundation/CallOut.h"
 
+namespace {
+
+// The steps a thread object hears of: its owner deletes it, never its own hooks.
+constexpr StepRule kOwnerDeletes(const char* deleted) {
+    return {deleted, "let the owner delete the thread once it has stopped"};
+}
+
+}  // namespace
+
 Thread::Thread()
     : _thread(nullptr), _threadID(0), _paused(false), _running(false), _returnValue(0) {
 }
@@ -32,19 +41,21 @@ void Thread::OnResume() {
 }
 
 SDL_Thread* Thread::GetThread() {
+    const std::lock_guard<std::mutex> hold(_handleLock);
     return _thread;
 }
 
 uint32_t Thread::GetThreadID() {
-    return _threadID;
+    return _threadID.load();
 }
 
 void Thread::WaitForThread() {
     // Called once running is false, so the body has ended or is about to.
+    const std::lock_guard<std::mutex> hold(_handleLock);
     if (_thread != nullptr) {
         SDL_WaitThread(_thread, nullptr);
         _thread = nullptr;
-        _threadID = 0;
+        _threadID.store(0);
     }
 }
 
@@ -58,23 +69,24 @@ void Thread::Start() {
     _returnValue.store(0);
     // A subclass's start step, made before the worker exists.
     if (!CallOut([&] { OnStart(); }, this)) return;
+    const std::lock_guard<std::mutex> hold(_handleLock);
     _thread = SDL_CreateThread(&Thread::ThreadRoutine, this);
-    _threadID = _thread != nullptr ? SDL_GetThreadID(_thread) : 0;
+    _threadID.store(_thread != nullptr ? SDL_GetThreadID(_thread) : 0);
 }
 
 void Thread::Stop() {
     _running.store(false);
-    CallOutLast([&] { OnStop(); });
+    CallOutStep([&] { OnStop(); }, kOwnerDeletes("Thread::OnStop deleted its thread object"), this);
 }
 
 void Thread::Pause() {
     _paused.store(true);
-    CallOutLast([&] { OnPause(); });
+    CallOutStep([&] { OnPause(); }, kOwnerDeletes("Thread::OnPause deleted its thread object"), this);
 }
 
 void Thread::Resume() {
     _paused.store(false);
-    CallOutLast([&] { OnResume(); });
+    CallOutStep([&] { OnResume(); }, kOwnerDeletes("Thread::OnResume deleted its thread object"), this);
 }
 
 bool Thread::IsPaused() {
@@ -86,11 +98,14 @@ bool Thread::IsRunning() {
 }
 
 void Thread::Kill() {
-    if (_thread != nullptr) {
-        SDL_KillThread(_thread);
-        _thread = nullptr;
-        _threadID = 0;
-        _returnValue.store(-1);
+    {
+        const std::lock_guard<std::mutex> hold(_handleLock);
+        if (_thread != nullptr) {
+            SDL_KillThread(_thread);
+            _thread = nullptr;
+            _threadID.store(0);
+            _returnValue.store(-1);
+        }
     }
     Stop();
 }
@@ -111,7 +126,10 @@ int Thread::OnExecute() {
 int Thread::ThreadRoutine(void* self) {
     Thread* thread = static_cast<Thread*>(self);
     // The body is the game's; it runs on the worker while the owner keeps the object.
-    const int result = CallOutStep([&] { return thread->OnExecute(); }, thread);
+    const int result = CallOutStep([&] { return thread->OnExecute(); },
+                                   {"Thread::OnExecute deleted its own thread object",
+                                    "return from OnExecute and let the owner delete the thread"},
+                                   thread);
     // A body that ends by itself stops its object here, on the worker. The flag is read
     // directly: while the owner destroys the object its virtual table is changing.
     if (thread->_running.load())

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // Runs a subclass's OnExecute on an SDL thread of its own. The body is expected to
 // poll IsRunning() and IsPaused() and to return once running turns false; the flags
@@ -43,14 +44,19 @@ protected:
     // The body's way to report a result to its owner.
     void SetReturnValue(int value);
     // Waits for the worker to end and forgets it. A subclass whose body uses the
-    // subclass's own members calls Stop() and then this in its destructor.
+    // subclass's own members calls Stop() and then this in its destructor. Any thread
+    // may wait, and two may wait at once (the owner deleting the object while the end of
+    // the run waits for every loading thread): the second finds the handle gone once the
+    // first has joined it, so the worker is joined exactly once.
     void WaitForThread();
 
 private:
     static int ThreadRoutine(void* self);
 
+    // Guards the handle: held across the join, so a second waiter sees the first's end.
+    std::mutex _handleLock;
     SDL_Thread* _thread;
-    uint32_t _threadID;
+    std::atomic<uint32_t> _threadID;
     std::atomic<bool> _paused;
     std::atomic<bool> _running;
     std::atomic<int> _returnValue;

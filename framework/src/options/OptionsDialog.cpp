@@ -255,7 +255,11 @@ void OptionsDialog::DialogButtonClicked(int dialogId, int itemId, int) {
                     _game->Flush();
                     AppScript* shell = _shell.get();
                     const bool fullScreen = _game->fullscreen;
-                    if (shell != nullptr) CallOutLast([&] { shell->SetFullScreen(fullScreen); });
+                    if (shell != nullptr)
+                        CallOutStep([&] { shell->SetFullScreen(fullScreen); },
+                                    {"SetFullScreen deleted the shell or the options dialog",
+                                     "only switch the screen mode there; end the shell from a later state"},
+                                    shell, this);
                 }
                 break;
             case kMoreInfoItem:

@@ -437,8 +437,13 @@ void AnimatedAppScript::ProcessSpriteCommand(CastMemberImage* sprite, int code, 
                 sprite->SetPriority(f.Number(0, -kMaxCount, kMaxCount), false);
                 break;
             case SPRITE_MOVE:
-                sprite->MoveTo(f.Number(0, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate), f.Number(1, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate),
-                               static_cast<unsigned int>(f.Number(2, 0, ConfigFile::kMaxTime)), false, 1.0f);
+                // The game hears of the move (StartMoving) and may end the sprite or the shell.
+                if (!CallOut([&] {
+                        sprite->MoveTo(f.Number(0, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate),
+                                       f.Number(1, -ConfigFile::kMaxCoordinate, ConfigFile::kMaxCoordinate),
+                                       static_cast<unsigned int>(f.Number(2, 0, ConfigFile::kMaxTime)), false, 1.0f);
+                    }, this, sprite))
+                    return;
                 break;
             case SPRITE_SCALE:
                 sprite->ScaleTo(f.Decimal(0), f.Number(1, 0, ConfigFile::kMaxTime), nullptr, 0.0f);

@@ -564,7 +564,9 @@ void AppScript::DoState(int state) {
                     if (_menuSound == nullptr && !_menuConfig->volumeSound.empty())
                         _menuSound = Sound::LoadSound(_menuConfig->volumeSound, false);
                 }
-                CallOutStep([&] { StartMenuMusic(); }, Self());
+                // The game's own music may go with a game that ends its shell as the menu
+                // begins: the state stops there.
+                if (!CallOut([&] { StartMenuMusic(); }, Self())) return;
                 if (!FadeScreen(true, MenuFadeTime())) return;
             }
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
@@ -592,8 +594,8 @@ void AppScript::DoState(int state) {
                 bool named = false;
                 if (!CallOut([&] { named = SetPlayAsNamesFromSave(path); }, Self()) || !named) return;
                 const std::string text = _playersConfig != nullptr ? _playersConfig->_saveGameMode : "";
-                const int mode = CallOutStep([&] { return DetermineModeToEnterOnSaveGame(text); }, Self());
-                if (mode <= 0) return;
+                int mode = 0;
+                if (!CallOut([&] { mode = DetermineModeToEnterOnSaveGame(text); }, Self()) || mode <= 0) return;
                 _saveBeingLaunched = path;
                 if (!CallOut([&] { ButtonClicked(mode, 1); }, Self())) return;
                 _saveBeingLaunched.clear();
@@ -802,7 +804,9 @@ void AppScript::ButtonClicked(int id, int button) {
             bool named = false;
             if (!CallOut([&] { named = SetPlayAsNamesFromSave(save); }, Self())) return;
         }
-        if (CallOutStep([&] { return HandleOptionalStartButtonBehavior(); }, Self()) || QuitAsked()) return;
+        // The game's own handling of a start button may end the shell, as the click may.
+        bool handled = false;
+        if (!CallOut([&] { handled = HandleOptionalStartButtonBehavior(); }, Self()) || handled || QuitAsked()) return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);
         return;
@@ -1444,7 +1448,10 @@ void AppScript::CreateExtraControls() {
         Control* control = Control::CreateControlFromConfig(_menuConfig, section);
         if (control == nullptr) continue;
         // Reading a control's layout builds and deletes nothing of the shell's.
-        CallOutStep([&] { control->Load(_menuConfig, section); }, this);
+        CallOutStep([&] { control->Load(_menuConfig, section); },
+                    {"Control::Load deleted the shell reading the menu's layout",
+                     "end the shell from a later hook, once the menu is built"},
+                    this);
         if (control->GetKind() == CONTROL_BUTTON) {
             auto* button = new CastMemberButton(_currentCast, static_cast<ControlButton*>(control)->image,
                                                 control->id, control->pos.x, control->pos.y, pri);

@@ -26,6 +26,14 @@
 #include <cstdlib>
 #include <memory>
 
+namespace {
+
+// A screen's clock is read as a step of its own work: the clock answers and deletes nothing.
+constexpr StepRule kClockStep{"GameTime::Time deleted what reads the clock",
+                              "a clock only answers the time; end the screen from a cue or a later frame"};
+
+}  // namespace
+
 const SDL_VideoInfo* vidInfo = nullptr;
 
 AnimationManager::AnimationManager(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary)
@@ -56,7 +64,7 @@ void AnimationManager::Construct(Framework* app, SDL_Surface* surface, bool full
     _currentCast = _ownCast;
     _ownCast->SetName(primary ? "GameCast" : "SecondaryGameCast");
     RepaintAll(false);
-    _now = CallOutStep([&] { return _clock->Time(); }, this);
+    _now = CallOutStep([&] { return _clock->Time(); }, kClockStep, this);
     _transitionScheduled = false;
     _screenTransition = nullptr;
     _warpX = _warpY = -1;
@@ -269,7 +277,7 @@ void AnimationManager::ForgetCast(Cast* cast) {
 void AnimationManager::DoIt() {
     if (!AllowedToRun()) return;
     ++_frameCounter;
-    _now = CallOutStep([&] { return _clock->Time(); }, this);
+    _now = CallOutStep([&] { return _clock->Time(); }, kClockStep, this);
     if (_warpFrames > 0 && --_warpFrames == 0) _warpX = _warpY = -1;
     GetPaintCanvas();
     if (_pendingCast != nullptr && _pendingCast != _currentCast) {
@@ -521,10 +529,16 @@ Uint8 (*appStateSource)() = SdlAppState;
 
 }  // namespace
 
-uint32_t AnimationManager::Ticks() { return CallOutStep([] { return tickSource(); }); }
+uint32_t AnimationManager::Ticks() {
+    return CallOutStep([] { return tickSource(); },
+                       {"the tick source deleted what the screens keep", "a tick source only answers the time"});
+}
 
 bool AnimationManager::AppHasInputFocus() {
-    return (CallOutStep([] { return appStateSource(); }) & SDL_APPINPUTFOCUS) != 0;
+    const Uint8 state = CallOutStep([] { return appStateSource(); },
+                                    {"the window-state source deleted what the screens keep",
+                                     "a window-state source only answers"});
+    return (state & SDL_APPINPUTFOCUS) != 0;
 }
 
 void AnimationManager::SetTickSource(uint32_t (*source)()) { tickSource = source != nullptr ? source : SdlTicks; }
@@ -847,7 +861,7 @@ bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* liste
     _pendingFadeCue = 0;
     _pendingFadeCueListener = nullptr;
     _fadeStartAlpha = _masterAlpha;
-    _fadeStartTime = CallOutStep([&] { return _clock->Time(); }, this);
+    _fadeStartTime = CallOutStep([&] { return _clock->Time(); }, kClockStep, this);
     _fadeTargetAlpha = target;
     _fadeListener = listener;
     _fadeDuration = ms == 0 ? 1 : static_cast<int32_t>(ms);
@@ -985,6 +999,6 @@ SDL_PixelFormat* AnimationManager::SoftwareFormat() {
 
 float AnimationManager::FadeFraction() {
     // Both unsigned: a clock that wrapped round since the start still gives the true span.
-    const uint32_t elapsed = CallOutStep([&] { return _clock->Time(); }, this) - _fadeStartTime;
+    const uint32_t elapsed = CallOutStep([&] { return _clock->Time(); }, kClockStep, this) - _fadeStartTime;
     return static_cast<float>(elapsed) / static_cast<float>(static_cast<uint32_t>(_fadeDuration));
 }

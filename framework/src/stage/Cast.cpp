@@ -24,6 +24,10 @@
 
 namespace {
 
+// A dialog's members repaint as a step of the dialog's work.
+constexpr StepRule kMembersDirtyStep{"SetMembersDirty deleted the dialog it repaints",
+                                     "close the dialog from DialogButtonClicked or a later frame, with Detach"};
+
 // Addresses go to the log as 32-bit numbers: the log lines were made for 32-bit builds.
 unsigned Addr(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -761,7 +765,10 @@ void Cast::BlitFadeCanvas(Canvas* canvas, Rectangle* r) {
     // A running screen transition draws in place of the overlay.
     ScreenTransition* transition = _manager != nullptr ? _manager->GetScreenTransition() : nullptr;
     if (transition != nullptr) {
-        CallOutStep([&] { transition->DoIt(canvas, r); }, this);
+        CallOutStep([&] { transition->DoIt(canvas, r); },
+                    {"ScreenTransition::DoIt deleted the cast it paints",
+                     "end the level from the transition's listener (its cue) or a later frame"},
+                    this);
         return;
     }
     Rectangle saved = canvas->GetClipRect();
@@ -1088,7 +1095,8 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
             _stackedDialog = dialog;
             keepPointer = false;
             if (!tellAttached(dialog, true)) return true;
-            if (CastMember* modal = _dialog; modal != nullptr) CallOutStep([&] { modal->SetMembersDirty(); }, this);
+            if (CastMember* modal = _dialog; modal != nullptr)
+                CallOutStep([&] { modal->SetMembersDirty(); }, kMembersDirtyStep, this);
         } else {
             if (_dialog != nullptr && !_dialog->IsModeless()) return false;
             _dialog = dialog;

@@ -636,7 +636,7 @@ bool CastMember::AllowClicks() { return _allowClicks; }
 void CastMember::AllowKeystrokes(bool on) { _allowKeystrokes = on; }
 bool CastMember::AllowKeystrokes() { return _allowKeystrokes; }
 
-void CastMember::MoveTo(int x, int y, unsigned int time, bool useSpeed, float speed) {
+void CastMember::SetMoveFields(int x, int y, unsigned int time, bool useSpeed, float speed) {
     _moveTT = TT_LINEAR;
     _moveTable = nullptr;
     _moveMultiplier = 1.0;
@@ -654,21 +654,36 @@ void CastMember::MoveTo(int x, int y, unsigned int time, bool useSpeed, float sp
     _exactY = static_cast<float>(_startY);
     _speed = useSpeed ? speed : 0.0f;
     _moving = true;
-    CallOutLast([&] { StartMoving(); });
 }
-// The curve forms set their curve after the plain form, whose StartMoving hook may have
-// ended the member.
+
+// The game hears of the move once every field of it is set, the curve's too: a move it
+// asks for there (or a stop) is the one that stands.
+void CastMember::TellStartMoving() {
+    if (_tellingStartMoving) return;
+    _tellingStartMoving = true;
+    if (!CallOut([&] { StartMoving(); }, this)) return;
+    _tellingStartMoving = false;
+}
+
+void CastMember::MoveTo(int x, int y, unsigned int time, bool useSpeed, float speed) {
+    SetMoveFields(x, y, time, useSpeed, speed);
+    CallOutLast([&] { TellStartMoving(); });
+}
 void CastMember::MoveTo(int x, int y, unsigned int time, double* table, float multiplier, int knee) {
-    if (!CallOut([&] { MoveTo(x, y, time, TT_CUSTOM_TABLE, multiplier); }, this)) return;
+    SetMoveFields(x, y, time, false, 10.0f);
+    _moveTT = TT_CUSTOM_TABLE;
+    _moveMultiplier = multiplier;
     _moveTable = table;
     _moveKnee = knee;
+    CallOutLast([&] { TellStartMoving(); });
 }
 void CastMember::MoveTo(int x, int y, unsigned int time, TimeTransform tt, float multiplier) {
-    if (!CallOut([&] { MoveTo(x, y, time, false, 10.0f); }, this)) return;
+    SetMoveFields(x, y, time, false, 10.0f);
     _moveTT = tt;
     _moveMultiplier = multiplier;
     _moveTable = TableFor(tt);
     _moveKnee = KneeFor(tt);
+    CallOutLast([&] { TellStartMoving(); });
 }
 
 // The motion starts from where the member stands. The move fields are pointed at that
@@ -1371,8 +1386,10 @@ bool CastMember::HandleMouseCanceled() {
     int distance = 0;
     if (!CallOut([&] { distance = MoveToPrev(); }, this)) return true;
     if (distance <= GetSnapDistance()) return true;
-    MoveTo(_prevX, _prevY, 300, TT_START_END_SLOW, 1.0f);
+    // Set before the glide starts: the game hears of it (StartMoving) and may take the
+    // member off the board there.
     _restorePriorityAfterMove = _raisePriorityOnDrag;
+    CallOutLast([&] { MoveTo(_prevX, _prevY, 300, TT_START_END_SLOW, 1.0f); });
     return false;
 }
 int CastMember::GetPrevDistance() { return std::max(std::abs(_rect.x - _prevX), std::abs(_rect.y - _prevY)); }

@@ -574,6 +574,14 @@ private:
     // One step of a move or motion: the member goes to (x, y) and the game hears of it
     // (OnMove). False when the game deleted the member meanwhile.
     [[nodiscard]] bool StepTo(int x, int y);
+    // A move's start, shared by the MoveTo forms: the fields of a move to (x, y) from
+    // where the member stands, with no curve (each form sets its own before telling).
+    void SetMoveFields(int x, int y, unsigned int time, bool useSpeed, float speed);
+    // Tells the game that a move started (StartMoving), once: a move the game asks for
+    // from inside StartMoving takes the place of the one being told of, without another
+    // StartMoving. The game may end the member there.
+    void TellStartMoving();
+    bool _tellingStartMoving = false;
 
 public:
     // Read by the cast's pause hooks.

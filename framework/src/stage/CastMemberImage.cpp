@@ -379,26 +379,23 @@ void CastMemberImage::Animate(unsigned int now) {
         now >= _loopLastStep + static_cast<uint32_t>(_loopSpeed) + static_cast<uint32_t>(_loopWait)) {
         _loopLastStep = now;
         _loopWait = 0;
-        int next;
-        if (_sequenceCount < 1) {
-            next = GetFrame() + 1;
-            if (next >= frames) {
-                _loopWait = _loopPause;
-                if (_loopTimes > 0) --_loopTimes;
-                if (!CallOut([&] { OnLooped(); }, this)) return;
-                next = 0;
-            }
+        const bool cameRound = _sequenceCount < 1 ? GetFrame() + 1 >= frames : _sequenceIndex + 1 >= _sequenceCount;
+        if (!cameRound) {
+            SetFrame(_sequenceCount < 1 ? GetFrame() + 1 : _frameSequence[++_sequenceIndex], 0);
+            if (_loopTimes == 0) StopLooping(0);
         } else {
-            if (++_sequenceIndex >= _sequenceCount) {
-                _loopWait = _loopPause;
-                if (_loopTimes > 0) --_loopTimes;
-                _sequenceIndex = 0;
-                if (!CallOut([&] { OnLooped(); }, this)) return;
+            _loopWait = _loopPause;
+            if (_loopTimes > 0) --_loopTimes;
+            _sequenceIndex = 0;
+            if (!CallOut([&] { OnLooped(); }, this)) return;
+            // The game may have stopped the loop, started it again, given a new frame list
+            // (or none) or a new picture there: a stopped loop stands at the frame the game
+            // chose, and a running one comes round to the start of the list now in place.
+            if (_looping) {
+                SetFrame(_sequenceCount > 0 ? _frameSequence[0] : 0, 0);
+                if (_loopTimes == 0) StopLooping(0);
             }
-            next = _frameSequence[_sequenceIndex];
         }
-        SetFrame(next, 0);
-        if (_loopTimes == 0) StopLooping(0);
     }
     CastMember::Animate(now);
 }

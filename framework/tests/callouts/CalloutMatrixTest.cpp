@@ -352,6 +352,10 @@ public:
         CastMemberButton::StartDragging();
         Hit("CastMember::StartDragging", this);
     }
+    void StartMoving() override {
+        CastMemberButton::StartMoving();
+        Hit("CastMember::StartMoving", this);
+    }
     bool HandleMouseCanceled() override {
         const bool r = CastMemberButton::HandleMouseCanceled();
         Hit("CastMember::HandleMouseCanceled", this);
@@ -525,6 +529,15 @@ public:
     void OnIdle(unsigned int ms) override {
         apptest::TestGame::OnIdle(ms);
         Hit("Application::OnIdle", this);
+    }
+    bool OnInit(int argc, char** argv) override {
+        const bool r = apptest::TestGame::OnInit(argc, argv);
+        Hit("Application::OnInit", this);
+        return r;
+    }
+    void OnExit() override {
+        apptest::TestGame::OnExit();
+        Hit("Application::OnExit", this);
     }
     void DoIt() override {
         apptest::TestGame::DoIt();
@@ -769,10 +782,24 @@ const std::map<std::string, std::string>& Excluded() {
 
 // The rows the shell's own tests play, with the whole shell on its way (the matrix's small
 // game has no shell).
+constexpr const char* kShellHooks = "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellEndedInItsHook";
 const std::map<std::string, std::string>& PlayedElsewhere() {
     static const std::map<std::string, std::string> elsewhere{
         {"AppScript::PlayAsDialogClosed", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellDeletedByGame"},
         {"AnimatedAppScript::ProcessSpriteCommand", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellCarriesOn"},
+        {"AppScript::CreateSplashObjects", kShellHooks},
+        {"AppScript::DeleteSplashObjects", kShellHooks},
+        {"AppScript::CreateMenuObjects", kShellHooks},
+        {"AppScript::CreateMenuAnimations", kShellHooks},
+        {"AppScript::InitGame", kShellHooks},
+        {"AppScript::DestroyGame", kShellHooks},
+        {"AppScript::StartMenuMusic", kShellHooks},
+        {"AppScript::DetermineModeToEnterOnSaveGame", kShellHooks},
+        {"AppScript::HandleOptionalStartButtonBehavior", kShellHooks},
+        {"AppScript::ShowOptions", kShellHooks},
+        {"AppScript::ShowRules", kShellHooks},
+        {"AppScript::ShowPlayAsDialog", kShellHooks},
+        {"AppScript::ShowUpdaterDialog", kShellHooks},
     };
     return elsewhere;
 }
@@ -1220,6 +1247,14 @@ const std::map<std::string, Trigger>& Triggers() {
              s->MoveBackOnNoReceiver(true);
              w.DragAndDrop();
          })},
+        // A piece dropped far from home glides back: the glide's start is told from inside
+        // the drop's own handling.
+        {"CastMember::StartMoving",
+         Sprite([](World& w, GameSprite* s, GameListener*) {
+             s->AllowDragging(true);
+             s->MoveBackOnNoReceiver(true);
+             w.DragAndDrop();
+         })},
         {"CastMember::RemovedFromCast",
          Sprite([](World& w, GameSprite* s, GameListener*) {
              w.level->SafeDelete(s);
@@ -1261,6 +1296,8 @@ const std::map<std::string, Trigger>& Triggers() {
         {"Application::OnEvent", [] { AppLoop(true); }},
         {"Application::OnIdle", [] { AppLoop(false); }},
         {"Application::DoIt", [] { AppLoop(false); }},
+        {"Application::OnInit", [] { AppLoop(false); }},
+        {"Application::OnExit", [] { AppLoop(false); }},
         {"EventHandler::FilterEvent", Event(SDL_USEREVENT)},
         {"EventHandler::OnInputFocus", Active(1, SDL_APPINPUTFOCUS)},
         {"EventHandler::OnInputBlur", Active(0, SDL_APPINPUTFOCUS)},

@@ -351,6 +351,10 @@ public:
         CastMemberButton::StartDragging();
         Again("CastMember::StartDragging", this);
     }
+    void StartMoving() override {
+        CastMemberButton::StartMoving();
+        Again("CastMember::StartMoving", this);
+    }
     bool HandleMouseCanceled() override {
         const bool r = CastMemberButton::HandleMouseCanceled();
         Again("CastMember::HandleMouseCanceled", this);
@@ -518,6 +522,15 @@ public:
     void OnIdle(unsigned int ms) override {
         apptest::TestGame::OnIdle(ms);
         Again("Application::OnIdle", this);
+    }
+    bool OnInit(int argc, char** argv) override {
+        const bool r = apptest::TestGame::OnInit(argc, argv);
+        Again("Application::OnInit", this);
+        return r;
+    }
+    void OnExit() override {
+        apptest::TestGame::OnExit();
+        Again("Application::OnExit", this);
     }
     void DoIt() override {
         apptest::TestGame::DoIt();
@@ -752,6 +765,36 @@ Reentry Sprite(std::string command, SpriteStep again, SpriteStep body, bool oute
                 body(w, s, l);
             }};
 }
+// A looping sprite on its own sheet of four frames, with a frame list or without; the game
+// gives its command each time the loop comes round. A command that stops the loop leaves
+// the sprite at the frame it chose (stoppedAt, when not -1).
+// A command that drops the picture leaves its sheet to the game, as a game replacing a
+// button's picture would (dropsSheet): the sheet is deleted at the end.
+Reentry Looping(std::string command, bool onList, std::function<void(GameSprite*)> again, int stoppedAt = -1,
+                bool dropsSheet = false) {
+    return Sprite(std::move(command), [again](World&, GameSprite* s, GameListener*) { again(s); },
+                  [onList, stoppedAt, dropsSheet](World& w, GameSprite* s, GameListener*) {
+                      ImageResource* sheet = s->GetImage()->GetImageResource();
+                      if (onList) s->NewFrameSequence("0,1,2,3,2,1");
+                      s->Loop(20, 6, 0, 0);
+                      w.Run(1500);
+                      if (dropsSheet) delete sheet;
+                      if (stoppedAt >= 0 && (s->GetLooping() || s->GetFrame() != stoppedAt)) {
+                          std::fprintf(stderr, "the loop stopped at frame %d, looping %d; the game chose %d\n",
+                                       s->GetFrame(), s->GetLooping(), stoppedAt);
+                          std::_Exit(9);
+                      }
+                  }, false, true);
+}
+// A piece dragged far from home and dropped where nothing takes it: it glides back.
+SpriteStep Glides() {
+    return [](World& w, GameSprite* s, GameListener*) {
+        s->AllowDragging(true);
+        s->MoveBackOnNoReceiver(true);
+        w.DragAndDrop();
+        w.Run(600);
+    };
+}
 // The input commands a game gives: queued on the screen, handled by the next frame.
 SpriteStep Clicks() {
     return [](World& w, GameSprite*, GameListener*) { w.GameStage::Click(kX + 10, kY + 10); };
@@ -910,6 +953,19 @@ const std::map<std::string, std::string>& Excluded() {
         {"CueListener::ChangeStateSound", "a sound must end on a mixer channel: no audio device headless"},
         {"AppScript::PlayAsDialogClosed", "needs the whole shell on its way through the menu"},
         {"AnimatedAppScript::ProcessSpriteCommand", "needs the whole shell on its way through the splash"},
+        {"AppScript::CreateSplashObjects", "needs the whole shell on its way to the menu"},
+        {"AppScript::DeleteSplashObjects", "needs the whole shell on its way to the menu"},
+        {"AppScript::CreateMenuObjects", "needs the whole shell on its way to the menu"},
+        {"AppScript::CreateMenuAnimations", "needs the whole shell on its way to the menu"},
+        {"AppScript::InitGame", "needs the whole shell going into a game"},
+        {"AppScript::DestroyGame", "needs the whole shell leaving a game"},
+        {"AppScript::StartMenuMusic", "needs the whole shell on its way to the menu"},
+        {"AppScript::DetermineModeToEnterOnSaveGame", "needs the whole shell launching a saved game"},
+        {"AppScript::HandleOptionalStartButtonBehavior", "needs the whole shell's menu"},
+        {"AppScript::ShowOptions", "needs the whole shell's menu"},
+        {"AppScript::ShowRules", "needs the whole shell's menu"},
+        {"AppScript::ShowPlayAsDialog", "needs the whole shell's menu"},
+        {"AppScript::ShowUpdaterDialog", "needs the whole shell's menu"},
     };
     return excluded;
 }
@@ -1272,6 +1328,21 @@ const std::map<std::string, std::vector<Reentry>>& Reentries() {
              s->MoveBackOnNoReceiver(true);
              w.DragAndDrop();
          })},
+        // A move asked for inside StartMoving takes the place of the one being told of; the
+        // game is not told again. A stop there, or a fade, a hide or another cast, stand.
+        {"CastMember::StartMoving",
+         {Sprite("the same command again", [](World&, GameSprite* s, GameListener*) {
+              s->MoveTo(kAwayX, kAwayY, 200, TT_START_END_SLOW, 1.0f);
+          }, Glides()),
+          Sprite("another move, on a curve of its own", [](World&, GameSprite* s, GameListener*) {
+              s->MoveTo(kX + 50, kY, 100, false, 0.0f);
+          }, Glides()),
+          Sprite("the move stopped", [](World&, GameSprite* s, GameListener*) { s->ResetVelocity(); }, Glides()),
+          Sprite("hidden, faded and sent to another cast", [](World& w, GameSprite* s, GameListener*) {
+              s->Hide();
+              s->FadeOut(0, 100, nullptr);
+              s->SetCast(w.spare.get());
+          }, Glides())}},
         // Taken out without deletion: the sprite outlives its own RemovedFromCast.
         {"CastMember::RemovedFromCast",
          {Sprite("taken out again", [](World& w, GameSprite* s, GameListener*) { w.level->Remove(s, false); },
@@ -1300,12 +1371,28 @@ const std::map<std::string, std::vector<Reentry>>& Reentries() {
               w.screen->PauseMode(false, false);
               w.Run(40);
           })}},
+        // Besides the loop itself, the commands that reset what the loop's step reads next:
+        // the frame list, the loop and the picture, given on a plain loop and on a list.
         {"CastMemberImage::OnLooped",
          {Sprite("the same command again", [](World&, GameSprite* s, GameListener*) { s->Loop(50, 2, 0, 0); },
                  [](World& w, GameSprite* s, GameListener*) {
                      s->Loop(50, 2, 0, 0);
                      w.Run(2000);
-                 }, false, true)}},
+                 }, false, true),
+          Looping("the frame list cleared", true, [](GameSprite* s) { s->NewFrameSequence(nullptr, 0, false); }),
+          Looping("a new frame list", true, [](GameSprite* s) { s->NewFrameSequence("3,2"); }),
+          Looping("a frame list given to a plain loop", false, [](GameSprite* s) { s->NewFrameSequence("2,1"); }),
+          Looping("the loop stopped on a list", true, [](GameSprite* s) { s->StopLooping(2); }, 2),
+          Looping("the loop stopped", false, [](GameSprite* s) { s->StopLooping(3); }, 3),
+          Looping("stopped and started again", true, [](GameSprite* s) {
+              s->StopLooping(0);
+              s->Loop(20, 3, 0, 0);
+          }),
+          Looping("the picture taken away", true, [](GameSprite* s) { s->SetImage(nullptr); }, -1, true),
+          Looping("hidden and moved", false, [](GameSprite* s) {
+              s->Hide();
+              s->MoveTo(kAwayX, kAwayY, 100, false, 0.0f);
+          })}},
         {"CastMemberImage::OnCycle",
          same([](World&, GameSprite* s, GameListener*) { s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0); },
               [](World& w, GameSprite* s, GameListener*) { s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_LAST, 0); w.Run(1500); })},
@@ -1320,6 +1407,8 @@ const std::map<std::string, std::vector<Reentry>>& Reentries() {
         {"Application::OnEvent", {AppLoop()}},
         {"Application::OnIdle", {AppLoop()}},
         {"Application::DoIt", {AppLoop()}},
+        {"Application::OnInit", {AppLoop()}},
+        {"Application::OnExit", {AppLoop()}},
         {"EventHandler::FilterEvent", {Event(SDL_USEREVENT)}},
         {"EventHandler::OnInputFocus", {Active(1, SDL_APPINPUTFOCUS)}},
         {"EventHandler::OnInputBlur", {Active(0, SDL_APPINPUTFOCUS)}},

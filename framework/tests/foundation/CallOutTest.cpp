@@ -44,15 +44,23 @@ TEST(CallOut, ReportsWhetherEveryKeptObjectOutlivedTheCall) {
 }
 
 // A step hands the game's answer back; a game that deletes a kept object in a step stops
-// at the library's assertion, not later in freed memory.
+// at the library's assertion, not later in freed memory. The assertion names the place of
+// the step, what the hook deleted and what the game does instead.
 TEST(CallOut, StepGivesTheAnswerAndStopsAtAKeptObjectDeleted) {
+    const StepRule rule{"Hook deleted the thing it was told about", "remove it later with SafeDelete"};
     auto a = std::make_unique<Thing>();
-    EXPECT_EQ(CallOutStep([] { return 7; }, a.get()), 7);
-    EXPECT_EQ(CallOutStep([] { return 8; }), 8);
+    EXPECT_EQ(CallOutStep([] { return 7; }, rule, a.get()), 7);
+    EXPECT_EQ(CallOutStep([] { return 8; }, rule), 8);
     int painted = 0;
-    CallOutStep([&] { ++painted; }, a.get(), static_cast<Thing*>(nullptr));
+    CallOutStep([&] { ++painted; }, {"Paint deleted its sprite", "paint only"}, a.get(), static_cast<Thing*>(nullptr));
     EXPECT_EQ(painted, 1);
-    EXPECT_DEATH(CallOutStep([&] { a.reset(); }, a.get()), "deletes nothing the library keeps");
+    EXPECT_DEATH(CallOutStep([&] { a.reset(); }, rule, a.get()),
+                 "CallOutTest.cpp:[0-9]+: failed assertion `Hook deleted the thing it was told about; remove it "
+                 "later with SafeDelete'");
+    auto b = std::make_unique<Thing>();
+    WatchedPtr<Thing> kept(b.get());
+    EXPECT_DEATH(CallOutStep([&] { b.reset(); }, {"Step deleted the second thing", "keep it"}, a.get(), kept),
+                 "Step deleted the second thing; keep it");
 }
 
 TEST(CallOut, WatchedPtrForgetsADeletedListener) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -214,6 +216,42 @@ TEST_F(ThreadThreaded, DestructorOfARunningObjectWaitsForTheBody) {
     ASSERT_TRUE(WaitFor([] { return g_waiterStarted.load(); }));
     delete w;
     EXPECT_TRUE(g_waiterEnded);
+}
+
+// Several threads wait on one worker at once (an owner deleting a loading thread while the
+// end of the run waits for it): each returns once the body has ended, and the worker is
+// joined once (a second join of one handle frees it twice).
+TEST_F(ThreadThreaded, ConcurrentWaitsJoinTheWorkerOnce) {
+    class Held : public Thread {
+    public:
+        ~Held() override {
+            Stop();
+            WaitForThread();
+        }
+        int OnExecute() override {
+            while (IsRunning()) SDL_Delay(1);
+            return 0;
+        }
+        void Wait() { WaitForThread(); }
+    };
+    for (const int waiters : {2, 4}) {
+        Held t;
+        t.Start();
+        std::atomic<int> returned{0};
+        std::vector<std::thread> all;
+        for (int i = 0; i < waiters; ++i)
+            all.emplace_back([&] {
+                t.Wait();
+                ++returned;
+            });
+        SDL_Delay(20);
+        EXPECT_EQ(returned.load(), 0) << waiters << " waiters returned before the body ended";
+        t.Stop();
+        for (std::thread& waiter : all) waiter.join();
+        EXPECT_EQ(returned.load(), waiters);
+        EXPECT_EQ(t.GetThread(), nullptr);
+        EXPECT_EQ(t.GetThreadID(), 0u);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 
 using namespace shelltest;
@@ -449,6 +450,150 @@ TEST_F(ShellCarriesOn, AfterTheGameDeletedPartsOfIt) {
         EXPECT_TRUE(r.exited && r.status == 0)
             << row.name << ": "
             << (r.exited ? (r.status == 3 ? "the game did not get through" : "exit status " + std::to_string(r.status))
+                         : "signal " + std::to_string(r.status))
+            << "\n"
+            << r.err.substr(0, 2500);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The shell ended by the game from inside one of the shell's own hooks ----------------
+
+enum class EndIn {
+    SplashObjects, SplashDeleted, MenuObjects, MenuAnimations, MenuMusic, SavedGameMode,  // on the way to the menu
+    StartButton, Options, Rules, PlayAs, UpdaterDialog,                                  // a menu button
+    InitGame, DestroyGame,                                                               // into the game and out
+};
+
+int endedHeard = 0;  // outlives the shell it counts for
+
+// A game that ends its shell (deletes it) from the hook it is told to.
+class EndingShell : public RecordingShell<> {
+public:
+    using RecordingShell::RecordingShell;
+    // The recording shell's state step, stopping where this game ended its shell: the
+    // states run the hooks.
+    void DoState(int state) override {
+        trace.push_back(state);
+        AppScript::DoState(state);
+        if (endedHeard != 0) return;
+        if (plainSplash && state == 2) ChangeState(6, 10);
+    }
+    void CreateSplashObjects() override {
+        if (!End(EndIn::SplashObjects)) RecordingShell::CreateSplashObjects();
+    }
+    void DeleteSplashObjects() override {
+        if (!End(EndIn::SplashDeleted)) RecordingShell::DeleteSplashObjects();
+    }
+    void CreateMenuObjects() override {
+        if (!End(EndIn::MenuObjects)) RecordingShell::CreateMenuObjects();
+    }
+    void CreateMenuAnimations(int state) override {
+        if (!End(EndIn::MenuAnimations)) RecordingShell::CreateMenuAnimations(state);
+    }
+    void InitGame() override {
+        if (!End(EndIn::InitGame)) RecordingShell::InitGame();
+    }
+    void DestroyGame() override {
+        if (!End(EndIn::DestroyGame)) RecordingShell::DestroyGame();
+    }
+    void StartMenuMusic() override {
+        if (!End(EndIn::MenuMusic)) RecordingShell::StartMenuMusic();
+    }
+    int DetermineModeToEnterOnSaveGame(std::string mode) override {
+        return End(EndIn::SavedGameMode) ? 2 : RecordingShell::DetermineModeToEnterOnSaveGame(mode);
+    }
+    bool HandleOptionalStartButtonBehavior() override {
+        return End(EndIn::StartButton) ? false : RecordingShell::HandleOptionalStartButtonBehavior();
+    }
+    void ShowOptions() override {
+        if (!End(EndIn::Options)) RecordingShell::ShowOptions();
+    }
+    void ShowRules() override {
+        if (!End(EndIn::Rules)) RecordingShell::ShowRules();
+    }
+    void ShowPlayAsDialog(int variant) override {
+        if (!End(EndIn::PlayAs)) RecordingShell::ShowPlayAsDialog(variant);
+    }
+    void ShowUpdaterDialog(std::string answer) override {
+        if (!End(EndIn::UpdaterDialog)) RecordingShell::ShowUpdaterDialog(answer);
+    }
+    // True when the shell is gone: the hook then answers as a game that forgot to return
+    // at once would, and touches nothing more.
+    bool End(EndIn at) {
+        if (at != endIn) return false;
+        ++endedHeard;
+        quit();
+        return true;
+    }
+    EndIn endIn = EndIn::MenuMusic;
+    std::function<void()> quit;
+};
+
+struct EndRow {
+    const char* name;
+    EndIn at;
+    int button;  // the menu button the player presses, 0 when the hook comes on the way to the menu
+};
+
+class ShellEndedInItsHook : public ShellCarriesOn {
+protected:
+    // True when the hook came once and ended the shell, and the screen went on without it.
+    bool Play(const EndRow& row) {
+        endedHeard = 0;
+        Menu();
+        if (row.at == EndIn::SavedGameMode) {
+            WriteFile(SupportFolder() + "players.cfg", "[info]\nn=1\ncurplayer=\n[players]\nBob=1\n");
+            Framework::_saveGameToLaunch = "Bob (Expert).sav";
+        }
+        auto* shell = Start<EndingShell>("allowloadingthread=0\n");
+        shell->endIn = row.at;
+        shell->quit = [this] { script.reset(); };
+        if (row.button != 0) {
+            if (!RunUntil(shell, 11)) return false;
+            shell->ButtonClicked(row.button, 1);
+            if (row.at == EndIn::DestroyGame) {
+                if (!RunUntil(shell, SHELL_GAME_FIRST)) return false;
+                shell->ChangeState(SHELL_BACK_TO_MENU);
+            }
+        }
+        for (int i = 0; i < 4000 && script != nullptr; ++i) Frames(1);
+        if (script != nullptr) return false;
+        Frames(20);  // the screen goes on without its shell
+        return endedHeard == 1;
+    }
+};
+
+TEST_F(ShellEndedInItsHook, TheShellStopsWhereTheGameEndedIt) {
+    const EndRow rows[] = {
+        {"CreateSplashObjects ends the shell", EndIn::SplashObjects, 0},
+        {"DeleteSplashObjects ends the shell", EndIn::SplashDeleted, 0},
+        {"CreateMenuObjects ends the shell", EndIn::MenuObjects, 0},
+        {"CreateMenuAnimations ends the shell", EndIn::MenuAnimations, 0},
+        {"StartMenuMusic ends the shell as the menu begins", EndIn::MenuMusic, 0},
+        {"DetermineModeToEnterOnSaveGame ends the shell launching a saved game", EndIn::SavedGameMode, 0},
+        {"HandleOptionalStartButtonBehavior ends the shell on a start button", EndIn::StartButton, 1},
+        {"ShowOptions ends the shell", EndIn::Options, 12},
+        {"ShowRules ends the shell", EndIn::Rules, 13},
+        {"ShowPlayAsDialog ends the shell", EndIn::PlayAs, 15},
+        {"ShowUpdaterDialog ends the shell on the update button", EndIn::UpdaterDialog, 16},
+        {"InitGame ends the shell", EndIn::InitGame, 1},
+        {"DestroyGame ends the shell", EndIn::DestroyGame, 1},
+    };
+    for (const EndRow& row : rows) {
+        const ChildResult r = RunInChild(
+            [&] {
+                const bool done = Play(row);
+                TearDown();
+                if (!done) std::_Exit(3);
+            },
+            60000);
+        EXPECT_TRUE(r.exited && r.status == 0)
+            << row.name << ": "
+            << (r.exited ? (r.status == 3 ? "the hook never ended the shell" : "exit status " + std::to_string(r.status))
                          : "signal " + std::to_string(r.status))
             << "\n"
             << r.err.substr(0, 2500);
