@@ -43,14 +43,14 @@ KeptSlots::~KeptSlots() {
     std::size_t places[kInline];
     std::vector<std::size_t> more;
     std::size_t* begin = places;
-    std::size_t* end = places + _count;
+    std::size_t* end = places;
     if (_count > kInline) {
         more.assign(_inline, _inline + kInline);
         more.insert(more.end(), _more.begin(), _more.end());
         begin = more.data();
         end = more.data() + more.size();
     } else {
-        std::copy(_inline, _inline + _count, places);
+        end = std::copy(_inline, _inline + _count, places);
     }
     // From the last place back: an entry moved into a freed place is never one of this
     // holder's, whose later places are gone already.
