@@ -144,6 +144,8 @@ def tokens(n):
 
 def op_of(n):
     """The operator spelling of a unary or binary operator node."""
+    if n.kind == K.UNARY_OPERATOR and n.children and is_not(n):
+        return "!"
     toks = tokens(n)
     if n.kind == K.UNARY_OPERATOR:
         if n.children and toks and toks[0][1] < n.children[0].start:
@@ -155,6 +157,17 @@ def op_of(n):
             if off >= lhs_end:
                 return sp
     return ""
+
+
+def is_not(n):
+    """A logical not, told by its types: the tokens of an operator written inside a macro's
+    argument are those of the macro, not of the expression."""
+    t = n.c.type.get_canonical()
+    o = n.children[0].c.type.get_canonical()
+    if t.kind != ci.TypeKind.BOOL or o.kind in (ci.TypeKind.POINTER, ci.TypeKind.INVALID, ci.TypeKind.DEPENDENT):
+        return False
+    # a bool read through a pointer (*p) is the only other unary operator that gives a bool
+    return o.kind != ci.TypeKind.UNEXPOSED or "<dependent" not in o.spelling
 
 
 def qual_name(c):
@@ -200,6 +213,10 @@ def call_name(n):
     while x is not None:
         if x.kind in (K.OVERLOADED_DECL_REF, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.spelling:
             return x.c.spelling
+        if x.kind == K.MEMBER_REF_EXPR and x.children:
+            # a member named on a receiver of a template's type: receiver->Name
+            toks = tokens(x)
+            return toks[-1][0] if toks and re.match(r"^[A-Za-z_]\w*$", toks[-1][0]) else ""
         if x.kind not in PASS_KINDS | {K.DECL_REF_EXPR, K.OVERLOADED_DECL_REF, K.MEMBER_REF_EXPR}:
             break
         # a qualified name lists its namespace and template arguments beside the name
@@ -328,6 +345,7 @@ class TU:
             name=c.spelling, cls=cls.get_usr(), virtual=c.kind == K.CXX_METHOD and c.is_virtual_method(),
             static=c.kind == K.CXX_METHOD and c.is_static_method(), final=final, dtor=c.kind == K.DESTRUCTOR,
             sig=c.spelling + "(" + ",".join(args) + ")" + (" const" if c.is_const_method() else ""),
+            ftype=c.type.get_canonical().spelling,
             nodiscard=has_nodiscard(c) or return_type_nodiscard(c), file=self.rel(c), line=c.location.line,
             qual=qual_name(c))
 
@@ -507,8 +525,17 @@ class TU:
             obj = strip(n.children[0]) if n.children else None
             return self.record_param_use(n, obj)
         else:
-            if r is None and name:
+            head = strip(n.children[0]) if n.children else None
+            mptr = self.member_pointer(head)
+            if r is None and mptr is not None:
+                # (object->*pointer)(...): any method of the class with that type, and their overrides
+                site.update(kind="call", callee="mptr:" + mptr, qual=name, virtual=False, resolve="mptr")
+            elif r is None and name:
                 site.update(kind="call", callee="name:" + name, qual=name, virtual=False)
+                if head is not None and head.kind == K.MEMBER_REF_EXPR and head.children:
+                    # receiver->Name(...) on a receiver of a template's type: whatever methods
+                    # of that name the template is made with
+                    site["resolve"] = "name"
             else:
                 return
         site["lambdas"] = self.lambdas(n)
@@ -519,10 +546,44 @@ class TU:
         ok, why = self.tail(n)
         site["tail"] = ok
         site["why"] = why
+        site["guards"] = self.guards(n, site) if site["usage"] in ("tested", "stored") else []
+        site["live_args"] = ""
+        if site["lids"]:
+            for a in self.call_args(n):
+                for d in self.walk_nodes(a):
+                    if d.kind == K.LAMBDA_EXPR:
+                        break
+                    if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("begin", "end", "cbegin", "cend") and \
+                            d.children and strip(d.children[0]) is not None and self.is_live(strip(d.children[0])):
+                        site["live_args"] = strip(d.children[0]).c.spelling
         self.fn["sites"].append(site)
         # a parameter handed on as an argument
         for i, a in enumerate(self.call_args(n)):
             self.param_arg(a, site["callee"], i, len(self.call_args(n)))
+        # a game's function handed to a function that may call it
+        site["handed"] = []
+        if site["kind"] == "call":
+            for i, a in enumerate(self.call_args(n)):
+                x = strip(a)
+                if x is not None and x.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.referenced is not None:
+                    nm = self.callable_name_decl(x.c.referenced)
+                    if nm is not None:
+                        site["handed"].append((i, nm))
+
+    def member_pointer(self, head):
+        """'class usr|function type' for a call through a pointer to a member function."""
+        if head is None or head.kind != K.BINARY_OPERATOR or len(head.children) != 2:
+            return None
+        t = head.children[1].c.type.get_canonical()
+        if t.kind != ci.TypeKind.MEMBERPOINTER:
+            return None
+        try:
+            cls = t.get_class_type().get_declaration()
+        except Exception:
+            return None
+        if cls is None or not cls.get_usr():
+            return None
+        return cls.get_usr() + "|" + t.get_pointee().spelling
 
     def param_arg(self, a, callee, i, nargs):
         x = strip(a)
@@ -544,14 +605,67 @@ class TU:
             return None
         if obj.kind == K.MEMBER_REF_EXPR or obj.kind == K.DECL_REF_EXPR:
             r = obj.c.referenced
-            if r is None or r.kind == K.PARM_DECL:
+            if r is None:
                 return None
             return self.callable_name_decl(r)
+        # an element of a list of them: handlers[i](...), handlers.at(i)(...)
+        x = obj
+        while x is not None and x.kind in (K.CALL_EXPR, K.ARRAY_SUBSCRIPT_EXPR) and x.children:
+            x = strip(x.children[0])
+            if x is not None and x.kind == K.MEMBER_REF_EXPR and x.c.referenced is not None and \
+                    x.c.referenced.kind == K.CXX_METHOD and x.children:
+                x = strip(x.children[0])
+        if x is not None and x is not obj and x.kind in (K.MEMBER_REF_EXPR, K.DECL_REF_EXPR) and \
+                x.c.referenced is not None:
+            return self.callable_name_decl(x.c.referenced, element=True)
         return None
 
-    def callable_name_decl(self, r):
+    def alias_name(self, t):
+        """The name of a class's alias for a game's callable the type is written with."""
+        for _ in range(4):
+            if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+                t = t.get_pointee()
+                continue
+            d = t.get_declaration()
+            if d is not None and d.kind in (K.TYPEDEF_DECL, K.TYPE_ALIAS_DECL) and class_of(d) is not None \
+                    and self.in_src(d):
+                return qual_name(class_of(d)) + "::" + d.spelling
+            if t.kind in (ci.TypeKind.ELABORATED, ci.TypeKind.AUTO):
+                try:
+                    t = t.get_named_type() if t.kind == ci.TypeKind.ELABORATED else t.get_canonical()
+                except Exception:
+                    return None
+                continue
+            return None
+        return None
+
+    def callable_name_decl(self, r, element=False):
+        if element:
+            # a container of a class's alias: std::vector<Owner::Handler>
+            for m in re.finditer(r"(\w+(?:::\w+)*)", r.type.spelling):
+                parts = m.group(1).split("::")
+                if len(parts) >= 2 and parts[0] != "std":
+                    return ("::".join(parts[-2:]), "")
+            if r.kind == K.FIELD_DECL and class_of(r) is not None and self.in_src(class_of(r)):
+                return (qual_name(class_of(r)) + "::" + r.spelling, "")
+            return None
+        alias = self.alias_name(r.type)
+        if alias is not None:
+            return (alias, "")
         if r.kind == K.PARM_DECL:
             return None
+        if r.kind == K.VAR_DECL and is_local_var(r):
+            # a local copy of a game's function is that function
+            for ch in build(r).children:
+                for d in self.walk_nodes(ch):
+                    if d.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and d.c.referenced is not None and \
+                            d.c.referenced.kind in (K.FIELD_DECL, K.VAR_DECL, K.PARM_DECL) and \
+                            d.c.referenced != r:
+                        nm = self.callable_name_decl(d.c.referenced)
+                        if nm is not None:
+                            return nm
+            if r.type.get_canonical().spelling.startswith("std::vector"):
+                return None
         t = r.type
         canon = t.get_canonical()
         is_fp = canon.kind == ci.TypeKind.POINTER and canon.get_pointee().kind in (
@@ -603,6 +717,283 @@ class TU:
             return False
         base = [strip(ch) for ch in callee.children]
         return not base or all(b is not None and b.kind == K.CXX_THIS_EXPR for b in base)
+
+    # ---- what a tested answer protects ----
+
+    def guards(self, n, site):
+        """What goes wrong around a call whose answer is tested: [(kind, line, message)].
+        gone-branch: the branch taken when the answer says an object is gone touches a kept
+        object; not-kept: after the call an object is touched that the call does not keep
+        (CallOut); live-list: the call is made inside a plain walk over a list the game may
+        change (a member list: the walk goes through CallOutEach)."""
+        out = []
+        loop = self.live_loop(n)
+        if loop:
+            out.append(("live-list", site["line"], loop))
+        if site["kind"] != "mech" or site["name"] not in ("CallOut", "CallOutEach"):
+            return out
+        args = self.call_args(n)
+        kept = set()
+        for a in (args[1:] if site["name"] == "CallOut" else args[:1]):
+            kept |= self.object_names(a)
+        gone = self.gone_branch(n, site["name"])
+        if gone is not None:
+            for line, what, obj in self.object_touches(gone, n.start):
+                if obj in kept:
+                    out.append(("gone-branch", line, "the branch taken when %s says a kept object is gone %s"
+                                % (site["name"], what)))
+                    break
+        if site["name"] == "CallOut":
+            seen = set()
+            for region in self.after_call(n, gone):
+                for line, what, obj in self.object_touches(region, n.start):
+                    if obj in kept or obj in seen or self.retested(obj, n, line):
+                        continue
+                    seen.add(obj)
+                    out.append(("not-kept", line, "%s after the CallOut of line %d, which does not keep it"
+                                % (what, site["line"])))
+        return out
+
+    def object_names(self, a):
+        """The objects an argument of the mechanism keeps: 'this', a local's or a field's usr
+        (a watch kept keeps the pointer it was made from, too)."""
+        x = strip(a)
+        while x is not None and x.kind == K.CALL_EXPR and len(x.children) == 1:
+            x = strip(x.children[0])
+        if x is None:
+            return set()
+        if x.kind == K.CXX_THIS_EXPR:
+            return {"this"}
+        if x.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.referenced is not None:
+            r = x.c.referenced
+            out = {r.get_usr()}
+            if r.kind == K.VAR_DECL:
+                for ch in build(r).children:
+                    for d in self.walk_nodes(ch):
+                        if d.kind == K.DECL_REF_EXPR and d.c.referenced is not None:
+                            out.add(d.c.referenced.get_usr())
+                        elif d.kind == K.CXX_THIS_EXPR:
+                            out.add("this")
+            return out
+        return set()
+
+    def walk_nodes(self, n):
+        yield n
+        for ch in n.children:
+            yield from self.walk_nodes(ch)
+
+    def gone_branch(self, n, name):
+        """The statement run when the answer says an object is gone (the branch of the if
+        that tests it), or None."""
+        x, negated = n, False
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in PASS_KINDS or self.converts(p):
+                x = p
+                continue
+            if p.kind == K.UNARY_OPERATOR and op_of(p) == "!":
+                negated = not negated
+                x = p
+                continue
+            if p.kind == K.BINARY_OPERATOR:
+                op = op_of(p)
+                if op in ("&&", "||"):
+                    x = p
+                    continue
+                if op in ("==", "!=") and name == "CallOutEach":
+                    other = [strip(ch) for ch in p.children if ch is not x]
+                    if other and other[0] is not None and other[0].c.spelling == "OwnerGone":
+                        negated = negated != (op == "==")
+                        x = p
+                        continue
+                return None
+            if p.kind == K.VAR_DECL and is_local_var(p.c):
+                # the answer kept in a local: the branch of the if that tests the local
+                for u in self.uses_of(p.c.get_usr(), self.scope_of(p)):
+                    if u.start > p.end:
+                        g = self.gone_branch(u, name)
+                        if g is not None:
+                            return g
+                return None
+            if p.kind == K.IF_STMT and self.is_condition(p, x):
+                br = self.branches(p)
+                if name == "CallOutEach":
+                    negated = not negated
+                if negated:
+                    return br[0] if br else None
+                return br[1] if len(br) > 1 else None
+            return None
+        return None
+
+    def scope_of(self, n):
+        x = n
+        while x.parent is not None and x.parent.kind not in FUNC_KINDS and x.parent.kind != K.LAMBDA_EXPR:
+            x = x.parent
+        return x
+
+    def after_call(self, n, gone):
+        """The code that may run after the call when its answer says all is well: the rest
+        of each enclosing block up to the function or the callable, and every enclosing loop
+        whole (it goes round again); not the gone branch, nor the other branch of an if."""
+        out = []
+        x = n
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
+                break
+            if p.kind == K.COMPOUND_STMT:
+                out.extend(p.children[p.children.index(x) + 1:])
+            elif p.kind == K.IF_STMT:
+                br = self.branches(p)
+                if x not in br:
+                    out.extend(b for b in br if b is not gone)
+            elif p.kind in LOOP_KINDS:
+                out.extend(ch for ch in p.children if ch is not x)
+            elif p.kind == K.BINARY_OPERATOR and op_of(p) in ("&&", "||", ","):
+                out.extend(p.children[p.children.index(x) + 1:])
+            x = p
+        return out
+
+    def object_touches(self, n, before):
+        """The objects a statement touches: (line, what, 'this' or the usr of a local or a
+        parameter holding a pointer or a reference made before offset `before`)."""
+        out = []
+        k = n.kind
+        if k == K.LAMBDA_EXPR:
+            return out
+        if k == K.MEMBER_REF_EXPR:
+            b = strip(n.children[0]) if n.children else None
+            r = n.c.referenced
+            if b is None and r is not None and (r.kind == K.FIELD_DECL or (r.kind == K.CXX_METHOD and
+                                                                             not r.is_static_method())):
+                out.append((n.c.location.line, "touches this (%s)" % n.c.spelling, "this"))
+            elif b is not None and b.kind == K.DECL_REF_EXPR and self.deref(n):
+                v = b.c.referenced
+                if v is not None and is_local_var(v) and v.extent.start.offset < before and self.holds_object(v):
+                    out.append((n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling), v.get_usr()))
+        elif k == K.CXX_THIS_EXPR:
+            out.append((n.c.location.line, "touches this", "this"))
+        elif k == K.UNARY_OPERATOR and n.children and op_of(n) == "*":
+            b = strip(n.children[0])
+            if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
+                    b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
+                out.append((n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
+        elif k in (K.BINARY_OPERATOR,) and n.children and op_of(n) == "=":
+            # a local given a new value is a new object from then on
+            lhs = strip(n.children[0])
+            if lhs is not None and lhs.kind == K.DECL_REF_EXPR and lhs.c.referenced is not None:
+                out.append((n.c.location.line, "", "=" + lhs.c.referenced.get_usr()))
+        for ch in n.children:
+            out.extend(self.object_touches(ch, before))
+        # a local made new after the call is no longer the object the call was told of
+        fresh = {o[1:] for _, _, o in out if o.startswith("=")}
+        return [t for t in out if not t[2].startswith("=") and t[2] not in fresh]
+
+    def holds_object(self, v):
+        """A local or parameter that points to or refers to an object of the library."""
+        t = v.type.get_canonical()
+        if t.kind in (ci.TypeKind.POINTER, ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            d = t.get_pointee().get_declaration()
+            return d is not None and d.kind != K.NO_DECL_FOUND and self.in_src(d) and \
+                d.spelling not in SAFE_LOCAL_TYPES
+        return False
+
+    def retested(self, obj, call, line):
+        """An object whose watch is tested again after the call, before it is touched."""
+        for v in self.walk_nodes(self.scope_of(call)):
+            if v.kind != K.VAR_DECL or v.start > call.start:
+                continue
+            if obj not in self.object_names_of_var(v):
+                continue
+            for u in self.uses_of(v.c.get_usr(), self.scope_of(call)):
+                if call.end < u.start and u.c.location.line <= line and self.usage(u) == "tested":
+                    return True
+        return False
+
+    def object_names_of_var(self, v):
+        t = v.c.type.get_canonical().spelling
+        if not any(w in t for w in SAFE_LOCAL_TYPES):
+            return set()
+        out = set()
+        for d in self.walk_nodes(v):
+            if d is not v and d.kind == K.DECL_REF_EXPR and d.c.referenced is not None:
+                out.add(d.c.referenced.get_usr())
+            elif d.kind == K.CXX_THIS_EXPR:
+                out.add("this")
+        return out
+
+    def live_loop(self, n):
+        """The member list walked by a plain loop around the call, or ''."""
+        x = n
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
+                return ""
+            if p.kind in LOOP_KINDS and x is self.loop_body(p):
+                what = self.live_list(p)
+                if what:
+                    return "the call is made inside a plain loop over %s, which the game may change or " \
+                           "empty there; the walk goes through CallOutEach" % what
+            x = p
+        return ""
+
+    def loop_body(self, loop):
+        return loop.children[-1] if loop.kind != K.DO_STMT else loop.children[0]
+
+    def live_list(self, loop):
+        if loop.kind == K.CXX_FOR_RANGE_STMT:
+            rng = [ch for ch in loop.children[:-1] if ch.kind != K.VAR_DECL]
+            for r in rng:
+                x = strip(r)
+                if x is not None and self.is_live(x):
+                    return x.c.spelling or "a list"
+            return ""
+        for ch in loop.children:
+            if ch is self.loop_body(loop):
+                continue
+            for d in self.walk_nodes(ch):
+                if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("size", "end", "empty") and d.children:
+                    b = strip(d.children[0])
+                    if b is not None and self.is_live(b):
+                        return b.c.spelling or "a list"
+        return ""
+
+    def is_live(self, x):
+        """A container of the library's objects reached through this, a pointer or a global."""
+        if x.kind == K.MEMBER_REF_EXPR and x.c.referenced is not None and x.c.referenced.kind == K.FIELD_DECL:
+            return self.deref(x) and self.of_objects(x.c.type)
+        if x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
+            r = x.c.referenced
+            if r.kind == K.VAR_DECL and not is_local_var(r):
+                return self.of_objects(r.type)
+            if is_local_var(r) and r.type.kind == ci.TypeKind.LVALUEREFERENCE:
+                return self.of_objects(r.type.get_pointee())
+        return False
+
+    def of_objects(self, t):
+        """A container whose elements are pointers to the library's objects."""
+        sp = t.get_canonical().spelling
+        if "WatchedPtr" in sp or "<" not in sp:
+            return False
+        for nm in re.findall(r"(\w+) \*", sp):
+            d = self.class_by_name(nm)
+            if d:
+                return True
+        return False
+
+    def class_by_name(self, nm):
+        global _CLASS_NAMES
+        try:
+            _CLASS_NAMES
+        except NameError:
+            _CLASS_NAMES = set()
+            for d, _, names in os.walk(self.src):
+                for f in names:
+                    if f.endswith(".h"):
+                        with open(os.path.join(d, f), encoding="utf-8", errors="replace") as fh:
+                            _CLASS_NAMES.update(re.findall(r"^\s*(?:class|struct)\s+(?:\[\[\w+\]\]\s+)?(\w+)",
+                                                           fh.read(), re.M))
+        return nm in _CLASS_NAMES
 
     # ---- how the value of a call is used ----
 
@@ -669,11 +1060,26 @@ class TU:
             x = x.parent
         if x.parent is None:
             return "stored"
-        sibs = x.parent.children
         usr = var.get_usr()
+        # if (const bool alive = CallOut(...); !alive): the test is the statement's own condition
+        p = holder
+        while p.parent is not None and p.parent.kind in (K.VAR_DECL, K.DECL_STMT):
+            p = p.parent
+        if p is not holder and p.parent is not None and p.parent.kind in (K.IF_STMT, K.SWITCH_STMT, K.WHILE_STMT):
+            stmt = p.parent
+            br = self.branches(stmt)
+            for ch in stmt.children:
+                if ch is p or ch in br:
+                    continue
+                if any(self.usage(u) in ("tested", "returned", "stored") for u in self.uses_of(usr, ch)):
+                    return "stored"
+            return "other"
+        sibs = x.parent.children
         for st in sibs[sibs.index(x) + 1:]:
-            if any(True for _ in self.uses_of(usr, st)):
-                return "stored"
+            uses = list(self.uses_of(usr, st))
+            if uses:
+                # read as a test: (void)alive only silences the compiler
+                return "stored" if any(self.usage(u) in ("tested", "returned", "stored") for u in uses) else "other"
             if self.touches(st):
                 return "other"
         return "stored"
@@ -690,6 +1096,13 @@ class TU:
     def branches(self, stmt):
         """The statements of an if (then, else) or the body of a while or switch."""
         toks = tokens(stmt)
+        if not toks or toks[0][1] != stmt.start:
+            # written by a macro: the tokens are the macro's; the condition is the first
+            # expression after the declarations an if or switch may start with
+            rest = list(stmt.children)
+            while rest and rest[0].kind in (K.DECL_STMT, K.VAR_DECL):
+                rest.pop(0)
+            return rest[1:] or stmt.children[-1:]
         depth, close = 0, None
         for sp, off in toks:
             if sp == "(":
@@ -944,6 +1357,14 @@ class TU:
             return False  # a member of a value the call gave back
         return True
 
+    def own_field(self, m):
+        """A field of the object itself (this->_x or _x), not read through a pointer it holds."""
+        r = m.c.referenced
+        if r is None or r.kind != K.FIELD_DECL:
+            return False
+        b = strip(m.children[0]) if m.children else None
+        return b is None or b.kind == K.CXX_THIS_EXPR
+
     def call_touch(self, call):
         r = call.c.referenced
         if r is None:
@@ -970,6 +1391,10 @@ class TU:
     def touches(self, n):
         """What an expression or statement touches of the objects, or '' when nothing."""
         k = n.kind
+        if k == K.MEMBER_REF_EXPR and self.fn["ctor"] and self.own_field(n):
+            # The object being made or destroyed is not the game's to delete: its own
+            # fields may be read and written after a call-out (what they point to may not).
+            return ""
         if k == K.CXX_THIS_EXPR:
             return "then uses this"
         if k == K.MEMBER_REF_EXPR:
@@ -1018,8 +1443,59 @@ def parse_one(job):
     r = TU(src, flags, _SEEN)
     if not diags:
         r.visit(tu.cursor)
-    return dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
-                setters=r.setters)
+    out = dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
+               setters=r.setters)
+    if diags or not conditional(path, tu, src):
+        return out
+    # Code a release build compiles and a debug build does not (or the other way round): the
+    # file is read again with NDEBUG defined, and what that reading finds is added.
+    global _SEEN_NDEBUG
+    try:
+        _SEEN_NDEBUG
+    except NameError:
+        _SEEN_NDEBUG = set()
+    tu2 = index.parse(path, args=flags + ["-DNDEBUG"])
+    diags2 = ["%s:%s: %s (with NDEBUG)" % (d.location.file, d.location.line, d.spelling) for d in tu2.diagnostics
+              if d.severity >= ci.Diagnostic.Error]
+    if diags2:
+        out["diags"] = diags2
+        return out
+    r2 = TU(src, flags, _SEEN_NDEBUG)
+    r2.visit(tu2.cursor)
+    for k in ("classes", "methods", "setters"):
+        for key, v in getattr(r2, k).items():
+            out[k].setdefault(key, v)
+    for usr, f2 in r2.functions.items():
+        f = out["functions"].get(usr)
+        if f is None:
+            out["functions"][usr] = f2
+            continue
+        have = {(x["file"], x["line"], x["kind"], x["callee"]) for x in f["sites"]}
+        f["sites"].extend(x for x in f2["sites"] if (x["file"], x["line"], x["kind"], x["callee"]) not in have)
+        for i, uses in f2["param_uses"].items():
+            f["param_uses"].setdefault(i, []).extend(uses)
+    return out
+
+
+CONDITIONAL = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b", re.M)
+
+
+def conditional(path, tu, src):
+    """Whether the file, or a header of the library it includes, compiles code only on a
+    condition of the preprocessor (NDEBUG among them)."""
+    files = {path}
+    for inc in tu.get_includes():
+        nm = os.path.abspath(inc.include.name)
+        if nm.startswith(src + os.sep):
+            files.add(nm)
+    for nm in files:
+        try:
+            with open(nm, encoding="utf-8", errors="replace") as fh:
+                if CONDITIONAL.search(fh.read()):
+                    return True
+        except OSError:
+            pass
+    return False
 
 
 # ---- the inventory -----------------------------------------------------------------------
@@ -1204,6 +1680,40 @@ class Check:
                                 changed = True
         self.mech_pos = mech_pos
 
+        # parameters a function calls outside the mechanism, itself or through those it hands them to
+        bare = {}
+        for usr, f in fns.items():
+            for i, uses in f["param_uses"].items():
+                if any(u[0] == "called" and not in_mech(u[1]) for u in uses):
+                    bare.setdefault(usr, set()).add(int(i))
+        changed = True
+        while changed:
+            changed = False
+            for usr, f in fns.items():
+                for i, uses in f["param_uses"].items():
+                    if int(i) in bare.get(usr, ()):
+                        continue
+                    if any(u[0] == "arg" and u[2] in bare.get(u[1], ()) and not in_mech(
+                            next((s["lambdas"] for s in f["sites"] if s["callee"] == u[1]), [])) for u in uses):
+                        bare.setdefault(usr, set()).add(int(i))
+                        changed = True
+        # a game's function handed to one of them is called there: the handing is the call
+        for usr, f in fns.items():
+            extra = []
+            for s in f["sites"]:
+                for i, nm in s.get("handed", []):
+                    if any(i in bare.get(t, ()) for t in [s["callee"]] + s.get("cands", [])):
+                        d = dict(s)
+                        d.update(kind="callable", callee="callable:" + nm[0], callable=nm, handed=[], guards=[])
+                        extra.append(d)
+            f["sites"].extend(extra)
+
+        # calls a template or a pointer to a member leaves open: the methods they may be
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                if s.get("resolve"):
+                    self.resolve(s)
+
         # hooks: which sites call into game code, and which of those may delete
         hook_sites = []
         seeds = {}
@@ -1268,20 +1778,39 @@ class Check:
                 if s["reaching"]:
                     for l in s["lambdas"]:
                         lam_reach.add(l[3])
+        # a function handed a callable that may reach such a site reaches it too: the mechanism,
+        # a library template that hands it to the mechanism, or any other (std::for_each, a
+        # helper of the library), which may go on after the callable
         for usr, f in fns.items():
             for s in f["sites"]:
-                if not s["reaching"] and (s["kind"] == "mech" or s["callee"] in mech_pos):
-                    if any(l in lam_reach for l in s["lids"]):
-                        s["reaching"] = True
+                if not s["reaching"] and any(l in lam_reach for l in s["lids"]):
+                    s["reaching"] = True
+                    if s["kind"] == "call" and s["callee"] not in mech_pos:
+                        s["handed_reach"] = True
+                        if s.get("live_args"):
+                            self.add(s["file"], s["line"], "live-list", "%s: %s is handed a callable that may "
+                                     "call into game code, to walk %s, which the game may change or empty there; "
+                                     "the walk goes through CallOutEach" % (f["qual"], self.site_name(s),
+                                                                             s["live_args"]))
 
         for usr, f, s in hook_sites:
             if not s["guarded"]:
                 self.add(s["file"], s["line"], "bare-hook", "%s calls %s into game code outside CallOut"
                          % (f["qual"], self.site_name(s)))
 
+        # what a tested answer protects
+        for usr, f in fns.items():
+            if f["file"].endswith("foundation/CallOut.h"):
+                continue
+            for s in f["sites"]:
+                if not s["reaching"]:
+                    continue
+                for kind, line, msg in s.get("guards", []):
+                    self.add(s["file"], line, kind, "%s: %s" % (f["qual"], msg))
+
         # answers
         for usr, f in fns.items():
-            if f["file"].endswith("foundation/CallOut.h") or f["ctor"]:
+            if f["file"].endswith("foundation/CallOut.h"):
                 continue
             for s in f["sites"]:
                 if not s["reaching"] or self.answer_used(s):
@@ -1313,7 +1842,9 @@ class Check:
                     msg = "%s: %s is called into game code and %s" % (f["qual"], what, why)
                 else:
                     nd = self.nodiscard(s)
-                    step = next((reach[t] for t in self.targets(s) if t in reach), "hands a call-out to the mechanism")
+                    step = next((reach[t] for t in self.targets(s) if t in reach),
+                                "is handed a callable that does" if s.get("handed_reach")
+                                else "hands a call-out to the mechanism")
                     if not nd and s["usage"] in ("tested", "returned", "stored"):
                         msg = "%s: %s may call into game code (it %s); its answer is used here but is not " \
                               "[[nodiscard]], so a caller may drop it" % (f["qual"], what, step)
@@ -1324,6 +1855,27 @@ class Check:
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
         self.inventory(hook_sites)
+
+    def resolve(self, s):
+        """A call made on a receiver of a template's type, or through a pointer to a member:
+        the methods it may reach.  It is a hook call when one of them is; its reach is theirs."""
+        if s["resolve"] == "name":
+            cands = [u for u, m in self.methods.items() if m["name"] == s["name"] and not m["dtor"]]
+        else:
+            cls, _, ftype = s["callee"][5:].partition("|")
+            line = set(self.above(cls)) | set(self.below(cls))
+            cands = [u for u, m in self.methods.items() if m["cls"] in line and m["ftype"] == ftype
+                     and not m["static"]]
+        cands.sort(key=lambda u: (self.methods[u]["file"], self.methods[u]["line"]))
+        s["cands"] = cands
+        hooks = [u for u in cands if self.overridable(u) and
+                 (not self.not_callout(u) or self.row_for(self.methods[u]["cls"], self.methods[u]["name"]))]
+        if hooks:
+            s["callee"] = hooks[0]
+            s["virtual"] = True
+        elif cands:
+            s["callee"] = cands[0]
+            s["virtual"] = any(self.methods[u]["virtual"] for u in cands)
 
     def site_row(self, s):
         if s["kind"] == "callable":
@@ -1365,9 +1917,10 @@ class Check:
     def targets(self, s):
         if s["kind"] != "call":
             return []
-        out = [s["callee"]]
+        out = [s["callee"]] + s.get("cands", [])
         if s.get("virtual"):
-            out += self.overrides.get(s["callee"], [])
+            for c in [s["callee"]] + s.get("cands", []):
+                out += self.overrides.get(c, [])
         return out
 
     def nodiscard(self, s):

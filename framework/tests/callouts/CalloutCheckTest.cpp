@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kCallOutHeader = R"(#pragma once
+#include <vector>
 template <class Call, class... Kept>
 [[nodiscard]] bool CallOut(Call&& call, const Kept*...) {
     call();
@@ -28,9 +29,20 @@ template <class Call, class... Kept>
 decltype(auto) CallOutStep(Call&& call, const Kept*...) {
     return call();
 }
+enum class WalkEnd { Finished, Stopped, OwnerGone };
+template <class Owner, class T, class Step>
+WalkEnd CallOutEach(const Owner*, const std::vector<T*>& list, Step&& step) {
+    const std::vector<T*> walk = list;
+    for (T* element : walk)
+        if (step(element)) return WalkEnd::Stopped;
+    return WalkEnd::Finished;
+}
 )";
 
 const char* const kSpriteHeader = R"(#pragma once
+#include <functional>
+#include <vector>
+
 class SpriteListener {
 public:
     virtual ~SpriteListener() = default;
@@ -39,24 +51,59 @@ public:
 
 class Sprite {
 public:
-    virtual ~Sprite() = default;
+    using MoveHandler = std::function<void(int x)>;
+    Sprite() = default;
+    virtual ~Sprite();
     virtual void OnMove(int x);
     virtual int Step() const;
     [[nodiscard]] bool Move(int x);
     void Drag(int x);
+    void Drop(int x);
+    void Throw(Sprite* target, int x);
+    void MoveChildren(int x);
+    [[nodiscard]] bool Bounce(int x);
+    void Repeat(void (Sprite::*hook)(int), int x);
+    void Fire(int x);
+    void FireAll(int x);
     void SetListener(SpriteListener* listener) { _listener = listener; }
+    void SetHandler(MoveHandler handler) { _handler = handler; }
 
 private:
+    template <class Receiver>
+    [[nodiscard]] static bool Tell(Receiver* receiver, int x);
+    void Run(const std::function<void(int)>& handler, int x);
+
     SpriteListener* _listener = nullptr;
+    Sprite* _parent = nullptr;
+    MoveHandler _handler;
+    std::vector<MoveHandler> _handlers;
+    std::vector<Sprite*> _children;
     int _x = 0;
     int _drags = 0;
 };
 )";
 
-// The sound version: every hook goes through the mechanism, and Drag tests Move's answer
-// before it touches the sprite again.
+// The sound version: every hook goes through the mechanism, every answer that may say an
+// object is gone is tested before the object is touched again, and what is touched after a
+// CallOut is what it keeps.
 const char* const kSpriteSource = R"(#include "foundation/CallOut.h"
 #include "stage/Sprite.h"
+
+#include <algorithm>
+
+// Leaves the caller when the call says an object it keeps is gone.
+#define RETURN_IF_GONE(call) \
+    if (!(call)) return
+
+namespace {
+int thrown = 0;
+}  // namespace
+
+Sprite::~Sprite() {
+    Sprite* parent = _parent;
+    if (parent == nullptr || !parent->Move(_x)) return;
+    parent->_drags = 0;
+}
 
 void Sprite::OnMove(int) {}
 int Sprite::Step() const { return 1; }
@@ -73,15 +120,65 @@ void Sprite::Drag(int x) {
     if (!Move(x)) return;
     ++_drags;
 }
+
+void Sprite::Drop(int x) {
+    if (const bool alive = Move(x); !alive) return;
+    ++_drags;
+}
+
+void Sprite::Throw(Sprite* target, int x) {
+    if (!CallOut([&] { target->OnMove(x); }, this, target)) {
+        ++thrown;
+        return;
+    }
+    target->_x = _x;
+    RETURN_IF_GONE(CallOut([&] { OnMove(x); }, this));
+    ++_drags;
+}
+
+void Sprite::MoveChildren(int x) {
+    const WalkEnd end =
+        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, child); });
+    if (end == WalkEnd::OwnerGone) return;
+    ++_drags;
+}
+
+template <class Receiver>
+bool Sprite::Tell(Receiver* receiver, int x) {
+    return CallOut([&] { receiver->OnMove(x); }, receiver);
+}
+
+bool Sprite::Bounce(int x) {
+    return Tell(this, x);
+}
+
+void Sprite::Repeat(void (Sprite::*hook)(int), int x) {
+    CallOutLast([&] { (this->*hook)(x); });
+}
+
+void Sprite::Run(const std::function<void(int)>& handler, int x) {
+    handler(x);
+}
+
+void Sprite::Fire(int x) {
+    CallOutLast([&] { Run(_handler, x); });
+}
+
+void Sprite::FireAll(int x) {
+    const std::vector<MoveHandler> handlers = _handlers;
+    for (const MoveHandler& handler : handlers)
+        if (!CallOut([&] { handler(x); }, this)) return;
+}
 )";
 
 const char* const kInventory = R"(# Call-outs
 
 | Call-out | Called by | May delete | Forbidden (assertion) |
 | --- | --- | --- | --- |
-| `Sprite::OnMove` | `Sprite::Move` (from `Sprite::Drag`) | self | — |
+| `Sprite::OnMove` | `Sprite::Move`, `Sprite::Throw`, `Sprite::MoveChildren`, `Sprite::Tell`, `Sprite::Repeat` (from `Sprite::Drag`) | self | — |
 | `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |
 | `Sprite::Step` | `Sprite::Move` | — | — |
+| `Sprite::MoveHandler` | `Sprite::Fire`, `Sprite::FireAll` | self | — |
 
 ## Not call-outs
 
