@@ -15,11 +15,18 @@ named on the inventory's "Not call-outs" lines are the documented exceptions: ca
 them are commands and questions, not call-outs, unless a class further down has a row
 for the method (the call then reaches that row's overrides).  A call on an object held by
 value (a local or a member that is no pointer or reference) reaches no override.  A call
-through a function pointer or a
-std::function held in a member, a global or a local (not a parameter: those carry the
-library's own callables) calls game code too; its row is named after the alias of its
-type in the class that declares it (WebUpdater::Exchange) or, for a plain pointer kept
-in a global, after the public function that sets it (AnimationManager::SetTickSource).
+made in a template on a receiver of the template's type (receiver->Name()) may reach every
+method of that name; one made through a pointer to a member ((object->*pointer)()) every
+method of that class line with that type: it is a hook call when one of them is a hook.
+A call through a function pointer or a std::function held in a member or a global, in a
+local copy of one, in an element of a list of them, or in anything whose type is written
+with a class's alias for a game's function, calls game code too; its row is named after
+the alias of its type in the class that declares it (WebUpdater::Exchange) or, for a plain
+pointer kept in a global, after the public function that sets it
+(AnimationManager::SetTickSource).  A parameter of a plain callable type carries what its
+caller hands it: where the caller hands it a game's function and the callee calls the
+parameter outside the mechanism (itself or through a function it hands it on to), the
+call that hands it over is the call of that game's function.
 
   bare-hook        a hook call, or a call through a game's function, not made inside the
                    callable given to CallOut, CallOutEach, CallOutLast or CallOutStep (or to a library
@@ -59,11 +66,49 @@ itself, when its callable holds such a call) the caller either
 
   dropped-answer   a call that may reach game code, whose answer is not used and after
                    which the caller goes on (the message says what it touches next).
-                   Constructors and destructors are left out: the object being made is
-                   not yet the game's, and one being destroyed is no longer the game's to
-                   delete (a game deleting it there deletes it twice); the hooks they call
-                   are still held to the bare-hook rule.  A bare hook is named once, as
-                   bare-hook: going through the mechanism gives it its answer.
+                   Constructors and destructors are held to it too, with one difference:
+                   the object being made is not yet the game's, and one being destroyed is
+                   no longer the game's to delete (a game deleting it there deletes it
+                   twice), so reading or writing its own fields after the call is no
+                   touch; what those fields point to, its methods, and every other object
+                   are.  A bare hook is named once, as bare-hook: going through the
+                   mechanism gives it its answer.  A function handed a callable that may
+                   reach game code that deletes (std::for_each, a helper of the library)
+                   reaches it too, unless it is the mechanism or a library template that
+                   hands the callable to it: it may go on after the callable.
+
+What an answer protects.  A tested answer keeps the caller safe only for what the call
+watched (CallOut's kept objects, CallOutEach's owner):
+
+  not-kept         after a tested CallOut, the caller touches `this` or an object held in
+                   a local or a parameter (a pointer or a reference to the library's
+                   objects, given before the call) that the CallOut does not keep, and
+                   no watch of it (a WatchedPtr or a Lifeline::Watch made from it) is
+                   tested between.  Touched: a member read or called through it, `*` on
+                   it; a local given a new value after the call is a new object.
+  gone-branch      the branch an if takes when the answer says a kept object is gone (the
+                   then-branch of if (!CallOut(...)), the else-branch of if (CallOut(...)),
+                   through && and ||, a local holding the answer, and CallOutEach's
+                   OwnerGone) touches a kept object: it may be the one that is gone.
+  live-list        a call whose answer is tested and that may reach game code that
+                   deletes, made inside a plain loop over a list of the library's objects
+                   that the game may change there (a member list, a global, a reference to
+                   one; a loop whose condition reads such a list's size or end), or a
+                   library function handed such a callable along with the begin or end of
+                   such a list: the walk goes through CallOutEach, which watches each
+                   element and its owner.
+
+Rows.
+  narrowed         a hook the library calls from inside its own handling of another hook
+                   (the library's definition of that hook, and what it calls) allows at
+                   least what that hook allows: a row with `—` reached that way from a
+                   hook whose row lets the game delete something is named, unless the row
+                   says in its "Forbidden" cell what the library stops at with its
+                   assertion.
+
+Both sides of NDEBUG.  A file whose code, or the code of a library header it includes,
+holds a condition of the preprocessor is read twice, the second time with NDEBUG defined,
+and what either reading finds counts.
 
 The inventory (docs/callouts.md).
 
@@ -106,6 +151,8 @@ for lib in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/llvm-14/lib/libclang
         ci.Config.set_library_file(lib)
         break
 
+# the words of a row's "May delete" that name the object the hook is called on
+RECEIVER_WORDS = {"self", "listener", "dialog"}
 MECH = {"CallOut": 0, "CallOutLast": 0, "CallOutEach": -1, "CallOutStep": 0}
 SAFE_LOCAL_TYPES = {"WatchedPtr", "Watch", "KeptMember"}
 
@@ -641,11 +688,20 @@ class TU:
 
     def callable_name_decl(self, r, element=False):
         if element:
-            # a container of a class's alias: std::vector<Owner::Handler>
-            for m in re.finditer(r"(\w+(?:::\w+)*)", r.type.spelling):
-                parts = m.group(1).split("::")
-                if len(parts) >= 2 and parts[0] != "std":
-                    return ("::".join(parts[-2:]), "")
+            # a list of a class's alias: std::vector<Owner::Handler>
+            t = r.type
+            if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+                t = t.get_pointee()
+            if t.kind == ci.TypeKind.ELABORATED:
+                t = t.get_named_type()
+            try:
+                n = t.get_num_template_arguments()
+            except Exception:
+                n = 0
+            for i in range(max(n, 0)):
+                alias = self.alias_name(t.get_template_argument_type(i))
+                if alias is not None:
+                    return (alias, "")
             if r.kind == K.FIELD_DECL and class_of(r) is not None and self.in_src(class_of(r)):
                 return (qual_name(class_of(r)) + "::" + r.spelling, "")
             return None
@@ -758,6 +814,9 @@ class TU:
         """The objects an argument of the mechanism keeps: 'this', a local's or a field's usr
         (a watch kept keeps the pointer it was made from, too)."""
         x = strip(a)
+        if x is not None and x.kind == K.CALL_EXPR and len(x.children) == 1 and self.on_this(x) and \
+                x.c.type.get_canonical().kind == ci.TypeKind.POINTER:
+            return {"this"}  # the object handing out itself (Self())
         while x is not None and x.kind == K.CALL_EXPR and len(x.children) == 1:
             x = strip(x.children[0])
         if x is None:
@@ -837,12 +896,28 @@ class TU:
         whole (it goes round again); not the gone branch, nor the other branch of an if."""
         out = []
         x = n
+        leaving = None  # a break or continue met: the blocks up to its loop or switch are skipped
         while x.parent is not None:
             p = x.parent
             if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
                 break
+            if leaving is not None:
+                if p.kind in LOOP_KINDS:
+                    if leaving == K.CONTINUE_STMT:
+                        out.extend(ch for ch in p.children if ch is not x)  # it goes round again
+                    leaving = None  # a break leaves the loop: what follows it runs
+                elif p.kind == K.SWITCH_STMT and leaving == K.BREAK_STMT:
+                    leaving = None
+                x = p
+                continue
             if p.kind == K.COMPOUND_STMT:
-                out.extend(p.children[p.children.index(x) + 1:])
+                for st in p.children[p.children.index(x) + 1:]:
+                    out.append(st)
+                    if st.kind in (K.RETURN_STMT, K.GOTO_STMT):
+                        return out
+                    if st.kind in (K.BREAK_STMT, K.CONTINUE_STMT):
+                        leaving = st.kind
+                        break
             elif p.kind == K.IF_STMT:
                 br = self.branches(p)
                 if x not in br:
@@ -1357,6 +1432,14 @@ class TU:
             return False  # a member of a value the call gave back
         return True
 
+    def on_own_field(self, call):
+        callee = strip(call.children[0]) if call.children else None
+        if callee is None or callee.kind != K.MEMBER_REF_EXPR or not callee.children:
+            return False
+        b = strip(callee.children[0])
+        return b is not None and b.kind == K.MEMBER_REF_EXPR and self.own_field(b) and \
+            b.c.type.get_canonical().kind == ci.TypeKind.RECORD
+
     def own_field(self, m):
         """A field of the object itself (this->_x or _x), not read through a pointer it holds."""
         r = m.c.referenced
@@ -1391,10 +1474,18 @@ class TU:
     def touches(self, n):
         """What an expression or statement touches of the objects, or '' when nothing."""
         k = n.kind
-        if k == K.MEMBER_REF_EXPR and self.fn["ctor"] and self.own_field(n):
-            # The object being made or destroyed is not the game's to delete: its own
-            # fields may be read and written after a call-out (what they point to may not).
-            return ""
+        if self.fn["ctor"]:
+            # The object being made or destroyed is not the game's to delete: its own fields
+            # and methods may be used after a call-out; what it points to may not.
+            if k == K.CXX_THIS_EXPR or (k == K.MEMBER_REF_EXPR and self.own_field(n)):
+                return ""
+            if k == K.CALL_EXPR and n.c.referenced is not None and n.c.referenced.kind == K.CXX_METHOD and \
+                    (self.on_this(n) or self.on_own_field(n)):
+                for a in self.call_args(n):
+                    t = self.touches(a)
+                    if t:
+                        return t
+                return ""
         if k == K.CXX_THIS_EXPR:
             return "then uses this"
         if k == K.MEMBER_REF_EXPR:
@@ -1533,9 +1624,11 @@ def read_inventory(path):
                     outside += ch
             callers = re.findall(r"`(\w+)::(~?\w+)`", outside)
             may = [w.strip() for w in cells[2].split(",")] if len(cells) > 2 else []
+            forbidden = cells[3].strip() if len(cells) > 3 else ""
             rows.append(dict(cls=m.group(1), method=m.group(2), variant=m.group(3) or "", line=n,
                              callers=["%s::%s" % c for c in callers],
-                             mayDelete=[w for w in may if w and w not in ("—", "-")]))
+                             mayDelete=[w for w in may if w and w not in ("—", "-")],
+                             forbids=forbidden not in ("", "—", "-")))
     return rows, notlines
 
 
@@ -1855,6 +1948,47 @@ class Check:
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
         self.inventory(hook_sites)
+        self.narrowed()
+
+    def narrowed(self):
+        """A hook the library calls from inside its own handling of another hook allows at
+        least what that hook allows: a game's override of the outer hook may do there what the
+        library's own handling does, and more.  A step (`—`) reached from the library's own
+        definition of a hook whose row lets the game delete something is named, unless its
+        row says what it forbids (the library stops there with its assertion)."""
+        fns = self.functions
+        named = set()
+        for usr, f in sorted(fns.items()):
+            m = self.methods.get(usr)
+            if m is None or not m["virtual"] or f["file"].endswith("foundation/CallOut.h"):
+                continue
+            outer = self.row_for(m["cls"], m["name"])
+            if outer is None or not set(outer["mayDelete"]) & RECEIVER_WORDS:
+                continue
+            # the object itself: what the library's own handling does on it, call by call
+            seen, todo = {usr}, collections.deque([(usr, f["qual"])])
+            while todo:
+                cur, path = todo.popleft()
+                g = fns.get(cur)
+                if g is None:
+                    continue
+                for s in g["sites"]:
+                    if not s.get("on_this"):
+                        continue
+                    if s.get("hook") and s["row"] is not None and not s["row"]["mayDelete"] and \
+                            not s["row"]["forbids"] and s["row"]["line"] not in named:
+                        named.add(s["row"]["line"])
+                        r = s["row"]
+                        self.add(self.docrel, r["line"], "narrowed",
+                                 "%s::%s allows nothing, but the library calls it on the same object from inside "
+                                 "its own handling of %s::%s (%s, at %s:%d), whose row lets the game delete %s: "
+                                 "a game does the same there" % (r["cls"], r["method"], outer["cls"],
+                                                                 outer["method"], path, s["file"], s["line"],
+                                                                 ", ".join(outer["mayDelete"])))
+                    for t in self.targets(s):
+                        if t not in seen and t in fns:
+                            seen.add(t)
+                            todo.append((t, path + " > " + fns[t]["qual"]))
 
     def resolve(self, s):
         """A call made on a receiver of a template's type, or through a pointer to a member:

@@ -190,18 +190,23 @@ struct CheckRun {
     std::string out;
 };
 
-CheckRun RunCheck(const fs::path& root) {
-    const std::string command = "/usr/bin/python3 '" TYVO_CALLOUTS_TOOL "' --jobs 1 --src '" +
-                                (root / "framework" / "src").string() + "' --doc '" +
-                                (root / "docs" / "callouts.md").string() + "' 2>&1";
+std::string CheckCommand(const fs::path& root) {
+    return "/usr/bin/python3 '" TYVO_CALLOUTS_TOOL "' --jobs 1 --src '" + (root / "framework" / "src").string() +
+           "' --doc '" + (root / "docs" / "callouts.md").string() + "' 2>&1";
+}
+
+CheckRun Finish(FILE* pipe) {
     CheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.out += buffer;
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+CheckRun RunCheck(const fs::path& root) {
+    return Finish(popen(CheckCommand(root).c_str(), "r"));
 }
 
 void Write(const fs::path& file, const std::string& text) {
@@ -239,9 +244,35 @@ protected:
         return RunCheck(root_);
     }
 
+    // Each mistake in a library of its own, a few checks at a time: one check reads its
+    // file in a few seconds, and the table is long.
+    std::vector<CheckRun> CheckEach(const std::vector<Mistake>& mistakes);
+
     fs::path root_;
 };
 
+std::vector<CheckRun> CalloutCheck::CheckEach(const std::vector<Mistake>& mistakes) {
+    constexpr std::size_t kAtOnce = 4;
+    std::vector<CheckRun> runs;
+    for (std::size_t first = 0; first < mistakes.size(); first += kAtOnce) {
+        std::vector<FILE*> pipes;
+        for (std::size_t i = first; i < mistakes.size() && i < first + kAtOnce; ++i) {
+            const fs::path root = root_ / ("mistake-" + std::to_string(i));
+            Write(root / "framework/src/foundation/CallOut.h", kCallOutHeader);
+            Write(root / "framework/src/stage/Sprite.h", kSpriteHeader);
+            Write(root / "framework/src/stage/Sprite.cpp", mistakes[i].source);
+            Write(root / "docs/callouts.md", mistakes[i].inventory);
+            pipes.push_back(popen(CheckCommand(root).c_str(), "r"));
+        }
+        for (FILE* pipe : pipes) runs.push_back(Finish(pipe));
+    }
+    return runs;
+}
+
+
+// The sound library tests answers inside an if's own initializer and inside a macro, walks
+// its children with CallOutEach and reaches hooks through a template, a pointer to a member
+// and a game's function handed to a parameter: none of it is a finding.
 TEST_F(CalloutCheck, PassesTheSoundLibrary) {
     const CheckRun run = Check(kSpriteSource, kInventory);
     EXPECT_EQ(run.status, 0) << run.out;
@@ -295,9 +326,108 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          Replaced(kInventory, "| `Sprite::OnMove` | `Sprite::Move` (from `Sprite::Drag`)",
                   "| `Sprite::OnMove` | `Sprite::Drag`"),
          "docs/callouts.md:5: wrong-called-by: Sprite::OnMove: Sprite::Drag makes no call of it into game code"},
+        {"an object touched after a CallOut that does not keep it",
+         Replaced(kSpriteSource, "{ target->OnMove(x); }, this, target)", "{ target->OnMove(x); }, this)"), kInventory,
+         "framework/src/stage/Sprite.cpp:46: not-kept: Sprite::Throw: touches target (_x) after the CallOut of line "
+         "42, which does not keep it"},
+        {"the gone branch writes into what may be gone",
+         Replaced(kSpriteSource, "        ++thrown;\n", "        ++_drags;\n"), kInventory,
+         "framework/src/stage/Sprite.cpp:43: gone-branch: Sprite::Throw: the branch taken when CallOut says a kept "
+         "object is gone touches this (_drags)"},
+        {"a tested CallOut inside a plain loop over a live member list",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    for (Sprite* child : _children)\n"
+                  "        if (!CallOut([&] { child->OnMove(x); }, this)) return;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:53: live-list: Sprite::MoveChildren: the call is made inside a plain loop over "
+         "_children"},
+        {"a library function handed a callable that reaches a hook, walking a live list",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    if (!std::all_of(_children.begin(), _children.end(),\n"
+                  "                     [&](Sprite* child) { return CallOut([&] { child->OnMove(x); }, child); }))\n"
+                  "        return;\n"),
+         kInventory, "framework/src/stage/Sprite.cpp:52: live-list: Sprite::MoveChildren: std::all_of is handed a callable"},
+        {"a library function handed a callable that reaches a hook, its answer dropped",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    const std::vector<Sprite*> children = _children;\n"
+                  "    std::for_each(children.begin(), children.end(),\n"
+                  "                  [&](Sprite* child) { CallOutLast([&] { child->OnMove(x); }); });\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:53: dropped-answer: Sprite::MoveChildren: std::for_each may call into game "
+         "code (it is handed a callable that does)"},
+        {"(void) on a kept answer is no test",
+         Replaced(kSpriteSource, "    if (const bool alive = Move(x); !alive) return;\n",
+                  "    const bool alive = Move(x);\n    (void)alive;\n"),
+         kInventory, "framework/src/stage/Sprite.cpp:37: dropped-answer: Sprite::Drop: Sprite::Move may call into game code"},
+        {"a hook called bare on a receiver of a template's type",
+         Replaced(kSpriteSource, "    return CallOut([&] { receiver->OnMove(x); }, receiver);\n",
+                  "    receiver->OnMove(x);\n    return true;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:60: bare-hook: Sprite::Tell calls Sprite::OnMove into game code outside CallOut"},
+        {"a hook called bare through a pointer to a member",
+         Replaced(kSpriteSource, "    CallOutLast([&] { (this->*hook)(x); });\n", "    (this->*hook)(x);\n"), kInventory,
+         "framework/src/stage/Sprite.cpp:68: bare-hook: Sprite::Repeat calls Sprite::OnMove into game code outside "
+         "CallOut"},
+        {"a game's function handed bare to a parameter that calls it",
+         Replaced(kSpriteSource, "    CallOutLast([&] { Run(_handler, x); });\n", "    Run(_handler, x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:76: bare-hook: Sprite::Fire calls Sprite::MoveHandler into game code outside "
+         "CallOut"},
+        {"a game's function called bare from a local copy",
+         Replaced(kSpriteSource,
+                  "    for (const MoveHandler& handler : handlers)\n        if (!CallOut([&] { handler(x); }, this)) "
+                  "return;\n",
+                  "    const std::function<void(int)> handler = _handler;\n    handler(x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:82: bare-hook: Sprite::FireAll calls Sprite::MoveHandler into game code outside "
+         "CallOut"},
+        {"a game's function called bare from a list of them",
+         Replaced(kSpriteSource,
+                  "    for (const MoveHandler& handler : handlers)\n        if (!CallOut([&] { handler(x); }, this)) "
+                  "return;\n",
+                  "    for (std::size_t i = 0; i < handlers.size(); ++i) handlers[i](x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:81: bare-hook: Sprite::FireAll calls Sprite::MoveHandler into game code outside "
+         "CallOut"},
+        {"an answer dropped in a destructor, which then touches what the game may have deleted",
+         Replaced(kSpriteSource, "    if (parent == nullptr || !parent->Move(_x)) return;\n",
+                  "    if (parent == nullptr) return;\n    (void)parent->Move(_x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:17: dropped-answer: Sprite::~Sprite: Sprite::Move may call into game code"},
+        {"a hook called bare only where NDEBUG is defined",
+         Replaced(kSpriteSource, "    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });\n",
+                  "#ifdef NDEBUG\n"
+                  "    if (listener != nullptr) listener->Moved(x);\n"
+                  "#else\n"
+                  "    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });\n"
+                  "#endif\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:28: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
+         "CallOut"},
+        {"a step called from inside the library's own handling of a hook that lets the game delete",
+         Replaced(kSpriteSource, "void Sprite::OnMove(int) {}",
+                  "void Sprite::OnMove(int) { _x += CallOutStep([&] { return Step(); }, this); }"),
+         kInventory,
+         "docs/callouts.md:7: narrowed: Sprite::Step allows nothing, but the library calls it on the same object from "
+         "inside its own handling of Sprite::OnMove"},
     };
-    for (const Mistake& m : mistakes) {
-        const CheckRun run = Check(m.source, m.inventory);
+    const std::vector<CheckRun> runs = CheckEach(mistakes);
+    ASSERT_EQ(runs.size(), mistakes.size());
+    for (std::size_t i = 0; i < mistakes.size(); ++i) {
+        const Mistake& m = mistakes[i];
+        const CheckRun& run = runs[i];
         EXPECT_EQ(run.status, 1) << m.name << "\n" << run.out;
         EXPECT_NE(run.out.find(m.expected), std::string::npos) << m.name << ": expected\n  " << m.expected << "\ngot\n"
                                                               << run.out;
