@@ -309,6 +309,7 @@ class TU:
         self.methods = {}
         self.functions = {}
         self.setters = {}  # global function-pointer variable usr -> [function usr]
+        self.obj_classes = {}
 
     def in_src(self, c):
         f = c.location.file
@@ -807,8 +808,15 @@ class TU:
                         continue
                     seen.add(obj)
                     out.append(("not-kept", line, "%s after the CallOut of line %d, which does not keep it"
-                                % (what, site["line"])))
+                                % (what, site["line"]), self.obj_class(obj)))
         return out
+
+    def obj_class(self, obj):
+        """The class of a touched object ('this' or a local's usr), for the test whether the
+        mechanism can watch it."""
+        if obj == "this":
+            return self.fn["cls"]
+        return self.obj_classes.get(obj, "")
 
     def object_names(self, a):
         """The objects an argument of the mechanism keeps: 'this', a local's or a field's usr
@@ -945,6 +953,7 @@ class TU:
             elif b is not None and b.kind == K.DECL_REF_EXPR and self.deref(n):
                 v = b.c.referenced
                 if v is not None and is_local_var(v) and v.extent.start.offset < before and self.holds_object(v):
+                    self.obj_classes[v.get_usr()] = self.pointee_class(v)
                     out.append((n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling), v.get_usr()))
         elif k == K.CXX_THIS_EXPR:
             out.append((n.c.location.line, "touches this", "this"))
@@ -952,6 +961,7 @@ class TU:
             b = strip(n.children[0])
             if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
                     b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
+                self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
                 out.append((n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
         elif k in (K.BINARY_OPERATOR,) and n.children and op_of(n) == "=":
             # a local given a new value is a new object from then on
@@ -963,6 +973,11 @@ class TU:
         # a local made new after the call is no longer the object the call was told of
         fresh = {o[1:] for _, _, o in out if o.startswith("=")}
         return [t for t in out if not t[2].startswith("=") and t[2] not in fresh]
+
+    def pointee_class(self, v):
+        d = v.type.get_canonical().get_pointee().get_declaration()
+        d = d.get_definition() or d if d is not None else None
+        return d.get_usr() if d is not None and d.kind != K.NO_DECL_FOUND else ""
 
     def holds_object(self, v):
         """A local or parameter that points to or refers to an object of the library."""
@@ -1004,6 +1019,9 @@ class TU:
             p = x.parent
             if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
                 return ""
+            if p.kind == K.COMPOUND_STMT and any(st.kind in (K.RETURN_STMT, K.BREAK_STMT, K.GOTO_STMT)
+                                                 for st in p.children[p.children.index(x) + 1:]):
+                return ""  # the walk ends after the call: nothing of the list is read again
             if p.kind in LOOP_KINDS and x is self.loop_body(p):
                 what = self.live_list(p)
                 if what:
@@ -1898,7 +1916,10 @@ class Check:
             for s in f["sites"]:
                 if not s["reaching"]:
                     continue
-                for kind, line, msg in s.get("guards", []):
+                for g in s.get("guards", []):
+                    kind, line, msg = g[:3]
+                    if kind == "not-kept" and not self.watchable(g[3]):
+                        continue  # nothing the game deletes, nor anything the mechanism can keep
                     self.add(s["file"], line, kind, "%s: %s" % (f["qual"], msg))
 
         # answers
@@ -1989,6 +2010,17 @@ class Check:
                         if t not in seen and t in fns:
                             seen.add(t)
                             todo.append((t, path + " > " + fns[t]["qual"]))
+
+    def watchable(self, cls):
+        """An object the mechanism can keep, and so one a game may delete: a class with a
+        Watched() of its own or a base's, or a listener."""
+        if cls not in self.classes:
+            return False
+        for c in self.above(cls):
+            if self.classes[c]["name"] == "Listener" or "Watched" in {
+                    self.methods[m]["name"] for m in self.cls_methods.get(c, [])}:
+                return True
+        return False
 
     def resolve(self, s):
         """A call made on a receiver of a template's type, or through a pointer to a member:

@@ -67,6 +67,7 @@ public:
     void FireAll(int x);
     void SetListener(SpriteListener* listener) { _listener = listener; }
     void SetHandler(MoveHandler handler) { _handler = handler; }
+    int Watched() const { return _x; }  // what the mechanism watches: a game may delete a sprite
 
 private:
     template <class Receiver>
@@ -122,7 +123,7 @@ void Sprite::Drag(int x) {
 }
 
 void Sprite::Drop(int x) {
-    if (const bool alive = Move(x); !alive) return;
+    if (const auto alive = Move(x); !alive) return;
     ++_drags;
 }
 
@@ -291,12 +292,12 @@ TEST_F(CalloutCheck, TakesAnAnswerOfANodiscardType) {
                                   "    bool _alive;\n"
                                   "};\n"
                                   "class SpriteListener {");
-    header = Replaced(header, "[[nodiscard]] bool Move(int x);", "Survived Move(int x);\n    void Drop(int x);");
+    header = Replaced(header, "[[nodiscard]] bool Move(int x);", "Survived Move(int x);\n    void Toss(int x);");
     Write(root_ / "framework/src/stage/Sprite.h", header);
     std::string source = Replaced(kSpriteSource, "bool Sprite::Move(int x) {", "Survived Sprite::Move(int x) {");
     source = Replaced(source, "return false;", "return Survived(false);");
     source = Replaced(source, "return true;", "return Survived(true);");
-    source += "\nvoid Sprite::Drop(int x) {\n    const Survived alive = Move(x);\n    if (!alive) return;\n    ++_drags;\n}\n";
+    source += "\nvoid Sprite::Toss(int x) {\n    const Survived alive = Move(x);\n    if (!alive) return;\n    ++_drags;\n}\n";
     const CheckRun run = Check(source, kInventory);
     EXPECT_EQ(run.status, 0) << run.out;
 }
@@ -305,26 +306,25 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
     const std::vector<Mistake> mistakes = {
         {"an answer dropped: Drag touches the sprite after a Move that may have deleted it",
          Replaced(kSpriteSource, "    if (!Move(x)) return;\n", "    (void)Move(x);\n"), kInventory,
-         "framework/src/stage/Sprite.cpp:16: dropped-answer: Sprite::Drag: Sprite::Move may call into game code"},
+         "framework/src/stage/Sprite.cpp:32: dropped-answer: Sprite::Drag: Sprite::Move may call into game code"},
         {"a hook called bare",
          Replaced(kSpriteSource, "CallOutLast([&] { listener->Moved(x); });", "listener->Moved(x);"), kInventory,
-         "framework/src/stage/Sprite.cpp:11: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
+         "framework/src/stage/Sprite.cpp:27: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
          "CallOut"},
         {"a CallOutLast that is not last",
          Replaced(kSpriteSource, "    return true;\n}\n\nvoid", "    ++_x;\n    return true;\n}\n\nvoid"), kInventory,
-         "framework/src/stage/Sprite.cpp:11: dropped-answer: Sprite::Move: CallOutLast is not the last thing done"},
+         "framework/src/stage/Sprite.cpp:27: dropped-answer: Sprite::Move: CallOutLast is not the last thing done"},
         {"a call-out with no row",
          kSpriteSource, Replaced(kInventory, "| `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |\n", ""),
-         "framework/src/stage/Sprite.cpp:11: missing-row: Sprite::Move calls SpriteListener::Moved into game code and "
+         "framework/src/stage/Sprite.cpp:27: missing-row: Sprite::Move calls SpriteListener::Moved into game code and "
          "docs/callouts.md has no row for it"},
         {"a step that holds a call the game may delete in",
          Replaced(kSpriteSource, "if (!CallOut([&] { OnMove(x); }, this)) return false;",
                   "CallOutStep([&] { OnMove(x); }, this);"),
-         kInventory, "framework/src/stage/Sprite.cpp:9: dropped-answer: Sprite::Move: CallOutStep holds a call"},
+         kInventory, "framework/src/stage/Sprite.cpp:25: dropped-answer: Sprite::Move: CallOutStep holds a call"},
         {"a Called by that makes no such call",
          kSpriteSource,
-         Replaced(kInventory, "| `Sprite::OnMove` | `Sprite::Move` (from `Sprite::Drag`)",
-                  "| `Sprite::OnMove` | `Sprite::Drag`"),
+         Replaced(kInventory, "| `Sprite::OnMove` | `Sprite::Move`,", "| `Sprite::OnMove` | `Sprite::Drag`,"),
          "docs/callouts.md:5: wrong-called-by: Sprite::OnMove: Sprite::Drag makes no call of it into game code"},
         {"an object touched after a CallOut that does not keep it",
          Replaced(kSpriteSource, "{ target->OnMove(x); }, this, target)", "{ target->OnMove(x); }, this)"), kInventory,
@@ -368,7 +368,7 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          "framework/src/stage/Sprite.cpp:53: dropped-answer: Sprite::MoveChildren: std::for_each may call into game "
          "code (it is handed a callable that does)"},
         {"(void) on a kept answer is no test",
-         Replaced(kSpriteSource, "    if (const bool alive = Move(x); !alive) return;\n",
+         Replaced(kSpriteSource, "    if (const auto alive = Move(x); !alive) return;\n",
                   "    const bool alive = Move(x);\n    (void)alive;\n"),
          kInventory, "framework/src/stage/Sprite.cpp:37: dropped-answer: Sprite::Drop: Sprite::Move may call into game code"},
         {"a hook called bare on a receiver of a template's type",
