@@ -167,7 +167,7 @@ PASS_KINDS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_FUNCTION
 # ---- reading one translation unit -------------------------------------------------------
 
 class Node:
-    __slots__ = ("c", "kind", "parent", "children", "start", "end")
+    __slots__ = ("c", "kind", "parent", "children", "start", "end", "toks", "br")
 
     def __init__(self, c, parent):
         self.c = c
@@ -176,6 +176,8 @@ class Node:
         self.children = []
         self.start = c.extent.start.offset
         self.end = c.extent.end.offset
+        self.toks = None
+        self.br = None
 
 
 def build(c, parent=None):
@@ -186,7 +188,9 @@ def build(c, parent=None):
 
 
 def tokens(n):
-    return [(t.spelling, t.extent.start.offset) for t in n.c.get_tokens()]
+    if n.toks is None:
+        n.toks = [(t.spelling, t.extent.start.offset) for t in n.c.get_tokens()]
+    return n.toks
 
 
 def op_of(n):
@@ -310,6 +314,7 @@ class TU:
         self.functions = {}
         self.setters = {}  # global function-pointer variable usr -> [function usr]
         self.obj_classes = {}
+        self.obj_spellings = {}
 
     def in_src(self, c):
         f = c.location.file
@@ -517,6 +522,8 @@ class TU:
         ch = call.children
         if not ch:
             return []
+        if call_name(call) in MECH and strip(ch[0]) is not None and strip(ch[0]).kind == K.DECL_REF_EXPR:
+            return ch[1:]  # the kept objects of a pack are not all counted as arguments
         try:
             nargs = len(list(call.c.get_arguments()))
         except Exception:
@@ -793,22 +800,52 @@ class TU:
         kept = set()
         for a in (args[1:] if site["name"] == "CallOut" else args[:1]):
             kept |= self.object_names(a)
+        if site["name"] == "CallOut":
+            kept |= self.kept_by_name(n)
         gone = self.gone_branch(n, site["name"])
         if gone is not None:
             for line, what, obj in self.object_touches(gone, n.start):
-                if obj in kept:
+                if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept:
                     out.append(("gone-branch", line, "the branch taken when %s says a kept object is gone %s"
                                 % (site["name"], what)))
                     break
         if site["name"] == "CallOut":
             seen = set()
+            fresh = self.given_in(args)
             for region in self.after_call(n, gone):
                 for line, what, obj in self.object_touches(region, n.start):
-                    if obj in kept or obj in seen or self.retested(obj, n, line):
+                    if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept or obj in seen or \
+                            obj in fresh or self.retested(obj, n, line):
                         continue
                     seen.add(obj)
                     out.append(("not-kept", line, "%s after the CallOut of line %d, which does not keep it"
                                 % (what, site["line"]), self.obj_class(obj)))
+                fresh |= self.given_in([region])  # a local given a new value is a new object from then on
+        return out
+
+    def given_in(self, args):
+        """The locals the callable gives a new value: assigned, or handed to a parameter
+        that is a reference to a pointer (an out parameter)."""
+        out = set()
+        for a in args:
+            for d in self.walk_nodes(a):
+                if d.kind == K.BINARY_OPERATOR and op_of(d) == "=" and d.children:
+                    lhs = strip(d.children[0])
+                    if lhs is not None and lhs.kind == K.DECL_REF_EXPR and lhs.c.referenced is not None:
+                        out.add(lhs.c.referenced.get_usr())
+                elif d.kind == K.CALL_EXPR and d.c.referenced is not None:
+                    try:
+                        params = list(d.c.referenced.get_arguments())
+                    except Exception:
+                        params = []
+                    cargs = self.call_args(d)
+                    for i, p in enumerate(params):
+                        t = p.type.get_canonical()
+                        if i < len(cargs) and t.kind == ci.TypeKind.LVALUEREFERENCE and \
+                                t.get_pointee().kind == ci.TypeKind.POINTER and not t.get_pointee().is_const_qualified():
+                            x = strip(cargs[i])
+                            if x is not None and x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
+                                out.add(x.c.referenced.get_usr())
         return out
 
     def obj_class(self, obj):
@@ -817,6 +854,39 @@ class TU:
         if obj == "this":
             return self.fn["cls"]
         return self.obj_classes.get(obj, "")
+
+    def kept_by_name(self, n):
+        """The kept objects as written (clang does not list every argument of a pack that
+        is converted on its way in): 'this', Self(), or 'name:' and a plain name."""
+        out = set()
+        # the call's own extent may end before such an argument: read on in its statement
+        holder = n
+        while holder.parent is not None and holder.kind not in (K.COMPOUND_STMT, K.IF_STMT, K.RETURN_STMT,
+                                                                   K.DECL_STMT, K.WHILE_STMT, K.FOR_STMT):
+            holder = holder.parent
+        toks = [sp for sp, off in tokens(holder) if off >= n.start]
+        depth, args, cur = 0, [], []
+        for sp in toks[1:]:
+            if sp in ("(", "[", "{"):
+                depth += 1
+                if depth == 1 and sp == "(":
+                    continue
+            elif sp in (")", "]", "}"):
+                depth -= 1
+                if depth == 0:
+                    args.append(cur)
+                    break
+            elif sp == "," and depth == 1:
+                args.append(cur)
+                cur = []
+                continue
+            cur.append(sp)
+        for a in args[1:]:
+            if a in (["this"], ["Self", "(", ")"]):
+                out.add("this")
+            elif len(a) == 1 and re.match(r"^[A-Za-z_]\w*$", a[0]):
+                out.add("name:" + a[0])
+        return out
 
     def object_names(self, a):
         """The objects an argument of the mechanism keeps: 'this', a local's or a field's usr
@@ -954,6 +1024,7 @@ class TU:
                 v = b.c.referenced
                 if v is not None and is_local_var(v) and v.extent.start.offset < before and self.holds_object(v):
                     self.obj_classes[v.get_usr()] = self.pointee_class(v)
+                    self.obj_spellings[v.get_usr()] = v.spelling
                     out.append((n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling), v.get_usr()))
         elif k == K.CXX_THIS_EXPR:
             out.append((n.c.location.line, "touches this", "this"))
@@ -962,6 +1033,7 @@ class TU:
             if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
                     b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
                 self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
+                self.obj_spellings[b.c.referenced.get_usr()] = b.c.spelling
                 out.append((n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
         elif k in (K.BINARY_OPERATOR,) and n.children and op_of(n) == "=":
             # a local given a new value is a new object from then on
@@ -1188,6 +1260,11 @@ class TU:
 
     def branches(self, stmt):
         """The statements of an if (then, else) or the body of a while or switch."""
+        if stmt.br is None:
+            stmt.br = self.find_branches(stmt)
+        return stmt.br
+
+    def find_branches(self, stmt):
         toks = tokens(stmt)
         if not toks or toks[0][1] != stmt.start:
             # written by a macro: the tokens are the macro's; the condition is the first

@@ -1080,7 +1080,7 @@ bool CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int
             item->_keptTooltip.Keep(item->_tooltip, new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg));
         return true;
     }
-    if (!CallOut([&] { tip->MoveWithOffsets(x, y); }, this)) return false;
+    if (!CallOut([&] { tip->MoveWithOffsets(x, y); }, this, tip)) return false;
     tip->SetPriority(1, false);
     tip->Show();
     tip->FadeIn(tip->GetFadeAlphaMax(), static_cast<unsigned int>(tip->GetFadeInSpeed()), nullptr);

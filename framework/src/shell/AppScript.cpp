@@ -450,7 +450,7 @@ void AppScript::DoState(int state) {
             if (game != nullptr) _kept.Read(_framework)->ShowFPS(game->fps);
             // The cursors are sprites of the current cast: dressing them reaches the game.
             if (Framework* app = _kept.Read(_framework);
-                !CallOut([&] { app->CreateCursors(_splashConfig, _kept.Read(_currentCast)); }, Self(), app))
+                !CallOut([&] { app->CreateCursors(_splashConfig, _kept.Read(_currentCast)); }, Self(), app, manager))
                 return;
             Application::AllowDialogDropShadows(true);
             if (game != nullptr) {
@@ -505,9 +505,9 @@ void AppScript::DoState(int state) {
             if (MultiplayerGame() && updater != nullptr && updater->IsRunning()) {
                 if (_connectDialog == nullptr || !_kept.Read(_connectDialog)->IsVisible()) {
                     if (auto* cast = _kept.Read(_currentCast);
-                        cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self()))
+                        cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self(), manager))
                         return;
-                    if (!CallOut([&] { ShowConnectDialog(); }, Self())) return;
+                    if (!CallOut([&] { ShowConnectDialog(); }, Self(), manager)) return;
                     if (auto* app = _kept.Read(_framework);
                         app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
                         return;
@@ -518,14 +518,14 @@ void AppScript::DoState(int state) {
             }
             if (CollectUpdater()) {
                 if (_earlyUpdate && _updaterResponse.find("oof*") != std::string::npos &&
-                    !CallOut([&] { ShowUpdaterDialog(_updaterResponse); }, this))
+                    !CallOut([&] { ShowUpdaterDialog(_updaterResponse); }, this, manager))
                     return;
                 if (MultiplayerGame() && !_connected) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
                     if (!DropConnectDialogs()) return;
-                    if (!CallOut([&] { ShowConnectProblemDialog(); }, Self())) return;
+                    if (!CallOut([&] { ShowConnectProblemDialog(); }, Self(), manager)) return;
                     if (auto* app = _kept.Read(_framework);
                         app != nullptr && !CallOut([&] { app->ShowCursor(); }, Self(), manager))
                         return;
