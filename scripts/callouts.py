@@ -66,12 +66,12 @@ itself, when its callable holds such a call) the caller either
 
   dropped-answer   a call that may reach game code, whose answer is not used and after
                    which the caller goes on (the message says what it touches next).
-                   Constructors and destructors are held to it too, with one difference:
-                   the object being made is not yet the game's, and one being destroyed is
-                   no longer the game's to delete (a game deleting it there deletes it
-                   twice), so reading or writing its own fields after the call is no
-                   touch; what those fields point to, its methods, and every other object
-                   are.  A bare hook is named once, as bare-hook: going through the
+                   Constructors and destructors are held to it too, for what a game may
+                   delete: the object being made is not yet the game's, and one being
+                   destroyed is no longer the game's to delete (a game deleting it there
+                   deletes it twice), so its own fields and methods may be used after the
+                   call; an object held in a local or a parameter that the mechanism can
+                   watch may not be touched after it (as for not-kept below).  A bare hook is named once, as bare-hook: going through the
                    mechanism gives it its answer.  A function handed a callable that may
                    reach game code that deletes (std::for_each, a helper of the library)
                    reaches it too, unless it is the mechanism or a library template that
@@ -91,12 +91,13 @@ watched (CallOut's kept objects, CallOutEach's owner):
                    through && and ||, a local holding the answer, and CallOutEach's
                    OwnerGone) touches a kept object: it may be the one that is gone.
   live-list        a call whose answer is tested and that may reach game code that
-                   deletes, made inside a plain loop over a list of the library's objects
-                   that the game may change there (a member list, a global, a reference to
-                   one; a loop whose condition reads such a list's size or end), or a
-                   library function handed such a callable along with the begin or end of
-                   such a list: the walk goes through CallOutEach, which watches each
-                   element and its owner.
+                   deletes, made inside a range-for or a loop over iterators of a list of
+                   objects the mechanism can watch, a list the game may change there (a
+                   member list, a global, a reference to one), with the loop going on
+                   after the call; or a library function handed such a callable along
+                   with the begin or end of such a list: the walk goes through
+                   CallOutEach, which watches each element and its owner.  A loop by index
+                   that reads the list again at each step invalidates nothing.
 
 Rows.
   narrowed         a hook the library calls from inside its own handling of another hook
@@ -602,6 +603,8 @@ class TU:
         site["tail"] = ok
         site["why"] = why
         site["guards"] = self.guards(n, site) if site["usage"] in ("tested", "stored") else []
+        if self.fn["ctor"]:
+            site["ctor_after"] = self.ctor_after(n)
         site["live_args"] = ""
         if site["lids"]:
             for a in self.call_args(n):
@@ -791,9 +794,9 @@ class TU:
         (CallOut); live-list: the call is made inside a plain walk over a list the game may
         change (a member list: the walk goes through CallOutEach)."""
         out = []
-        loop = self.live_loop(n)
+        loop, elem = self.live_loop(n)
         if loop:
-            out.append(("live-list", site["line"], loop))
+            out.append(("live-list", site["line"], loop, elem))
         if site["kind"] != "mech" or site["name"] not in ("CallOut", "CallOutEach"):
             return out
         args = self.call_args(n)
@@ -846,6 +849,18 @@ class TU:
                             x = strip(cargs[i])
                             if x is not None and x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
                                 out.add(x.c.referenced.get_usr())
+        return out
+
+    def ctor_after(self, n):
+        """In a constructor or destructor: the objects held in locals and parameters that
+        are touched after the call (the object itself is not the game's to delete, and
+        what its fields hold is read afresh through its watched members)."""
+        out, fresh = [], self.given_in(self.call_args(n))
+        for region in self.after_call(n, None):
+            for line, what, obj in self.object_touches(region, n.start):
+                if obj != "this" and obj not in fresh:
+                    out.append((line, what, self.obj_class(obj)))
+            fresh |= self.given_in([region])
         return out
 
     def obj_class(self, obj):
@@ -1068,8 +1083,22 @@ class TU:
             if obj not in self.object_names_of_var(v):
                 continue
             for u in self.uses_of(v.c.get_usr(), self.scope_of(call)):
-                if call.end < u.start and u.c.location.line <= line and self.usage(u) == "tested":
+                if call.end < u.start and u.c.location.line <= line and self.in_test(u):
                     return True
+        return False
+
+    def in_test(self, u):
+        """A read inside the condition of an if, a loop or ?: (life.Alive(), !watch.Gone(), ptr)."""
+        x = u
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in (K.IF_STMT, K.WHILE_STMT, K.DO_STMT, K.FOR_STMT, K.SWITCH_STMT):
+                return self.is_condition(p, x)
+            if p.kind == K.CONDITIONAL_OPERATOR:
+                return p.children and p.children[0] is x
+            if p.kind in (K.COMPOUND_STMT, K.LAMBDA_EXPR) or p.kind in FUNC_KINDS:
+                return False
+            x = p
         return False
 
     def object_names_of_var(self, v):
@@ -1090,37 +1119,56 @@ class TU:
         while x.parent is not None:
             p = x.parent
             if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
-                return ""
+                return "", ""
             if p.kind == K.COMPOUND_STMT and any(st.kind in (K.RETURN_STMT, K.BREAK_STMT, K.GOTO_STMT)
                                                  for st in p.children[p.children.index(x) + 1:]):
-                return ""  # the walk ends after the call: nothing of the list is read again
+                return "", ""  # the walk ends after the call: nothing of the list is read again
             if p.kind in LOOP_KINDS and x is self.loop_body(p):
-                what = self.live_list(p)
+                what, elem = self.live_list(p)
                 if what:
                     return "the call is made inside a plain loop over %s, which the game may change or " \
-                           "empty there; the walk goes through CallOutEach" % what
+                           "empty there; the walk goes through CallOutEach" % what, elem
             x = p
-        return ""
+        return "", ""
 
     def loop_body(self, loop):
         return loop.children[-1] if loop.kind != K.DO_STMT else loop.children[0]
 
     def live_list(self, loop):
+        """The list a range-for or a loop over iterators walks, when the game may change it,
+        and the class of its elements.  A loop by index that reads the list again at every
+        step (i < list.size(), list[i]) touches no iterator the change invalidates."""
         if loop.kind == K.CXX_FOR_RANGE_STMT:
             rng = [ch for ch in loop.children[:-1] if ch.kind != K.VAR_DECL]
             for r in rng:
                 x = strip(r)
                 if x is not None and self.is_live(x):
-                    return x.c.spelling or "a list"
-            return ""
+                    return x.c.spelling or "a list", self.element_class(x.c.type)
+            return "", ""
         for ch in loop.children:
             if ch is self.loop_body(loop):
                 continue
             for d in self.walk_nodes(ch):
-                if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("size", "end", "empty") and d.children:
+                if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("end", "cend") and d.children:
                     b = strip(d.children[0])
                     if b is not None and self.is_live(b):
-                        return b.c.spelling or "a list"
+                        return b.c.spelling or "a list", self.element_class(b.c.type)
+        return "", ""
+
+    def element_class(self, t):
+        t = t.get_canonical()
+        if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            t = t.get_pointee()
+        try:
+            n = t.get_num_template_arguments()
+        except Exception:
+            n = 0
+        for i in range(max(n, 0)):
+            a = t.get_template_argument_type(i).get_canonical()
+            if a.kind == ci.TypeKind.POINTER:
+                d = a.get_pointee().get_declaration()
+                if d is not None and d.kind != K.NO_DECL_FOUND:
+                    return d.get_usr()
         return ""
 
     def is_live(self, x):
@@ -1995,7 +2043,7 @@ class Check:
                     continue
                 for g in s.get("guards", []):
                     kind, line, msg = g[:3]
-                    if kind == "not-kept" and not self.watchable(g[3]):
+                    if kind in ("not-kept", "live-list") and not self.watchable(g[3]):
                         continue  # nothing the game deletes, nor anything the mechanism can keep
                     self.add(s["file"], line, kind, "%s: %s" % (f["qual"], msg))
 
@@ -2016,6 +2064,10 @@ class Check:
                              "goes through CallOut" % f["qual"])
                     continue
                 ok, why = s["tail"], s["why"]
+                if f["ctor"] and "ctor_after" in s and not (ok and why == "lambda"):
+                    touched = [t for t in s["ctor_after"] if self.watchable(t[2])]
+                    ok = not touched
+                    why = "then %s (line %d)" % (touched[0][1], touched[0][0]) if touched else ""
                 if ok and why == "lambda":
                     lam = s["lambdas"][0] if s["lambdas"] else ("", -1, 0)
                     if self.is_mech_place(lam, mech_pos):

@@ -1030,12 +1030,15 @@ void CastMemberDialog::Animate(unsigned int ms) {
     if (!busy) {
         if (_pressedItem == nullptr && !RefuseMouse() && !(Fading() && GetAlpha() < 231)) {
             const int mx = screen->GetLastMouseX(), my = screen->GetLastMouseY();
-            for (DialogItem* item : _items) {
+            // A tooltip's showing may reach the game, which may delete the dialog or an item
+            // of it: the walk watches both.
+            const WalkEnd end = CallOutEach(this, _items, [&](DialogItem* item) {
                 const bool inside = item->Contains(mx, my);
                 if (item->_type == DIALOGITEM_BUTTON || item->_type == DIALOGITEM_CUSTOMBUTTON)
                     item->SwapImages(inside, false);
-                if (item->_tooltipCfg != nullptr && !ShowItemTooltip(item, inside && !_detached, mx, my)) return;
-            }
+                return item->_tooltipCfg != nullptr && !ShowItemTooltip(item, inside && !_detached, mx, my);
+            });
+            if (end != WalkEnd::Finished) return;
         }
         if (RefuseMouse()) {
             if (_pressedItem != nullptr) {
