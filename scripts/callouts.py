@@ -222,6 +222,15 @@ def is_not(n):
     return o.kind != ci.TypeKind.UNEXPOSED or "<dependent" not in o.spelling
 
 
+def callable_type(t):
+    """A std::function or a pointer to a function (what a game's function is held in)."""
+    canon = t.get_canonical()
+    if canon.kind == ci.TypeKind.POINTER and canon.get_pointee().kind in (ci.TypeKind.FUNCTIONPROTO,
+                                                                           ci.TypeKind.FUNCTIONNOPROTO):
+        return True
+    return "function<" in canon.spelling
+
+
 def qual_name(c):
     parts = []
     while c is not None and c.kind != K.TRANSLATION_UNIT:
@@ -613,7 +622,8 @@ class TU:
                         break
                     if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("begin", "end", "cbegin", "cend") and \
                             d.children and strip(d.children[0]) is not None and self.is_live(strip(d.children[0])):
-                        site["live_args"] = strip(d.children[0]).c.spelling
+                        b = strip(d.children[0])
+                        site["live_args"] = (b.c.spelling, self.element_class(b.c.type))
         self.fn["sites"].append(site)
         # a parameter handed on as an argument
         for i, a in enumerate(self.call_args(n)):
@@ -623,7 +633,8 @@ class TU:
         if site["kind"] == "call":
             for i, a in enumerate(self.call_args(n)):
                 x = strip(a)
-                if x is not None and x.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.referenced is not None:
+                if x is not None and x.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.referenced is not None \
+                        and callable_type(x.c.referenced.type):
                     nm = self.callable_name_decl(x.c.referenced)
                     if nm is not None:
                         site["handed"].append((i, nm))
@@ -879,7 +890,15 @@ class TU:
         while holder.parent is not None and holder.kind not in (K.COMPOUND_STMT, K.IF_STMT, K.RETURN_STMT,
                                                                    K.DECL_STMT, K.WHILE_STMT, K.FOR_STMT):
             holder = holder.parent
-        toks = [sp for sp, off in tokens(holder) if off >= n.start]
+        if holder.end - n.end > 400:
+            # a long statement: the arguments end soon after what clang lists of the call
+            c = n.c
+            size = os.path.getsize(c.extent.end.file.name)
+            end = ci.SourceLocation.from_offset(c.translation_unit, c.extent.end.file, min(n.end + 400, size))
+            rng = ci.SourceRange.from_locations(c.extent.start, end)
+            toks = [t.spelling for t in c.translation_unit.get_tokens(extent=rng)]
+        else:
+            toks = [sp for sp, off in tokens(holder) if off >= n.start]
         depth, args, cur = 0, [], []
         for sp in toks[1:]:
             if sp in ("(", "[", "{"):
@@ -1723,13 +1742,18 @@ def conditional(path, tu, src):
         if nm.startswith(src + os.sep):
             files.add(nm)
     for nm in files:
-        try:
-            with open(nm, encoding="utf-8", errors="replace") as fh:
-                if CONDITIONAL.search(fh.read()):
-                    return True
-        except OSError:
-            pass
+        if nm not in _CONDITIONAL_FILES:
+            try:
+                with open(nm, encoding="utf-8", errors="replace") as fh:
+                    _CONDITIONAL_FILES[nm] = bool(CONDITIONAL.search(fh.read()))
+            except OSError:
+                _CONDITIONAL_FILES[nm] = False
+        if _CONDITIONAL_FILES[nm]:
+            return True
     return False
+
+
+_CONDITIONAL_FILES = {}
 
 
 # ---- the inventory -----------------------------------------------------------------------
@@ -2023,11 +2047,11 @@ class Check:
                     s["reaching"] = True
                     if s["kind"] == "call" and s["callee"] not in mech_pos:
                         s["handed_reach"] = True
-                        if s.get("live_args"):
+                        if s.get("live_args") and self.watchable(s["live_args"][1]):
                             self.add(s["file"], s["line"], "live-list", "%s: %s is handed a callable that may "
                                      "call into game code, to walk %s, which the game may change or empty there; "
                                      "the walk goes through CallOutEach" % (f["qual"], self.site_name(s),
-                                                                             s["live_args"]))
+                                                                             s["live_args"][0]))
 
         for usr, f, s in hook_sites:
             if not s["guarded"]:
