@@ -270,7 +270,6 @@ std::vector<CheckRun> CalloutCheck::CheckEach(const std::vector<Mistake>& mistak
     return runs;
 }
 
-
 // The sound library tests answers inside an if's own initializer and inside a macro, walks
 // its children with CallOutEach and reaches hooks through a template, a pointer to a member
 // and a game's function handed to a parameter: none of it is a finding.
