@@ -454,7 +454,8 @@ void AppScript::DoState(int state) {
             }
             if (game != nullptr) _framework->ShowFPS(game->fps);
             // The cursors are sprites of the current cast: dressing them reaches the game.
-            if (!CallOut([&] { _framework->CreateCursors(_splashConfig, _currentCast); }, Self(), _framework)) return;
+            if (!CallOut([&] { _framework->CreateCursors(_splashConfig, _currentCast); }, Self(), _framework, manager))
+                return;
             Application::AllowDialogDropShadows(true);
             if (game != nullptr) {
                 _framework->SetHighDetail(game->highdetail);
@@ -507,9 +508,9 @@ void AppScript::DoState(int state) {
             if (MultiplayerGame() && updater != nullptr && updater->IsRunning()) {
                 if (_connectDialog == nullptr || !_connectDialog->IsVisible()) {
                     if (auto* cast = _currentCast;
-                        cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self()))
+                        cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self(), manager))
                         return;
-                    if (!CallOut([&] { ShowConnectDialog(); }, Self())) return;
+                    if (!CallOut([&] { ShowConnectDialog(); }, Self(), manager)) return;
                     if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                 }
@@ -518,14 +519,14 @@ void AppScript::DoState(int state) {
             }
             if (CollectUpdater()) {
                 if (_earlyUpdate && _updaterResponse.find("oof*") != std::string::npos &&
-                    !CallOut([&] { ShowUpdaterDialog(_updaterResponse); }, this))
+                    !CallOut([&] { ShowUpdaterDialog(_updaterResponse); }, this, manager))
                     return;
                 if (MultiplayerGame() && !_connected) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
                     if (!DropConnectDialogs()) return;
-                    if (!CallOut([&] { ShowConnectProblemDialog(); }, Self())) return;
+                    if (!CallOut([&] { ShowConnectProblemDialog(); }, Self(), manager)) return;
                     if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                     break;
