@@ -345,12 +345,20 @@ bool AppScript::ShowNewsLines() {
     if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return true;
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
-    // Letting a line go may reach the game (its hover ended), which may end the shell.
-    for (CastMember* old : _newsTexts) {
-        if (old == nullptr) continue;  // deleted by the game
-        Cast* owner = old->GetCast();
-        if (!CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this)) return false;
-    }
+    // Letting a line go may reach the game (its hover ended), which may end the shell or
+    // delete the other lines: the walk goes over the lines as they stood, skipping those
+    // gone or taken off the list since.
+    std::vector<CastMember*> walk(_newsTexts.begin(), _newsTexts.end());
+    const WalkEnd end = CallOutEach(
+        this, walk,
+        [this](std::size_t, const CastMember* line) {
+            return std::find(_newsTexts.begin(), _newsTexts.end(), line) != _newsTexts.end();
+        },
+        [&](CastMember* old) {
+            Cast* owner = old->GetCast();
+            return !CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this);
+        });
+    if (end != WalkEnd::Finished) return false;
     _newsTexts.clear();
     std::vector<std::string> lines;
     StringUtils::WordWrap(_menuConfig->news, lines, _menuConfig->newsLineLength, _menuConfig->newsFont);

@@ -5,6 +5,7 @@
 #include "ShellGameFixtures.h"
 
 #include "dialogs/DialogItem.h"
+#include "foundation/WatchedPtr.h"
 #include "foundation/StringUtils.h"
 #include "shell/ConfigFileDeleteNameDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
@@ -562,6 +563,38 @@ TEST_F(NameDialogsTest, DeletingPlayers) {
     shell->_playerNameText = nullptr;
     MenuCast()->SafeDelete(nameText);
     Frames(1);
+}
+
+// A game's play-as dialog that ends itself once told a player is gone: the deletion
+// carries on without it and the menu goes on.
+TEST_F(NameDialogsTest, AGamesPlayAsDialogDeletesItselfInScriptDeletedPlayer) {
+    static std::vector<std::string> told;
+    class SelfDeleting : public PlayAsDialog {
+    public:
+        using PlayAsDialog::PlayAsDialog;
+        void ScriptDeletedPlayer(std::string name) override {
+            told.push_back(name);
+            delete this;
+        }
+    };
+    NameShell* shell = Make("[info]\nn=2\ncurplayer=A\n[players]\nA=1\nB=2\n");
+    auto* d = new SelfDeleting(shell->_playersConfig, shell->_playAsConfig, shell, MenuCast(), 1, nullptr, app.get(),
+                               nullptr);
+    const WatchedPtr<PlayAsDialog> watch(d);
+    d->Init(shell->_playAsConfig, "dialog");
+    d->Show(0, 0, -1, -1, false, 200);
+    Frames(3);
+    for (int i = 0; i < 2; ++i) Key(SDLK_DOWN, 0);
+    ASSERT_EQ(d->GetItemByID(PlayAsDialog::kList)->GetListBoxIndex(), 2);
+    Key(SDLK_DELETE, 127);
+    ASSERT_NE(DeleteName(shell), nullptr);
+    Key(SDLK_RETURN, 13);
+    Frames(10);
+    EXPECT_EQ(told, std::vector<std::string>{"B"});
+    EXPECT_EQ(watch.get(), nullptr) << "the game deleted it";
+    EXPECT_EQ(shell->hooks, std::vector<std::string>{"deleted B"});
+    EXPECT_EQ(Players().find("B=2"), std::string::npos);
+    Frames(10);
 }
 
 // The scroll slider beside the player list: dragged to the top it shows the first rows,
