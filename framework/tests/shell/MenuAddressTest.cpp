@@ -133,6 +133,7 @@ TEST_F(MenuAddressThreaded, TheGameMayEndItsShellInShowUrl) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dialog) + "/" + std::to_string(c.item));
         script.reset();
+        app.reset();
         auto* shell = Start<AddressShell>("allowloadingthread=0\n");
         ASSERT_TRUE(RunUntil(shell, 11));
         shell->_updateURL = "http://example.invalid/";

@@ -565,8 +565,8 @@ TEST_F(NameDialogsTest, DeletingPlayers) {
     Frames(1);
 }
 
-// A game's play-as dialog that ends itself once told a player is gone: the deletion
-// carries on without it and the menu goes on.
+// A game's play-as dialog that ends itself once told its last player is gone: the
+// deletion carries on without it and the menu goes on.
 TEST_F(NameDialogsTest, AGamesPlayAsDialogDeletesItselfInScriptDeletedPlayer) {
     static std::vector<std::string> told;
     class SelfDeleting : public PlayAsDialog {
@@ -577,23 +577,25 @@ TEST_F(NameDialogsTest, AGamesPlayAsDialogDeletesItselfInScriptDeletedPlayer) {
             delete this;
         }
     };
-    NameShell* shell = Make("[info]\nn=2\ncurplayer=A\n[players]\nA=1\nB=2\n");
+    NameShell* shell = Make("[info]\nn=1\ncurplayer=A\n[players]\nA=1\n");
     auto* d = new SelfDeleting(shell->_playersConfig, shell->_playAsConfig, shell, MenuCast(), 1, nullptr, app.get(),
                                nullptr);
     const WatchedPtr<PlayAsDialog> watch(d);
+    shell->_playAsDialog = d;  // as the game's ShowPlayAsDialog would
     d->Init(shell->_playAsConfig, "dialog");
     d->Show(0, 0, -1, -1, false, 200);
     Frames(3);
-    for (int i = 0; i < 2; ++i) Key(SDLK_DOWN, 0);
-    ASSERT_EQ(d->GetItemByID(PlayAsDialog::kList)->GetListBoxIndex(), 2);
+    Key(SDLK_DOWN, 0);
+    ASSERT_EQ(d->GetItemByID(PlayAsDialog::kList)->GetListBoxIndex(), 1);
     Key(SDLK_DELETE, 127);
     ASSERT_NE(DeleteName(shell), nullptr);
     Key(SDLK_RETURN, 13);
     Frames(10);
-    EXPECT_EQ(told, std::vector<std::string>{"B"});
+    EXPECT_EQ(told, std::vector<std::string>{"A"});
     EXPECT_EQ(watch.get(), nullptr) << "the game deleted it";
-    EXPECT_EQ(shell->hooks, std::vector<std::string>{"deleted B"});
-    EXPECT_EQ(Players().find("B=2"), std::string::npos);
+    if (watch.get() == nullptr) shell->_playAsDialog = nullptr;
+    EXPECT_EQ(shell->hooks, std::vector<std::string>{"deleted A"});
+    EXPECT_EQ(Players().find("A=1"), std::string::npos);
     Frames(10);
 }
 

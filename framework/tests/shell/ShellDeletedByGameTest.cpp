@@ -335,6 +335,12 @@ public:
         }
         AnimatedAppScript::ProcessSpriteCommand(sprite, code, argument);
     }
+    // Without the recorder's plain-splash step: this game may be gone once its splash
+    // hooks return.
+    void CreateSplashObjects() override {
+        hooks.push_back("splash");
+        AnimatedAppScript::CreateSplashObjects();
+    }
     void SetupSprites() override {
         if (Ends(Deed::ShellInSetupSprites)) return;
         AnimatedAppScript::SetupSprites();
