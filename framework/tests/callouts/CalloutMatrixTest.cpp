@@ -692,6 +692,15 @@ struct World : GameStage {
         if (dialog) Click(dialog->GetX() + box->GetX() + 5, dialog->GetY() + box->GetY() + 5);
         Run(2000);
     }
+    // Return on an OK button (id and exit code 1): the dialog asks whether it may close, then
+    // closes.
+    void PressOk() {
+        if (!dialog) return;
+        DialogItem* ok = dialog->AddButton(&picture.image, 80, 20, 1, 1);
+        dialog->SetEnterKeyItem(ok);
+        Key(SDLK_RETURN, 13);
+        Run(600);
+    }
     // A press on the slider, held and let go.
     void PressSlider() {
         if (!dialog) return;
@@ -1110,8 +1119,8 @@ const std::map<std::string, Trigger>& Triggers() {
         {"CastMemberDialog::ArrowKeyPressed", WithDialog([](World& w) { w.Key(SDLK_DOWN, 0); w.Run(600); })},
         {"CastMemberDialog::MouseDownOutsideOfDialog",
          WithDialog([](World& w) { w.Click(700, 500); w.Run(200); })},
-        {"CastMemberDialog::ValidateCloseDialog", WithDialog([](World& w) { w.Key(SDLK_RETURN, 13); w.Run(600); })},
-        {"CastMember::DetachDialog", WithDialog([](World& w) { w.Key(SDLK_RETURN, 13); w.Run(600); })},
+        {"CastMemberDialog::ValidateCloseDialog", WithDialog([](World& w) { w.PressOk(); })},
+        {"CastMember::DetachDialog", WithDialog([](World& w) { w.PressOk(); })},
         {"CastMemberDialog::SliderStart", WithDialog([](World& w) { w.PressSlider(); }, 0, false, true)},
         {"CastMemberDialog::SliderStop", WithDialog([](World& w) { w.PressSlider(); }, 0, false, true)},
         // Timers on a screen.

@@ -671,6 +671,15 @@ struct World : GameStage {
     // Where a press takes the slider.
     int SliderX() const { return dialog->GetX() + slider->GetX() + 5; }
     int SliderY() const { return dialog->GetY() + slider->GetY() + 5; }
+    // Return on an OK button (id and exit code 1): the dialog asks whether it may close, then
+    // closes.
+    void PressOk() {
+        if (!dialog) return;
+        DialogItem* ok = dialog->AddButton(&picture.image, 80, 20, 1, 1);
+        dialog->SetEnterKeyItem(ok);
+        Key(SDLK_RETURN, 13);
+        Run(600);
+    }
     // A press on the slider, held and let go.
     void PressSlider() {
         if (!dialog) return;
@@ -1229,9 +1238,9 @@ const std::map<std::string, std::vector<Reentry>>& Reentries() {
         {"CastMemberDialog::DelKeyPressed",
          {WithDialog("the key pressed again", PressesKey(SDLK_DELETE, 127), [](World& w) { w.Key(SDLK_DELETE, 127); w.Run(600); }, 0, false, true)}},
         {"CastMemberDialog::ValidateCloseDialog",
-         {WithDialog("the key pressed again", PressesKey(SDLK_RETURN, 13), [](World& w) { w.Key(SDLK_RETURN, 13); w.Run(600); }, 0, false, true)}},
+         {WithDialog("the key pressed again", PressesKey(SDLK_RETURN, 13), [](World& w) { w.PressOk(); }, 0, false, true)}},
         {"CastMember::DetachDialog",
-         {WithDialog("the key pressed again", PressesKey(SDLK_RETURN, 13), [](World& w) { w.Key(SDLK_RETURN, 13); w.Run(600); }, 0, false, true)}},
+         {WithDialog("the key pressed again", PressesKey(SDLK_RETURN, 13), [](World& w) { w.PressOk(); }, 0, false, true)}},
         {"CastMemberDialog::SliderStart",
          {WithDialog("the press made again", [](World& w) { w.screen->MouseDown(w.SliderX(), w.SliderY(), 1); },
                      [](World& w) { w.PressSlider(); }, 0, false, true, true)}},
