@@ -15,11 +15,18 @@ named on the inventory's "Not call-outs" lines are the documented exceptions: ca
 them are commands and questions, not call-outs, unless a class further down has a row
 for the method (the call then reaches that row's overrides).  A call on an object held by
 value (a local or a member that is no pointer or reference) reaches no override.  A call
-through a function pointer or a
-std::function held in a member, a global or a local (not a parameter: those carry the
-library's own callables) calls game code too; its row is named after the alias of its
-type in the class that declares it (WebUpdater::Exchange) or, for a plain pointer kept
-in a global, after the public function that sets it (AnimationManager::SetTickSource).
+made in a template on a receiver of the template's type (receiver->Name()) may reach every
+method of that name; one made through a pointer to a member ((object->*pointer)()) every
+method of that class line with that type: it is a hook call when one of them is a hook.
+A call through a function pointer or a std::function held in a member or a global, in a
+local copy of one, in an element of a list of them, or in anything whose type is written
+with a class's alias for a game's function, calls game code too; its row is named after
+the alias of its type in the class that declares it (WebUpdater::Exchange) or, for a plain
+pointer kept in a global, after the public function that sets it
+(AnimationManager::SetTickSource).  A parameter of a plain callable type carries what its
+caller hands it: where the caller hands it a game's function and the callee calls the
+parameter outside the mechanism (itself or through a function it hands it on to), the
+call that hands it over is the call of that game's function.
 
   bare-hook        a hook call, or a call through a game's function, not made inside the
                    callable given to CallOut, CallOutEach, CallOutLast or CallOutStep (or to a library
@@ -59,11 +66,50 @@ itself, when its callable holds such a call) the caller either
 
   dropped-answer   a call that may reach game code, whose answer is not used and after
                    which the caller goes on (the message says what it touches next).
-                   Constructors and destructors are left out: the object being made is
-                   not yet the game's, and one being destroyed is no longer the game's to
-                   delete (a game deleting it there deletes it twice); the hooks they call
-                   are still held to the bare-hook rule.  A bare hook is named once, as
-                   bare-hook: going through the mechanism gives it its answer.
+                   Constructors and destructors are held to it too, for what a game may
+                   delete: the object being made is not yet the game's, and one being
+                   destroyed is no longer the game's to delete (a game deleting it there
+                   deletes it twice), so its own fields and methods may be used after the
+                   call; an object held in a local or a parameter that the mechanism can
+                   watch may not be touched after it (as for not-kept below).  A bare hook is named once, as bare-hook: going through the
+                   mechanism gives it its answer.  A function handed a callable that may
+                   reach game code that deletes (std::for_each, a helper of the library)
+                   reaches it too, unless it is the mechanism or a library template that
+                   hands the callable to it: it may go on after the callable.
+
+What an answer protects.  A tested answer keeps the caller safe only for what the call
+watched (CallOut's kept objects, CallOutEach's owner):
+
+  not-kept         after a tested CallOut, the caller touches `this` or an object held in
+                   a local or a parameter (a pointer or a reference to the library's
+                   objects, given before the call) that the CallOut does not keep, and
+                   no watch of it (a WatchedPtr or a Lifeline::Watch made from it) is
+                   tested between.  Touched: a member read or called through it, `*` on
+                   it; a local given a new value after the call is a new object.
+  gone-branch      the branch an if takes when the answer says a kept object is gone (the
+                   then-branch of if (!CallOut(...)), the else-branch of if (CallOut(...)),
+                   through && and ||, a local holding the answer, and CallOutEach's
+                   OwnerGone) touches a kept object: it may be the one that is gone.
+  live-list        a call whose answer is tested and that may reach game code that
+                   deletes, made inside a range-for or a loop over iterators of a list of
+                   objects the mechanism can watch, a list the game may change there (a
+                   member list, a global, a reference to one), with the loop going on
+                   after the call; or a library function handed such a callable along
+                   with the begin or end of such a list: the walk goes through
+                   CallOutEach, which watches each element and its owner.  A loop by index
+                   that reads the list again at each step invalidates nothing.
+
+Rows.
+  narrowed         a hook the library calls from inside its own handling of another hook
+                   (the library's definition of that hook, and what it calls) allows at
+                   least what that hook allows: a row with `—` reached that way from a
+                   hook whose row lets the game delete something is named, unless the row
+                   says in its "Forbidden" cell what the library stops at with its
+                   assertion.
+
+Both sides of NDEBUG.  A file whose code, or the code of a library header it includes,
+holds a condition of the preprocessor is read twice, the second time with NDEBUG defined,
+and what either reading finds counts.
 
 The inventory (docs/callouts.md).
 
@@ -106,6 +152,8 @@ for lib in ("/usr/lib/llvm-14/lib/libclang.so.1", "/usr/lib/llvm-14/lib/libclang
         ci.Config.set_library_file(lib)
         break
 
+# the words of a row's "May delete" that name the object the hook is called on
+RECEIVER_WORDS = {"self", "listener", "dialog"}
 MECH = {"CallOut": 0, "CallOutLast": 0, "CallOutEach": -1, "CallOutStep": 0}
 SAFE_LOCAL_TYPES = {"WatchedPtr", "Watch", "KeptMember"}
 
@@ -120,7 +168,7 @@ PASS_KINDS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_FUNCTION
 # ---- reading one translation unit -------------------------------------------------------
 
 class Node:
-    __slots__ = ("c", "kind", "parent", "children", "start", "end")
+    __slots__ = ("c", "kind", "parent", "children", "start", "end", "toks", "br")
 
     def __init__(self, c, parent):
         self.c = c
@@ -129,6 +177,8 @@ class Node:
         self.children = []
         self.start = c.extent.start.offset
         self.end = c.extent.end.offset
+        self.toks = None
+        self.br = None
 
 
 def build(c, parent=None):
@@ -139,11 +189,15 @@ def build(c, parent=None):
 
 
 def tokens(n):
-    return [(t.spelling, t.extent.start.offset) for t in n.c.get_tokens()]
+    if n.toks is None:
+        n.toks = [(t.spelling, t.extent.start.offset) for t in n.c.get_tokens()]
+    return n.toks
 
 
 def op_of(n):
     """The operator spelling of a unary or binary operator node."""
+    if n.kind == K.UNARY_OPERATOR and n.children and is_not(n):
+        return "!"
     toks = tokens(n)
     if n.kind == K.UNARY_OPERATOR:
         if n.children and toks and toks[0][1] < n.children[0].start:
@@ -155,6 +209,26 @@ def op_of(n):
             if off >= lhs_end:
                 return sp
     return ""
+
+
+def is_not(n):
+    """A logical not, told by its types: the tokens of an operator written inside a macro's
+    argument are those of the macro, not of the expression."""
+    t = n.c.type.get_canonical()
+    o = n.children[0].c.type.get_canonical()
+    if t.kind != ci.TypeKind.BOOL or o.kind in (ci.TypeKind.POINTER, ci.TypeKind.INVALID, ci.TypeKind.DEPENDENT):
+        return False
+    # a bool read through a pointer (*p) is the only other unary operator that gives a bool
+    return o.kind != ci.TypeKind.UNEXPOSED or "<dependent" not in o.spelling
+
+
+def callable_type(t):
+    """A std::function or a pointer to a function (what a game's function is held in)."""
+    canon = t.get_canonical()
+    if canon.kind == ci.TypeKind.POINTER and canon.get_pointee().kind in (ci.TypeKind.FUNCTIONPROTO,
+                                                                           ci.TypeKind.FUNCTIONNOPROTO):
+        return True
+    return "function<" in canon.spelling
 
 
 def qual_name(c):
@@ -200,6 +274,10 @@ def call_name(n):
     while x is not None:
         if x.kind in (K.OVERLOADED_DECL_REF, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.spelling:
             return x.c.spelling
+        if x.kind == K.MEMBER_REF_EXPR and x.children:
+            # a member named on a receiver of a template's type: receiver->Name
+            toks = tokens(x)
+            return toks[-1][0] if toks and re.match(r"^[A-Za-z_]\w*$", toks[-1][0]) else ""
         if x.kind not in PASS_KINDS | {K.DECL_REF_EXPR, K.OVERLOADED_DECL_REF, K.MEMBER_REF_EXPR}:
             break
         # a qualified name lists its namespace and template arguments beside the name
@@ -245,6 +323,8 @@ class TU:
         self.methods = {}
         self.functions = {}
         self.setters = {}  # global function-pointer variable usr -> [function usr]
+        self.obj_classes = {}
+        self.obj_spellings = {}
 
     def in_src(self, c):
         f = c.location.file
@@ -328,6 +408,7 @@ class TU:
             name=c.spelling, cls=cls.get_usr(), virtual=c.kind == K.CXX_METHOD and c.is_virtual_method(),
             static=c.kind == K.CXX_METHOD and c.is_static_method(), final=final, dtor=c.kind == K.DESTRUCTOR,
             sig=c.spelling + "(" + ",".join(args) + ")" + (" const" if c.is_const_method() else ""),
+            ftype=c.type.get_canonical().spelling,
             nodiscard=has_nodiscard(c) or return_type_nodiscard(c), file=self.rel(c), line=c.location.line,
             qual=qual_name(c))
 
@@ -451,6 +532,8 @@ class TU:
         ch = call.children
         if not ch:
             return []
+        if call_name(call) in MECH and strip(ch[0]) is not None and strip(ch[0]).kind == K.DECL_REF_EXPR:
+            return ch[1:]  # the kept objects of a pack are not all counted as arguments
         try:
             nargs = len(list(call.c.get_arguments()))
         except Exception:
@@ -507,8 +590,17 @@ class TU:
             obj = strip(n.children[0]) if n.children else None
             return self.record_param_use(n, obj)
         else:
-            if r is None and name:
+            head = strip(n.children[0]) if n.children else None
+            mptr = self.member_pointer(head)
+            if r is None and mptr is not None:
+                # (object->*pointer)(...): any method of the class with that type, and their overrides
+                site.update(kind="call", callee="mptr:" + mptr, qual=name, virtual=False, resolve="mptr")
+            elif r is None and name:
                 site.update(kind="call", callee="name:" + name, qual=name, virtual=False)
+                if head is not None and head.kind == K.MEMBER_REF_EXPR and head.children:
+                    # receiver->Name(...) on a receiver of a template's type: whatever methods
+                    # of that name the template is made with
+                    site["resolve"] = "name"
             else:
                 return
         site["lambdas"] = self.lambdas(n)
@@ -519,10 +611,48 @@ class TU:
         ok, why = self.tail(n)
         site["tail"] = ok
         site["why"] = why
+        site["guards"] = self.guards(n, site) if site["usage"] in ("tested", "stored") else []
+        if self.fn["ctor"]:
+            site["ctor_after"] = self.ctor_after(n)
+        site["live_args"] = ""
+        if site["lids"]:
+            for a in self.call_args(n):
+                for d in self.walk_nodes(a):
+                    if d.kind == K.LAMBDA_EXPR:
+                        break
+                    if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("begin", "end", "cbegin", "cend") and \
+                            d.children and strip(d.children[0]) is not None and self.is_live(strip(d.children[0])):
+                        b = strip(d.children[0])
+                        site["live_args"] = (b.c.spelling, self.element_class(b.c.type))
         self.fn["sites"].append(site)
         # a parameter handed on as an argument
         for i, a in enumerate(self.call_args(n)):
             self.param_arg(a, site["callee"], i, len(self.call_args(n)))
+        # a game's function handed to a function that may call it
+        site["handed"] = []
+        if site["kind"] == "call":
+            for i, a in enumerate(self.call_args(n)):
+                x = strip(a)
+                if x is not None and x.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.referenced is not None \
+                        and callable_type(x.c.referenced.type):
+                    nm = self.callable_name_decl(x.c.referenced)
+                    if nm is not None:
+                        site["handed"].append((i, nm))
+
+    def member_pointer(self, head):
+        """'class usr|function type' for a call through a pointer to a member function."""
+        if head is None or head.kind != K.BINARY_OPERATOR or len(head.children) != 2:
+            return None
+        t = head.children[1].c.type.get_canonical()
+        if t.kind != ci.TypeKind.MEMBERPOINTER:
+            return None
+        try:
+            cls = t.get_class_type().get_declaration()
+        except Exception:
+            return None
+        if cls is None or not cls.get_usr():
+            return None
+        return cls.get_usr() + "|" + t.get_pointee().spelling
 
     def param_arg(self, a, callee, i, nargs):
         x = strip(a)
@@ -544,14 +674,76 @@ class TU:
             return None
         if obj.kind == K.MEMBER_REF_EXPR or obj.kind == K.DECL_REF_EXPR:
             r = obj.c.referenced
-            if r is None or r.kind == K.PARM_DECL:
+            if r is None:
                 return None
             return self.callable_name_decl(r)
+        # an element of a list of them: handlers[i](...), handlers.at(i)(...)
+        x = obj
+        while x is not None and x.kind in (K.CALL_EXPR, K.ARRAY_SUBSCRIPT_EXPR) and x.children:
+            x = strip(x.children[0])
+            if x is not None and x.kind == K.MEMBER_REF_EXPR and x.c.referenced is not None and \
+                    x.c.referenced.kind == K.CXX_METHOD and x.children:
+                x = strip(x.children[0])
+        if x is not None and x is not obj and x.kind in (K.MEMBER_REF_EXPR, K.DECL_REF_EXPR) and \
+                x.c.referenced is not None:
+            return self.callable_name_decl(x.c.referenced, element=True)
         return None
 
-    def callable_name_decl(self, r):
+    def alias_name(self, t):
+        """The name of a class's alias for a game's callable the type is written with."""
+        for _ in range(4):
+            if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+                t = t.get_pointee()
+                continue
+            d = t.get_declaration()
+            if d is not None and d.kind in (K.TYPEDEF_DECL, K.TYPE_ALIAS_DECL) and class_of(d) is not None \
+                    and self.in_src(d):
+                return qual_name(class_of(d)) + "::" + d.spelling
+            if t.kind in (ci.TypeKind.ELABORATED, ci.TypeKind.AUTO):
+                try:
+                    t = t.get_named_type() if t.kind == ci.TypeKind.ELABORATED else t.get_canonical()
+                except Exception:
+                    return None
+                continue
+            return None
+        return None
+
+    def callable_name_decl(self, r, element=False):
+        if element:
+            # a list of a class's alias: std::vector<Owner::Handler>
+            t = r.type
+            if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+                t = t.get_pointee()
+            if t.kind == ci.TypeKind.ELABORATED:
+                t = t.get_named_type()
+            try:
+                n = t.get_num_template_arguments()
+            except Exception:
+                n = 0
+            for i in range(max(n, 0)):
+                alias = self.alias_name(t.get_template_argument_type(i))
+                if alias is not None:
+                    return (alias, "")
+            if r.kind == K.FIELD_DECL and class_of(r) is not None and self.in_src(class_of(r)):
+                return (qual_name(class_of(r)) + "::" + r.spelling, "")
+            return None
+        alias = self.alias_name(r.type)
+        if alias is not None:
+            return (alias, "")
         if r.kind == K.PARM_DECL:
             return None
+        if r.kind == K.VAR_DECL and is_local_var(r):
+            # a local copy of a game's function is that function
+            for ch in build(r).children:
+                for d in self.walk_nodes(ch):
+                    if d.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and d.c.referenced is not None and \
+                            d.c.referenced.kind in (K.FIELD_DECL, K.VAR_DECL, K.PARM_DECL) and \
+                            d.c.referenced != r:
+                        nm = self.callable_name_decl(d.c.referenced)
+                        if nm is not None:
+                            return nm
+            if r.type.get_canonical().spelling.startswith("std::vector"):
+                return None
         t = r.type
         canon = t.get_canonical()
         is_fp = canon.kind == ci.TypeKind.POINTER and canon.get_pointee().kind in (
@@ -603,6 +795,437 @@ class TU:
             return False
         base = [strip(ch) for ch in callee.children]
         return not base or all(b is not None and b.kind == K.CXX_THIS_EXPR for b in base)
+
+    # ---- what a tested answer protects ----
+
+    def guards(self, n, site):
+        """What goes wrong around a call whose answer is tested: [(kind, line, message)].
+        gone-branch: the branch taken when the answer says an object is gone touches a kept
+        object; not-kept: after the call an object is touched that the call does not keep
+        (CallOut); live-list: the call is made inside a plain walk over a list the game may
+        change (a member list: the walk goes through CallOutEach)."""
+        out = []
+        loop, elem = self.live_loop(n)
+        if loop:
+            out.append(("live-list", site["line"], loop, elem))
+        if site["kind"] != "mech" or site["name"] not in ("CallOut", "CallOutEach"):
+            return out
+        args = self.call_args(n)
+        kept = set()
+        for a in (args[1:] if site["name"] == "CallOut" else args[:1]):
+            kept |= self.object_names(a)
+        if site["name"] == "CallOut":
+            kept |= self.kept_by_name(n)
+        gone = self.gone_branch(n, site["name"])
+        if gone is not None:
+            for line, what, obj in self.object_touches(gone, n.start):
+                if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept:
+                    out.append(("gone-branch", line, "the branch taken when %s says a kept object is gone %s"
+                                % (site["name"], what)))
+                    break
+        if site["name"] == "CallOut":
+            seen = set()
+            fresh = self.given_in(args)
+            for region in self.after_call(n, gone):
+                for line, what, obj in self.object_touches(region, n.start):
+                    if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept or obj in seen or \
+                            obj in fresh or self.retested(obj, n, line):
+                        continue
+                    seen.add(obj)
+                    out.append(("not-kept", line, "%s after the CallOut of line %d, which does not keep it"
+                                % (what, site["line"]), self.obj_class(obj)))
+                fresh |= self.given_in([region])  # a local given a new value is a new object from then on
+        return out
+
+    def given_in(self, args):
+        """The locals the callable gives a new value: assigned, or handed to a parameter
+        that is a reference to a pointer (an out parameter)."""
+        out = set()
+        for a in args:
+            for d in self.walk_nodes(a):
+                if d.kind == K.BINARY_OPERATOR and op_of(d) == "=" and d.children:
+                    lhs = strip(d.children[0])
+                    if lhs is not None and lhs.kind == K.DECL_REF_EXPR and lhs.c.referenced is not None:
+                        out.add(lhs.c.referenced.get_usr())
+                elif d.kind == K.CALL_EXPR and d.c.referenced is not None:
+                    try:
+                        params = list(d.c.referenced.get_arguments())
+                    except Exception:
+                        params = []
+                    cargs = self.call_args(d)
+                    for i, p in enumerate(params):
+                        t = p.type.get_canonical()
+                        if i < len(cargs) and t.kind == ci.TypeKind.LVALUEREFERENCE and \
+                                t.get_pointee().kind == ci.TypeKind.POINTER and not t.get_pointee().is_const_qualified():
+                            x = strip(cargs[i])
+                            if x is not None and x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
+                                out.add(x.c.referenced.get_usr())
+        return out
+
+    def ctor_after(self, n):
+        """In a constructor or destructor: the objects held in locals and parameters that
+        are touched after the call (the object itself is not the game's to delete, and
+        what its fields hold is read afresh through its watched members)."""
+        out, fresh = [], self.given_in(self.call_args(n))
+        for region in self.after_call(n, None):
+            for line, what, obj in self.object_touches(region, n.start):
+                if obj != "this" and obj not in fresh:
+                    out.append((line, what, self.obj_class(obj)))
+            fresh |= self.given_in([region])
+        return out
+
+    def obj_class(self, obj):
+        """The class of a touched object ('this' or a local's usr), for the test whether the
+        mechanism can watch it."""
+        if obj == "this":
+            return self.fn["cls"]
+        return self.obj_classes.get(obj, "")
+
+    def kept_by_name(self, n):
+        """The kept objects as written (clang does not list every argument of a pack that
+        is converted on its way in): 'this', Self(), or 'name:' and a plain name."""
+        out = set()
+        # the call's own extent may end before such an argument: read on in its statement
+        holder = n
+        while holder.parent is not None and holder.kind not in (K.COMPOUND_STMT, K.IF_STMT, K.RETURN_STMT,
+                                                                   K.DECL_STMT, K.WHILE_STMT, K.FOR_STMT):
+            holder = holder.parent
+        if holder.end - n.end > 400:
+            # a long statement: the arguments end soon after what clang lists of the call
+            c = n.c
+            size = os.path.getsize(c.extent.end.file.name)
+            end = ci.SourceLocation.from_offset(c.translation_unit, c.extent.end.file, min(n.end + 400, size))
+            rng = ci.SourceRange.from_locations(c.extent.start, end)
+            toks = [t.spelling for t in c.translation_unit.get_tokens(extent=rng)]
+        else:
+            toks = [sp for sp, off in tokens(holder) if off >= n.start]
+        depth, args, cur = 0, [], []
+        for sp in toks[1:]:
+            if sp in ("(", "[", "{"):
+                depth += 1
+                if depth == 1 and sp == "(":
+                    continue
+            elif sp in (")", "]", "}"):
+                depth -= 1
+                if depth == 0:
+                    args.append(cur)
+                    break
+            elif sp == "," and depth == 1:
+                args.append(cur)
+                cur = []
+                continue
+            cur.append(sp)
+        for a in args[1:]:
+            if a in (["this"], ["Self", "(", ")"]):
+                out.add("this")
+            elif len(a) == 1 and re.match(r"^[A-Za-z_]\w*$", a[0]):
+                out.add("name:" + a[0])
+        return out
+
+    def object_names(self, a):
+        """The objects an argument of the mechanism keeps: 'this', a local's or a field's usr
+        (a watch kept keeps the pointer it was made from, too)."""
+        x = strip(a)
+        if x is not None and x.kind == K.CALL_EXPR and len(x.children) == 1 and self.on_this(x) and \
+                x.c.type.get_canonical().kind == ci.TypeKind.POINTER:
+            return {"this"}  # the object handing out itself (Self())
+        while x is not None and x.kind == K.CALL_EXPR and len(x.children) == 1:
+            x = strip(x.children[0])
+        if x is None:
+            return set()
+        if x.kind == K.CXX_THIS_EXPR:
+            return {"this"}
+        if x.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.referenced is not None:
+            r = x.c.referenced
+            out = {r.get_usr()}
+            if r.kind == K.VAR_DECL:
+                for ch in build(r).children:
+                    for d in self.walk_nodes(ch):
+                        if d.kind == K.DECL_REF_EXPR and d.c.referenced is not None:
+                            out.add(d.c.referenced.get_usr())
+                        elif d.kind == K.CXX_THIS_EXPR:
+                            out.add("this")
+            return out
+        return set()
+
+    def walk_nodes(self, n):
+        yield n
+        for ch in n.children:
+            yield from self.walk_nodes(ch)
+
+    def gone_branch(self, n, name):
+        """The statement run when the answer says an object is gone (the branch of the if
+        that tests it), or None."""
+        x, negated = n, False
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in PASS_KINDS or self.converts(p):
+                x = p
+                continue
+            if p.kind == K.UNARY_OPERATOR and op_of(p) == "!":
+                negated = not negated
+                x = p
+                continue
+            if p.kind == K.BINARY_OPERATOR:
+                op = op_of(p)
+                if op in ("&&", "||"):
+                    x = p
+                    continue
+                if op in ("==", "!=") and name == "CallOutEach":
+                    other = [strip(ch) for ch in p.children if ch is not x]
+                    if other and other[0] is not None and other[0].c.spelling == "OwnerGone":
+                        negated = negated != (op == "==")
+                        x = p
+                        continue
+                return None
+            if p.kind == K.VAR_DECL and is_local_var(p.c):
+                # the answer kept in a local: the branch of the if that tests the local
+                for u in self.uses_of(p.c.get_usr(), self.scope_of(p)):
+                    if u.start > p.end:
+                        g = self.gone_branch(u, name)
+                        if g is not None:
+                            return g
+                return None
+            if p.kind == K.IF_STMT and self.is_condition(p, x):
+                br = self.branches(p)
+                if name == "CallOutEach":
+                    negated = not negated
+                if negated:
+                    return br[0] if br else None
+                return br[1] if len(br) > 1 else None
+            return None
+        return None
+
+    def scope_of(self, n):
+        x = n
+        while x.parent is not None and x.parent.kind not in FUNC_KINDS and x.parent.kind != K.LAMBDA_EXPR:
+            x = x.parent
+        return x
+
+    def after_call(self, n, gone):
+        """The code that may run after the call when its answer says all is well: the rest
+        of each enclosing block up to the function or the callable, and every enclosing loop
+        whole (it goes round again); not the gone branch, nor the other branch of an if."""
+        out = []
+        x = n
+        leaving = None  # a break or continue met: the blocks up to its loop or switch are skipped
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
+                break
+            if leaving is not None:
+                if p.kind in LOOP_KINDS:
+                    if leaving == K.CONTINUE_STMT:
+                        out.extend(ch for ch in p.children if ch is not x)  # it goes round again
+                    leaving = None  # a break leaves the loop: what follows it runs
+                elif p.kind == K.SWITCH_STMT and leaving == K.BREAK_STMT:
+                    leaving = None
+                x = p
+                continue
+            if p.kind == K.COMPOUND_STMT:
+                for st in p.children[p.children.index(x) + 1:]:
+                    out.append(st)
+                    if st.kind in (K.RETURN_STMT, K.GOTO_STMT):
+                        return out
+                    if st.kind in (K.BREAK_STMT, K.CONTINUE_STMT):
+                        leaving = st.kind
+                        break
+            elif p.kind == K.IF_STMT:
+                br = self.branches(p)
+                if x not in br:
+                    out.extend(b for b in br if b is not gone)
+            elif p.kind in LOOP_KINDS:
+                out.extend(ch for ch in p.children if ch is not x)
+            elif p.kind == K.BINARY_OPERATOR and op_of(p) in ("&&", "||", ","):
+                out.extend(p.children[p.children.index(x) + 1:])
+            x = p
+        return out
+
+    def object_touches(self, n, before):
+        """The objects a statement touches: (line, what, 'this' or the usr of a local or a
+        parameter holding a pointer or a reference made before offset `before`)."""
+        out = []
+        k = n.kind
+        if k == K.LAMBDA_EXPR:
+            return out
+        if k == K.MEMBER_REF_EXPR:
+            b = strip(n.children[0]) if n.children else None
+            r = n.c.referenced
+            if b is None and r is not None and (r.kind == K.FIELD_DECL or (r.kind == K.CXX_METHOD and
+                                                                             not r.is_static_method())):
+                out.append((n.c.location.line, "touches this (%s)" % n.c.spelling, "this"))
+            elif b is not None and b.kind == K.DECL_REF_EXPR and self.deref(n):
+                v = b.c.referenced
+                if v is not None and is_local_var(v) and v.extent.start.offset < before and self.holds_object(v):
+                    self.obj_classes[v.get_usr()] = self.pointee_class(v)
+                    self.obj_spellings[v.get_usr()] = v.spelling
+                    out.append((n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling), v.get_usr()))
+        elif k == K.CXX_THIS_EXPR:
+            out.append((n.c.location.line, "touches this", "this"))
+        elif k == K.UNARY_OPERATOR and n.children and op_of(n) == "*":
+            b = strip(n.children[0])
+            if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
+                    b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
+                self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
+                self.obj_spellings[b.c.referenced.get_usr()] = b.c.spelling
+                out.append((n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
+        elif k in (K.BINARY_OPERATOR,) and n.children and op_of(n) == "=":
+            # a local given a new value is a new object from then on
+            lhs = strip(n.children[0])
+            if lhs is not None and lhs.kind == K.DECL_REF_EXPR and lhs.c.referenced is not None:
+                out.append((n.c.location.line, "", "=" + lhs.c.referenced.get_usr()))
+        for ch in n.children:
+            out.extend(self.object_touches(ch, before))
+        # a local made new after the call is no longer the object the call was told of
+        fresh = {o[1:] for _, _, o in out if o.startswith("=")}
+        return [t for t in out if not t[2].startswith("=") and t[2] not in fresh]
+
+    def pointee_class(self, v):
+        d = v.type.get_canonical().get_pointee().get_declaration()
+        d = d.get_definition() or d if d is not None else None
+        return d.get_usr() if d is not None and d.kind != K.NO_DECL_FOUND else ""
+
+    def holds_object(self, v):
+        """A local or parameter that points to or refers to an object of the library."""
+        t = v.type.get_canonical()
+        if t.kind in (ci.TypeKind.POINTER, ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            d = t.get_pointee().get_declaration()
+            return d is not None and d.kind != K.NO_DECL_FOUND and self.in_src(d) and \
+                d.spelling not in SAFE_LOCAL_TYPES
+        return False
+
+    def retested(self, obj, call, line):
+        """An object whose watch is tested again after the call, before it is touched."""
+        for v in self.walk_nodes(self.scope_of(call)):
+            if v.kind != K.VAR_DECL or v.start > call.start:
+                continue
+            if obj not in self.object_names_of_var(v):
+                continue
+            for u in self.uses_of(v.c.get_usr(), self.scope_of(call)):
+                if call.end < u.start and u.c.location.line <= line and self.in_test(u):
+                    return True
+        return False
+
+    def in_test(self, u):
+        """A read inside the condition of an if, a loop or ?: (life.Alive(), !watch.Gone(), ptr)."""
+        x = u
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in (K.IF_STMT, K.WHILE_STMT, K.DO_STMT, K.FOR_STMT, K.SWITCH_STMT):
+                return self.is_condition(p, x)
+            if p.kind == K.CONDITIONAL_OPERATOR:
+                return p.children and p.children[0] is x
+            if p.kind in (K.COMPOUND_STMT, K.LAMBDA_EXPR) or p.kind in FUNC_KINDS:
+                return False
+            x = p
+        return False
+
+    def object_names_of_var(self, v):
+        t = v.c.type.get_canonical().spelling
+        if not any(w in t for w in SAFE_LOCAL_TYPES):
+            return set()
+        out = set()
+        for d in self.walk_nodes(v):
+            if d is not v and d.kind == K.DECL_REF_EXPR and d.c.referenced is not None:
+                out.add(d.c.referenced.get_usr())
+            elif d.kind == K.CXX_THIS_EXPR:
+                out.add("this")
+        return out
+
+    def live_loop(self, n):
+        """The member list walked by a plain loop around the call, or ''."""
+        x = n
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
+                return "", ""
+            if p.kind == K.COMPOUND_STMT and any(st.kind in (K.RETURN_STMT, K.BREAK_STMT, K.GOTO_STMT)
+                                                 for st in p.children[p.children.index(x) + 1:]):
+                return "", ""  # the walk ends after the call: nothing of the list is read again
+            if p.kind in LOOP_KINDS and x is self.loop_body(p):
+                what, elem = self.live_list(p)
+                if what:
+                    return "the call is made inside a plain loop over %s, which the game may change or " \
+                           "empty there; the walk goes through CallOutEach" % what, elem
+            x = p
+        return "", ""
+
+    def loop_body(self, loop):
+        return loop.children[-1] if loop.kind != K.DO_STMT else loop.children[0]
+
+    def live_list(self, loop):
+        """The list a range-for or a loop over iterators walks, when the game may change it,
+        and the class of its elements.  A loop by index that reads the list again at every
+        step (i < list.size(), list[i]) touches no iterator the change invalidates."""
+        if loop.kind == K.CXX_FOR_RANGE_STMT:
+            rng = [ch for ch in loop.children[:-1] if ch.kind != K.VAR_DECL]
+            for r in rng:
+                x = strip(r)
+                if x is not None and self.is_live(x):
+                    return x.c.spelling or "a list", self.element_class(x.c.type)
+            return "", ""
+        for ch in loop.children:
+            if ch is self.loop_body(loop):
+                continue
+            for d in self.walk_nodes(ch):
+                if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("end", "cend") and d.children:
+                    b = strip(d.children[0])
+                    if b is not None and self.is_live(b):
+                        return b.c.spelling or "a list", self.element_class(b.c.type)
+        return "", ""
+
+    def element_class(self, t):
+        t = t.get_canonical()
+        if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            t = t.get_pointee()
+        try:
+            n = t.get_num_template_arguments()
+        except Exception:
+            n = 0
+        for i in range(max(n, 0)):
+            a = t.get_template_argument_type(i).get_canonical()
+            if a.kind == ci.TypeKind.POINTER:
+                d = a.get_pointee().get_declaration()
+                if d is not None and d.kind != K.NO_DECL_FOUND:
+                    return d.get_usr()
+        return ""
+
+    def is_live(self, x):
+        """A container of the library's objects reached through this, a pointer or a global."""
+        if x.kind == K.MEMBER_REF_EXPR and x.c.referenced is not None and x.c.referenced.kind == K.FIELD_DECL:
+            return self.deref(x) and self.of_objects(x.c.type)
+        if x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
+            r = x.c.referenced
+            if r.kind == K.VAR_DECL and not is_local_var(r):
+                return self.of_objects(r.type)
+            if is_local_var(r) and r.type.kind == ci.TypeKind.LVALUEREFERENCE:
+                return self.of_objects(r.type.get_pointee())
+        return False
+
+    def of_objects(self, t):
+        """A container whose elements are pointers to the library's objects."""
+        sp = t.get_canonical().spelling
+        if "WatchedPtr" in sp or "<" not in sp:
+            return False
+        for nm in re.findall(r"(\w+) \*", sp):
+            d = self.class_by_name(nm)
+            if d:
+                return True
+        return False
+
+    def class_by_name(self, nm):
+        global _CLASS_NAMES
+        try:
+            _CLASS_NAMES
+        except NameError:
+            _CLASS_NAMES = set()
+            for d, _, names in os.walk(self.src):
+                for f in names:
+                    if f.endswith(".h"):
+                        with open(os.path.join(d, f), encoding="utf-8", errors="replace") as fh:
+                            _CLASS_NAMES.update(re.findall(r"^\s*(?:class|struct)\s+(?:\[\[\w+\]\]\s+)?(\w+)",
+                                                           fh.read(), re.M))
+        return nm in _CLASS_NAMES
 
     # ---- how the value of a call is used ----
 
@@ -669,11 +1292,26 @@ class TU:
             x = x.parent
         if x.parent is None:
             return "stored"
-        sibs = x.parent.children
         usr = var.get_usr()
+        # if (const bool alive = CallOut(...); !alive): the test is the statement's own condition
+        p = holder
+        while p.parent is not None and p.parent.kind in (K.VAR_DECL, K.DECL_STMT):
+            p = p.parent
+        if p is not holder and p.parent is not None and p.parent.kind in (K.IF_STMT, K.SWITCH_STMT, K.WHILE_STMT):
+            stmt = p.parent
+            br = self.branches(stmt)
+            for ch in stmt.children:
+                if ch is p or ch in br:
+                    continue
+                if any(self.usage(u) in ("tested", "returned", "stored") for u in self.uses_of(usr, ch)):
+                    return "stored"
+            return "other"
+        sibs = x.parent.children
         for st in sibs[sibs.index(x) + 1:]:
-            if any(True for _ in self.uses_of(usr, st)):
-                return "stored"
+            uses = list(self.uses_of(usr, st))
+            if uses:
+                # read as a test: (void)alive only silences the compiler
+                return "stored" if any(self.usage(u) in ("tested", "returned", "stored") for u in uses) else "other"
             if self.touches(st):
                 return "other"
         return "stored"
@@ -689,7 +1327,19 @@ class TU:
 
     def branches(self, stmt):
         """The statements of an if (then, else) or the body of a while or switch."""
+        if stmt.br is None:
+            stmt.br = self.find_branches(stmt)
+        return stmt.br
+
+    def find_branches(self, stmt):
         toks = tokens(stmt)
+        if not toks or toks[0][1] != stmt.start:
+            # written by a macro: the tokens are the macro's; the condition is the first
+            # expression after the declarations an if or switch may start with
+            rest = list(stmt.children)
+            while rest and rest[0].kind in (K.DECL_STMT, K.VAR_DECL):
+                rest.pop(0)
+            return rest[1:] or stmt.children[-1:]
         depth, close = 0, None
         for sp, off in toks:
             if sp == "(":
@@ -944,6 +1594,22 @@ class TU:
             return False  # a member of a value the call gave back
         return True
 
+    def on_own_field(self, call):
+        callee = strip(call.children[0]) if call.children else None
+        if callee is None or callee.kind != K.MEMBER_REF_EXPR or not callee.children:
+            return False
+        b = strip(callee.children[0])
+        return b is not None and b.kind == K.MEMBER_REF_EXPR and self.own_field(b) and \
+            b.c.type.get_canonical().kind == ci.TypeKind.RECORD
+
+    def own_field(self, m):
+        """A field of the object itself (this->_x or _x), not read through a pointer it holds."""
+        r = m.c.referenced
+        if r is None or r.kind != K.FIELD_DECL:
+            return False
+        b = strip(m.children[0]) if m.children else None
+        return b is None or b.kind == K.CXX_THIS_EXPR
+
     def call_touch(self, call):
         r = call.c.referenced
         if r is None:
@@ -970,6 +1636,18 @@ class TU:
     def touches(self, n):
         """What an expression or statement touches of the objects, or '' when nothing."""
         k = n.kind
+        if self.fn["ctor"]:
+            # The object being made or destroyed is not the game's to delete: its own fields
+            # and methods may be used after a call-out; what it points to may not.
+            if k == K.CXX_THIS_EXPR or (k == K.MEMBER_REF_EXPR and self.own_field(n)):
+                return ""
+            if k == K.CALL_EXPR and n.c.referenced is not None and n.c.referenced.kind == K.CXX_METHOD and \
+                    (self.on_this(n) or self.on_own_field(n)):
+                for a in self.call_args(n):
+                    t = self.touches(a)
+                    if t:
+                        return t
+                return ""
         if k == K.CXX_THIS_EXPR:
             return "then uses this"
         if k == K.MEMBER_REF_EXPR:
@@ -1018,8 +1696,64 @@ def parse_one(job):
     r = TU(src, flags, _SEEN)
     if not diags:
         r.visit(tu.cursor)
-    return dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
-                setters=r.setters)
+    out = dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
+               setters=r.setters)
+    if diags or not conditional(path, tu, src):
+        return out
+    # Code a release build compiles and a debug build does not (or the other way round): the
+    # file is read again with NDEBUG defined, and what that reading finds is added.
+    global _SEEN_NDEBUG
+    try:
+        _SEEN_NDEBUG
+    except NameError:
+        _SEEN_NDEBUG = set()
+    tu2 = index.parse(path, args=flags + ["-DNDEBUG"])
+    diags2 = ["%s:%s: %s (with NDEBUG)" % (d.location.file, d.location.line, d.spelling) for d in tu2.diagnostics
+              if d.severity >= ci.Diagnostic.Error]
+    if diags2:
+        out["diags"] = diags2
+        return out
+    r2 = TU(src, flags, _SEEN_NDEBUG)
+    r2.visit(tu2.cursor)
+    for k in ("classes", "methods", "setters"):
+        for key, v in getattr(r2, k).items():
+            out[k].setdefault(key, v)
+    for usr, f2 in r2.functions.items():
+        f = out["functions"].get(usr)
+        if f is None:
+            out["functions"][usr] = f2
+            continue
+        have = {(x["file"], x["line"], x["kind"], x["callee"]) for x in f["sites"]}
+        f["sites"].extend(x for x in f2["sites"] if (x["file"], x["line"], x["kind"], x["callee"]) not in have)
+        for i, uses in f2["param_uses"].items():
+            f["param_uses"].setdefault(i, []).extend(uses)
+    return out
+
+
+CONDITIONAL = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b", re.M)
+
+
+def conditional(path, tu, src):
+    """Whether the file, or a header of the library it includes, compiles code only on a
+    condition of the preprocessor (NDEBUG among them)."""
+    files = {path}
+    for inc in tu.get_includes():
+        nm = os.path.abspath(inc.include.name)
+        if nm.startswith(src + os.sep):
+            files.add(nm)
+    for nm in files:
+        if nm not in _CONDITIONAL_FILES:
+            try:
+                with open(nm, encoding="utf-8", errors="replace") as fh:
+                    _CONDITIONAL_FILES[nm] = bool(CONDITIONAL.search(fh.read()))
+            except OSError:
+                _CONDITIONAL_FILES[nm] = False
+        if _CONDITIONAL_FILES[nm]:
+            return True
+    return False
+
+
+_CONDITIONAL_FILES = {}
 
 
 # ---- the inventory -----------------------------------------------------------------------
@@ -1057,9 +1791,11 @@ def read_inventory(path):
                     outside += ch
             callers = re.findall(r"`(\w+)::(~?\w+)`", outside)
             may = [w.strip() for w in cells[2].split(",")] if len(cells) > 2 else []
+            forbidden = cells[3].strip() if len(cells) > 3 else ""
             rows.append(dict(cls=m.group(1), method=m.group(2), variant=m.group(3) or "", line=n,
                              callers=["%s::%s" % c for c in callers],
-                             mayDelete=[w for w in may if w and w not in ("—", "-")]))
+                             mayDelete=[w for w in may if w and w not in ("—", "-")],
+                             forbids=forbidden not in ("", "—", "-")))
     return rows, notlines
 
 
@@ -1204,6 +1940,40 @@ class Check:
                                 changed = True
         self.mech_pos = mech_pos
 
+        # parameters a function calls outside the mechanism, itself or through those it hands them to
+        bare = {}
+        for usr, f in fns.items():
+            for i, uses in f["param_uses"].items():
+                if any(u[0] == "called" and not in_mech(u[1]) for u in uses):
+                    bare.setdefault(usr, set()).add(int(i))
+        changed = True
+        while changed:
+            changed = False
+            for usr, f in fns.items():
+                for i, uses in f["param_uses"].items():
+                    if int(i) in bare.get(usr, ()):
+                        continue
+                    if any(u[0] == "arg" and u[2] in bare.get(u[1], ()) and not in_mech(
+                            next((s["lambdas"] for s in f["sites"] if s["callee"] == u[1]), [])) for u in uses):
+                        bare.setdefault(usr, set()).add(int(i))
+                        changed = True
+        # a game's function handed to one of them is called there: the handing is the call
+        for usr, f in fns.items():
+            extra = []
+            for s in f["sites"]:
+                for i, nm in s.get("handed", []):
+                    if any(i in bare.get(t, ()) for t in [s["callee"]] + s.get("cands", [])):
+                        d = dict(s)
+                        d.update(kind="callable", callee="callable:" + nm[0], callable=nm, handed=[], guards=[])
+                        extra.append(d)
+            f["sites"].extend(extra)
+
+        # calls a template or a pointer to a member leaves open: the methods they may be
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                if s.get("resolve"):
+                    self.resolve(s)
+
         # hooks: which sites call into game code, and which of those may delete
         hook_sites = []
         seeds = {}
@@ -1268,20 +2038,42 @@ class Check:
                 if s["reaching"]:
                     for l in s["lambdas"]:
                         lam_reach.add(l[3])
+        # a function handed a callable that may reach such a site reaches it too: the mechanism,
+        # a library template that hands it to the mechanism, or any other (std::for_each, a
+        # helper of the library), which may go on after the callable
         for usr, f in fns.items():
             for s in f["sites"]:
-                if not s["reaching"] and (s["kind"] == "mech" or s["callee"] in mech_pos):
-                    if any(l in lam_reach for l in s["lids"]):
-                        s["reaching"] = True
+                if not s["reaching"] and any(l in lam_reach for l in s["lids"]):
+                    s["reaching"] = True
+                    if s["kind"] == "call" and s["callee"] not in mech_pos:
+                        s["handed_reach"] = True
+                        if s.get("live_args") and self.watchable(s["live_args"][1]):
+                            self.add(s["file"], s["line"], "live-list", "%s: %s is handed a callable that may "
+                                     "call into game code, to walk %s, which the game may change or empty there; "
+                                     "the walk goes through CallOutEach" % (f["qual"], self.site_name(s),
+                                                                             s["live_args"][0]))
 
         for usr, f, s in hook_sites:
             if not s["guarded"]:
                 self.add(s["file"], s["line"], "bare-hook", "%s calls %s into game code outside CallOut"
                          % (f["qual"], self.site_name(s)))
 
+        # what a tested answer protects
+        for usr, f in fns.items():
+            if f["file"].endswith("foundation/CallOut.h"):
+                continue
+            for s in f["sites"]:
+                if not s["reaching"]:
+                    continue
+                for g in s.get("guards", []):
+                    kind, line, msg = g[:3]
+                    if kind in ("not-kept", "live-list") and not self.watchable(g[3]):
+                        continue  # nothing the game deletes, nor anything the mechanism can keep
+                    self.add(s["file"], line, kind, "%s: %s" % (f["qual"], msg))
+
         # answers
         for usr, f in fns.items():
-            if f["file"].endswith("foundation/CallOut.h") or f["ctor"]:
+            if f["file"].endswith("foundation/CallOut.h"):
                 continue
             for s in f["sites"]:
                 if not s["reaching"] or self.answer_used(s):
@@ -1296,6 +2088,10 @@ class Check:
                              "goes through CallOut" % f["qual"])
                     continue
                 ok, why = s["tail"], s["why"]
+                if f["ctor"] and "ctor_after" in s and not (ok and why == "lambda"):
+                    touched = [t for t in s["ctor_after"] if self.watchable(t[2])]
+                    ok = not touched
+                    why = "then %s (line %d)" % (touched[0][1], touched[0][0]) if touched else ""
                 if ok and why == "lambda":
                     lam = s["lambdas"][0] if s["lambdas"] else ("", -1, 0)
                     if self.is_mech_place(lam, mech_pos):
@@ -1313,7 +2109,9 @@ class Check:
                     msg = "%s: %s is called into game code and %s" % (f["qual"], what, why)
                 else:
                     nd = self.nodiscard(s)
-                    step = next((reach[t] for t in self.targets(s) if t in reach), "hands a call-out to the mechanism")
+                    step = next((reach[t] for t in self.targets(s) if t in reach),
+                                "is handed a callable that does" if s.get("handed_reach")
+                                else "hands a call-out to the mechanism")
                     if not nd and s["usage"] in ("tested", "returned", "stored"):
                         msg = "%s: %s may call into game code (it %s); its answer is used here but is not " \
                               "[[nodiscard]], so a caller may drop it" % (f["qual"], what, step)
@@ -1324,6 +2122,79 @@ class Check:
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
         self.inventory(hook_sites)
+        self.narrowed()
+
+    def narrowed(self):
+        """A hook the library calls from inside its own handling of another hook allows at
+        least what that hook allows: a game's override of the outer hook may do there what the
+        library's own handling does, and more.  A step (`—`) reached from the library's own
+        definition of a hook whose row lets the game delete something is named, unless its
+        row says what it forbids (the library stops there with its assertion)."""
+        fns = self.functions
+        named = set()
+        for usr, f in sorted(fns.items()):
+            m = self.methods.get(usr)
+            if m is None or not m["virtual"] or f["file"].endswith("foundation/CallOut.h"):
+                continue
+            outer = self.row_for(m["cls"], m["name"])
+            if outer is None or not set(outer["mayDelete"]) & RECEIVER_WORDS:
+                continue
+            # the object itself: what the library's own handling does on it, call by call
+            seen, todo = {usr}, collections.deque([(usr, f["qual"])])
+            while todo:
+                cur, path = todo.popleft()
+                g = fns.get(cur)
+                if g is None:
+                    continue
+                for s in g["sites"]:
+                    if not s.get("on_this"):
+                        continue
+                    if s.get("hook") and s["row"] is not None and not s["row"]["mayDelete"] and \
+                            not s["row"]["forbids"] and s["row"]["line"] not in named:
+                        named.add(s["row"]["line"])
+                        r = s["row"]
+                        self.add(self.docrel, r["line"], "narrowed",
+                                 "%s::%s allows nothing, but the library calls it on the same object from inside "
+                                 "its own handling of %s::%s (%s, at %s:%d), whose row lets the game delete %s: "
+                                 "a game does the same there" % (r["cls"], r["method"], outer["cls"],
+                                                                 outer["method"], path, s["file"], s["line"],
+                                                                 ", ".join(outer["mayDelete"])))
+                    for t in self.targets(s):
+                        if t not in seen and t in fns:
+                            seen.add(t)
+                            todo.append((t, path + " > " + fns[t]["qual"]))
+
+    def watchable(self, cls):
+        """An object the mechanism can keep, and so one a game may delete: a class with a
+        Watched() of its own or a base's, or a listener."""
+        if cls not in self.classes:
+            return False
+        for c in self.above(cls):
+            if self.classes[c]["name"] == "Listener" or "Watched" in {
+                    self.methods[m]["name"] for m in self.cls_methods.get(c, [])}:
+                return True
+        return False
+
+    def resolve(self, s):
+        """A call made on a receiver of a template's type, or through a pointer to a member:
+        the methods it may reach.  It is a hook call when one of them is; its reach is theirs."""
+        if s["resolve"] == "name":
+            cands = [u for u, m in self.methods.items() if m["name"] == s["name"] and not m["dtor"]]
+        else:
+            cls, _, ftype = s["callee"][5:].partition("|")
+            line = set(self.above(cls)) | set(self.below(cls))
+            cands = [u for u, m in self.methods.items() if m["cls"] in line and m["ftype"] == ftype
+                     and not m["static"]]
+        cands.sort(key=lambda u: (self.methods[u]["file"], self.methods[u]["line"]))
+        s["cands"] = cands
+        hooks = [u for u in cands if self.overridable(u) and
+                 (not self.not_callout(u) or self.row_for(self.methods[u]["cls"], self.methods[u]["name"]))]
+        if hooks:
+            s["callee"] = hooks[0]
+            s["virtual"] = True
+        elif cands:
+            s["callee"] = cands[0]
+            s["virtual"] = any(self.methods[u]["virtual"] for u in cands)
 
     def site_row(self, s):
         if s["kind"] == "callable":
@@ -1365,9 +2236,10 @@ class Check:
     def targets(self, s):
         if s["kind"] != "call":
             return []
-        out = [s["callee"]]
+        out = [s["callee"]] + s.get("cands", [])
         if s.get("virtual"):
-            out += self.overrides.get(s["callee"], [])
+            for c in [s["callee"]] + s.get("cands", []):
+                out += self.overrides.get(c, [])
         return out
 
     def nodiscard(self, s):

@@ -1048,12 +1048,15 @@ void CastMemberDialog::Animate(unsigned int ms) {
     if (!busy) {
         if (_pressedItem == nullptr && !RefuseMouse() && !(Fading() && GetAlpha() < 231)) {
             const int mx = screen->GetLastMouseX(), my = screen->GetLastMouseY();
-            for (DialogItem* item : _items) {
+            // A tooltip's showing may reach the game, which may delete the dialog or an item
+            // of it: the walk watches both.
+            const WalkEnd end = CallOutEach(this, _items, [&](DialogItem* item) {
                 const bool inside = item->Contains(mx, my);
                 if (item->_type == DIALOGITEM_BUTTON || item->_type == DIALOGITEM_CUSTOMBUTTON)
                     item->SwapImages(inside, false);
-                if (item->_tooltipCfg != nullptr && !ShowItemTooltip(item, inside && !_detached, mx, my)) return;
-            }
+                return item->_tooltipCfg != nullptr && !ShowItemTooltip(item, inside && !_detached, mx, my);
+            });
+            if (end != WalkEnd::Finished) return;
         }
         if (RefuseMouse()) {
             if (_pressedItem != nullptr) {
@@ -1098,7 +1101,7 @@ bool CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int
             item->_tooltip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
         return true;
     }
-    if (!CallOut([&] { tip->MoveWithOffsets(x, y); }, this)) return false;
+    if (!CallOut([&] { tip->MoveWithOffsets(x, y); }, this, tip)) return false;
     tip->SetPriority(1, false);
     tip->Show();
     tip->FadeIn(tip->GetFadeAlphaMax(), static_cast<unsigned int>(tip->GetFadeInSpeed()), nullptr);

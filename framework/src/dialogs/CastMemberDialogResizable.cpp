@@ -217,7 +217,7 @@ void CastMemberDialogResizable::Init(ConfigFile* cfg, const std::string& section
     const int appH = app != nullptr ? app->GetAppHeight() : 600;
     if (p.x == -1) p.x = (appW - w) / 2;
     if (p.y == -1) p.y = (appH - h) / 2;
-    if (!CallOut([&] { Move(p.x, p.y, true); }, this)) return;
+    if (!CallOut([&] { Move(p.x, p.y, true); }, this, app)) return;
 
     Canvas* canvas = nullptr;
     SDL_PixelFormat* fmt = GetSWPixelFormat();

@@ -345,12 +345,20 @@ bool AppScript::ShowNewsLines() {
     if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return true;
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
-    // Letting a line go may reach the game (its hover ended), which may end the shell.
-    for (CastMember* old : _newsTexts) {
-        if (old == nullptr) continue;  // deleted by the game
-        Cast* owner = old->GetCast();
-        if (!CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this)) return false;
-    }
+    // Letting a line go may reach the game (its hover ended), which may end the shell or
+    // delete the other lines: the walk goes over the lines as they stood, skipping those
+    // gone or taken off the list since.
+    std::vector<CastMember*> walk(_newsTexts.begin(), _newsTexts.end());
+    const WalkEnd end = CallOutEach(
+        this, walk,
+        [this](std::size_t, const CastMember* line) {
+            return std::find(_newsTexts.begin(), _newsTexts.end(), line) != _newsTexts.end();
+        },
+        [&](CastMember* old) {
+            Cast* owner = old->GetCast();
+            return !CallOut([&] { (owner != nullptr ? owner : &_menuCast)->SafeDelete(old); }, this);
+        });
+    if (end != WalkEnd::Finished) return false;
     _newsTexts.clear();
     std::vector<std::string> lines;
     StringUtils::WordWrap(_menuConfig->news, lines, _menuConfig->newsLineLength, _menuConfig->newsFont);
@@ -454,7 +462,8 @@ void AppScript::DoState(int state) {
             }
             if (game != nullptr) _framework->ShowFPS(game->fps);
             // The cursors are sprites of the current cast: dressing them reaches the game.
-            if (!CallOut([&] { _framework->CreateCursors(_splashConfig, _currentCast); }, Self(), _framework)) return;
+            if (!CallOut([&] { _framework->CreateCursors(_splashConfig, _currentCast); }, Self(), _framework, manager))
+                return;
             Application::AllowDialogDropShadows(true);
             if (game != nullptr) {
                 _framework->SetHighDetail(game->highdetail);
@@ -507,9 +516,9 @@ void AppScript::DoState(int state) {
             if (MultiplayerGame() && updater != nullptr && updater->IsRunning()) {
                 if (_connectDialog == nullptr || !_connectDialog->IsVisible()) {
                     if (auto* cast = _currentCast;
-                        cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self()))
+                        cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, Self(), manager))
                         return;
-                    if (!CallOut([&] { ShowConnectDialog(); }, Self())) return;
+                    if (!CallOut([&] { ShowConnectDialog(); }, Self(), manager)) return;
                     if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                 }
@@ -518,14 +527,14 @@ void AppScript::DoState(int state) {
             }
             if (CollectUpdater()) {
                 if (_earlyUpdate && _updaterResponse.find("oof*") != std::string::npos &&
-                    !CallOut([&] { ShowUpdaterDialog(_updaterResponse); }, this))
+                    !CallOut([&] { ShowUpdaterDialog(_updaterResponse); }, this, manager))
                     return;
                 if (MultiplayerGame() && !_connected) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
                     if (!DropConnectDialogs()) return;
-                    if (!CallOut([&] { ShowConnectProblemDialog(); }, Self())) return;
+                    if (!CallOut([&] { ShowConnectProblemDialog(); }, Self(), manager)) return;
                     if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);
                     break;

@@ -401,7 +401,7 @@ void CastMember::OnMouseHover(int x, int y) {
     // A tooltip coming back is no longer on its way out, or the end of the old fade-out
     // would hide it again half-way through the fade-in.
     _tooltipFadingOut = false;
-    if (!CallOut([&] { tooltip->MoveWithOffsets(x, y); }, this)) return;
+    if (!CallOut([&] { tooltip->MoveWithOffsets(x, y); }, this, tooltip)) return;
     tooltip->SetPriority(1, false);
     tooltip->Show();
     tooltip->FadeIn(tooltip->GetFadeAlphaMax(), static_cast<unsigned int>(tooltip->GetFadeInSpeed()), nullptr);

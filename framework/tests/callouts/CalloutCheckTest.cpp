@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kCallOutHeader = R"(#pragma once
+#include <vector>
 template <class Call, class... Kept>
 [[nodiscard]] bool CallOut(Call&& call, const Kept*...) {
     call();
@@ -28,9 +29,20 @@ template <class Call, class... Kept>
 decltype(auto) CallOutStep(Call&& call, const Kept*...) {
     return call();
 }
+enum class WalkEnd { Finished, Stopped, OwnerGone };
+template <class Owner, class T, class Step>
+WalkEnd CallOutEach(const Owner*, const std::vector<T*>& list, Step&& step) {
+    const std::vector<T*> walk = list;
+    for (T* element : walk)
+        if (step(element)) return WalkEnd::Stopped;
+    return WalkEnd::Finished;
+}
 )";
 
 const char* const kSpriteHeader = R"(#pragma once
+#include <functional>
+#include <vector>
+
 class SpriteListener {
 public:
     virtual ~SpriteListener() = default;
@@ -39,24 +51,60 @@ public:
 
 class Sprite {
 public:
-    virtual ~Sprite() = default;
+    using MoveHandler = std::function<void(int x)>;
+    Sprite() = default;
+    virtual ~Sprite();
     virtual void OnMove(int x);
     virtual int Step() const;
     [[nodiscard]] bool Move(int x);
     void Drag(int x);
+    void Drop(int x);
+    void Throw(Sprite* target, int x);
+    void MoveChildren(int x);
+    [[nodiscard]] bool Bounce(int x);
+    void Repeat(void (Sprite::*hook)(int), int x);
+    void Fire(int x);
+    void FireAll(int x);
     void SetListener(SpriteListener* listener) { _listener = listener; }
+    void SetHandler(MoveHandler handler) { _handler = handler; }
+    int Watched() const { return _x; }  // what the mechanism watches: a game may delete a sprite
 
 private:
+    template <class Receiver>
+    [[nodiscard]] static bool Tell(Receiver* receiver, int x);
+    void Run(const std::function<void(int)>& handler, int x);
+
     SpriteListener* _listener = nullptr;
+    Sprite* _parent = nullptr;
+    MoveHandler _handler;
+    std::vector<MoveHandler> _handlers;
+    std::vector<Sprite*> _children;
     int _x = 0;
     int _drags = 0;
 };
 )";
 
-// The sound version: every hook goes through the mechanism, and Drag tests Move's answer
-// before it touches the sprite again.
+// The sound version: every hook goes through the mechanism, every answer that may say an
+// object is gone is tested before the object is touched again, and what is touched after a
+// CallOut is what it keeps.
 const char* const kSpriteSource = R"(#include "foundation/CallOut.h"
 #include "stage/Sprite.h"
+
+#include <algorithm>
+
+// Leaves the caller when the call says an object it keeps is gone.
+#define RETURN_IF_GONE(call) \
+    if (!(call)) return
+
+namespace {
+int thrown = 0;
+}  // namespace
+
+Sprite::~Sprite() {
+    Sprite* parent = _parent;
+    if (parent == nullptr || !parent->Move(_x)) return;
+    parent->_drags = 0;
+}
 
 void Sprite::OnMove(int) {}
 int Sprite::Step() const { return 1; }
@@ -73,15 +121,65 @@ void Sprite::Drag(int x) {
     if (!Move(x)) return;
     ++_drags;
 }
+
+void Sprite::Drop(int x) {
+    if (const auto alive = Move(x); !alive) return;
+    ++_drags;
+}
+
+void Sprite::Throw(Sprite* target, int x) {
+    if (!CallOut([&] { target->OnMove(x); }, this, target)) {
+        ++thrown;
+        return;
+    }
+    target->_x = _x;
+    RETURN_IF_GONE(CallOut([&] { OnMove(x); }, this));
+    ++_drags;
+}
+
+void Sprite::MoveChildren(int x) {
+    const WalkEnd end =
+        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, child); });
+    if (end == WalkEnd::OwnerGone) return;
+    ++_drags;
+}
+
+template <class Receiver>
+bool Sprite::Tell(Receiver* receiver, int x) {
+    return CallOut([&] { receiver->OnMove(x); }, receiver);
+}
+
+bool Sprite::Bounce(int x) {
+    return Tell(this, x);
+}
+
+void Sprite::Repeat(void (Sprite::*hook)(int), int x) {
+    CallOutLast([&] { (this->*hook)(x); });
+}
+
+void Sprite::Run(const std::function<void(int)>& handler, int x) {
+    handler(x);
+}
+
+void Sprite::Fire(int x) {
+    CallOutLast([&] { Run(_handler, x); });
+}
+
+void Sprite::FireAll(int x) {
+    const std::vector<MoveHandler> handlers = _handlers;
+    for (const MoveHandler& handler : handlers)
+        if (!CallOut([&] { handler(x); }, this)) return;
+}
 )";
 
 const char* const kInventory = R"(# Call-outs
 
 | Call-out | Called by | May delete | Forbidden (assertion) |
 | --- | --- | --- | --- |
-| `Sprite::OnMove` | `Sprite::Move` (from `Sprite::Drag`) | self | — |
+| `Sprite::OnMove` | `Sprite::Move`, `Sprite::Throw`, `Sprite::MoveChildren`, `Sprite::Tell`, `Sprite::Repeat` (from `Sprite::Drag`) | self | — |
 | `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |
 | `Sprite::Step` | `Sprite::Move` | — | — |
+| `Sprite::MoveHandler` | `Sprite::Fire`, `Sprite::FireAll` | self | — |
 
 ## Not call-outs
 
@@ -93,18 +191,23 @@ struct CheckRun {
     std::string out;
 };
 
-CheckRun RunCheck(const fs::path& root) {
-    const std::string command = "/usr/bin/python3 '" TYVO_CALLOUTS_TOOL "' --jobs 1 --src '" +
-                                (root / "framework" / "src").string() + "' --doc '" +
-                                (root / "docs" / "callouts.md").string() + "' 2>&1";
+std::string CheckCommand(const fs::path& root) {
+    return "/usr/bin/python3 '" TYVO_CALLOUTS_TOOL "' --jobs 1 --src '" + (root / "framework" / "src").string() +
+           "' --doc '" + (root / "docs" / "callouts.md").string() + "' 2>&1";
+}
+
+CheckRun Finish(FILE* pipe) {
     CheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.out += buffer;
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+CheckRun RunCheck(const fs::path& root) {
+    return Finish(popen(CheckCommand(root).c_str(), "r"));
 }
 
 void Write(const fs::path& file, const std::string& text) {
@@ -142,9 +245,34 @@ protected:
         return RunCheck(root_);
     }
 
+    // Each mistake in a library of its own, a few checks at a time: one check reads its
+    // file in a few seconds, and the table is long.
+    std::vector<CheckRun> CheckEach(const std::vector<Mistake>& mistakes);
+
     fs::path root_;
 };
 
+std::vector<CheckRun> CalloutCheck::CheckEach(const std::vector<Mistake>& mistakes) {
+    constexpr std::size_t kAtOnce = 4;
+    std::vector<CheckRun> runs;
+    for (std::size_t first = 0; first < mistakes.size(); first += kAtOnce) {
+        std::vector<FILE*> pipes;
+        for (std::size_t i = first; i < mistakes.size() && i < first + kAtOnce; ++i) {
+            const fs::path root = root_ / ("mistake-" + std::to_string(i));
+            Write(root / "framework/src/foundation/CallOut.h", kCallOutHeader);
+            Write(root / "framework/src/stage/Sprite.h", kSpriteHeader);
+            Write(root / "framework/src/stage/Sprite.cpp", mistakes[i].source);
+            Write(root / "docs/callouts.md", mistakes[i].inventory);
+            pipes.push_back(popen(CheckCommand(root).c_str(), "r"));
+        }
+        for (FILE* pipe : pipes) runs.push_back(Finish(pipe));
+    }
+    return runs;
+}
+
+// The sound library tests answers inside an if's own initializer and inside a macro, walks
+// its children with CallOutEach and reaches hooks through a template, a pointer to a member
+// and a game's function handed to a parameter: none of it is a finding.
 TEST_F(CalloutCheck, PassesTheSoundLibrary) {
     const CheckRun run = Check(kSpriteSource, kInventory);
     EXPECT_EQ(run.status, 0) << run.out;
@@ -163,12 +291,12 @@ TEST_F(CalloutCheck, TakesAnAnswerOfANodiscardType) {
                                   "    bool _alive;\n"
                                   "};\n"
                                   "class SpriteListener {");
-    header = Replaced(header, "[[nodiscard]] bool Move(int x);", "Survived Move(int x);\n    void Drop(int x);");
+    header = Replaced(header, "[[nodiscard]] bool Move(int x);", "Survived Move(int x);\n    void Toss(int x);");
     Write(root_ / "framework/src/stage/Sprite.h", header);
     std::string source = Replaced(kSpriteSource, "bool Sprite::Move(int x) {", "Survived Sprite::Move(int x) {");
     source = Replaced(source, "return false;", "return Survived(false);");
     source = Replaced(source, "return true;", "return Survived(true);");
-    source += "\nvoid Sprite::Drop(int x) {\n    const Survived alive = Move(x);\n    if (!alive) return;\n    ++_drags;\n}\n";
+    source += "\nvoid Sprite::Toss(int x) {\n    const Survived alive = Move(x);\n    if (!alive) return;\n    ++_drags;\n}\n";
     const CheckRun run = Check(source, kInventory);
     EXPECT_EQ(run.status, 0) << run.out;
 }
@@ -177,30 +305,128 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
     const std::vector<Mistake> mistakes = {
         {"an answer dropped: Drag touches the sprite after a Move that may have deleted it",
          Replaced(kSpriteSource, "    if (!Move(x)) return;\n", "    (void)Move(x);\n"), kInventory,
-         "framework/src/stage/Sprite.cpp:16: dropped-answer: Sprite::Drag: Sprite::Move may call into game code"},
+         "framework/src/stage/Sprite.cpp:32: dropped-answer: Sprite::Drag: Sprite::Move may call into game code"},
         {"a hook called bare",
          Replaced(kSpriteSource, "CallOutLast([&] { listener->Moved(x); });", "listener->Moved(x);"), kInventory,
-         "framework/src/stage/Sprite.cpp:11: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
+         "framework/src/stage/Sprite.cpp:27: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
          "CallOut"},
         {"a CallOutLast that is not last",
          Replaced(kSpriteSource, "    return true;\n}\n\nvoid", "    ++_x;\n    return true;\n}\n\nvoid"), kInventory,
-         "framework/src/stage/Sprite.cpp:11: dropped-answer: Sprite::Move: CallOutLast is not the last thing done"},
+         "framework/src/stage/Sprite.cpp:27: dropped-answer: Sprite::Move: CallOutLast is not the last thing done"},
         {"a call-out with no row",
          kSpriteSource, Replaced(kInventory, "| `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |\n", ""),
-         "framework/src/stage/Sprite.cpp:11: missing-row: Sprite::Move calls SpriteListener::Moved into game code and "
+         "framework/src/stage/Sprite.cpp:27: missing-row: Sprite::Move calls SpriteListener::Moved into game code and "
          "docs/callouts.md has no row for it"},
         {"a step that holds a call the game may delete in",
          Replaced(kSpriteSource, "if (!CallOut([&] { OnMove(x); }, this)) return false;",
                   "CallOutStep([&] { OnMove(x); }, this);"),
-         kInventory, "framework/src/stage/Sprite.cpp:9: dropped-answer: Sprite::Move: CallOutStep holds a call"},
+         kInventory, "framework/src/stage/Sprite.cpp:25: dropped-answer: Sprite::Move: CallOutStep holds a call"},
         {"a Called by that makes no such call",
          kSpriteSource,
-         Replaced(kInventory, "| `Sprite::OnMove` | `Sprite::Move` (from `Sprite::Drag`)",
-                  "| `Sprite::OnMove` | `Sprite::Drag`"),
+         Replaced(kInventory, "| `Sprite::OnMove` | `Sprite::Move`,", "| `Sprite::OnMove` | `Sprite::Drag`,"),
          "docs/callouts.md:5: wrong-called-by: Sprite::OnMove: Sprite::Drag makes no call of it into game code"},
+        {"an object touched after a CallOut that does not keep it",
+         Replaced(kSpriteSource, "{ target->OnMove(x); }, this, target)", "{ target->OnMove(x); }, this)"), kInventory,
+         "framework/src/stage/Sprite.cpp:46: not-kept: Sprite::Throw: touches target (_x) after the CallOut of line "
+         "42, which does not keep it"},
+        {"the gone branch writes into what may be gone",
+         Replaced(kSpriteSource, "        ++thrown;\n", "        ++_drags;\n"), kInventory,
+         "framework/src/stage/Sprite.cpp:43: gone-branch: Sprite::Throw: the branch taken when CallOut says a kept "
+         "object is gone touches this (_drags)"},
+        {"a tested CallOut inside a plain loop over a live member list",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    for (Sprite* child : _children)\n"
+                  "        if (!CallOut([&] { child->OnMove(x); }, this)) return;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:53: live-list: Sprite::MoveChildren: the call is made inside a plain loop over "
+         "_children"},
+        {"a library function handed a callable that reaches a hook, walking a live list",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    if (!std::all_of(_children.begin(), _children.end(),\n"
+                  "                     [&](Sprite* child) { return CallOut([&] { child->OnMove(x); }, child); }))\n"
+                  "        return;\n"),
+         kInventory, "framework/src/stage/Sprite.cpp:52: live-list: Sprite::MoveChildren: std::all_of is handed a callable"},
+        {"a library function handed a callable that reaches a hook, its answer dropped",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    const std::vector<Sprite*> children = _children;\n"
+                  "    std::for_each(children.begin(), children.end(),\n"
+                  "                  [&](Sprite* child) { CallOutLast([&] { child->OnMove(x); }); });\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:53: dropped-answer: Sprite::MoveChildren: std::for_each may call into game "
+         "code (it is handed a callable that does)"},
+        {"(void) on a kept answer is no test",
+         Replaced(kSpriteSource, "    if (const auto alive = Move(x); !alive) return;\n",
+                  "    const bool alive = Move(x);\n    (void)alive;\n"),
+         kInventory, "framework/src/stage/Sprite.cpp:37: dropped-answer: Sprite::Drop: Sprite::Move may call into game code"},
+        {"a hook called bare on a receiver of a template's type",
+         Replaced(kSpriteSource, "    return CallOut([&] { receiver->OnMove(x); }, receiver);\n",
+                  "    receiver->OnMove(x);\n    return true;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:60: bare-hook: Sprite::Tell calls Sprite::OnMove into game code outside CallOut"},
+        {"a hook called bare through a pointer to a member",
+         Replaced(kSpriteSource, "    CallOutLast([&] { (this->*hook)(x); });\n", "    (this->*hook)(x);\n"), kInventory,
+         "framework/src/stage/Sprite.cpp:68: bare-hook: Sprite::Repeat calls Sprite::OnMove into game code outside "
+         "CallOut"},
+        {"a game's function handed bare to a parameter that calls it",
+         Replaced(kSpriteSource, "    CallOutLast([&] { Run(_handler, x); });\n", "    Run(_handler, x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:76: bare-hook: Sprite::Fire calls Sprite::MoveHandler into game code outside "
+         "CallOut"},
+        {"a game's function called bare from a local copy",
+         Replaced(kSpriteSource,
+                  "    for (const MoveHandler& handler : handlers)\n        if (!CallOut([&] { handler(x); }, this)) "
+                  "return;\n",
+                  "    const std::function<void(int)> handler = _handler;\n    handler(x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:82: bare-hook: Sprite::FireAll calls Sprite::MoveHandler into game code outside "
+         "CallOut"},
+        {"a game's function called bare from a list of them",
+         Replaced(kSpriteSource,
+                  "    for (const MoveHandler& handler : handlers)\n        if (!CallOut([&] { handler(x); }, this)) "
+                  "return;\n",
+                  "    for (std::size_t i = 0; i < handlers.size(); ++i) handlers[i](x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:81: bare-hook: Sprite::FireAll calls Sprite::MoveHandler into game code outside "
+         "CallOut"},
+        {"an answer dropped in a destructor, which then touches what the game may have deleted",
+         Replaced(kSpriteSource, "    if (parent == nullptr || !parent->Move(_x)) return;\n",
+                  "    if (parent == nullptr) return;\n    (void)parent->Move(_x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:17: dropped-answer: Sprite::~Sprite: Sprite::Move may call into game code"},
+        {"a hook called bare only where NDEBUG is defined",
+         Replaced(kSpriteSource, "    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });\n",
+                  "#ifdef NDEBUG\n"
+                  "    if (listener != nullptr) listener->Moved(x);\n"
+                  "#else\n"
+                  "    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });\n"
+                  "#endif\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:28: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
+         "CallOut"},
+        {"a step called from inside the library's own handling of a hook that lets the game delete",
+         Replaced(kSpriteSource, "void Sprite::OnMove(int) {}",
+                  "void Sprite::OnMove(int) { _x += CallOutStep([&] { return Step(); }, this); }"),
+         kInventory,
+         "docs/callouts.md:7: narrowed: Sprite::Step allows nothing, but the library calls it on the same object from "
+         "inside its own handling of Sprite::OnMove"},
     };
-    for (const Mistake& m : mistakes) {
-        const CheckRun run = Check(m.source, m.inventory);
+    const std::vector<CheckRun> runs = CheckEach(mistakes);
+    ASSERT_EQ(runs.size(), mistakes.size());
+    for (std::size_t i = 0; i < mistakes.size(); ++i) {
+        const Mistake& m = mistakes[i];
+        const CheckRun& run = runs[i];
         EXPECT_EQ(run.status, 1) << m.name << "\n" << run.out;
         EXPECT_NE(run.out.find(m.expected), std::string::npos) << m.name << ": expected\n  " << m.expected << "\ngot\n"
                                                               << run.out;

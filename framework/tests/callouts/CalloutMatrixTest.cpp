@@ -443,6 +443,23 @@ public:
         CastMemberDialog::MouseDownOutsideOfDialog();
         Hit("CastMemberDialog::MouseDownOutsideOfDialog", this);
     }
+    bool ValidateCloseDialog(int item) override {
+        const bool r = CastMemberDialog::ValidateCloseDialog(item);
+        Hit("CastMemberDialog::ValidateCloseDialog", this);
+        return r;
+    }
+    void DetachDialog() override {
+        CastMemberDialog::DetachDialog();
+        Hit("CastMember::DetachDialog", this);
+    }
+    void SliderStart() override {
+        CastMemberDialog::SliderStart();
+        Hit("CastMemberDialog::SliderStart", this);
+    }
+    void SliderStop() override {
+        CastMemberDialog::SliderStop();
+        Hit("CastMemberDialog::SliderStop", this);
+    }
 };
 
 struct World;
@@ -647,11 +664,14 @@ struct World : GameStage {
         return font;
     }
     // A shown dialog with a button (id 5) that Return and Escape press, or with a check box
-    // (id 6) alone; dialogListener hears it.
-    GameDialog* MakeDialog(DialogListener* dialogListener, int timeOut = 0, bool checkBox = false) {
+    // (id 6) alone, or with a slider (id 9) beside the button; dialogListener hears it.
+    GameDialog* MakeDialog(DialogListener* dialogListener, int timeOut = 0, bool checkBox = false,
+                           bool withSlider = false) {
         dialog = new GameDialog(level.get(), dialogListener);
         Deleter("dialog", [this] { delete dialog.get(); });
         dialog->InitTextFont(TheFont(), Color(255, 255, 255, 255), 0, Color(0, 0, 0, 255));
+        if (withSlider)
+            slider = dialog->AddSlider(&picture.image, &picture.image, &picture.image, 50, false, 0, 20, 60, 9);
         if (checkBox) {
             box = dialog->AddCheckBox("box", 20, 20, 6, false, 8, true, &picture.image);  // reports at once
         } else {
@@ -672,8 +692,26 @@ struct World : GameStage {
         if (dialog) Click(dialog->GetX() + box->GetX() + 5, dialog->GetY() + box->GetY() + 5);
         Run(2000);
     }
+    // Return on an OK button (id and exit code 1): the dialog asks whether it may close, then
+    // closes.
+    void PressOk() {
+        if (!dialog) return;
+        DialogItem* ok = dialog->AddButton(&picture.image, 80, 20, 1, 1);
+        dialog->SetEnterKeyItem(ok);
+        Key(SDLK_RETURN, 13);
+        Run(600);
+    }
+    // A press on the slider, held and let go.
+    void PressSlider() {
+        if (!dialog) return;
+        const int x = dialog->GetX() + slider->GetX() + 5, y = dialog->GetY() + slider->GetY() + 5;
+        Press(x, y);
+        Release(x, y);
+        Run(400);
+    }
     DialogItem* button = nullptr;  // the dialog's
     DialogItem* box = nullptr;
+    DialogItem* slider = nullptr;
 
     Timer* MakeTimer() {
         MakeListener();
@@ -787,6 +825,15 @@ const std::map<std::string, std::string>& PlayedElsewhere() {
     static const std::map<std::string, std::string> elsewhere{
         {"AppScript::PlayAsDialogClosed", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellDeletedByGame"},
         {"AnimatedAppScript::ProcessSpriteCommand", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellCarriesOn"},
+        {"AppScript::ShowURL", "framework/tests/shell/MenuAddressTest.cpp, TheGameMayEndItsShellInShowUrl"},
+        {"AppScript::SetFullScreen", "framework/tests/options/OptionsDialogTest.cpp, SetFullScreenAtOkMustNotDeleteTheShell"},
+        {"OptionsDialog::TellAFriendAccepted",
+         "framework/tests/options/TellAFriendFlowTest.cpp, TellAFriendAcceptedMayDeleteTheOptions"},
+        {"PlayAsDialog::ScriptDeletedPlayer",
+         "framework/tests/shell/NameDialogsTest.cpp, AGamesPlayAsDialogDeletesItselfInScriptDeletedPlayer"},
+        {"AnimatedAppScript::SetupSprites", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellCarriesOn"},
+        {"AnimatedAppScript::GetDefaultStuff", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellCarriesOn"},
+        {"AnimatedAppScript::ShowStuffAtFrame", "framework/tests/shell/ShellDeletedByGameTest.cpp, ShellCarriesOn"},
         {"AppScript::CreateSplashObjects", kShellHooks},
         {"AppScript::DeleteSplashObjects", kShellHooks},
         {"AppScript::CreateMenuObjects", kShellHooks},
@@ -831,11 +878,11 @@ Trigger Receivers(bool accepts) {
         w.DragAndDrop();
     });
 }
-Trigger WithDialog(std::function<void(World&)> body, int timeOut = 0, bool checkBox = false) {
-    return [body, timeOut, checkBox] {
+Trigger WithDialog(std::function<void(World&)> body, int timeOut = 0, bool checkBox = false, bool withSlider = false) {
+    return [body, timeOut, checkBox, withSlider] {
         World w;
         w.MakeSprite();
-        w.MakeDialog(w.MakeListener(), timeOut, checkBox);
+        w.MakeDialog(w.MakeListener(), timeOut, checkBox, withSlider);
         Row().armed = true;
         body(w);
     };
@@ -1072,6 +1119,10 @@ const std::map<std::string, Trigger>& Triggers() {
         {"CastMemberDialog::ArrowKeyPressed", WithDialog([](World& w) { w.Key(SDLK_DOWN, 0); w.Run(600); })},
         {"CastMemberDialog::MouseDownOutsideOfDialog",
          WithDialog([](World& w) { w.Click(700, 500); w.Run(200); })},
+        {"CastMemberDialog::ValidateCloseDialog", WithDialog([](World& w) { w.PressOk(); })},
+        {"CastMember::DetachDialog", WithDialog([](World& w) { w.PressOk(); })},
+        {"CastMemberDialog::SliderStart", WithDialog([](World& w) { w.PressSlider(); }, 0, false, true)},
+        {"CastMemberDialog::SliderStop", WithDialog([](World& w) { w.PressSlider(); }, 0, false, true)},
         // Timers on a screen.
         {"TimerListener::TimerStarted", Timed([](World& w, Timer* t) { t->Start(200, 50); w.Run(40); })},
         {"TimerListener::TimerAdjusted",

@@ -440,6 +440,23 @@ public:
         CastMemberDialog::MouseDownOutsideOfDialog();
         Again("CastMemberDialog::MouseDownOutsideOfDialog", this);
     }
+    bool ValidateCloseDialog(int item) override {
+        const bool r = CastMemberDialog::ValidateCloseDialog(item);
+        Again("CastMemberDialog::ValidateCloseDialog", this);
+        return r;
+    }
+    void DetachDialog() override {
+        CastMemberDialog::DetachDialog();
+        Again("CastMember::DetachDialog", this);
+    }
+    void SliderStart() override {
+        CastMemberDialog::SliderStart();
+        Again("CastMemberDialog::SliderStart", this);
+    }
+    void SliderStop() override {
+        CastMemberDialog::SliderStop();
+        Again("CastMemberDialog::SliderStop", this);
+    }
 };
 
 struct World;
@@ -625,9 +642,12 @@ struct World : GameStage {
     }
     // A shown dialog with a button (id 5) that Return and Escape press, or with a check box
     // (id 6) alone; dialogListener hears it.
-    GameDialog* MakeDialog(DialogListener* dialogListener, int timeOut = 0, bool checkBox = false) {
+    GameDialog* MakeDialog(DialogListener* dialogListener, int timeOut = 0, bool checkBox = false,
+                           bool withSlider = false) {
         dialog = new GameDialog(level.get(), dialogListener);
         dialog->InitTextFont(TheFont(), Color(255, 255, 255, 255), 0, Color(0, 0, 0, 255));
+        if (withSlider)
+            slider = dialog->AddSlider(&picture.image, &picture.image, &picture.image, 50, false, 0, 20, 60, 9);
         if (checkBox) {
             box = dialog->AddCheckBox("box", 20, 20, 6, false, 8, true, &picture.image);  // reports at once
         } else {
@@ -648,6 +668,27 @@ struct World : GameStage {
         if (dialog) Click(dialog->GetX() + box->GetX() + 5, dialog->GetY() + box->GetY() + 5);
         Run(2000);
     }
+    // Where a press takes the slider.
+    int SliderX() const { return dialog->GetX() + slider->GetX() + 5; }
+    int SliderY() const { return dialog->GetY() + slider->GetY() + 5; }
+    // Return on an OK button (id and exit code 1): the dialog asks whether it may close, then
+    // closes.
+    void PressOk() {
+        if (!dialog) return;
+        DialogItem* ok = dialog->AddButton(&picture.image, 80, 20, 1, 1);
+        dialog->SetEnterKeyItem(ok);
+        Key(SDLK_RETURN, 13);
+        Run(600);
+    }
+    // A press on the slider, held and let go.
+    void PressSlider() {
+        if (!dialog) return;
+        const int x = SliderX(), y = SliderY();
+        Press(x, y);
+        if (dialog) Release(x, y);
+        Run(400);
+    }
+    DialogItem* slider = nullptr;
     DialogItem* button = nullptr;  // the dialog's
     DialogItem* box = nullptr;
 
@@ -853,11 +894,11 @@ Reentry Receivers(bool accepts) {
 }
 using WorldStep = std::function<void(World&)>;
 Reentry WithDialog(std::string command, WorldStep again, WorldStep body, int timeOut = 0, bool checkBox = false,
-                   bool outerOnly = false) {
-    return {std::move(command), [again, body, timeOut, checkBox, outerOnly] {
+                   bool outerOnly = false, bool withSlider = false) {
+    return {std::move(command), [again, body, timeOut, checkBox, outerOnly, withSlider] {
                 World w;
                 w.MakeSprite();
-                w.MakeDialog(w.MakeListener(), timeOut, checkBox);
+                w.MakeDialog(w.MakeListener(), timeOut, checkBox, withSlider);
                 Give([&w, again] { again(w); }, outerOnly);
                 Row().armed = true;
                 body(w);
@@ -953,6 +994,13 @@ const std::map<std::string, std::string>& Excluded() {
         {"CueListener::ChangeStateSound", "a sound must end on a mixer channel: no audio device headless"},
         {"AppScript::PlayAsDialogClosed", "needs the whole shell on its way through the menu"},
         {"AnimatedAppScript::ProcessSpriteCommand", "needs the whole shell on its way through the splash"},
+        {"AppScript::ShowURL", "needs the whole shell's menu and its notices"},
+        {"AppScript::SetFullScreen", "needs the whole shell's menu and its options"},
+        {"OptionsDialog::TellAFriendAccepted", "needs the whole shell's options and their tell-a-friend form"},
+        {"PlayAsDialog::ScriptDeletedPlayer", "needs the whole shell's play-as dialog"},
+        {"AnimatedAppScript::SetupSprites", "needs the whole shell on its way through the splash"},
+        {"AnimatedAppScript::GetDefaultStuff", "needs the whole shell on its way through the splash"},
+        {"AnimatedAppScript::ShowStuffAtFrame", "needs the whole shell on its way through the splash"},
         {"AppScript::CreateSplashObjects", "needs the whole shell on its way to the menu"},
         {"AppScript::DeleteSplashObjects", "needs the whole shell on its way to the menu"},
         {"AppScript::CreateMenuObjects", "needs the whole shell on its way to the menu"},
@@ -1189,6 +1237,16 @@ const std::map<std::string, std::vector<Reentry>>& Reentries() {
          {WithDialog("the key pressed again", PressesKey(SDLK_ESCAPE, 27), [](World& w) { w.Key(SDLK_ESCAPE, 27); w.Run(600); }, 0, false, true)}},
         {"CastMemberDialog::DelKeyPressed",
          {WithDialog("the key pressed again", PressesKey(SDLK_DELETE, 127), [](World& w) { w.Key(SDLK_DELETE, 127); w.Run(600); }, 0, false, true)}},
+        {"CastMemberDialog::ValidateCloseDialog",
+         {WithDialog("the key pressed again", PressesKey(SDLK_RETURN, 13), [](World& w) { w.PressOk(); }, 0, false, true)}},
+        {"CastMember::DetachDialog",
+         {WithDialog("the key pressed again", PressesKey(SDLK_RETURN, 13), [](World& w) { w.PressOk(); }, 0, false, true)}},
+        {"CastMemberDialog::SliderStart",
+         {WithDialog("the press made again", [](World& w) { w.screen->MouseDown(w.SliderX(), w.SliderY(), 1); },
+                     [](World& w) { w.PressSlider(); }, 0, false, true, true)}},
+        {"CastMemberDialog::SliderStop",
+         {WithDialog("the release made again", [](World& w) { w.screen->MouseUp(w.SliderX(), w.SliderY(), 1); },
+                     [](World& w) { w.PressSlider(); }, 0, false, true, true)}},
         {"CastMemberDialog::ArrowKeyPressed",
          {WithDialog("the key pressed again", PressesKey(SDLK_DOWN, 0), [](World& w) { w.Key(SDLK_DOWN, 0); w.Run(600); }, 0, false, true)}},
         {"CastMemberDialog::MouseDownOutsideOfDialog",

@@ -124,6 +124,19 @@ TEST_F(OptionsTest, SoundSliderCanSetTheMusicToo) {
     }
 }
 
+// The screen mode switched at OK is a step of the options' own work: a shell that deletes
+// itself there stops at the assertion naming the safe way.
+TEST_F(OptionsTest, SetFullScreenAtOkMustNotDeleteTheShell) {
+    Start();
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    SlideTo(d, 50, 100);
+    ASSERT_TRUE(d->IsChanged());
+    shell->deleteSelf = true;
+    EXPECT_DEATH(ClickItem(d, 1), "failed assertion.*SetFullScreen deleted the shell.*end the shell from a later state");
+    shell->deleteSelf = false;
+}
+
 // A full-screen box that is not immediate reaches the settings only at OK, and then always.
 TEST_F(OptionsTest, DeferredFullScreenBoxIsWrittenAtOk) {
     Start(OptionsLayout("[fullscreen]\nimmediateaction=0\n"));

@@ -57,9 +57,14 @@ public:
     using AppScript::AppScript;
     void SetFullScreen(bool on) override {
         fullScreens.push_back(on);
+        if (deleteSelf) {
+            delete this;  // what a game must not do there
+            return;
+        }
         AppScript::SetFullScreen(on);
     }
     std::vector<bool> fullScreens;
+    bool deleteSelf = false;
 };
 
 // A picture of w x h per look, each look one colour, magenta top-left (the colour key).

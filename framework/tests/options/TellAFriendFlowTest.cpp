@@ -4,6 +4,7 @@
 #include "OptionsFixtures.h"
 
 #include "app/WebUpdater.h"
+#include "foundation/WatchedPtr.h"
 #include "foundation/StringUtils.h"
 
 #include <atomic>
@@ -23,10 +24,15 @@ public:
     bool TellAFriendAccepted(CastMemberDialog*, std::string& from, std::string& to) override {
         from = "me@x.org";
         to = "you & me@y.org";
+        if (deleteSelf) {
+            delete this;
+            return true;
+        }
         return accept;
     }
     ConfigFile* layout = nullptr;
     bool accept = false;
+    bool deleteSelf = false;  // the game ends the options dialog when the form is sent
 };
 
 const char kFormLayout[] =
@@ -133,4 +139,31 @@ TEST_F(OptionsTest, TellAFriendOverARunningRequestIsLogged) {
         script.reset();  // the dialogs go before their layout
         app.reset();
     }
+}
+
+// A game that ends the options dialog in TellAFriendAccepted: nothing is sent, the form
+// stays up with the menu going on, and the cast deletes it.
+TEST_F(OptionsTest, TellAFriendAcceptedMayDeleteTheOptions) {
+    Start(OptionsLayout("[tellafriend]\nuse=1\n"));
+    tyvo::test::WriteFile("cfg/dtellfriend.cfg", kFormLayout);
+    auto layout = std::make_unique<ConfigFile>("cfg/dtellfriend.cfg", app->GetThemeConfig(), false, false, false, true);
+    auto* d = new FormOptions(app.get(), shell, app->gameConfig, shell->_optionsConfig, shell->_highDetailConfig,
+                              nullptr, MenuCast(), 4, nullptr, nullptr);
+    d->layout = layout.get();
+    shell->_optionsDialog = d;
+    d->Init(shell->_optionsConfig, "dialog");
+    d->Show(0, 0, -1, -1, false, 200);
+    Frames(10);
+    ClickItem(d, 55);
+    auto* form = dynamic_cast<CastMemberDialogResizable*>(shell->_tellAFriendDialog);
+    ASSERT_NE(form, nullptr);
+    const WatchedPtr<OptionsDialog> options(d);
+    d->deleteSelf = true;
+    ClickItem(form, 1);
+    EXPECT_EQ(options.get(), nullptr);
+    shell->_optionsDialog = nullptr;  // the game deleted what it had stored there
+    EXPECT_TRUE(std::none_of(app->calls.begin(), app->calls.end(),
+                             [](const std::string& c) { return c.rfind("updater", 0) == 0; }));
+    Frames(12);
+    script.reset();  // the dialogs go before their layout
 }

@@ -28,12 +28,18 @@ public:
         RecordingShell::SetFullScreen(on);
     }
     void ShowURL(std::string url) override {
+        if (endInShowURL) {
+            const std::function<void()> end = endInShowURL;
+            end();  // deletes this shell
+            return;
+        }
         if (recordAddresses)
             hooks.push_back("url " + url);
         else
             RecordingShell::ShowURL(url);
     }
     bool recordAddresses = true;
+    std::function<void()> endInShowURL;  // the game ends its shell there
 };
 
 class MenuAddressThreaded : public ShellTest {};
@@ -113,4 +119,33 @@ TEST_F(MenuAddressThreaded, NoticeAndConnectionDialogButtons) {
     shell->hooks.clear();
     shell->DialogButtonClicked(60, 1, 0);
     EXPECT_EQ(shell->hooks.back(), "url http://example.invalid/");
+}
+
+// A game may end its shell in ShowURL (it opens the page and quits): the notice's click
+// handling stops there and the screen goes on without the shell.
+TEST_F(MenuAddressThreaded, TheGameMayEndItsShellInShowUrl) {
+    tyvo::test::WriteSheet("img/btn.png", 4, 1, 16, 12);
+    WriteMenu("[update]\nimg=img/btn.png\npos=700,550\n");
+    struct Case {
+        int dialog, item;
+        bool required;
+    } const cases[] = {{60, 1, false}, {60, 5, true}, {61, 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dialog) + "/" + std::to_string(c.item));
+        script.reset();
+        app.reset();
+        auto* shell = Start<AddressShell>("allowloadingthread=0\n");
+        ASSERT_TRUE(RunUntil(shell, 11));
+        shell->_updateURL = "http://example.invalid/";
+        shell->_updateRequired = c.required;
+        int ended = 0;
+        shell->endInShowURL = [this, &ended] {
+            ++ended;
+            script.reset();
+        };
+        shell->DialogButtonClicked(c.dialog, c.item, 0);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(script, nullptr);
+        for (int i = 0; i < 20; ++i) app->Frame();
+    }
 }

@@ -5,6 +5,7 @@
 #include "ShellGameFixtures.h"
 
 #include "dialogs/DialogItem.h"
+#include "foundation/WatchedPtr.h"
 #include "foundation/StringUtils.h"
 #include "shell/ConfigFileDeleteNameDialog.h"
 #include "shell/ConfigFileEnterNameDialog.h"
@@ -562,6 +563,40 @@ TEST_F(NameDialogsTest, DeletingPlayers) {
     shell->_playerNameText = nullptr;
     MenuCast()->SafeDelete(nameText);
     Frames(1);
+}
+
+// A game's play-as dialog that ends itself once told its last player is gone: the
+// deletion carries on without it and the menu goes on.
+TEST_F(NameDialogsTest, AGamesPlayAsDialogDeletesItselfInScriptDeletedPlayer) {
+    static std::vector<std::string> told;
+    class SelfDeleting : public PlayAsDialog {
+    public:
+        using PlayAsDialog::PlayAsDialog;
+        void ScriptDeletedPlayer(std::string name) override {
+            told.push_back(name);
+            delete this;
+        }
+    };
+    NameShell* shell = Make("[info]\nn=1\ncurplayer=A\n[players]\nA=1\n");
+    auto* d = new SelfDeleting(shell->_playersConfig, shell->_playAsConfig, shell, MenuCast(), 1, nullptr, app.get(),
+                               nullptr);
+    const WatchedPtr<PlayAsDialog> watch(d);
+    shell->_playAsDialog = d;  // as the game's ShowPlayAsDialog would
+    d->Init(shell->_playAsConfig, "dialog");
+    d->Show(0, 0, -1, -1, false, 200);
+    Frames(3);
+    Key(SDLK_DOWN, 0);
+    ASSERT_EQ(d->GetItemByID(PlayAsDialog::kList)->GetListBoxIndex(), 1);
+    Key(SDLK_DELETE, 127);
+    ASSERT_NE(DeleteName(shell), nullptr);
+    Key(SDLK_RETURN, 13);
+    Frames(10);
+    EXPECT_EQ(told, std::vector<std::string>{"A"});
+    EXPECT_EQ(watch.get(), nullptr) << "the game deleted it";
+    if (watch.get() == nullptr) shell->_playAsDialog = nullptr;
+    EXPECT_EQ(shell->hooks, std::vector<std::string>{"deleted A"});
+    EXPECT_EQ(Players().find("A=1"), std::string::npos);
+    Frames(10);
 }
 
 // The scroll slider beside the player list: dragged to the top it shows the first rows,

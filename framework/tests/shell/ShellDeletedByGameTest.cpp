@@ -274,7 +274,16 @@ enum class Deed {
     AppBeforeShell,        // it quits with the options up, deleting the application before its shell
     SplashFrame,           // its splash command deletes the frame being played
     ShellInSplashCommand,  // its splash command deletes the shell (quitting during the splash)
+    ShellInSetupSprites,   // its SetupSprites deletes the shell
+    ShellInDefaultStuff,   // its GetDefaultStuff deletes the shell, at the splash's first sprite
+    ShellInFrameStuff,     // its ShowStuffAtFrame deletes the shell, at the splash's first tick
 };
+
+// The deeds that end the shell during the splash: the screen goes on without it.
+bool EndsShellInSplash(Deed deed) {
+    return deed == Deed::ShellInSplashCommand || deed == Deed::ShellInSetupSprites ||
+           deed == Deed::ShellInDefaultStuff || deed == Deed::ShellInFrameStuff;
+}
 
 // The game's own cast listener: it does without one of the shell's dialogs (the options
 // dialog unless told otherwise).
@@ -326,6 +335,31 @@ public:
         }
         AnimatedAppScript::ProcessSpriteCommand(sprite, code, argument);
     }
+    // Without the recorder's plain-splash step: this game may be gone once its splash
+    // hooks return.
+    void CreateSplashObjects() override {
+        hooks.push_back("splash");
+        AnimatedAppScript::CreateSplashObjects();
+    }
+    void SetupSprites() override {
+        if (Ends(Deed::ShellInSetupSprites)) return;
+        AnimatedAppScript::SetupSprites();
+    }
+    void GetDefaultStuff(int index, CastMemberImage* sprite, AnimData* entry) override {
+        if (Ends(Deed::ShellInDefaultStuff)) return;
+        AnimatedAppScript::GetDefaultStuff(index, sprite, entry);
+    }
+    void ShowStuffAtFrame() override {
+        if (Ends(Deed::ShellInFrameStuff)) return;
+        AnimatedAppScript::ShowStuffAtFrame();
+    }
+    // True when this hook is the one that deletes the shell, and it did.
+    bool Ends(Deed at) {
+        if (deed != at || heard != 0) return false;
+        ++heard;
+        quit();  // deletes this shell
+        return true;
+    }
     Deed deed;
     std::function<void()> quit;
     int heard = 0;
@@ -360,7 +394,7 @@ protected:
     // the quit. True when the game's deed was done and the shell went all the way.
     bool Play(Deed deed) {
         Menu();
-        if (deed == Deed::SplashFrame || deed == Deed::ShellInSplashCommand) return PlaySplash(deed);
+        if (deed == Deed::SplashFrame || EndsShellInSplash(deed)) return PlaySplash(deed);
         MenuGame* shell = Start<MenuGame>("allowloadingthread=0\n");
         shell->deed = deed;
         if (!RunUntil(shell, 11)) return false;
@@ -416,7 +450,7 @@ protected:
         script.reset(shell);
         app->primaryManager->SetScript(shell);
         for (int i = 0; i < 400 && script != nullptr && shell->heard == 0; ++i) app->Frame();
-        if (deed == Deed::ShellInSplashCommand) {
+        if (EndsShellInSplash(deed)) {
             if (script != nullptr) return false;
             Frames(20);  // the screen goes on without its shell
             return true;
@@ -438,6 +472,9 @@ TEST_F(ShellCarriesOn, AfterTheGameDeletedPartsOfIt) {
         {"the game deletes the application before its shell, with the options up", Deed::AppBeforeShell},
         {"the game's splash command deletes the frame being played", Deed::SplashFrame},
         {"the game's splash command deletes the shell", Deed::ShellInSplashCommand},
+        {"the game's SetupSprites deletes the shell", Deed::ShellInSetupSprites},
+        {"the game's GetDefaultStuff deletes the shell", Deed::ShellInDefaultStuff},
+        {"the game's ShowStuffAtFrame deletes the shell", Deed::ShellInFrameStuff},
     };
     for (const DeedRow& row : rows) {
         const ChildResult r = RunInChild(
