@@ -63,6 +63,7 @@
 #include "stage/ScreenTransitionCrossFade.h"
 
 #include "StageFuzzSupport.h"
+#include "support/GameHooks.h"
 
 #include <SDL.h>
 #include <sanitizer/common_interface_defs.h>
@@ -381,45 +382,8 @@ public:
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
         return answer;                                \
     }
-    TYVO_VOID(Animate, (unsigned int now), (now))
-    TYVO_VOID(DoState, (int state), (state))
-    TYVO_VOID(DoBlinkState, (int state), (state))
-    TYVO_VOID(DoTimeCue, (), ())
-    TYVO_VOID(MoveEnded, (), ())
-    TYVO_VOID(OnMove, (int x, int y, bool moved), (x, y, moved))
-    TYVO_VOID(OnAlpha, (int alpha), (alpha))
-    TYVO_VOID(OnScale, (), ())
-    TYVO_BOOL(MouseDown, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(MouseUp, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(MouseDrag, (int x, int y), (x, y))
-    TYVO_BOOL(MouseMove, (int x, int y, bool inside), (x, y, inside))
-    TYVO_VOID(OnMouseEnter, (int x, int y), (x, y))
-    TYVO_VOID(OnMouseExit, (int x, int y), (x, y))
-    TYVO_VOID(OnMouseDown, (int x, int y, int b), (x, y, b))
-    TYVO_VOID(OnMouseUp, (int x, int y, int b), (x, y, b))
-    TYVO_VOID(OnMouseDrag, (int x, int y), (x, y))
-    TYVO_VOID(OnMouseOver, (int x, int y, bool inside), (x, y, inside))
-    TYVO_VOID(OnMouseHover, (int x, int y), (x, y))
-    TYVO_VOID(OnMouseHoverEnded, (), ())
-    TYVO_BOOL(JoystickButtonDown, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(JoystickButtonUp, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(JoystickTriggerMove, (int a, int b), (a, b))
+    TYVO_SPRITE_HOOKS(TYVO_VOID, TYVO_BOOL)
     TYVO_BOOL(JoystickMove, (int a, int b, int c, int d, bool taken), (a, b, c, d, taken))
-    TYVO_BOOL(OnJoystickButtonDown, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(OnJoystickButtonUp, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(OnJoystickTriggerMove, (int a, int b), (a, b))
-    TYVO_BOOL(OnJoystickMove, (int a, int b, int c, int d), (a, b, c, d))
-    TYVO_BOOL(KeyDown, (SDLKey k, SDLMod m, unsigned short c, bool an), (k, m, c, an))
-    TYVO_BOOL(KeyUp, (SDLKey k, SDLMod m, unsigned short c, bool an), (k, m, c, an))
-    TYVO_BOOL(Clicked, (Receiver * r, int b), (r, b))
-    TYVO_BOOL(Dragged, (Receiver * r), (r))
-    TYVO_VOID(StartDragging, (), ())
-    TYVO_VOID(StartMoving, (), ())
-    TYVO_BOOL(HandleMouseCanceled, (), ())
-    TYVO_VOID(RemovedFromCast, (), ())
-    TYVO_VOID(OnPause, (), ())
-    TYVO_VOID(OnResume, (), ())
-    TYVO_VOID(HandleCycle, (), ())
     TYVO_VOID(Paint, (Canvas * canvas, Rectangle* r), (canvas, r))
     TYVO_VOID(Update, (Canvas * canvas, Rectangle* r), (canvas, r))
 #undef TYVO_VOID
@@ -544,18 +508,9 @@ const char* CueRow(int kind) {
 
 // One game object hearing everything; a call made about a sprite reaches its cast and
 // screen, a call about nothing in particular the screen the game shows.
-class GameListener : public ButtonListener,
-                     public CueListener,
-                     public DialogAttachListener,
-                     public DialogListener,
-                     public DraggingListener,
-                     public InputCatcher,
-                     public KeyListener,
-                     public MouseMoveListener,
-                     public Receiver,
-                     public RemoveListener,
-                     public TimerListener {
+class GameListener : public tyvo::test::EveryListener {
 public:
+    GameListener() : EveryListener(Rectangle(250, 180, 100, 100)) {}
     Ctx About(CastMember* member) {
         Ctx c = member != nullptr ? SpriteCtx(member) : Ctx();
         if (member == nullptr) {
@@ -566,105 +521,38 @@ public:
         c.listener = static_cast<ButtonListener*>(this);
         return c;
     }
-    Ctx Board() { return About(nullptr); }
-    Ctx Timed() {
-        Ctx c = About(nullptr);
-        c.timer = g != nullptr ? g->timerLife.get() : nullptr;
-        return c;
-    }
-    Ctx Dialog() {
-        Ctx c = g != nullptr && g->dialog ? About(g->dialog.get()) : About(nullptr);
-        c.sprite = nullptr;  // the dialog is the call's dialog, not its self
-        return c;
-    }
 
-    void ButtonClicked(int, int) override { At("ButtonListener::ButtonClicked", Board()); }
-    void OnButtonOver(int, bool) override { At("ButtonListener::OnButtonOver", Board()); }
-    void OnMouseUp(int) override { At("ButtonListener::OnMouseUp", Board()); }
-    void Cue(CastMember* m, int kind, int) override { At(CueRow(kind), About(m)); }
-    void Cue(CastMember* m, int kind, std::string) override { At(CueRow(kind), About(m)); }
-    void CuePoint(CastMember* m, int, int) override { At("CueListener::CuePoint", About(m)); }
-    void ChangeStateSound(int, int) override { At("CueListener::ChangeStateSound", Board()); }
-    void DialogAttached(CastMemberDialog* d, int, bool) override {
-        Ctx c = About(nullptr);
-        c.dialog = d;
-        At("DialogAttachListener::DialogAttached", c);
-    }
-    void DialogDetached(CastMemberDialog* d, int, bool) override {
-        Ctx c = About(nullptr);
-        c.dialog = d;
-        At("DialogAttachListener::DialogDetached", c);
-    }
-    void DialogTimesUp(int) override { At("DialogListener::DialogTimesUp", Dialog()); }
-    void DialogButtonClicked(int, int, int) override { At("DialogListener::DialogButtonClicked", Dialog()); }
-    void DialogItemSet(int, int, int, bool) override { At("DialogListener::DialogItemSet", Dialog()); }
-    void DialogItemSet(int, int, int, std::string) override { At("DialogListener::DialogItemSet", Dialog()); }
-    void DialogDetached(int) override { At("DialogListener::DialogDetached", Dialog()); }
-    void StartDragging(CastMember* m) override { At("DraggingListener::StartDragging", About(m)); }
-    void EndDragging(CastMember* m, bool) override { At("DraggingListener::EndDragging", About(m)); }
-    void OnDrag(CastMember* m) override { At("DraggingListener::OnDrag", About(m)); }
-    void MouseDown(int, int, int, bool) override { At("InputCatcher::MouseDown", Board()); }
-    void MouseUp(int, int, int, bool) override { At("InputCatcher::MouseUp", Board()); }
-    void MouseDrag(int, int, bool) override { At("InputCatcher::MouseDrag", Board()); }
-    void MouseMove(int, int, bool) override { At("InputCatcher::MouseMove", Board()); }
-    void MouseHover(int, int, bool) override { At("InputCatcher::MouseHover", Board()); }
-    void MouseHoverEnded(int, int, bool) override { At("InputCatcher::MouseHoverEnded", Board()); }
-    void JoystickButtonDown(int, int, int, bool) override { At("InputCatcher::JoystickButtonDown", Board()); }
-    void JoystickButtonUp(int, int, int, bool) override { At("InputCatcher::JoystickButtonUp", Board()); }
-    void JoystickTriggerMove(int, int, bool) override { At("InputCatcher::JoystickTriggerMove", Board()); }
-    void JoystickMove(int, int, int, int, bool) override { At("InputCatcher::JoystickMove", Board()); }
-    bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
-        At("InputCatcher::KeyDown", Board());
-        return false;
-    }
-    bool KeyUp(SDLKey, SDLMod, unsigned short, bool) override {
-        At("InputCatcher::KeyUp", Board());
-        return false;
-    }
-    void NoReceiverAccepts(CastMember* m, bool, bool) override { At("InputCatcher::NoReceiverAccepts", About(m)); }
-    void OnEnterKey(CastMember* m, std::string) override { At("KeyListener::OnEnterKey", About(m)); }
-    void OnKeyDown(CastMember* m, SDLKey, SDLMod, unsigned short, bool, std::string) override {
-        At("KeyListener::OnKeyDown", About(m));
-    }
-    bool MouseMoved(int, int) override {
-        At("MouseMoveListener::MouseMoved", Board());
-        return false;
-    }
-    bool MouseDragged(int, int) override {
-        At("MouseMoveListener::MouseDragged", Board());
-        return false;
-    }
-    bool ReceiverContains(int x, int y) override {
-        const bool in = x >= 250 && x < 350 && y >= 180 && y < 280;
-        At("Receiver::ReceiverContains", Board());
-        return in;
-    }
-    bool ReceiverAccepts(CastMember* m, bool) override {
-        const bool take = accepts;
-        At("Receiver::ReceiverAccepts", About(m));
-        return take;
-    }
-    void ReceiverMoveEnded(CastMember* m) override { At("Receiver::ReceiverMoveEnded", About(m)); }
-    void Remove(CastMember* m, bool) override {
-        // The member is on its way out and may have forgotten its cast already: the cast
-        // is then the one the game shows.
-        Ctx c = About(m);
-        if (c.cast == nullptr) {
-            const Ctx shown = Board();
+    void Heard(const char* callout, CastMember* about, int cueKind) override {
+        const std::string row = callout;
+        auto is = [&row](const char* kind) { return row.rfind(kind, 0) == 0; };
+        if (row == "CueListener::Cue") return At(CueRow(cueKind), About(about));
+        if (is("DialogAttachListener::")) {
+            // The dialog attached or detached is the call's dialog, whatever the shell shows.
+            Ctx c = About(nullptr);
+            c.dialog = static_cast<CastMemberDialog*>(about);
+            return At(row, c);
+        }
+        if (is("DialogListener::")) {
+            // The game's dialog is the call's dialog, not its self.
+            Ctx c = g != nullptr && g->dialog ? About(g->dialog.get()) : About(nullptr);
+            c.sprite = nullptr;
+            return At(row, c);
+        }
+        if (is("TimerListener::")) {
+            Ctx c = About(nullptr);
+            c.timer = g != nullptr ? g->timerLife.get() : nullptr;
+            return At(row, c);
+        }
+        Ctx c = About(about);
+        if (row == "RemoveListener::Remove" && c.cast == nullptr) {
+            // The member is on its way out and may have forgotten its cast already: the
+            // cast is then the one the game shows.
+            const Ctx shown = About(nullptr);
             c.cast = shown.cast;
             c.screen = shown.screen;
         }
-        At("RemoveListener::Remove", c);
+        At(row, c);
     }
-    void TimerStarted(int, unsigned int) override { At("TimerListener::TimerStarted", Timed()); }
-    void TimerAdjusted(int, unsigned int) override { At("TimerListener::TimerAdjusted", Timed()); }
-    void TimerPause(int, unsigned int) override { At("TimerListener::TimerPause", Timed()); }
-    void TimerUnpause(int, unsigned int) override { At("TimerListener::TimerUnpause", Timed()); }
-    void TimerStopped(int, unsigned int) override { At("TimerListener::TimerStopped", Timed()); }
-    void TimerTicked(int, unsigned int, int) override { At("TimerListener::TimerTicked", Timed()); }
-    void TimerExpired(int) override { At("TimerListener::TimerExpired", Timed()); }
-
-    bool accepts = false;
 };
 
 // ---- The shell ---------------------------------------------------------------------------
@@ -942,31 +830,7 @@ public:
         Framework::name args;                   \
         TYVO_AT(life, "EventHandler::" #name, Own());      \
     }
-    TYVO_EVENT(OnInputFocus, (), ())
-    TYVO_EVENT(OnInputBlur, (), ())
-    TYVO_EVENT(OnMouseFocus, (), ())
-    TYVO_EVENT(OnMouseBlur, (), ())
-    TYVO_EVENT(ResetScreenMode, (), ())
-    TYVO_EVENT(OnMinimize, (), ())
-    TYVO_EVENT(OnRestore, (), ())
-    TYVO_EVENT(OnKeyDown, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
-    TYVO_EVENT(OnKeyUp, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
-    TYVO_EVENT(OnMouseMove, (unsigned short x, unsigned short y, short rx, short ry, bool l, bool r, bool m, bool o),
-               (x, y, rx, ry, l, r, m, o))
-    TYVO_EVENT(OnLButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnLButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnRButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnRButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnMButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnMButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnJoyAxis, (unsigned char d, unsigned char a, short v), (d, a, v))
-    TYVO_EVENT(OnJoyButtonDown, (unsigned char d, unsigned char b), (d, b))
-    TYVO_EVENT(OnJoyButtonUp, (unsigned char d, unsigned char b), (d, b))
-    TYVO_EVENT(OnJoyHat, (unsigned char d, unsigned char h, unsigned char v), (d, h, v))
-    TYVO_EVENT(OnJoyBall, (unsigned char d, unsigned char b, short x, short y), (d, b, x, y))
-    TYVO_EVENT(OnResize, (int w, int h), (w, h))
-    TYVO_EVENT(OnExpose, (), ())
-    TYVO_EVENT(OnUser, (unsigned char t, int c, void* a, void* b), (t, c, a, b))
+    TYVO_EVENT_HANDLER_HOOKS(TYVO_EVENT)
 #undef TYVO_EVENT
 };
 
