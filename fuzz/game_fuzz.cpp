@@ -260,6 +260,8 @@ struct Game {
     LoadingThread* loader = nullptr;
     std::atomic<int> loaderPlan{0};
     ImageResource* sheet = nullptr;  // the pictures' frames; the game's
+    ConfigFile* scripts[2] = {};     // the pictures' animation scripts: a cue point, a text
+    int stickX = 0, stickY = 0;      // where the game's stick cursor stands
     Font* font = nullptr;
     SharedClock clock;
     int frames = 0;
@@ -400,6 +402,18 @@ public:
         const Lifeline::Watch life = WatchOf(this);
         Base::OnLooped();
         TYVO_AT(life, "CastMemberImage::OnLooped", SpriteCtx(this));
+    }
+    // A text script hands the picture its text and justification.
+    using Base::Init;
+    void Init(std::string text, Font* font, const Color& colour, int width, int spacing) override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberImage::Init(text, font, colour, width, spacing);
+        TYVO_AT(life, "CastMemberImage::Init", SpriteCtx(this));
+    }
+    void Justify(int justification, bool rebuild) override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberImage::Justify(justification, rebuild);
+        TYVO_AT(life, "CastMemberImage::Justify", SpriteCtx(this));
     }
     void OnCycle(double fraction) override {
         const Lifeline::Watch life = WatchOf(this);
@@ -693,6 +707,10 @@ public:
     }
     // A player is always chosen: a start button starts the game.
     bool PlayerIsSelected(int) override { return true; }
+    // The game shows its menu's update button (hidden until an update is offered).
+    void OfferUpdate() {
+        if (_updateButton != nullptr) _updateButton->Show();
+    }
     void ButtonClicked(int id, int button) override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::ButtonClicked(id, button);
@@ -727,6 +745,34 @@ public:
 
 // ---- The application -------------------------------------------------------------------------
 
+// The library leaves the stick to the game: the game hands the cast it shows what the stick
+// did, at the point its stick cursor stands on. Nothing of the cast is touched after.
+void Stick(const SDL_Event& e) {
+    AnimationManager* screen = Primary();
+    Cast* cast = screen != nullptr ? screen->GetCast() : nullptr;
+    if (cast == nullptr) return;
+    const int x = g->stickX, y = g->stickY;
+    switch (e.type) {
+        case SDL_JOYAXISMOTION:
+            (void)cast->JoystickMove(x, y, e.jaxis.which, e.jaxis.axis, e.jaxis.value, 0);
+            break;
+        case SDL_JOYBALLMOTION:
+            (void)cast->JoystickMove(x, y, e.jball.which, e.jball.ball, e.jball.xrel, e.jball.yrel);
+            break;
+        case SDL_JOYHATMOTION:
+            (void)cast->JoystickTriggerMove(e.jhat.which, e.jhat.hat, e.jhat.value, 0);
+            break;
+        case SDL_JOYBUTTONDOWN:
+            (void)cast->JoystickButtonDown(x, y, e.jbutton.button);
+            break;
+        case SDL_JOYBUTTONUP:
+            (void)cast->JoystickButtonUp(x, y, e.jbutton.button);
+            break;
+        default:
+            break;
+    }
+}
+
 class GameApp : public Framework {
 public:
     // A windowed game that never rests between frames, checks no processor and asks no
@@ -752,6 +798,8 @@ public:
             g->font = new Font(kFontFile, 12);
             g->sheet = new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false);
             g->sound = new Sound("end.wav", true);
+            g->scripts[0] = new ConfigFile("cuepoint.cfg", false, false, false, false);
+            g->scripts[1] = new ConfigFile("text.cfg", false, false, false, false);
             auto* shell = new GameShell(this, &g->clock);
             g->shell = shell;
             primaryManager->SetScript(shell);
@@ -811,6 +859,7 @@ public:
     void OnEvent(SDL_Event* e) override {
         const Lifeline::Watch life = WatchOf(this);
         Framework::OnEvent(e);
+        if (!life.Gone()) Stick(*e);
         TYVO_AT(life, "Application::OnEvent", Own());
     }
     void OnIdle(unsigned int ms) override {
@@ -930,6 +979,7 @@ void BuildBoard(Cast* cast) {
     dialog->SetEnterKeyItem(ok);
     dialog->SetEscKeyItem(ok);
     dialog->AddCheckBox("box", 10, 40, 6, false, 8, true, nullptr);
+    dialog->AddSlider(std::string("img/btn.bmp"), "img/btn.bmp", "img/btn.bmp", 50, false, 0, 10, 70, 9);
     g->dialog = dialog;
     g->board.emplace_back(dialog);
 
@@ -1114,7 +1164,7 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
 void Command(const Ctx& c) {
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
-    const int cmd = g_in.Pick(40);
+    const int cmd = g_in.Pick(45);
     if (cmd < 18) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
@@ -1240,6 +1290,24 @@ void Command(const Ctx& c) {
                 if (CastMember* t = Target(c)) t->SetCast(cast);
             }
             break;
+        case 40:  // an animation script on a picture: a cue point, or a text
+            if (auto* image = dynamic_cast<CastMemberImage*>(Target(c))) {
+                ConfigFile* script = g->scripts[g_in.Pick(2)];
+                if (script != nullptr) image->StartNewAnimation(script, l, 0);
+            }
+            break;
+        case 41:
+            if (g->shell) g->shell->OfferUpdate();
+            break;
+        case 42:  // the dialog shown modeless or modal
+            if (g->dialog) g->dialog->SetModeless(g_in.Pick(2) == 1);
+            break;
+        case 43:
+            if (l != nullptr) l->accepts = g_in.Pick(2) == 1;
+            break;
+        case 44:  // a sprite held down rather than dragged: the mouse leaves and enters it
+            if (CastMember* t = Target(c)) t->AllowDragging(g_in.Pick(2) == 1);
+            break;
     }
 }
 
@@ -1252,15 +1320,18 @@ void Point(int& x, int& y) {
     const int n = static_cast<int>(g->board.size());
     if (p < 160 && n > 0) {
         if (CastMember* m = g->board[p % n].get()) {
-            x = m->GetX() + 12 + (p >> 5) * 4;
-            y = m->GetY() + 12;
+            // On the dialog, its items one under another: the button, the box, the slider.
+            const bool dialog = m->AsDialog() != nullptr;
+            x = m->GetX() + 12 + (dialog ? 0 : (p >> 5) * 4);
+            y = m->GetY() + 12 + (dialog ? (p >> 5) * 15 : 0);
             return;
         }
     }
-    if (p < 200) {  // the start button, the quit button, a receiver
-        const int spots[][2] = {{110, 210}, {110, 260}, {300, 230}, {380, 290}};
-        x = spots[p % 4][0];
-        y = spots[p % 4][1];
+    if (p < 200) {  // the menu's buttons, a receiver, a corner
+        const int spots[][2] = {{110, 210}, {110, 260}, {300, 230}, {380, 290},
+                                {30, 210},  {30, 260},  {170, 210}, {170, 260}};
+        x = spots[p % 8][0];
+        y = spots[p % 8][1];
         return;
     }
     x = g_in.Byte() * 3 / 2;
@@ -1313,8 +1384,10 @@ void PlayerEvents() {
                 e.active.state = Uint8(1 << g_in.Pick(3));
                 break;
             case 9:
+                // The stick moves the game's stick cursor to a point, then acts there.
                 e.type = Uint8(SDL_JOYAXISMOTION + g_in.Pick(5));
                 e.jaxis.value = Sint16(g_in.Byte() * 256 - 32768);
+                Point(g->stickX, g->stickY);
                 break;
             case 10:
                 e.type = Uint8(SDL_USEREVENT + g_in.Pick(2));
@@ -1400,8 +1473,12 @@ void WriteGameFiles() {
                    "[background]\nfadetime=100\nvolumesound=\nnumstartbuttons=1\n"
                    "[startbutton1]\nimg=img/btn.bmp\npos=100,200\npri=2\nalpha=255\n"
                    "[quitbutton]\nimg=img/btn.bmp\npos=100,250\npri=2\nalpha=255\n"
-                   "[playerbutton]\npri=1\nalpha=255\n[optionsbutton]\npri=1\nalpha=255\n"
-                   "[rulesbutton]\npri=1\nalpha=255\n[animations]\nnum=0\n");
+                   "[rulesbutton]\nimg=img/btn.bmp\npos=10,250\npri=1\nalpha=255\n"
+                   "[optionsbutton]\nimg=img/btn.bmp\npos=10,200\npri=1\nalpha=255\n"
+                   "[playerbutton]\nimg=img/btn.bmp\npos=150,200\npri=1\nalpha=255\n"
+                   "[update]\nimg=img/btn.bmp\npos=150,250\npri=1\nalpha=255\n[animations]\nnum=0\n");
+    stagefuzz::Put("cuepoint.cfg", "[Init]\nImageFile=img/btn.bmp\n[State0]\nCuePoint=8\n");
+    stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     Sheet("img/btn.bmp", 4, 40, 20);
     Wave("end.wav");
     const std::string support = GetApplicationSupportFolder();
@@ -1453,6 +1530,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete game.listener.get();
     delete game.otherListener.get();
     delete game.sound;
+    for (ConfigFile* script : game.scripts) delete script;
     for (ScreenTransition* t : game.transitions) delete t;
     if (game.app) delete game.app.get();
     delete game.sheet;
