@@ -178,15 +178,15 @@ def seeds():
     g.command(1, HIDE, INPUT).key(KEY_A).key(SPACE).command(1, SHOW, INPUT)
     g.command(1, ACCEPTS, 1).drag(0, 200, 184).wait(15, step=2)
     out["scripts-mouse"] = g.wait(5)
-    # The dialog: timed out; then pressed on its box and its slider, its keys, a press
-    # outside it while modal, and Return.
-    g = Game().wait(menu).command(1, SHOW_DIALOG, 1, 0).wait(10, step=2)
-    g.command(1, SHOW_DIALOG, 0, 0).wait(10).click(DIALOG_BOX).wait(3).click(DIALOG_SLIDER)
-    g.drag(DIALOG_SLIDER, 60, 120).wait(3)
+    # The dialog (a closed dialog is gone): pressed on its box and its slider, its keys, a
+    # press outside it while modal, and Return; in another game, left to time out.
+    g = Game().wait(menu).command(1, SHOW_DIALOG, 0, 0).wait(10)
+    g.click(DIALOG_BOX).wait(3).click(DIALOG_SLIDER).drag(DIALOG_SLIDER, 60, 120).wait(3)
     for k in (UP_KEY, DOWN_KEY, DELETE):
         g.key(k)
     g.command(1, MODELESS, 0).click(CORNER).wait(3).key(RETURN)
     out["dialog-items"] = g.wait(10)
+    out["dialog-timeout"] = Game().wait(menu).command(1, SHOW_DIALOG, 1, 0).wait(10, step=2)
     return out
 
 
