@@ -975,7 +975,8 @@ void BuildBoard(Cast* cast) {
 
     auto* dialog = new GameDialog(cast, 7, nullptr, l);
     dialog->InitTextFont(g->font, white, 0, black);
-    DialogItem* ok = dialog->AddButton(std::string("img/btn.bmp"), 10, 10, 5, 0);
+    // The OK button: it asks the dialog whether it may close, and commits the items.
+    DialogItem* ok = dialog->AddButton(std::string("img/btn.bmp"), 10, 10, DIALOG_EXIT_OK, 0);
     dialog->SetEnterKeyItem(ok);
     dialog->SetEscKeyItem(ok);
     dialog->AddCheckBox("box", 10, 40, 6, false, 8, true, nullptr);
@@ -1204,6 +1205,7 @@ void Command(const Ctx& c) {
                 if (image != nullptr) image->SetImageResource(g->sheet, g_in.Pick(4), 0, false);
                 break;
             case 14:
+                if (image != nullptr) image->SetCycleCue();
                 if (image != nullptr)
                     image->Cycle(50 + g_in.Pick(300), g_in.Pick(3), CycleType(g_in.Pick(2)), CycleStopType(0), 0);
                 break;
@@ -1393,7 +1395,16 @@ void PlayerEvents() {
                 e.type = Uint8(SDL_USEREVENT + g_in.Pick(2));
                 break;
             case 11:
-                e.type = g_in.Pick(8) == 0 ? SDL_QUIT : SDL_VIDEOEXPOSE;
+                // The quit, the window resized, or uncovered.
+                switch (g_in.Pick(8)) {
+                    case 0: e.type = SDL_QUIT; break;
+                    case 7:
+                        e.type = SDL_VIDEORESIZE;
+                        e.resize.w = 400;
+                        e.resize.h = 300;
+                        break;
+                    default: e.type = SDL_VIDEOEXPOSE; break;
+                }
                 break;
         }
         SDL_PushEvent(&e);

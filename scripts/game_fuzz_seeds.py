@@ -146,7 +146,7 @@ def seeds():
     g.frame(events=[[ACTIVE, 1, 0], [ACTIVE, 1, 1], [ACTIVE, 1, 2]]).wait(3)
     g.frame(events=[[JOY, JOY_AXIS, 200, 0], [JOY, JOY_BALL, 10, 1], [JOY, JOY_HAT, 0, 0]])
     g.frame(events=[[JOY, JOY_DOWN, 0, 0], [JOY, JOY_UP, 0, 0]])
-    g.frame(events=[[USER, 0], [USER, 1], [EXPOSE, 1]]).wait(3)
+    g.frame(events=[[USER, 0], [USER, 1], [EXPOSE, 1]]).frame(events=[[EXPOSE, 7]]).wait(3)
     for k in (KEY_A, KEY_B, BACKSPACE, RETURN, KEY_P):
         g.click(4).key(k)
     out["events"] = g.wait(10)
@@ -176,7 +176,7 @@ def seeds():
     g.frame(events=[[MOTION, 2, 1]]).frame(events=[[MOTION, 255, 50, 160, 1]]).frame(events=[[UP, 255, 50, 160, 0]])
     g.command(1, DRAGGABLE, BUTTON, 1)
     g.command(1, HIDE, INPUT).key(KEY_A).key(SPACE).command(1, SHOW, INPUT)
-    g.command(1, ACCEPTS, 1).drag(0, 200, 184).wait(15, step=2)
+    g.command(1, ACCEPTS, 1).drag(2, 200, 184).wait(15, step=2)
     out["scripts-mouse"] = g.wait(5)
     # The dialog (a closed dialog is gone): pressed on its box and its slider, its keys, a
     # press outside it while modal, and Return; in another game, left to time out.
