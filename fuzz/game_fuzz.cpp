@@ -385,7 +385,13 @@ public:
         return answer;                                \
     }
     TYVO_SPRITE_HOOKS(TYVO_VOID, TYVO_BOOL)
-    TYVO_BOOL(JoystickMove, (int a, int b, int c, int d, bool taken), (a, b, c, d, taken))
+    // The game's sprites take the stick when it comes over them, and so hear it leave.
+    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool answer = Base::JoystickMove(a, b, c, d, taken) || taken;
+        TYVO_AT(life, "CastMember::JoystickMove", SpriteCtx(this));
+        return answer;
+    }
     TYVO_VOID(Paint, (Canvas * canvas, Rectangle* r), (canvas, r))
     TYVO_VOID(Update, (Canvas * canvas, Rectangle* r), (canvas, r))
 #undef TYVO_VOID
