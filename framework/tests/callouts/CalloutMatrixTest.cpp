@@ -47,6 +47,8 @@ using namespace stagetest;
 using namespace callouts;
 using tyvo::test::ChildResult;
 using tyvo::test::EveryListener;
+using tyvo::test::HookedButton;
+using tyvo::test::HookedDialog;
 using tyvo::test::RunInChild;
 
 namespace {
@@ -115,119 +117,24 @@ struct Picture {
 };
 
 // A game's sprite: a button that reacts in every hook a sprite has.
-class GameSprite : public CastMemberButton {
+class GameSprite : public HookedButton<Hit> {
 public:
     GameSprite(Cast* cast, Image* image, int x, int y, int priority, bool main)
-        : CastMemberButton(cast, image, 3, x, y, priority) {
+        : HookedButton(cast, image, 3, x, y, priority) {
         if (main) Row().mains.insert(this);
     }
     // On a sheet of four frames of its own, for a sprite that loops.
     GameSprite(Cast* cast, int x, int y, int priority)
-        : CastMemberButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
+        : HookedButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
         Row().mains.insert(this);
     }
-    using CastMember::ChangeState;
-#define TYVO_VOID(name, params, args)   \
-    void name params override {          \
-        CastMemberButton::name args;      \
-        Hit("CastMember::" #name, this); \
-    }
-#define TYVO_BOOL(name, params, args)              \
-    bool name params override {                     \
-        const bool r = CastMemberButton::name args; \
-        Hit("CastMember::" #name, this);            \
-        return r;                                   \
-    }
-    TYVO_SPRITE_HOOKS(TYVO_VOID, TYVO_BOOL)
-#undef TYVO_VOID
-#undef TYVO_BOOL
-    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
-        const bool r = CastMemberButton::JoystickMove(a, b, c, d, taken) || (taken && takeJoystick);
-        Hit("CastMember::JoystickMove", this);
-        return r;
-    }
-    void OnLooped() override {
-        CastMemberButton::OnLooped();
-        Hit("CastMemberImage::OnLooped", this);
-    }
-    void OnCycle(double fraction) override {
-        CastMemberButton::OnCycle(fraction);
-        Hit("CastMemberImage::OnCycle", this);
-    }
-    // A text script hands the sprite its text and justification; a plain picture sprite
-    // does nothing with them, a game's may.
-    using CastMemberButton::Init;
-    void Init(std::string, Font*, const Color&, int, int) override { Hit("CastMemberImage::Init", this); }
-    void Justify(int, bool) override { Hit("CastMemberImage::Justify", this); }
-    bool takeJoystick = false;  // a game that takes joystick moves over the sprite
 };
 
 // A game's dialog class, reacting in its own hooks.
-class GameDialog : public CastMemberDialog {
+class GameDialog : public HookedDialog<Hit> {
 public:
-    GameDialog(Cast* cast, DialogListener* listener) : CastMemberDialog(cast, 7, nullptr, listener) {
+    GameDialog(Cast* cast, DialogListener* listener) : HookedDialog(cast, 7, nullptr, listener) {
         Row().mains.insert(this);
-    }
-    void DialogButtonClicked(int d, int i, int v) override {
-        CastMemberDialog::DialogButtonClicked(d, i, v);
-        Hit("CastMemberDialog::DialogButtonClicked", this);
-    }
-    void DialogTimesUp(int d) override {
-        CastMemberDialog::DialogTimesUp(d);
-        Hit("CastMemberDialog::DialogTimesUp", this);
-    }
-    void DialogItemSet(int d, int i, int s, bool v) override {
-        CastMemberDialog::DialogItemSet(d, i, s, v);
-        Hit("CastMemberDialog::DialogItemSet", this);
-    }
-    void DialogItemSet(int d, int i, int s, std::string v) override {
-        CastMemberDialog::DialogItemSet(d, i, s, v);
-        Hit("CastMemberDialog::DialogItemSet", this);
-    }
-    void DialogDetached(int d) override {
-        CastMemberDialog::DialogDetached(d);
-        Hit("CastMemberDialog::DialogDetached", this);
-    }
-    bool EnterKeyPressed() override {
-        const bool r = CastMemberDialog::EnterKeyPressed();
-        Hit("CastMemberDialog::EnterKeyPressed", this);
-        return r;
-    }
-    bool EscKeyPressed() override {
-        const bool r = CastMemberDialog::EscKeyPressed();
-        Hit("CastMemberDialog::EscKeyPressed", this);
-        return r;
-    }
-    bool DelKeyPressed() override {
-        const bool r = CastMemberDialog::DelKeyPressed();
-        Hit("CastMemberDialog::DelKeyPressed", this);
-        return r;
-    }
-    bool ArrowKeyPressed(int key) override {
-        const bool r = CastMemberDialog::ArrowKeyPressed(key);
-        Hit("CastMemberDialog::ArrowKeyPressed", this);
-        return r;
-    }
-    void MouseDownOutsideOfDialog() override {
-        CastMemberDialog::MouseDownOutsideOfDialog();
-        Hit("CastMemberDialog::MouseDownOutsideOfDialog", this);
-    }
-    bool ValidateCloseDialog(int item) override {
-        const bool r = CastMemberDialog::ValidateCloseDialog(item);
-        Hit("CastMemberDialog::ValidateCloseDialog", this);
-        return r;
-    }
-    void DetachDialog() override {
-        CastMemberDialog::DetachDialog();
-        Hit("CastMember::DetachDialog", this);
-    }
-    void SliderStart() override {
-        CastMemberDialog::SliderStart();
-        Hit("CastMemberDialog::SliderStart", this);
-    }
-    void SliderStop() override {
-        CastMemberDialog::SliderStop();
-        Hit("CastMemberDialog::SliderStop", this);
     }
 };
 

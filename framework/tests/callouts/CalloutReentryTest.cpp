@@ -50,6 +50,8 @@ using namespace stagetest;
 using namespace callouts;
 using tyvo::test::ChildResult;
 using tyvo::test::EveryListener;
+using tyvo::test::HookedButton;
+using tyvo::test::HookedDialog;
 using tyvo::test::RunInChild;
 
 namespace {
@@ -115,117 +117,24 @@ struct Picture {
 };
 
 // A game's sprite: a button that reacts in every hook a sprite has.
-class GameSprite : public CastMemberButton {
+class GameSprite : public HookedButton<Again> {
 public:
     GameSprite(Cast* cast, Image* image, int x, int y, int priority, bool main)
-        : CastMemberButton(cast, image, 3, x, y, priority) {
+        : HookedButton(cast, image, 3, x, y, priority) {
         if (main) Row().mains.insert(this);
     }
     // On a sheet of four frames of its own, for a sprite that loops.
     GameSprite(Cast* cast, int x, int y, int priority)
-        : CastMemberButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
+        : HookedButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
         Row().mains.insert(this);
     }
-    using CastMember::ChangeState;
-#define TYVO_VOID(name, params, args)   \
-    void name params override {          \
-        CastMemberButton::name args;      \
-        Again("CastMember::" #name, this); \
-    }
-#define TYVO_BOOL(name, params, args)              \
-    bool name params override {                     \
-        const bool r = CastMemberButton::name args; \
-        Again("CastMember::" #name, this);            \
-        return r;                                   \
-    }
-    TYVO_SPRITE_HOOKS(TYVO_VOID, TYVO_BOOL)
-#undef TYVO_VOID
-#undef TYVO_BOOL
-    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
-        const bool r = CastMemberButton::JoystickMove(a, b, c, d, taken) || (taken && takeJoystick);
-        Again("CastMember::JoystickMove", this);
-        return r;
-    }
-    void OnLooped() override {
-        CastMemberButton::OnLooped();
-        Again("CastMemberImage::OnLooped", this);
-    }
-    void OnCycle(double fraction) override {
-        CastMemberButton::OnCycle(fraction);
-        Again("CastMemberImage::OnCycle", this);
-    }
-    using CastMemberButton::Init;
-    void Init(std::string, Font*, const Color&, int, int) override { Again("CastMemberImage::Init", this); }
-    void Justify(int, bool) override { Again("CastMemberImage::Justify", this); }
-    bool takeJoystick = false;  // a game that takes joystick moves over the sprite
 };
 
 // A game's dialog class, reacting in its own hooks.
-class GameDialog : public CastMemberDialog {
+class GameDialog : public HookedDialog<Again> {
 public:
-    GameDialog(Cast* cast, DialogListener* listener) : CastMemberDialog(cast, 7, nullptr, listener) {
+    GameDialog(Cast* cast, DialogListener* listener) : HookedDialog(cast, 7, nullptr, listener) {
         Row().mains.insert(this);
-    }
-    void DialogButtonClicked(int d, int i, int v) override {
-        CastMemberDialog::DialogButtonClicked(d, i, v);
-        Again("CastMemberDialog::DialogButtonClicked", this);
-    }
-    void DialogTimesUp(int d) override {
-        CastMemberDialog::DialogTimesUp(d);
-        Again("CastMemberDialog::DialogTimesUp", this);
-    }
-    void DialogItemSet(int d, int i, int s, bool v) override {
-        CastMemberDialog::DialogItemSet(d, i, s, v);
-        Again("CastMemberDialog::DialogItemSet", this);
-    }
-    void DialogItemSet(int d, int i, int s, std::string v) override {
-        CastMemberDialog::DialogItemSet(d, i, s, v);
-        Again("CastMemberDialog::DialogItemSet", this);
-    }
-    void DialogDetached(int d) override {
-        CastMemberDialog::DialogDetached(d);
-        Again("CastMemberDialog::DialogDetached", this);
-    }
-    bool EnterKeyPressed() override {
-        const bool r = CastMemberDialog::EnterKeyPressed();
-        Again("CastMemberDialog::EnterKeyPressed", this);
-        return r;
-    }
-    bool EscKeyPressed() override {
-        const bool r = CastMemberDialog::EscKeyPressed();
-        Again("CastMemberDialog::EscKeyPressed", this);
-        return r;
-    }
-    bool DelKeyPressed() override {
-        const bool r = CastMemberDialog::DelKeyPressed();
-        Again("CastMemberDialog::DelKeyPressed", this);
-        return r;
-    }
-    bool ArrowKeyPressed(int key) override {
-        const bool r = CastMemberDialog::ArrowKeyPressed(key);
-        Again("CastMemberDialog::ArrowKeyPressed", this);
-        return r;
-    }
-    void MouseDownOutsideOfDialog() override {
-        CastMemberDialog::MouseDownOutsideOfDialog();
-        Again("CastMemberDialog::MouseDownOutsideOfDialog", this);
-    }
-    bool ValidateCloseDialog(int item) override {
-        const bool r = CastMemberDialog::ValidateCloseDialog(item);
-        Again("CastMemberDialog::ValidateCloseDialog", this);
-        return r;
-    }
-    void DetachDialog() override {
-        CastMemberDialog::DetachDialog();
-        Again("CastMember::DetachDialog", this);
-    }
-    void SliderStart() override {
-        CastMemberDialog::SliderStart();
-        Again("CastMemberDialog::SliderStart", this);
-    }
-    void SliderStop() override {
-        CastMemberDialog::SliderStop();
-        Again("CastMemberDialog::SliderStop", this);
     }
 };
 

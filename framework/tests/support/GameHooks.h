@@ -1,7 +1,8 @@
 // The hooks a test game (or the game fuzz target) overrides to see every call the library
-// makes into game code: one listener object hearing every listener interface, and the
-// lists of a sprite's and an application's hooks, each written out once here so that a
-// hook added to the library is added to every such game at one place.
+// makes into game code: one listener object hearing every listener interface, the lists
+// of a sprite's and an application's hooks, and a button sprite and a dialog reacting in
+// each of theirs; each written out once here, so that a hook added to the library is added
+// to every such game at one place.
 //
 // Header-only: the fuzz targets, built without the test tree's libraries, include it too.
 #pragma once
@@ -9,6 +10,8 @@
 #include "dialogs/CastMemberDialog.h"
 #include "foundation/Rectangle.h"
 #include "foundation/TimerListener.h"
+#include "media/Font.h"
+#include "stage/CastMemberButton.h"
 #include "stage/ButtonListener.h"
 #include "stage/CastMember.h"
 #include "stage/CueListener.h"
@@ -195,3 +198,120 @@ public:
     HOOK(OnResize, (int w, int h), (w, h))                                                  \
     HOOK(OnExpose, (), ())                                                                  \
     HOOK(OnUser, (unsigned char t, int c, void* a, void* b), (t, c, a, b))
+
+namespace tyvo::test {
+
+// What a test game does in each of its hooks: Seen(call-out, object), made last.
+using HookReport = void (*)(const char* callout, const void* who);
+
+// A test game's sprite: a button on a picture or a sheet, reacting in every hook a sprite
+// has, each after the library's part.
+template <HookReport Seen>
+class HookedButton : public CastMemberButton {
+public:
+    using CastMemberButton::CastMemberButton;
+    using CastMember::ChangeState;
+#define TYVO_VOID(name, params, args)           \
+    void name params override {                 \
+        CastMemberButton::name args;            \
+        Seen("CastMember::" #name, this);     \
+    }
+#define TYVO_BOOL(name, params, args)           \
+    bool name params override {                 \
+        const bool r = CastMemberButton::name args; \
+        Seen("CastMember::" #name, this);     \
+        return r;                               \
+    }
+    TYVO_SPRITE_HOOKS(TYVO_VOID, TYVO_BOOL)
+#undef TYVO_VOID
+#undef TYVO_BOOL
+    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
+        const bool r = CastMemberButton::JoystickMove(a, b, c, d, taken) || (taken && takeJoystick);
+        Seen("CastMember::JoystickMove", this);
+        return r;
+    }
+    void OnLooped() override {
+        CastMemberButton::OnLooped();
+        Seen("CastMemberImage::OnLooped", this);
+    }
+    void OnCycle(double fraction) override {
+        CastMemberButton::OnCycle(fraction);
+        Seen("CastMemberImage::OnCycle", this);
+    }
+    // A text script hands the sprite its text and justification; a plain picture sprite
+    // does nothing with them, a game's may.
+    using CastMemberButton::Init;
+    void Init(std::string, Font*, const Color&, int, int) override { Seen("CastMemberImage::Init", this); }
+    void Justify(int, bool) override { Seen("CastMemberImage::Justify", this); }
+    bool takeJoystick = false;  // a game that takes joystick moves over the sprite
+};
+
+// A test game's dialog class, reacting in its own hooks.
+template <HookReport Seen>
+class HookedDialog : public CastMemberDialog {
+public:
+    using CastMemberDialog::CastMemberDialog;
+    void DialogButtonClicked(int d, int i, int v) override {
+        CastMemberDialog::DialogButtonClicked(d, i, v);
+        Seen("CastMemberDialog::DialogButtonClicked", this);
+    }
+    void DialogTimesUp(int d) override {
+        CastMemberDialog::DialogTimesUp(d);
+        Seen("CastMemberDialog::DialogTimesUp", this);
+    }
+    void DialogItemSet(int d, int i, int s, bool v) override {
+        CastMemberDialog::DialogItemSet(d, i, s, v);
+        Seen("CastMemberDialog::DialogItemSet", this);
+    }
+    void DialogItemSet(int d, int i, int s, std::string v) override {
+        CastMemberDialog::DialogItemSet(d, i, s, v);
+        Seen("CastMemberDialog::DialogItemSet", this);
+    }
+    void DialogDetached(int d) override {
+        CastMemberDialog::DialogDetached(d);
+        Seen("CastMemberDialog::DialogDetached", this);
+    }
+    bool EnterKeyPressed() override {
+        const bool r = CastMemberDialog::EnterKeyPressed();
+        Seen("CastMemberDialog::EnterKeyPressed", this);
+        return r;
+    }
+    bool EscKeyPressed() override {
+        const bool r = CastMemberDialog::EscKeyPressed();
+        Seen("CastMemberDialog::EscKeyPressed", this);
+        return r;
+    }
+    bool DelKeyPressed() override {
+        const bool r = CastMemberDialog::DelKeyPressed();
+        Seen("CastMemberDialog::DelKeyPressed", this);
+        return r;
+    }
+    bool ArrowKeyPressed(int key) override {
+        const bool r = CastMemberDialog::ArrowKeyPressed(key);
+        Seen("CastMemberDialog::ArrowKeyPressed", this);
+        return r;
+    }
+    void MouseDownOutsideOfDialog() override {
+        CastMemberDialog::MouseDownOutsideOfDialog();
+        Seen("CastMemberDialog::MouseDownOutsideOfDialog", this);
+    }
+    bool ValidateCloseDialog(int item) override {
+        const bool r = CastMemberDialog::ValidateCloseDialog(item);
+        Seen("CastMemberDialog::ValidateCloseDialog", this);
+        return r;
+    }
+    void DetachDialog() override {
+        CastMemberDialog::DetachDialog();
+        Seen("CastMember::DetachDialog", this);
+    }
+    void SliderStart() override {
+        CastMemberDialog::SliderStart();
+        Seen("CastMemberDialog::SliderStart", this);
+    }
+    void SliderStop() override {
+        CastMemberDialog::SliderStop();
+        Seen("CastMemberDialog::SliderStop", this);
+    }
+};
+
+}  // namespace tyvo::test
