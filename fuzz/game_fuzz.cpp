@@ -1171,7 +1171,7 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
 void Command(const Ctx& c) {
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
-    const int cmd = g_in.Pick(45);
+    const int cmd = g_in.Pick(46);
     if (cmd < 18) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
@@ -1315,6 +1315,12 @@ void Command(const Ctx& c) {
             break;
         case 44:  // a sprite held down rather than dragged: the mouse leaves and enters it
             if (CastMember* t = Target(c)) t->AllowDragging(g_in.Pick(2) == 1);
+            break;
+        case 45:  // a sprite handed to the receiver, gliding to it
+            if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
+                t->SetReceiver(l);
+                t->MoveTo(300, 230, 50 + g_in.Pick(300), false, 0.0f);
+            }
             break;
     }
 }

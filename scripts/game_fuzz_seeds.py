@@ -31,14 +31,14 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 45) given at an answering call, with the bytes each reads.
+# Commands (modulo 46) given at an answering call, with the bytes each reads.
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
 TIMER_START, LOADER, KEY_NOW = 29, 35, 37
 CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
 TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
-ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE = 40, 41, 42, 43, 44
+ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
 PLAIN, PICTURE, BUTTON, INPUT = 1, 2, 3, 5
 
@@ -169,7 +169,7 @@ def seeds():
     out["joystick"] = g.wait(5)
     # Animation scripts on the picture: a cue point, a text; the button pressed and held
     # while the mouse leaves it and comes back; keys that no sprite takes (the input hidden);
-    # a drop the receiver accepts.
+    # a drop the receiver accepts; a sprite handed to the receiver.
     g = Game().wait(menu)
     g.command(1, ANIM_SCRIPT, PICTURE, 0).wait(5).command(1, ANIM_SCRIPT, PICTURE, 1).wait(5)
     g.command(1, DRAGGABLE, BUTTON, 0).frame(events=[[DOWN, 2, 0]]).frame(events=[[MOTION, 255, 50, 160, 1]])
@@ -177,6 +177,7 @@ def seeds():
     g.command(1, DRAGGABLE, BUTTON, 1)
     g.command(1, HIDE, INPUT).key(KEY_A).key(SPACE).command(1, SHOW, INPUT)
     g.command(1, ACCEPTS, 1).drag(2, 200, 184).wait(15, step=2)
+    g.command(1, TO_RECEIVER, PLAIN, 100).wait(10, step=2)
     out["scripts-mouse"] = g.wait(5)
     # The dialog (a closed dialog is gone): pressed on its box and its slider, its keys, a
     # press outside it while modal, and Return; in another game, left to time out.
