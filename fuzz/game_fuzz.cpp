@@ -63,6 +63,7 @@
 #include "stage/ScreenTransitionCrossFade.h"
 
 #include "StageFuzzSupport.h"
+#include "support/GameHooks.h"
 
 #include <SDL.h>
 #include <sanitizer/common_interface_defs.h>
@@ -259,6 +260,8 @@ struct Game {
     LoadingThread* loader = nullptr;
     std::atomic<int> loaderPlan{0};
     ImageResource* sheet = nullptr;  // the pictures' frames; the game's
+    ConfigFile* scripts[2] = {};     // the pictures' animation scripts: a cue point, a text
+    int stickX = 0, stickY = 0;      // where the game's stick cursor stands
     Font* font = nullptr;
     SharedClock clock;
     int frames = 0;
@@ -381,45 +384,14 @@ public:
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
         return answer;                                \
     }
-    TYVO_VOID(Animate, (unsigned int now), (now))
-    TYVO_VOID(DoState, (int state), (state))
-    TYVO_VOID(DoBlinkState, (int state), (state))
-    TYVO_VOID(DoTimeCue, (), ())
-    TYVO_VOID(MoveEnded, (), ())
-    TYVO_VOID(OnMove, (int x, int y, bool moved), (x, y, moved))
-    TYVO_VOID(OnAlpha, (int alpha), (alpha))
-    TYVO_VOID(OnScale, (), ())
-    TYVO_BOOL(MouseDown, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(MouseUp, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(MouseDrag, (int x, int y), (x, y))
-    TYVO_BOOL(MouseMove, (int x, int y, bool inside), (x, y, inside))
-    TYVO_VOID(OnMouseEnter, (int x, int y), (x, y))
-    TYVO_VOID(OnMouseExit, (int x, int y), (x, y))
-    TYVO_VOID(OnMouseDown, (int x, int y, int b), (x, y, b))
-    TYVO_VOID(OnMouseUp, (int x, int y, int b), (x, y, b))
-    TYVO_VOID(OnMouseDrag, (int x, int y), (x, y))
-    TYVO_VOID(OnMouseOver, (int x, int y, bool inside), (x, y, inside))
-    TYVO_VOID(OnMouseHover, (int x, int y), (x, y))
-    TYVO_VOID(OnMouseHoverEnded, (), ())
-    TYVO_BOOL(JoystickButtonDown, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(JoystickButtonUp, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(JoystickTriggerMove, (int a, int b), (a, b))
-    TYVO_BOOL(JoystickMove, (int a, int b, int c, int d, bool taken), (a, b, c, d, taken))
-    TYVO_BOOL(OnJoystickButtonDown, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(OnJoystickButtonUp, (int x, int y, int b), (x, y, b))
-    TYVO_BOOL(OnJoystickTriggerMove, (int a, int b), (a, b))
-    TYVO_BOOL(OnJoystickMove, (int a, int b, int c, int d), (a, b, c, d))
-    TYVO_BOOL(KeyDown, (SDLKey k, SDLMod m, unsigned short c, bool an), (k, m, c, an))
-    TYVO_BOOL(KeyUp, (SDLKey k, SDLMod m, unsigned short c, bool an), (k, m, c, an))
-    TYVO_BOOL(Clicked, (Receiver * r, int b), (r, b))
-    TYVO_BOOL(Dragged, (Receiver * r), (r))
-    TYVO_VOID(StartDragging, (), ())
-    TYVO_VOID(StartMoving, (), ())
-    TYVO_BOOL(HandleMouseCanceled, (), ())
-    TYVO_VOID(RemovedFromCast, (), ())
-    TYVO_VOID(OnPause, (), ())
-    TYVO_VOID(OnResume, (), ())
-    TYVO_VOID(HandleCycle, (), ())
+    TYVO_SPRITE_HOOKS(TYVO_VOID, TYVO_BOOL)
+    // The game's sprites take the stick when it comes over them, and so hear it leave.
+    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const bool answer = Base::JoystickMove(a, b, c, d, taken) || taken;
+        TYVO_AT(life, "CastMember::JoystickMove", SpriteCtx(this));
+        return answer;
+    }
     TYVO_VOID(Paint, (Canvas * canvas, Rectangle* r), (canvas, r))
     TYVO_VOID(Update, (Canvas * canvas, Rectangle* r), (canvas, r))
 #undef TYVO_VOID
@@ -436,6 +408,18 @@ public:
         const Lifeline::Watch life = WatchOf(this);
         Base::OnLooped();
         TYVO_AT(life, "CastMemberImage::OnLooped", SpriteCtx(this));
+    }
+    // A text script hands the picture its text and justification.
+    using Base::Init;
+    void Init(std::string text, Font* font, const Color& colour, int width, int spacing) override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberImage::Init(text, font, colour, width, spacing);
+        TYVO_AT(life, "CastMemberImage::Init", SpriteCtx(this));
+    }
+    void Justify(int justification, bool rebuild) override {
+        const Lifeline::Watch life = WatchOf(this);
+        CastMemberImage::Justify(justification, rebuild);
+        TYVO_AT(life, "CastMemberImage::Justify", SpriteCtx(this));
     }
     void OnCycle(double fraction) override {
         const Lifeline::Watch life = WatchOf(this);
@@ -544,18 +528,9 @@ const char* CueRow(int kind) {
 
 // One game object hearing everything; a call made about a sprite reaches its cast and
 // screen, a call about nothing in particular the screen the game shows.
-class GameListener : public ButtonListener,
-                     public CueListener,
-                     public DialogAttachListener,
-                     public DialogListener,
-                     public DraggingListener,
-                     public InputCatcher,
-                     public KeyListener,
-                     public MouseMoveListener,
-                     public Receiver,
-                     public RemoveListener,
-                     public TimerListener {
+class GameListener : public tyvo::test::EveryListener {
 public:
+    GameListener() : EveryListener(Rectangle(250, 180, 100, 100)) {}
     Ctx About(CastMember* member) {
         Ctx c = member != nullptr ? SpriteCtx(member) : Ctx();
         if (member == nullptr) {
@@ -566,105 +541,38 @@ public:
         c.listener = static_cast<ButtonListener*>(this);
         return c;
     }
-    Ctx Board() { return About(nullptr); }
-    Ctx Timed() {
-        Ctx c = About(nullptr);
-        c.timer = g != nullptr ? g->timerLife.get() : nullptr;
-        return c;
-    }
-    Ctx Dialog() {
-        Ctx c = g != nullptr && g->dialog ? About(g->dialog.get()) : About(nullptr);
-        c.sprite = nullptr;  // the dialog is the call's dialog, not its self
-        return c;
-    }
 
-    void ButtonClicked(int, int) override { At("ButtonListener::ButtonClicked", Board()); }
-    void OnButtonOver(int, bool) override { At("ButtonListener::OnButtonOver", Board()); }
-    void OnMouseUp(int) override { At("ButtonListener::OnMouseUp", Board()); }
-    void Cue(CastMember* m, int kind, int) override { At(CueRow(kind), About(m)); }
-    void Cue(CastMember* m, int kind, std::string) override { At(CueRow(kind), About(m)); }
-    void CuePoint(CastMember* m, int, int) override { At("CueListener::CuePoint", About(m)); }
-    void ChangeStateSound(int, int) override { At("CueListener::ChangeStateSound", Board()); }
-    void DialogAttached(CastMemberDialog* d, int, bool) override {
-        Ctx c = About(nullptr);
-        c.dialog = d;
-        At("DialogAttachListener::DialogAttached", c);
-    }
-    void DialogDetached(CastMemberDialog* d, int, bool) override {
-        Ctx c = About(nullptr);
-        c.dialog = d;
-        At("DialogAttachListener::DialogDetached", c);
-    }
-    void DialogTimesUp(int) override { At("DialogListener::DialogTimesUp", Dialog()); }
-    void DialogButtonClicked(int, int, int) override { At("DialogListener::DialogButtonClicked", Dialog()); }
-    void DialogItemSet(int, int, int, bool) override { At("DialogListener::DialogItemSet", Dialog()); }
-    void DialogItemSet(int, int, int, std::string) override { At("DialogListener::DialogItemSet", Dialog()); }
-    void DialogDetached(int) override { At("DialogListener::DialogDetached", Dialog()); }
-    void StartDragging(CastMember* m) override { At("DraggingListener::StartDragging", About(m)); }
-    void EndDragging(CastMember* m, bool) override { At("DraggingListener::EndDragging", About(m)); }
-    void OnDrag(CastMember* m) override { At("DraggingListener::OnDrag", About(m)); }
-    void MouseDown(int, int, int, bool) override { At("InputCatcher::MouseDown", Board()); }
-    void MouseUp(int, int, int, bool) override { At("InputCatcher::MouseUp", Board()); }
-    void MouseDrag(int, int, bool) override { At("InputCatcher::MouseDrag", Board()); }
-    void MouseMove(int, int, bool) override { At("InputCatcher::MouseMove", Board()); }
-    void MouseHover(int, int, bool) override { At("InputCatcher::MouseHover", Board()); }
-    void MouseHoverEnded(int, int, bool) override { At("InputCatcher::MouseHoverEnded", Board()); }
-    void JoystickButtonDown(int, int, int, bool) override { At("InputCatcher::JoystickButtonDown", Board()); }
-    void JoystickButtonUp(int, int, int, bool) override { At("InputCatcher::JoystickButtonUp", Board()); }
-    void JoystickTriggerMove(int, int, bool) override { At("InputCatcher::JoystickTriggerMove", Board()); }
-    void JoystickMove(int, int, int, int, bool) override { At("InputCatcher::JoystickMove", Board()); }
-    bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
-        At("InputCatcher::KeyDown", Board());
-        return false;
-    }
-    bool KeyUp(SDLKey, SDLMod, unsigned short, bool) override {
-        At("InputCatcher::KeyUp", Board());
-        return false;
-    }
-    void NoReceiverAccepts(CastMember* m, bool, bool) override { At("InputCatcher::NoReceiverAccepts", About(m)); }
-    void OnEnterKey(CastMember* m, std::string) override { At("KeyListener::OnEnterKey", About(m)); }
-    void OnKeyDown(CastMember* m, SDLKey, SDLMod, unsigned short, bool, std::string) override {
-        At("KeyListener::OnKeyDown", About(m));
-    }
-    bool MouseMoved(int, int) override {
-        At("MouseMoveListener::MouseMoved", Board());
-        return false;
-    }
-    bool MouseDragged(int, int) override {
-        At("MouseMoveListener::MouseDragged", Board());
-        return false;
-    }
-    bool ReceiverContains(int x, int y) override {
-        const bool in = x >= 250 && x < 350 && y >= 180 && y < 280;
-        At("Receiver::ReceiverContains", Board());
-        return in;
-    }
-    bool ReceiverAccepts(CastMember* m, bool) override {
-        const bool take = accepts;
-        At("Receiver::ReceiverAccepts", About(m));
-        return take;
-    }
-    void ReceiverMoveEnded(CastMember* m) override { At("Receiver::ReceiverMoveEnded", About(m)); }
-    void Remove(CastMember* m, bool) override {
-        // The member is on its way out and may have forgotten its cast already: the cast
-        // is then the one the game shows.
-        Ctx c = About(m);
-        if (c.cast == nullptr) {
-            const Ctx shown = Board();
+    void Heard(const char* callout, CastMember* about, int cueKind) override {
+        const std::string row = callout;
+        auto is = [&row](const char* kind) { return row.rfind(kind, 0) == 0; };
+        if (row == "CueListener::Cue") return At(CueRow(cueKind), About(about));
+        if (is("DialogAttachListener::")) {
+            // The dialog attached or detached is the call's dialog, whatever the shell shows.
+            Ctx c = About(nullptr);
+            c.dialog = static_cast<CastMemberDialog*>(about);
+            return At(row, c);
+        }
+        if (is("DialogListener::")) {
+            // The game's dialog is the call's dialog, not its self.
+            Ctx c = g != nullptr && g->dialog ? About(g->dialog.get()) : About(nullptr);
+            c.sprite = nullptr;
+            return At(row, c);
+        }
+        if (is("TimerListener::")) {
+            Ctx c = About(nullptr);
+            c.timer = g != nullptr ? g->timerLife.get() : nullptr;
+            return At(row, c);
+        }
+        Ctx c = About(about);
+        if (row == "RemoveListener::Remove" && c.cast == nullptr) {
+            // The member is on its way out and may have forgotten its cast already: the
+            // cast is then the one the game shows.
+            const Ctx shown = About(nullptr);
             c.cast = shown.cast;
             c.screen = shown.screen;
         }
-        At("RemoveListener::Remove", c);
+        At(row, c);
     }
-    void TimerStarted(int, unsigned int) override { At("TimerListener::TimerStarted", Timed()); }
-    void TimerAdjusted(int, unsigned int) override { At("TimerListener::TimerAdjusted", Timed()); }
-    void TimerPause(int, unsigned int) override { At("TimerListener::TimerPause", Timed()); }
-    void TimerUnpause(int, unsigned int) override { At("TimerListener::TimerUnpause", Timed()); }
-    void TimerStopped(int, unsigned int) override { At("TimerListener::TimerStopped", Timed()); }
-    void TimerTicked(int, unsigned int, int) override { At("TimerListener::TimerTicked", Timed()); }
-    void TimerExpired(int) override { At("TimerListener::TimerExpired", Timed()); }
-
-    bool accepts = false;
 };
 
 // ---- The shell ---------------------------------------------------------------------------
@@ -805,6 +713,10 @@ public:
     }
     // A player is always chosen: a start button starts the game.
     bool PlayerIsSelected(int) override { return true; }
+    // The game shows its menu's update button (hidden until an update is offered).
+    void OfferUpdate() {
+        if (_updateButton != nullptr) _updateButton->Show();
+    }
     void ButtonClicked(int id, int button) override {
         const Lifeline::Watch life = WatchOf(this);
         AppScript::ButtonClicked(id, button);
@@ -839,6 +751,34 @@ public:
 
 // ---- The application -------------------------------------------------------------------------
 
+// The library leaves the stick to the game: the game hands the cast it shows what the stick
+// did, at the point its stick cursor stands on. Nothing of the cast is touched after.
+void Stick(const SDL_Event& e) {
+    AnimationManager* screen = Primary();
+    Cast* cast = screen != nullptr ? screen->GetCast() : nullptr;
+    if (cast == nullptr) return;
+    const int x = g->stickX, y = g->stickY;
+    switch (e.type) {
+        case SDL_JOYAXISMOTION:
+            (void)cast->JoystickMove(x, y, e.jaxis.which, e.jaxis.axis, e.jaxis.value, 0);
+            break;
+        case SDL_JOYBALLMOTION:
+            (void)cast->JoystickMove(x, y, e.jball.which, e.jball.ball, e.jball.xrel, e.jball.yrel);
+            break;
+        case SDL_JOYHATMOTION:
+            (void)cast->JoystickTriggerMove(e.jhat.which, e.jhat.hat, e.jhat.value, 0);
+            break;
+        case SDL_JOYBUTTONDOWN:
+            (void)cast->JoystickButtonDown(x, y, e.jbutton.button);
+            break;
+        case SDL_JOYBUTTONUP:
+            (void)cast->JoystickButtonUp(x, y, e.jbutton.button);
+            break;
+        default:
+            break;
+    }
+}
+
 class GameApp : public Framework {
 public:
     // A windowed game that never rests between frames, checks no processor and asks no
@@ -864,6 +804,8 @@ public:
             g->font = new Font(kFontFile, 12);
             g->sheet = new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false);
             g->sound = new Sound("end.wav", true);
+            g->scripts[0] = new ConfigFile("cuepoint.cfg", false, false, false, false);
+            g->scripts[1] = new ConfigFile("text.cfg", false, false, false, false);
             auto* shell = new GameShell(this, &g->clock);
             g->shell = shell;
             primaryManager->SetScript(shell);
@@ -923,6 +865,7 @@ public:
     void OnEvent(SDL_Event* e) override {
         const Lifeline::Watch life = WatchOf(this);
         Framework::OnEvent(e);
+        if (!life.Gone()) Stick(*e);
         TYVO_AT(life, "Application::OnEvent", Own());
     }
     void OnIdle(unsigned int ms) override {
@@ -942,31 +885,7 @@ public:
         Framework::name args;                   \
         TYVO_AT(life, "EventHandler::" #name, Own());      \
     }
-    TYVO_EVENT(OnInputFocus, (), ())
-    TYVO_EVENT(OnInputBlur, (), ())
-    TYVO_EVENT(OnMouseFocus, (), ())
-    TYVO_EVENT(OnMouseBlur, (), ())
-    TYVO_EVENT(ResetScreenMode, (), ())
-    TYVO_EVENT(OnMinimize, (), ())
-    TYVO_EVENT(OnRestore, (), ())
-    TYVO_EVENT(OnKeyDown, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
-    TYVO_EVENT(OnKeyUp, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
-    TYVO_EVENT(OnMouseMove, (unsigned short x, unsigned short y, short rx, short ry, bool l, bool r, bool m, bool o),
-               (x, y, rx, ry, l, r, m, o))
-    TYVO_EVENT(OnLButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnLButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnRButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnRButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnMButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnMButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_EVENT(OnJoyAxis, (unsigned char d, unsigned char a, short v), (d, a, v))
-    TYVO_EVENT(OnJoyButtonDown, (unsigned char d, unsigned char b), (d, b))
-    TYVO_EVENT(OnJoyButtonUp, (unsigned char d, unsigned char b), (d, b))
-    TYVO_EVENT(OnJoyHat, (unsigned char d, unsigned char h, unsigned char v), (d, h, v))
-    TYVO_EVENT(OnJoyBall, (unsigned char d, unsigned char b, short x, short y), (d, b, x, y))
-    TYVO_EVENT(OnResize, (int w, int h), (w, h))
-    TYVO_EVENT(OnExpose, (), ())
-    TYVO_EVENT(OnUser, (unsigned char t, int c, void* a, void* b), (t, c, a, b))
+    TYVO_EVENT_HANDLER_HOOKS(TYVO_EVENT)
 #undef TYVO_EVENT
 };
 
@@ -1062,10 +981,12 @@ void BuildBoard(Cast* cast) {
 
     auto* dialog = new GameDialog(cast, 7, nullptr, l);
     dialog->InitTextFont(g->font, white, 0, black);
-    DialogItem* ok = dialog->AddButton(std::string("img/btn.bmp"), 10, 10, 5, 0);
+    // The OK button: it asks the dialog whether it may close, and commits the items.
+    DialogItem* ok = dialog->AddButton(std::string("img/btn.bmp"), 10, 10, DIALOG_EXIT_OK, 0);
     dialog->SetEnterKeyItem(ok);
     dialog->SetEscKeyItem(ok);
     dialog->AddCheckBox("box", 10, 40, 6, false, 8, true, nullptr);
+    dialog->AddSlider(std::string("img/btn.bmp"), "img/btn.bmp", "img/btn.bmp", 50, false, 0, 10, 70, 9);
     g->dialog = dialog;
     g->board.emplace_back(dialog);
 
@@ -1250,7 +1171,7 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
 void Command(const Ctx& c) {
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
-    const int cmd = g_in.Pick(40);
+    const int cmd = g_in.Pick(46);
     if (cmd < 18) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
@@ -1290,6 +1211,7 @@ void Command(const Ctx& c) {
                 if (image != nullptr) image->SetImageResource(g->sheet, g_in.Pick(4), 0, false);
                 break;
             case 14:
+                if (image != nullptr) image->SetCycleCue();
                 if (image != nullptr)
                     image->Cycle(50 + g_in.Pick(300), g_in.Pick(3), CycleType(g_in.Pick(2)), CycleStopType(0), 0);
                 break;
@@ -1376,6 +1298,30 @@ void Command(const Ctx& c) {
                 if (CastMember* t = Target(c)) t->SetCast(cast);
             }
             break;
+        case 40:  // an animation script on a picture: a cue point, or a text
+            if (auto* image = dynamic_cast<CastMemberImage*>(Target(c))) {
+                ConfigFile* script = g->scripts[g_in.Pick(2)];
+                if (script != nullptr) image->StartNewAnimation(script, l, 0);
+            }
+            break;
+        case 41:
+            if (g->shell) g->shell->OfferUpdate();
+            break;
+        case 42:  // the dialog shown modeless or modal
+            if (g->dialog) g->dialog->SetModeless(g_in.Pick(2) == 1);
+            break;
+        case 43:
+            if (l != nullptr) l->accepts = g_in.Pick(2) == 1;
+            break;
+        case 44:  // a sprite held down rather than dragged: the mouse leaves and enters it
+            if (CastMember* t = Target(c)) t->AllowDragging(g_in.Pick(2) == 1);
+            break;
+        case 45:  // a sprite handed to the receiver, gliding to it
+            if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
+                t->SetReceiver(l);
+                t->MoveTo(300, 230, 50 + g_in.Pick(300), false, 0.0f);
+            }
+            break;
     }
 }
 
@@ -1388,15 +1334,18 @@ void Point(int& x, int& y) {
     const int n = static_cast<int>(g->board.size());
     if (p < 160 && n > 0) {
         if (CastMember* m = g->board[p % n].get()) {
-            x = m->GetX() + 12 + (p >> 5) * 4;
-            y = m->GetY() + 12;
+            // On the dialog, its items one under another: the button, the box, the slider.
+            const bool dialog = m->AsDialog() != nullptr;
+            x = m->GetX() + 12 + (dialog ? 0 : (p >> 5) * 4);
+            y = m->GetY() + 12 + (dialog ? (p >> 5) * 15 : 0);
             return;
         }
     }
-    if (p < 200) {  // the start button, the quit button, a receiver
-        const int spots[][2] = {{110, 210}, {110, 260}, {300, 230}, {380, 290}};
-        x = spots[p % 4][0];
-        y = spots[p % 4][1];
+    if (p < 200) {  // the menu's buttons, a receiver, a corner
+        const int spots[][2] = {{110, 210}, {110, 260}, {300, 230}, {380, 290},
+                                {30, 210},  {30, 260},  {170, 210}, {170, 260}};
+        x = spots[p % 8][0];
+        y = spots[p % 8][1];
         return;
     }
     x = g_in.Byte() * 3 / 2;
@@ -1449,14 +1398,25 @@ void PlayerEvents() {
                 e.active.state = Uint8(1 << g_in.Pick(3));
                 break;
             case 9:
+                // The stick moves the game's stick cursor to a point, then acts there.
                 e.type = Uint8(SDL_JOYAXISMOTION + g_in.Pick(5));
                 e.jaxis.value = Sint16(g_in.Byte() * 256 - 32768);
+                Point(g->stickX, g->stickY);
                 break;
             case 10:
                 e.type = Uint8(SDL_USEREVENT + g_in.Pick(2));
                 break;
             case 11:
-                e.type = g_in.Pick(8) == 0 ? SDL_QUIT : SDL_VIDEOEXPOSE;
+                // The quit, the window resized, or uncovered.
+                switch (g_in.Pick(8)) {
+                    case 0: e.type = SDL_QUIT; break;
+                    case 7:
+                        e.type = SDL_VIDEORESIZE;
+                        e.resize.w = 400;
+                        e.resize.h = 300;
+                        break;
+                    default: e.type = SDL_VIDEOEXPOSE; break;
+                }
                 break;
         }
         SDL_PushEvent(&e);
@@ -1536,8 +1496,12 @@ void WriteGameFiles() {
                    "[background]\nfadetime=100\nvolumesound=\nnumstartbuttons=1\n"
                    "[startbutton1]\nimg=img/btn.bmp\npos=100,200\npri=2\nalpha=255\n"
                    "[quitbutton]\nimg=img/btn.bmp\npos=100,250\npri=2\nalpha=255\n"
-                   "[playerbutton]\npri=1\nalpha=255\n[optionsbutton]\npri=1\nalpha=255\n"
-                   "[rulesbutton]\npri=1\nalpha=255\n[animations]\nnum=0\n");
+                   "[rulesbutton]\nimg=img/btn.bmp\npos=10,250\npri=1\nalpha=255\n"
+                   "[optionsbutton]\nimg=img/btn.bmp\npos=10,200\npri=1\nalpha=255\n"
+                   "[playerbutton]\nimg=img/btn.bmp\npos=150,200\npri=1\nalpha=255\n"
+                   "[update]\nimg=img/btn.bmp\npos=150,250\npri=1\nalpha=255\n[animations]\nnum=0\n");
+    stagefuzz::Put("cuepoint.cfg", "[Init]\nImageFile=img/btn.bmp\n[State0]\nCuePoint=8\n");
+    stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     Sheet("img/btn.bmp", 4, 40, 20);
     Wave("end.wav");
     const std::string support = GetApplicationSupportFolder();
@@ -1589,6 +1553,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete game.listener.get();
     delete game.otherListener.get();
     delete game.sound;
+    for (ConfigFile* script : game.scripts) delete script;
     for (ScreenTransition* t : game.transitions) delete t;
     if (game.app) delete game.app.get();
     delete game.sheet;

@@ -21,18 +21,26 @@ import sys
 # Event kinds (the byte is read modulo 12).
 MOTION, DOWN, UP, KEY, ACTIVE, JOY, USER, EXPOSE = 0, 2, 4, 6, 8, 9, 10, 11
 # Points: a byte below 160 is a board sprite (index modulo the board's size: 0 plain,
-# 1 picture, 2 button, 3 text, 4 input, 5 nested screen, 6 dialog); 160-199 a fixed spot
-# (modulo 4: the start button, the quit button, the receiver, a corner); above, raw x and y.
-START, QUIT, RECEIVER, CORNER = 160, 161, 162, 163
+# 1 picture, 2 button, 3 text, 4 input, 5 nested screen, 6 dialog; on the dialog, the byte
+# divided by 32 picks its item: 0 the button, 2 the box, 4 the slider); 160-199 a fixed spot
+# (modulo 8: the start, quit, receiver, a corner, the options, rules, player and update
+# buttons); above, raw x and y.
+START, QUIT, RECEIVER, CORNER, OPTIONS, RULES, PLAYER, UPDATE = range(160, 168)
+DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
+# Joystick events (a kind, a value, then the point the stick cursor moves to).
+JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 40) given at an answering call, with the bytes each reads.
+# Commands (modulo 46) given at an answering call, with the bytes each reads.
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
 TIMER_START, LOADER, KEY_NOW = 29, 35, 37
 CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
 TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
+ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
+# Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
+PLAIN, PICTURE, BUTTON, INPUT = 1, 2, 3, 5
 
 
 class Game:
@@ -136,8 +144,9 @@ def seeds():
         g.click(0, button).click(RECEIVER, button)
     g.frame(events=[[ACTIVE, 0, 0], [ACTIVE, 0, 1], [ACTIVE, 0, 2]]).wait(3)
     g.frame(events=[[ACTIVE, 1, 0], [ACTIVE, 1, 1], [ACTIVE, 1, 2]]).wait(3)
-    g.frame(events=[[JOY, 0, 200], [JOY, 1, 10], [JOY, 2, 0]]).frame(events=[[JOY, 3, 0], [JOY, 4, 0]])
-    g.frame(events=[[USER, 0], [USER, 1], [EXPOSE, 1]]).wait(3)
+    g.frame(events=[[JOY, JOY_AXIS, 200, 0], [JOY, JOY_BALL, 10, 1], [JOY, JOY_HAT, 0, 0]])
+    g.frame(events=[[JOY, JOY_DOWN, 0, 0], [JOY, JOY_UP, 0, 0]])
+    g.frame(events=[[USER, 0], [USER, 1], [EXPOSE, 1]]).frame(events=[[EXPOSE, 7]]).wait(3)
     for k in (KEY_A, KEY_B, BACKSPACE, RETURN, KEY_P):
         g.click(4).key(k)
     out["events"] = g.wait(10)
@@ -146,6 +155,39 @@ def seeds():
     for at in (3, 5, 7, 14, 20, 26):
         g.frame(answer=at, answers=[130, at]).wait(3)
     out["deletions"] = g.wait(10)
+    # The menu's other buttons: options, rules, the player's list, and the update the game
+    # offers; each dialog closed with Escape.
+    g = Game().wait(menu)
+    for button in (OPTIONS, RULES, PLAYER):
+        g.click(button).wait(15).key(ESCAPE).wait(5)
+    out["menu-buttons"] = g.command(1, OFFER_UPDATE).wait(3).click(UPDATE).wait(15).key(ESCAPE).wait(5)
+    # The stick: over a sprite and off it, its buttons on a sprite, its hat.
+    g = Game().wait(menu)
+    for sprite in (0, 1, 2):
+        g.frame(events=[[JOY, JOY_AXIS, 200, sprite]]).frame(events=[[JOY, JOY_BALL, 10, CORNER]])
+        g.frame(events=[[JOY, JOY_DOWN, 1, sprite], [JOY, JOY_UP, 1, sprite], [JOY, JOY_HAT, 1, sprite]])
+    out["joystick"] = g.wait(5)
+    # Animation scripts on the picture: a cue point, a text; the button pressed and held
+    # while the mouse leaves it and comes back; keys that no sprite takes (the input hidden);
+    # a drop the receiver accepts; a sprite handed to the receiver.
+    g = Game().wait(menu)
+    g.command(1, ANIM_SCRIPT, PICTURE, 0).wait(5).command(1, ANIM_SCRIPT, PICTURE, 1).wait(5)
+    g.command(1, DRAGGABLE, BUTTON, 0).frame(events=[[DOWN, 2, 0]]).frame(events=[[MOTION, 255, 50, 160, 1]])
+    g.frame(events=[[MOTION, 2, 1]]).frame(events=[[MOTION, 255, 50, 160, 1]]).frame(events=[[UP, 255, 50, 160, 0]])
+    g.command(1, DRAGGABLE, BUTTON, 1)
+    g.command(1, HIDE, INPUT).key(KEY_A).key(SPACE).command(1, SHOW, INPUT)
+    g.command(1, ACCEPTS, 1).drag(2, 200, 184).wait(15, step=2)
+    g.command(1, TO_RECEIVER, PLAIN, 100).wait(10, step=2)
+    out["scripts-mouse"] = g.wait(5)
+    # The dialog (a closed dialog is gone): pressed on its box and its slider, its keys, a
+    # press outside it while modal, and Return; in another game, left to time out.
+    g = Game().wait(menu).command(1, SHOW_DIALOG, 0, 0).wait(10)
+    g.click(DIALOG_BOX).wait(3).click(DIALOG_SLIDER).drag(DIALOG_SLIDER, 60, 120).wait(3)
+    for k in (UP_KEY, DOWN_KEY, DELETE):
+        g.key(k)
+    g.command(1, MODELESS, 0).click(CORNER).wait(3).key(RETURN)
+    out["dialog-items"] = g.wait(10)
+    out["dialog-timeout"] = Game().wait(menu).command(1, SHOW_DIALOG, 1, 0).wait(10, step=2)
     return out
 
 

@@ -28,6 +28,7 @@
 #include "stage/MouseMoveListener.h"
 #include "stage/InputFixtures.h"
 #include "stage/TextFixtures.h"
+#include "support/GameHooks.h"
 #include "support/TestSupport.h"
 
 #include <SDL_ttf.h>
@@ -45,6 +46,9 @@
 using namespace stagetest;
 using namespace callouts;
 using tyvo::test::ChildResult;
+using tyvo::test::EveryListener;
+using tyvo::test::HookedButton;
+using tyvo::test::HookedDialog;
 using tyvo::test::RunInChild;
 
 namespace {
@@ -96,91 +100,12 @@ struct Tracked {
 };
 
 // A game object listening to everything a game can listen to.
-class GameListener : public Tracked,
-                     public ButtonListener,
-                     public CueListener,
-                     public DialogAttachListener,
-                     public DialogListener,
-                     public DraggingListener,
-                     public InputCatcher,
-                     public KeyListener,
-                     public MouseMoveListener,
-                     public Receiver,
-                     public RemoveListener,
-                     public TimerListener {
+class GameListener : public Tracked, public EveryListener {
 public:
-    explicit GameListener(bool main, Rectangle area = Rectangle(180, 180, 80, 80)) : area(area) {
+    explicit GameListener(bool main, Rectangle area = Rectangle(180, 180, 80, 80)) : EveryListener(area) {
         if (main) Row().mains.insert(this);
     }
-    void ButtonClicked(int, int) override { Hit("ButtonListener::ButtonClicked", this); }
-    void OnButtonOver(int, bool) override { Hit("ButtonListener::OnButtonOver", this); }
-    void OnMouseUp(int) override { Hit("ButtonListener::OnMouseUp", this); }
-    void Cue(CastMember*, int, int) override { Hit("CueListener::Cue", this); }
-    void Cue(CastMember*, int, std::string) override { Hit("CueListener::Cue", this); }
-    void CuePoint(CastMember*, int, int) override { Hit("CueListener::CuePoint", this); }
-    void ChangeStateSound(int, int) override { Hit("CueListener::ChangeStateSound", this); }
-    void DialogAttached(CastMemberDialog*, int, bool) override { Hit("DialogAttachListener::DialogAttached", this); }
-    void DialogDetached(CastMemberDialog*, int, bool) override { Hit("DialogAttachListener::DialogDetached", this); }
-    void DialogTimesUp(int) override { Hit("DialogListener::DialogTimesUp", this); }
-    void DialogButtonClicked(int, int, int) override { Hit("DialogListener::DialogButtonClicked", this); }
-    void DialogItemSet(int, int, int, bool) override { Hit("DialogListener::DialogItemSet", this); }
-    void DialogItemSet(int, int, int, std::string) override { Hit("DialogListener::DialogItemSet", this); }
-    void DialogDetached(int) override { Hit("DialogListener::DialogDetached", this); }
-    void StartDragging(CastMember*) override { Hit("DraggingListener::StartDragging", this); }
-    void EndDragging(CastMember*, bool) override { Hit("DraggingListener::EndDragging", this); }
-    void OnDrag(CastMember*) override { Hit("DraggingListener::OnDrag", this); }
-    void MouseDown(int, int, int, bool) override { Hit("InputCatcher::MouseDown", this); }
-    void MouseUp(int, int, int, bool) override { Hit("InputCatcher::MouseUp", this); }
-    void MouseDrag(int, int, bool) override { Hit("InputCatcher::MouseDrag", this); }
-    void MouseMove(int, int, bool) override { Hit("InputCatcher::MouseMove", this); }
-    void MouseHover(int, int, bool) override { Hit("InputCatcher::MouseHover", this); }
-    void MouseHoverEnded(int, int, bool) override { Hit("InputCatcher::MouseHoverEnded", this); }
-    void JoystickButtonDown(int, int, int, bool) override { Hit("InputCatcher::JoystickButtonDown", this); }
-    void JoystickButtonUp(int, int, int, bool) override { Hit("InputCatcher::JoystickButtonUp", this); }
-    void JoystickTriggerMove(int, int, bool) override { Hit("InputCatcher::JoystickTriggerMove", this); }
-    void JoystickMove(int, int, int, int, bool) override { Hit("InputCatcher::JoystickMove", this); }
-    bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
-        Hit("InputCatcher::KeyDown", this);
-        return false;
-    }
-    bool KeyUp(SDLKey, SDLMod, unsigned short, bool) override {
-        Hit("InputCatcher::KeyUp", this);
-        return false;
-    }
-    void NoReceiverAccepts(CastMember*, bool, bool) override { Hit("InputCatcher::NoReceiverAccepts", this); }
-    void OnEnterKey(CastMember*, std::string) override { Hit("KeyListener::OnEnterKey", this); }
-    void OnKeyDown(CastMember*, SDLKey, SDLMod, unsigned short, bool, std::string) override {
-        Hit("KeyListener::OnKeyDown", this);
-    }
-    bool MouseMoved(int, int) override {
-        Hit("MouseMoveListener::MouseMoved", this);
-        return false;
-    }
-    bool MouseDragged(int, int) override {
-        Hit("MouseMoveListener::MouseDragged", this);
-        return false;
-    }
-    bool ReceiverContains(int x, int y) override {
-        const bool in = area.Contains(x, y);
-        Hit("Receiver::ReceiverContains", this);
-        return in;
-    }
-    bool ReceiverAccepts(CastMember*, bool) override {
-        const bool take = accepts;
-        Hit("Receiver::ReceiverAccepts", this);
-        return take;
-    }
-    void ReceiverMoveEnded(CastMember*) override { Hit("Receiver::ReceiverMoveEnded", this); }
-    void Remove(CastMember*, bool) override { Hit("RemoveListener::Remove", this); }
-    void TimerStarted(int, unsigned int) override { Hit("TimerListener::TimerStarted", this); }
-    void TimerAdjusted(int, unsigned int) override { Hit("TimerListener::TimerAdjusted", this); }
-    void TimerPause(int, unsigned int) override { Hit("TimerListener::TimerPause", this); }
-    void TimerUnpause(int, unsigned int) override { Hit("TimerListener::TimerUnpause", this); }
-    void TimerStopped(int, unsigned int) override { Hit("TimerListener::TimerStopped", this); }
-    void TimerTicked(int, unsigned int, int) override { Hit("TimerListener::TimerTicked", this); }
-    void TimerExpired(int) override { Hit("TimerListener::TimerExpired", this); }
-    Rectangle area;
-    bool accepts = false;
+    void Heard(const char* callout, CastMember*, int) override { Hit(callout, this); }
 };
 
 // A sheet of four 40x20 cells (normal, pressed, over, disabled) on a canvas of its own,
@@ -192,273 +117,24 @@ struct Picture {
 };
 
 // A game's sprite: a button that reacts in every hook a sprite has.
-class GameSprite : public CastMemberButton {
+class GameSprite : public HookedButton<Hit> {
 public:
     GameSprite(Cast* cast, Image* image, int x, int y, int priority, bool main)
-        : CastMemberButton(cast, image, 3, x, y, priority) {
+        : HookedButton(cast, image, 3, x, y, priority) {
         if (main) Row().mains.insert(this);
     }
     // On a sheet of four frames of its own, for a sprite that loops.
     GameSprite(Cast* cast, int x, int y, int priority)
-        : CastMemberButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
+        : HookedButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
         Row().mains.insert(this);
     }
-    using CastMember::ChangeState;
-    void Animate(unsigned int now) override {
-        CastMemberButton::Animate(now);
-        Hit("CastMember::Animate", this);
-    }
-    void DoState(int state) override {
-        CastMemberButton::DoState(state);
-        Hit("CastMember::DoState", this);
-    }
-    void DoBlinkState(int state) override {
-        CastMemberButton::DoBlinkState(state);
-        Hit("CastMember::DoBlinkState", this);
-    }
-    void DoTimeCue() override {
-        CastMemberButton::DoTimeCue();
-        Hit("CastMember::DoTimeCue", this);
-    }
-    void MoveEnded() override {
-        CastMemberButton::MoveEnded();
-        Hit("CastMember::MoveEnded", this);
-    }
-    void OnMove(int x, int y, bool moved) override {
-        CastMemberButton::OnMove(x, y, moved);
-        Hit("CastMember::OnMove", this);
-    }
-    void OnAlpha(int alpha) override {
-        CastMemberButton::OnAlpha(alpha);
-        Hit("CastMember::OnAlpha", this);
-    }
-    void OnScale() override {
-        CastMemberButton::OnScale();
-        Hit("CastMember::OnScale", this);
-    }
-    bool MouseDown(int x, int y, int b) override {
-        const bool r = CastMemberButton::MouseDown(x, y, b);
-        Hit("CastMember::MouseDown", this);
-        return r;
-    }
-    bool MouseUp(int x, int y, int b) override {
-        const bool r = CastMemberButton::MouseUp(x, y, b);
-        Hit("CastMember::MouseUp", this);
-        return r;
-    }
-    bool MouseDrag(int x, int y) override {
-        const bool r = CastMemberButton::MouseDrag(x, y);
-        Hit("CastMember::MouseDrag", this);
-        return r;
-    }
-    bool MouseMove(int x, int y, bool inside) override {
-        const bool r = CastMemberButton::MouseMove(x, y, inside);
-        Hit("CastMember::MouseMove", this);
-        return r;
-    }
-    void OnMouseEnter(int x, int y) override {
-        CastMemberButton::OnMouseEnter(x, y);
-        Hit("CastMember::OnMouseEnter", this);
-    }
-    void OnMouseExit(int x, int y) override {
-        CastMemberButton::OnMouseExit(x, y);
-        Hit("CastMember::OnMouseExit", this);
-    }
-    void OnMouseDown(int x, int y, int b) override {
-        CastMemberButton::OnMouseDown(x, y, b);
-        Hit("CastMember::OnMouseDown", this);
-    }
-    void OnMouseUp(int x, int y, int b) override {
-        CastMemberButton::OnMouseUp(x, y, b);
-        Hit("CastMember::OnMouseUp", this);
-    }
-    void OnMouseDrag(int x, int y) override {
-        CastMemberButton::OnMouseDrag(x, y);
-        Hit("CastMember::OnMouseDrag", this);
-    }
-    void OnMouseOver(int x, int y, bool inside) override {
-        CastMemberButton::OnMouseOver(x, y, inside);
-        Hit("CastMember::OnMouseOver", this);
-    }
-    void OnMouseHover(int x, int y) override {
-        CastMemberButton::OnMouseHover(x, y);
-        Hit("CastMember::OnMouseHover", this);
-    }
-    void OnMouseHoverEnded() override {
-        CastMemberButton::OnMouseHoverEnded();
-        Hit("CastMember::OnMouseHoverEnded", this);
-    }
-    bool JoystickButtonDown(int x, int y, int b) override {
-        const bool r = CastMemberButton::JoystickButtonDown(x, y, b);
-        Hit("CastMember::JoystickButtonDown", this);
-        return r;
-    }
-    bool JoystickButtonUp(int x, int y, int b) override {
-        const bool r = CastMemberButton::JoystickButtonUp(x, y, b);
-        Hit("CastMember::JoystickButtonUp", this);
-        return r;
-    }
-    bool JoystickTriggerMove(int a, int b) override {
-        const bool r = CastMemberButton::JoystickTriggerMove(a, b);
-        Hit("CastMember::JoystickTriggerMove", this);
-        return r;
-    }
-    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
-        const bool r = CastMemberButton::JoystickMove(a, b, c, d, taken) || (taken && takeJoystick);
-        Hit("CastMember::JoystickMove", this);
-        return r;
-    }
-    bool OnJoystickButtonDown(int x, int y, int b) override {
-        const bool r = CastMemberButton::OnJoystickButtonDown(x, y, b);
-        Hit("CastMember::OnJoystickButtonDown", this);
-        return r;
-    }
-    bool OnJoystickButtonUp(int x, int y, int b) override {
-        const bool r = CastMemberButton::OnJoystickButtonUp(x, y, b);
-        Hit("CastMember::OnJoystickButtonUp", this);
-        return r;
-    }
-    bool OnJoystickTriggerMove(int a, int b) override {
-        const bool r = CastMemberButton::OnJoystickTriggerMove(a, b);
-        Hit("CastMember::OnJoystickTriggerMove", this);
-        return r;
-    }
-    bool OnJoystickMove(int a, int b, int c, int d) override {
-        const bool r = CastMemberButton::OnJoystickMove(a, b, c, d);
-        Hit("CastMember::OnJoystickMove", this);
-        return r;
-    }
-    bool KeyDown(SDLKey key, SDLMod mod, unsigned short c, bool alnum) override {
-        const bool r = CastMemberButton::KeyDown(key, mod, c, alnum);
-        Hit("CastMember::KeyDown", this);
-        return r;
-    }
-    bool KeyUp(SDLKey key, SDLMod mod, unsigned short c, bool alnum) override {
-        const bool r = CastMemberButton::KeyUp(key, mod, c, alnum);
-        Hit("CastMember::KeyUp", this);
-        return r;
-    }
-    bool Clicked(Receiver* receiver, int b) override {
-        const bool r = CastMemberButton::Clicked(receiver, b);
-        Hit("CastMember::Clicked", this);
-        return r;
-    }
-    bool Dragged(Receiver* receiver) override {
-        const bool r = CastMemberButton::Dragged(receiver);
-        Hit("CastMember::Dragged", this);
-        return r;
-    }
-    void StartDragging() override {
-        CastMemberButton::StartDragging();
-        Hit("CastMember::StartDragging", this);
-    }
-    void StartMoving() override {
-        CastMemberButton::StartMoving();
-        Hit("CastMember::StartMoving", this);
-    }
-    bool HandleMouseCanceled() override {
-        const bool r = CastMemberButton::HandleMouseCanceled();
-        Hit("CastMember::HandleMouseCanceled", this);
-        return r;
-    }
-    void RemovedFromCast() override {
-        CastMemberButton::RemovedFromCast();
-        Hit("CastMember::RemovedFromCast", this);
-    }
-    void OnPause() override {
-        CastMemberButton::OnPause();
-        Hit("CastMember::OnPause", this);
-    }
-    void OnResume() override {
-        CastMemberButton::OnResume();
-        Hit("CastMember::OnResume", this);
-    }
-    void OnLooped() override {
-        CastMemberButton::OnLooped();
-        Hit("CastMemberImage::OnLooped", this);
-    }
-    void OnCycle(double fraction) override {
-        CastMemberButton::OnCycle(fraction);
-        Hit("CastMemberImage::OnCycle", this);
-    }
-    void HandleCycle() override {
-        CastMemberButton::HandleCycle();
-        Hit("CastMember::HandleCycle", this);
-    }
-    // A text script hands the sprite its text and justification; a plain picture sprite
-    // does nothing with them, a game's may.
-    using CastMemberButton::Init;
-    void Init(std::string, Font*, const Color&, int, int) override { Hit("CastMemberImage::Init", this); }
-    void Justify(int, bool) override { Hit("CastMemberImage::Justify", this); }
-    bool takeJoystick = false;  // a game that takes joystick moves over the sprite
 };
 
 // A game's dialog class, reacting in its own hooks.
-class GameDialog : public CastMemberDialog {
+class GameDialog : public HookedDialog<Hit> {
 public:
-    GameDialog(Cast* cast, DialogListener* listener) : CastMemberDialog(cast, 7, nullptr, listener) {
+    GameDialog(Cast* cast, DialogListener* listener) : HookedDialog(cast, 7, nullptr, listener) {
         Row().mains.insert(this);
-    }
-    void DialogButtonClicked(int d, int i, int v) override {
-        CastMemberDialog::DialogButtonClicked(d, i, v);
-        Hit("CastMemberDialog::DialogButtonClicked", this);
-    }
-    void DialogTimesUp(int d) override {
-        CastMemberDialog::DialogTimesUp(d);
-        Hit("CastMemberDialog::DialogTimesUp", this);
-    }
-    void DialogItemSet(int d, int i, int s, bool v) override {
-        CastMemberDialog::DialogItemSet(d, i, s, v);
-        Hit("CastMemberDialog::DialogItemSet", this);
-    }
-    void DialogItemSet(int d, int i, int s, std::string v) override {
-        CastMemberDialog::DialogItemSet(d, i, s, v);
-        Hit("CastMemberDialog::DialogItemSet", this);
-    }
-    void DialogDetached(int d) override {
-        CastMemberDialog::DialogDetached(d);
-        Hit("CastMemberDialog::DialogDetached", this);
-    }
-    bool EnterKeyPressed() override {
-        const bool r = CastMemberDialog::EnterKeyPressed();
-        Hit("CastMemberDialog::EnterKeyPressed", this);
-        return r;
-    }
-    bool EscKeyPressed() override {
-        const bool r = CastMemberDialog::EscKeyPressed();
-        Hit("CastMemberDialog::EscKeyPressed", this);
-        return r;
-    }
-    bool DelKeyPressed() override {
-        const bool r = CastMemberDialog::DelKeyPressed();
-        Hit("CastMemberDialog::DelKeyPressed", this);
-        return r;
-    }
-    bool ArrowKeyPressed(int key) override {
-        const bool r = CastMemberDialog::ArrowKeyPressed(key);
-        Hit("CastMemberDialog::ArrowKeyPressed", this);
-        return r;
-    }
-    void MouseDownOutsideOfDialog() override {
-        CastMemberDialog::MouseDownOutsideOfDialog();
-        Hit("CastMemberDialog::MouseDownOutsideOfDialog", this);
-    }
-    bool ValidateCloseDialog(int item) override {
-        const bool r = CastMemberDialog::ValidateCloseDialog(item);
-        Hit("CastMemberDialog::ValidateCloseDialog", this);
-        return r;
-    }
-    void DetachDialog() override {
-        CastMemberDialog::DetachDialog();
-        Hit("CastMember::DetachDialog", this);
-    }
-    void SliderStart() override {
-        CastMemberDialog::SliderStart();
-        Hit("CastMemberDialog::SliderStart", this);
-    }
-    void SliderStop() override {
-        CastMemberDialog::SliderStop();
-        Hit("CastMemberDialog::SliderStop", this);
     }
 };
 
@@ -507,32 +183,7 @@ public:
         apptest::TestGame::name args;        \
         Hit("EventHandler::" #name, this);   \
     }
-    TYVO_HOOK(OnInputFocus, (), ())
-    TYVO_HOOK(OnInputBlur, (), ())
-    TYVO_HOOK(OnMouseFocus, (), ())
-    TYVO_HOOK(OnMouseBlur, (), ())
-    TYVO_HOOK(ResetScreenMode, (), ())
-    TYVO_HOOK(OnMinimize, (), ())
-    TYVO_HOOK(OnRestore, (), ())
-    TYVO_HOOK(OnKeyDown, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
-    TYVO_HOOK(OnKeyUp, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
-    TYVO_HOOK(OnMouseMove,
-              (unsigned short x, unsigned short y, short rx, short ry, bool l, bool r, bool m, bool o),
-              (x, y, rx, ry, l, r, m, o))
-    TYVO_HOOK(OnLButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnLButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnRButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnRButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnMButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnMButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnJoyAxis, (unsigned char d, unsigned char a, short v), (d, a, v))
-    TYVO_HOOK(OnJoyButtonDown, (unsigned char d, unsigned char b), (d, b))
-    TYVO_HOOK(OnJoyButtonUp, (unsigned char d, unsigned char b), (d, b))
-    TYVO_HOOK(OnJoyHat, (unsigned char d, unsigned char h, unsigned char v), (d, h, v))
-    TYVO_HOOK(OnJoyBall, (unsigned char d, unsigned char b, short x, short y), (d, b, x, y))
-    TYVO_HOOK(OnResize, (int w, int h), (w, h))
-    TYVO_HOOK(OnExpose, (), ())
-    TYVO_HOOK(OnUser, (unsigned char t, int c, void* a, void* b), (t, c, a, b))
+    TYVO_EVENT_HANDLER_HOOKS(TYVO_HOOK)
 #undef TYVO_HOOK
     bool FilterEvent(SDL_Event* e) override {
         const bool r = apptest::TestGame::FilterEvent(e);

@@ -30,6 +30,7 @@
 #include "stage/ScreenTransitionCrossFade.h"
 #include "stage/InputFixtures.h"
 #include "stage/TextFixtures.h"
+#include "support/GameHooks.h"
 #include "support/TestSupport.h"
 
 #include <SDL_ttf.h>
@@ -48,6 +49,9 @@
 using namespace stagetest;
 using namespace callouts;
 using tyvo::test::ChildResult;
+using tyvo::test::EveryListener;
+using tyvo::test::HookedButton;
+using tyvo::test::HookedDialog;
 using tyvo::test::RunInChild;
 
 namespace {
@@ -96,90 +100,12 @@ void Again(const char* callout, const void* who) {
 
 
 // A game object listening to everything a game can listen to.
-class GameListener : public ButtonListener,
-                     public CueListener,
-                     public DialogAttachListener,
-                     public DialogListener,
-                     public DraggingListener,
-                     public InputCatcher,
-                     public KeyListener,
-                     public MouseMoveListener,
-                     public Receiver,
-                     public RemoveListener,
-                     public TimerListener {
+class GameListener : public EveryListener {
 public:
-    explicit GameListener(bool main, Rectangle area = Rectangle(180, 180, 80, 80)) : area(area) {
+    explicit GameListener(bool main, Rectangle area = Rectangle(180, 180, 80, 80)) : EveryListener(area) {
         if (main) Row().mains.insert(this);
     }
-    void ButtonClicked(int, int) override { Again("ButtonListener::ButtonClicked", this); }
-    void OnButtonOver(int, bool) override { Again("ButtonListener::OnButtonOver", this); }
-    void OnMouseUp(int) override { Again("ButtonListener::OnMouseUp", this); }
-    void Cue(CastMember*, int, int) override { Again("CueListener::Cue", this); }
-    void Cue(CastMember*, int, std::string) override { Again("CueListener::Cue", this); }
-    void CuePoint(CastMember*, int, int) override { Again("CueListener::CuePoint", this); }
-    void ChangeStateSound(int, int) override { Again("CueListener::ChangeStateSound", this); }
-    void DialogAttached(CastMemberDialog*, int, bool) override { Again("DialogAttachListener::DialogAttached", this); }
-    void DialogDetached(CastMemberDialog*, int, bool) override { Again("DialogAttachListener::DialogDetached", this); }
-    void DialogTimesUp(int) override { Again("DialogListener::DialogTimesUp", this); }
-    void DialogButtonClicked(int, int, int) override { Again("DialogListener::DialogButtonClicked", this); }
-    void DialogItemSet(int, int, int, bool) override { Again("DialogListener::DialogItemSet", this); }
-    void DialogItemSet(int, int, int, std::string) override { Again("DialogListener::DialogItemSet", this); }
-    void DialogDetached(int) override { Again("DialogListener::DialogDetached", this); }
-    void StartDragging(CastMember*) override { Again("DraggingListener::StartDragging", this); }
-    void EndDragging(CastMember*, bool) override { Again("DraggingListener::EndDragging", this); }
-    void OnDrag(CastMember*) override { Again("DraggingListener::OnDrag", this); }
-    void MouseDown(int, int, int, bool) override { Again("InputCatcher::MouseDown", this); }
-    void MouseUp(int, int, int, bool) override { Again("InputCatcher::MouseUp", this); }
-    void MouseDrag(int, int, bool) override { Again("InputCatcher::MouseDrag", this); }
-    void MouseMove(int, int, bool) override { Again("InputCatcher::MouseMove", this); }
-    void MouseHover(int, int, bool) override { Again("InputCatcher::MouseHover", this); }
-    void MouseHoverEnded(int, int, bool) override { Again("InputCatcher::MouseHoverEnded", this); }
-    void JoystickButtonDown(int, int, int, bool) override { Again("InputCatcher::JoystickButtonDown", this); }
-    void JoystickButtonUp(int, int, int, bool) override { Again("InputCatcher::JoystickButtonUp", this); }
-    void JoystickTriggerMove(int, int, bool) override { Again("InputCatcher::JoystickTriggerMove", this); }
-    void JoystickMove(int, int, int, int, bool) override { Again("InputCatcher::JoystickMove", this); }
-    bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
-        Again("InputCatcher::KeyDown", this);
-        return false;
-    }
-    bool KeyUp(SDLKey, SDLMod, unsigned short, bool) override {
-        Again("InputCatcher::KeyUp", this);
-        return false;
-    }
-    void NoReceiverAccepts(CastMember*, bool, bool) override { Again("InputCatcher::NoReceiverAccepts", this); }
-    void OnEnterKey(CastMember*, std::string) override { Again("KeyListener::OnEnterKey", this); }
-    void OnKeyDown(CastMember*, SDLKey, SDLMod, unsigned short, bool, std::string) override {
-        Again("KeyListener::OnKeyDown", this);
-    }
-    bool MouseMoved(int, int) override {
-        Again("MouseMoveListener::MouseMoved", this);
-        return false;
-    }
-    bool MouseDragged(int, int) override {
-        Again("MouseMoveListener::MouseDragged", this);
-        return false;
-    }
-    bool ReceiverContains(int x, int y) override {
-        const bool in = area.Contains(x, y);
-        Again("Receiver::ReceiverContains", this);
-        return in;
-    }
-    bool ReceiverAccepts(CastMember*, bool) override {
-        const bool take = accepts;
-        Again("Receiver::ReceiverAccepts", this);
-        return take;
-    }
-    void ReceiverMoveEnded(CastMember*) override { Again("Receiver::ReceiverMoveEnded", this); }
-    void Remove(CastMember*, bool) override { Again("RemoveListener::Remove", this); }
-    void TimerStarted(int, unsigned int) override { Again("TimerListener::TimerStarted", this); }
-    void TimerAdjusted(int, unsigned int) override { Again("TimerListener::TimerAdjusted", this); }
-    void TimerPause(int, unsigned int) override { Again("TimerListener::TimerPause", this); }
-    void TimerUnpause(int, unsigned int) override { Again("TimerListener::TimerUnpause", this); }
-    void TimerStopped(int, unsigned int) override { Again("TimerListener::TimerStopped", this); }
-    void TimerTicked(int, unsigned int, int) override { Again("TimerListener::TimerTicked", this); }
-    void TimerExpired(int) override { Again("TimerListener::TimerExpired", this); }
-    Rectangle area;
-    bool accepts = false;
+    void Heard(const char* callout, CastMember*, int) override { Again(callout, this); }
 };
 
 // A sheet of four 40x20 cells (normal, pressed, over, disabled) on a canvas of its own,
@@ -191,271 +117,24 @@ struct Picture {
 };
 
 // A game's sprite: a button that reacts in every hook a sprite has.
-class GameSprite : public CastMemberButton {
+class GameSprite : public HookedButton<Again> {
 public:
     GameSprite(Cast* cast, Image* image, int x, int y, int priority, bool main)
-        : CastMemberButton(cast, image, 3, x, y, priority) {
+        : HookedButton(cast, image, 3, x, y, priority) {
         if (main) Row().mains.insert(this);
     }
     // On a sheet of four frames of its own, for a sprite that loops.
     GameSprite(Cast* cast, int x, int y, int priority)
-        : CastMemberButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
+        : HookedButton(cast, 3, x, y, priority, new ImageResource(4, 1, 40, 20, nullptr, false)) {
         Row().mains.insert(this);
     }
-    using CastMember::ChangeState;
-    void Animate(unsigned int now) override {
-        CastMemberButton::Animate(now);
-        Again("CastMember::Animate", this);
-    }
-    void DoState(int state) override {
-        CastMemberButton::DoState(state);
-        Again("CastMember::DoState", this);
-    }
-    void DoBlinkState(int state) override {
-        CastMemberButton::DoBlinkState(state);
-        Again("CastMember::DoBlinkState", this);
-    }
-    void DoTimeCue() override {
-        CastMemberButton::DoTimeCue();
-        Again("CastMember::DoTimeCue", this);
-    }
-    void MoveEnded() override {
-        CastMemberButton::MoveEnded();
-        Again("CastMember::MoveEnded", this);
-    }
-    void OnMove(int x, int y, bool moved) override {
-        CastMemberButton::OnMove(x, y, moved);
-        Again("CastMember::OnMove", this);
-    }
-    void OnAlpha(int alpha) override {
-        CastMemberButton::OnAlpha(alpha);
-        Again("CastMember::OnAlpha", this);
-    }
-    void OnScale() override {
-        CastMemberButton::OnScale();
-        Again("CastMember::OnScale", this);
-    }
-    bool MouseDown(int x, int y, int b) override {
-        const bool r = CastMemberButton::MouseDown(x, y, b);
-        Again("CastMember::MouseDown", this);
-        return r;
-    }
-    bool MouseUp(int x, int y, int b) override {
-        const bool r = CastMemberButton::MouseUp(x, y, b);
-        Again("CastMember::MouseUp", this);
-        return r;
-    }
-    bool MouseDrag(int x, int y) override {
-        const bool r = CastMemberButton::MouseDrag(x, y);
-        Again("CastMember::MouseDrag", this);
-        return r;
-    }
-    bool MouseMove(int x, int y, bool inside) override {
-        const bool r = CastMemberButton::MouseMove(x, y, inside);
-        Again("CastMember::MouseMove", this);
-        return r;
-    }
-    void OnMouseEnter(int x, int y) override {
-        CastMemberButton::OnMouseEnter(x, y);
-        Again("CastMember::OnMouseEnter", this);
-    }
-    void OnMouseExit(int x, int y) override {
-        CastMemberButton::OnMouseExit(x, y);
-        Again("CastMember::OnMouseExit", this);
-    }
-    void OnMouseDown(int x, int y, int b) override {
-        CastMemberButton::OnMouseDown(x, y, b);
-        Again("CastMember::OnMouseDown", this);
-    }
-    void OnMouseUp(int x, int y, int b) override {
-        CastMemberButton::OnMouseUp(x, y, b);
-        Again("CastMember::OnMouseUp", this);
-    }
-    void OnMouseDrag(int x, int y) override {
-        CastMemberButton::OnMouseDrag(x, y);
-        Again("CastMember::OnMouseDrag", this);
-    }
-    void OnMouseOver(int x, int y, bool inside) override {
-        CastMemberButton::OnMouseOver(x, y, inside);
-        Again("CastMember::OnMouseOver", this);
-    }
-    void OnMouseHover(int x, int y) override {
-        CastMemberButton::OnMouseHover(x, y);
-        Again("CastMember::OnMouseHover", this);
-    }
-    void OnMouseHoverEnded() override {
-        CastMemberButton::OnMouseHoverEnded();
-        Again("CastMember::OnMouseHoverEnded", this);
-    }
-    bool JoystickButtonDown(int x, int y, int b) override {
-        const bool r = CastMemberButton::JoystickButtonDown(x, y, b);
-        Again("CastMember::JoystickButtonDown", this);
-        return r;
-    }
-    bool JoystickButtonUp(int x, int y, int b) override {
-        const bool r = CastMemberButton::JoystickButtonUp(x, y, b);
-        Again("CastMember::JoystickButtonUp", this);
-        return r;
-    }
-    bool JoystickTriggerMove(int a, int b) override {
-        const bool r = CastMemberButton::JoystickTriggerMove(a, b);
-        Again("CastMember::JoystickTriggerMove", this);
-        return r;
-    }
-    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
-        const bool r = CastMemberButton::JoystickMove(a, b, c, d, taken) || (taken && takeJoystick);
-        Again("CastMember::JoystickMove", this);
-        return r;
-    }
-    bool OnJoystickButtonDown(int x, int y, int b) override {
-        const bool r = CastMemberButton::OnJoystickButtonDown(x, y, b);
-        Again("CastMember::OnJoystickButtonDown", this);
-        return r;
-    }
-    bool OnJoystickButtonUp(int x, int y, int b) override {
-        const bool r = CastMemberButton::OnJoystickButtonUp(x, y, b);
-        Again("CastMember::OnJoystickButtonUp", this);
-        return r;
-    }
-    bool OnJoystickTriggerMove(int a, int b) override {
-        const bool r = CastMemberButton::OnJoystickTriggerMove(a, b);
-        Again("CastMember::OnJoystickTriggerMove", this);
-        return r;
-    }
-    bool OnJoystickMove(int a, int b, int c, int d) override {
-        const bool r = CastMemberButton::OnJoystickMove(a, b, c, d);
-        Again("CastMember::OnJoystickMove", this);
-        return r;
-    }
-    bool KeyDown(SDLKey key, SDLMod mod, unsigned short c, bool alnum) override {
-        const bool r = CastMemberButton::KeyDown(key, mod, c, alnum);
-        Again("CastMember::KeyDown", this);
-        return r;
-    }
-    bool KeyUp(SDLKey key, SDLMod mod, unsigned short c, bool alnum) override {
-        const bool r = CastMemberButton::KeyUp(key, mod, c, alnum);
-        Again("CastMember::KeyUp", this);
-        return r;
-    }
-    bool Clicked(Receiver* receiver, int b) override {
-        const bool r = CastMemberButton::Clicked(receiver, b);
-        Again("CastMember::Clicked", this);
-        return r;
-    }
-    bool Dragged(Receiver* receiver) override {
-        const bool r = CastMemberButton::Dragged(receiver);
-        Again("CastMember::Dragged", this);
-        return r;
-    }
-    void StartDragging() override {
-        CastMemberButton::StartDragging();
-        Again("CastMember::StartDragging", this);
-    }
-    void StartMoving() override {
-        CastMemberButton::StartMoving();
-        Again("CastMember::StartMoving", this);
-    }
-    bool HandleMouseCanceled() override {
-        const bool r = CastMemberButton::HandleMouseCanceled();
-        Again("CastMember::HandleMouseCanceled", this);
-        return r;
-    }
-    void RemovedFromCast() override {
-        CastMemberButton::RemovedFromCast();
-        Again("CastMember::RemovedFromCast", this);
-    }
-    void OnPause() override {
-        CastMemberButton::OnPause();
-        Again("CastMember::OnPause", this);
-    }
-    void OnResume() override {
-        CastMemberButton::OnResume();
-        Again("CastMember::OnResume", this);
-    }
-    void OnLooped() override {
-        CastMemberButton::OnLooped();
-        Again("CastMemberImage::OnLooped", this);
-    }
-    void OnCycle(double fraction) override {
-        CastMemberButton::OnCycle(fraction);
-        Again("CastMemberImage::OnCycle", this);
-    }
-    void HandleCycle() override {
-        CastMemberButton::HandleCycle();
-        Again("CastMember::HandleCycle", this);
-    }
-    using CastMemberButton::Init;
-    void Init(std::string, Font*, const Color&, int, int) override { Again("CastMemberImage::Init", this); }
-    void Justify(int, bool) override { Again("CastMemberImage::Justify", this); }
-    bool takeJoystick = false;  // a game that takes joystick moves over the sprite
 };
 
 // A game's dialog class, reacting in its own hooks.
-class GameDialog : public CastMemberDialog {
+class GameDialog : public HookedDialog<Again> {
 public:
-    GameDialog(Cast* cast, DialogListener* listener) : CastMemberDialog(cast, 7, nullptr, listener) {
+    GameDialog(Cast* cast, DialogListener* listener) : HookedDialog(cast, 7, nullptr, listener) {
         Row().mains.insert(this);
-    }
-    void DialogButtonClicked(int d, int i, int v) override {
-        CastMemberDialog::DialogButtonClicked(d, i, v);
-        Again("CastMemberDialog::DialogButtonClicked", this);
-    }
-    void DialogTimesUp(int d) override {
-        CastMemberDialog::DialogTimesUp(d);
-        Again("CastMemberDialog::DialogTimesUp", this);
-    }
-    void DialogItemSet(int d, int i, int s, bool v) override {
-        CastMemberDialog::DialogItemSet(d, i, s, v);
-        Again("CastMemberDialog::DialogItemSet", this);
-    }
-    void DialogItemSet(int d, int i, int s, std::string v) override {
-        CastMemberDialog::DialogItemSet(d, i, s, v);
-        Again("CastMemberDialog::DialogItemSet", this);
-    }
-    void DialogDetached(int d) override {
-        CastMemberDialog::DialogDetached(d);
-        Again("CastMemberDialog::DialogDetached", this);
-    }
-    bool EnterKeyPressed() override {
-        const bool r = CastMemberDialog::EnterKeyPressed();
-        Again("CastMemberDialog::EnterKeyPressed", this);
-        return r;
-    }
-    bool EscKeyPressed() override {
-        const bool r = CastMemberDialog::EscKeyPressed();
-        Again("CastMemberDialog::EscKeyPressed", this);
-        return r;
-    }
-    bool DelKeyPressed() override {
-        const bool r = CastMemberDialog::DelKeyPressed();
-        Again("CastMemberDialog::DelKeyPressed", this);
-        return r;
-    }
-    bool ArrowKeyPressed(int key) override {
-        const bool r = CastMemberDialog::ArrowKeyPressed(key);
-        Again("CastMemberDialog::ArrowKeyPressed", this);
-        return r;
-    }
-    void MouseDownOutsideOfDialog() override {
-        CastMemberDialog::MouseDownOutsideOfDialog();
-        Again("CastMemberDialog::MouseDownOutsideOfDialog", this);
-    }
-    bool ValidateCloseDialog(int item) override {
-        const bool r = CastMemberDialog::ValidateCloseDialog(item);
-        Again("CastMemberDialog::ValidateCloseDialog", this);
-        return r;
-    }
-    void DetachDialog() override {
-        CastMemberDialog::DetachDialog();
-        Again("CastMember::DetachDialog", this);
-    }
-    void SliderStart() override {
-        CastMemberDialog::SliderStart();
-        Again("CastMemberDialog::SliderStart", this);
-    }
-    void SliderStop() override {
-        CastMemberDialog::SliderStop();
-        Again("CastMemberDialog::SliderStop", this);
     }
 };
 
@@ -500,32 +179,7 @@ public:
         apptest::TestGame::name args;        \
         Again("EventHandler::" #name, this);   \
     }
-    TYVO_HOOK(OnInputFocus, (), ())
-    TYVO_HOOK(OnInputBlur, (), ())
-    TYVO_HOOK(OnMouseFocus, (), ())
-    TYVO_HOOK(OnMouseBlur, (), ())
-    TYVO_HOOK(ResetScreenMode, (), ())
-    TYVO_HOOK(OnMinimize, (), ())
-    TYVO_HOOK(OnRestore, (), ())
-    TYVO_HOOK(OnKeyDown, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
-    TYVO_HOOK(OnKeyUp, (SDLKey k, SDLMod m, unsigned short u), (k, m, u))
-    TYVO_HOOK(OnMouseMove,
-              (unsigned short x, unsigned short y, short rx, short ry, bool l, bool r, bool m, bool o),
-              (x, y, rx, ry, l, r, m, o))
-    TYVO_HOOK(OnLButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnLButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnRButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnRButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnMButtonDown, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnMButtonUp, (unsigned short x, unsigned short y), (x, y))
-    TYVO_HOOK(OnJoyAxis, (unsigned char d, unsigned char a, short v), (d, a, v))
-    TYVO_HOOK(OnJoyButtonDown, (unsigned char d, unsigned char b), (d, b))
-    TYVO_HOOK(OnJoyButtonUp, (unsigned char d, unsigned char b), (d, b))
-    TYVO_HOOK(OnJoyHat, (unsigned char d, unsigned char h, unsigned char v), (d, h, v))
-    TYVO_HOOK(OnJoyBall, (unsigned char d, unsigned char b, short x, short y), (d, b, x, y))
-    TYVO_HOOK(OnResize, (int w, int h), (w, h))
-    TYVO_HOOK(OnExpose, (), ())
-    TYVO_HOOK(OnUser, (unsigned char t, int c, void* a, void* b), (t, c, a, b))
+    TYVO_EVENT_HANDLER_HOOKS(TYVO_HOOK)
 #undef TYVO_HOOK
     bool FilterEvent(SDL_Event* e) override {
         const bool r = apptest::TestGame::FilterEvent(e);
