@@ -601,8 +601,11 @@ class TU:
                     # receiver->Name(...) on a receiver of a template's type: whatever methods
                     # of that name the template is made with
                     site["resolve"] = "name"
+                    site["recv_param"] = self.param_index(strip(head.children[0]))
             else:
                 return
+        if site["kind"] == "call":
+            site["arg_cls"] = [self.arg_class(a) for a in self.call_args(n)]
         site["lambdas"] = self.lambdas(n)
         site["direct"] = self.direct(n)
         site["on_this"] = self.on_this(n)
@@ -638,6 +641,25 @@ class TU:
                     nm = self.callable_name_decl(x.c.referenced)
                     if nm is not None:
                         site["handed"].append((i, nm))
+
+    def param_index(self, x):
+        """The position of the parameter an expression names, or None."""
+        if x is not None and x.kind == K.DECL_REF_EXPR and x.c.spelling in self.params:
+            r = x.c.referenced
+            if r is None or r.kind == K.PARM_DECL:
+                return self.params.index(x.c.spelling)
+        return None
+
+    @staticmethod
+    def arg_class(a):
+        """The class an argument is, points to or refers to: what a template is made with."""
+        t = a.c.type.get_canonical()
+        if t.kind in (ci.TypeKind.POINTER, ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            t = t.get_pointee().get_canonical()
+        if t.kind != ci.TypeKind.RECORD:
+            return ""
+        d = t.get_declaration()
+        return d.get_usr() if d is not None and d.kind in CLASS_KINDS else ""
 
     def member_pointer(self, head):
         """'class usr|function type' for a call through a pointer to a member function."""
@@ -1799,6 +1821,20 @@ def read_inventory(path):
     return rows, notlines
 
 
+def read_narrower(path):
+    """The "Allowed narrower" lines: `Outer::Method` > `Inner::Method`: the words the inner
+    hook does not allow; the reason.  `Class::*` stands for every hook of the class, and an
+    outer `*` for every hook."""
+    out = []
+    line = re.compile(r"^Allowed narrower: `(\*|\w+::[\w*]+)` > `(\w+::[\w*]+)`: ([\w, ]+);")
+    with open(path, encoding="utf-8") as fh:
+        for text in fh:
+            m = line.match(text)
+            if m:
+                out.append((m.group(1), m.group(2), {w.strip() for w in m.group(3).split(",") if w.strip()}))
+    return out
+
+
 # ---- the whole check ---------------------------------------------------------------------
 
 def compile_flags(src):
@@ -1831,6 +1867,7 @@ class Check:
             for k, v in r["setters"].items():
                 self.setters.setdefault(k, set()).update(v)
         self.rows, self.notlines = read_inventory(doc)
+        self.narrower = read_narrower(doc)
         self.findings = set()
         self.docrel = os.path.relpath(os.path.abspath(doc), os.path.dirname(os.path.dirname(os.path.abspath(src))))
         self.prepare()
@@ -1969,10 +2006,13 @@ class Check:
             f["sites"].extend(extra)
 
         # calls a template or a pointer to a member leaves open: the methods they may be
+        self.made_with = self.instantiations()
         for usr, f in fns.items():
+            extra = []
             for s in f["sites"]:
                 if s.get("resolve"):
-                    self.resolve(s)
+                    extra += self.resolve(s, usr)
+            f["sites"].extend(extra)
 
         # hooks: which sites call into game code, and which of those may delete
         hook_sites = []
@@ -2126,10 +2166,13 @@ class Check:
 
     def narrowed(self):
         """A hook the library calls from inside its own handling of another hook allows at
-        least what that hook allows: a game's override of the outer hook may do there what the
-        library's own handling does, and more.  A step (`—`) reached from the library's own
-        definition of a hook whose row lets the game delete something is named, unless its
-        row says what it forbids (the library stops there with its assertion)."""
+        least what that hook allows, for the same objects: a game's override of the outer hook
+        may do there whatever the library's own handling does, and more.  The outer hook's
+        receiver is the inner one's only while every call on the way is made on the object
+        itself; its cast and screen carry over only between hooks of one object that sits in
+        a cast (a sprite, a dialog, a script), not to a listener's; the application is one.
+        A row that says in its "Forbidden" cell what the library stops at is not named, nor
+        a pair an "Allowed narrower" line of docs/callouts.md gives its reason for."""
         fns = self.functions
         named = set()
         for usr, f in sorted(fns.items()):
@@ -2137,32 +2180,77 @@ class Check:
             if m is None or not m["virtual"] or f["file"].endswith("foundation/CallOut.h"):
                 continue
             outer = self.row_for(m["cls"], m["name"])
-            if outer is None or not set(outer["mayDelete"]) & RECEIVER_WORDS:
+            if outer is None or not outer["mayDelete"]:
                 continue
-            # the object itself: what the library's own handling does on it, call by call
-            seen, todo = {usr}, collections.deque([(usr, f["qual"])])
+            allowed = set(outer["mayDelete"])
+            orecv = self.receiver_word(outer)
+            # (function, whether it still runs on the outer hook's receiver)
+            seen, todo = {(usr, True)}, collections.deque([(usr, True, f["qual"])])
             while todo:
-                cur, path = todo.popleft()
+                cur, same, path = todo.popleft()
                 g = fns.get(cur)
                 if g is None:
                     continue
                 for s in g["sites"]:
-                    if not s.get("on_this"):
-                        continue
-                    if s.get("hook") and s["row"] is not None and not s["row"]["mayDelete"] and \
-                            not s["row"]["forbids"] and s["row"]["line"] not in named:
-                        named.add(s["row"]["line"])
-                        r = s["row"]
-                        self.add(self.docrel, r["line"], "narrowed",
-                                 "%s::%s allows nothing, but the library calls it on the same object from inside "
-                                 "its own handling of %s::%s (%s, at %s:%d), whose row lets the game delete %s: "
-                                 "a game does the same there" % (r["cls"], r["method"], outer["cls"],
-                                                                 outer["method"], path, s["file"], s["line"],
-                                                                 ", ".join(outer["mayDelete"])))
+                    mine = same and bool(s.get("on_this"))
+                    r = s["row"] if s.get("hook") else None
+                    if r is not None and not r["forbids"]:
+                        need = set()
+                        if mine:
+                            irecv = self.receiver_word(r)
+                            if orecv in allowed:
+                                need.add(irecv)
+                            if {orecv, irecv} <= {"self", "dialog"}:
+                                need |= allowed & {"cast", "screen"}
+                        have = set(r["mayDelete"])
+                        if have & {"self", "dialog"} and mine and {orecv, self.receiver_word(r)} <= {"self", "dialog"}:
+                            have |= {"self", "dialog"}  # a dialog's own hooks name it either way
+                        lost = sorted(need - have)
+                        if lost and not self.narrower_allowed(outer, r, lost) and \
+                                r["line"] not in named:
+                            named.add(r["line"])
+                            self.add(self.docrel, r["line"], "narrowed",
+                                     "%s::%s allows %s, but the library calls it %sfrom inside its own handling of "
+                                     "%s::%s (%s, at %s:%d), whose row lets the game delete %s: a game does the "
+                                     "same there (%s not allowed)" % (
+                                         r["cls"], r["method"], ", ".join(r["mayDelete"]) or "nothing",
+                                         "on the same object " if mine else "", outer["cls"], outer["method"],
+                                         path, s["file"], s["line"], ", ".join(outer["mayDelete"]),
+                                         ", ".join(lost)))
                     for t in self.targets(s):
-                        if t not in seen and t in fns:
-                            seen.add(t)
-                            todo.append((t, path + " > " + fns[t]["qual"]))
+                        state = (t, mine and t in self.methods)
+                        if state not in seen and t in fns:
+                            seen.add(state)
+                            todo.append((t, state[1], path + " > " + fns[t]["qual"]))
+
+    def receiver_word(self, row):
+        """The word of a row's "May delete" that names the object the hook is called on."""
+        cls = self.by_name.get(row["cls"])
+        names = {self.classes[c]["name"] for c in self.above(cls)} if cls else {row["cls"]}
+        if "CastMemberDialog" in names:
+            return "dialog"
+        if "CastMember" in names or "Script" in names:
+            return "self"
+        if "EventHandler" in names or "Application" in names:
+            return "app"
+        if "Listener" in names or row["cls"].endswith("Listener"):
+            return "listener"
+        return "self"
+
+    def narrower_allowed(self, outer, inner, lost):
+        """An "Allowed narrower" line of docs/callouts.md covering the pair: the inner hook
+        (or its class, `Class::*`), the outer hook (or its class), and the words it may lose."""
+        for o, i, words in self.narrower:
+            if self.row_matches(o, outer) and self.row_matches(i, inner) and set(lost) <= words:
+                return True
+        return False
+
+    @staticmethod
+    def row_matches(pattern, row):
+        if pattern == "*":
+            return True
+        cls, _, meth = pattern.partition("::")
+        return cls == row["cls"] and meth in ("*", row["method"])
 
     def watchable(self, cls):
         """An object the mechanism can keep, and so one a game may delete: a class with a
@@ -2175,10 +2263,61 @@ class Check:
                 return True
         return False
 
-    def resolve(self, s):
+    def instantiations(self):
+        """For each function template, per parameter, the classes its callers hand it there
+        (None where a caller's argument is of no class the check knows)."""
+        out = {}
+        for usr, f in self.functions.items():
+            for s in f["sites"]:
+                if s["kind"] != "call" or s["callee"] not in self.functions or \
+                        not self.functions[s["callee"]].get("template"):
+                    continue
+                per = out.setdefault(s["callee"], {})
+                for i, c in enumerate(s.get("arg_cls", [])):
+                    per.setdefault(i, set()).add(c if c in self.classes else None)
+        return out
+
+    def by_receiver(self, s, fn_usr):
+        """The methods a call on a receiver of a template's type reaches, from the classes the
+        template's callers make it with, or None when clang does not give them all."""
+        i = s.get("recv_param")
+        made = self.made_with.get(fn_usr, {}).get(i) if i is not None else None
+        if not made or None in made:
+            return None
+        out = []
+        for cls in sorted(made):
+            # what the name finds on that class: its own method or the nearest base's
+            for c in self.above(cls):
+                found = [u for u in self.cls_methods.get(c, []) if self.methods[u]["name"] == s["name"]
+                         and not self.methods[u]["dtor"]]
+                if found:
+                    out += [u for u in found if u not in out]
+                    break
+        return out or None
+
+    def resolve(self, s, fn_usr=None):
         """A call made on a receiver of a template's type, or through a pointer to a member:
-        the methods it may reach.  It is a hook call when one of them is; its reach is theirs."""
+        the methods it may reach.  It is a hook call when one of them is; its reach is theirs.
+        A template's call is resolved by the receiver's type where its callers give it (one
+        site per hook it reaches, each with its own row); by the name alone where not.
+        Gives the extra sites."""
+        extra = []
         if s["resolve"] == "name":
+            cands = self.by_receiver(s, fn_usr)
+            if cands is not None:
+                hooks = [u for u in cands if self.overridable(u) and
+                         (not self.not_callout(u) or self.row_for(self.methods[u]["cls"], self.methods[u]["name"]))]
+                for h in hooks[1:]:
+                    d = dict(s)
+                    d.update(callee=h, virtual=True, cands=[h], resolve="")
+                    extra.append(d)
+                if hooks:
+                    s["callee"], s["virtual"] = hooks[0], True
+                    s["cands"] = [hooks[0]] + [u for u in cands if u not in hooks]
+                else:
+                    s["callee"], s["cands"] = cands[0], cands
+                    s["virtual"] = any(self.methods[u]["virtual"] for u in cands)
+                return extra
             cands = [u for u, m in self.methods.items() if m["name"] == s["name"] and not m["dtor"]]
         else:
             cls, _, ftype = s["callee"][5:].partition("|")
@@ -2195,6 +2334,7 @@ class Check:
         elif cands:
             s["callee"] = cands[0]
             s["virtual"] = any(self.methods[u]["virtual"] for u in cands)
+        return extra
 
     def site_row(self, s):
         if s["kind"] == "callable":
