@@ -434,6 +434,11 @@ class TU:
                  nodiscard=has_nodiscard(c) or has_nodiscard(c.canonical) or return_type_nodiscard(c),
                  template=c.kind == K.FUNCTION_TEMPLATE or "<" in (c.displayname or ""),
                  cls=class_of(c).get_usr() if class_of(c) is not None else "")
+        try:
+            f["param_usrs"] = [a.get_usr() for a in c.get_arguments()] if c.kind != K.FUNCTION_TEMPLATE else \
+                [ch.get_usr() for ch in c.get_children() if ch.kind == K.PARM_DECL]
+        except Exception:
+            f["param_usrs"] = []
         self.fn = f
         self.root = root
         self.params = params
@@ -615,6 +620,10 @@ class TU:
         site["tail"] = ok
         site["why"] = why
         site["guards"] = self.guards(n, site) if site["usage"] in ("tested", "stored") else []
+        if site["usage"] == "returned" and site["kind"] == "call":
+            self.answer_objects(n, site, after=False)
+        if site["usage"] == "returned" and site["kind"] == "mech" and name in ("CallOut", "CallOutEach"):
+            site["kept"] = sorted(self.kept_of(n, name))
         if self.fn["ctor"]:
             site["ctor_after"] = self.ctor_after(n)
         site["live_args"] = ""
@@ -830,14 +839,13 @@ class TU:
         loop, elem = self.live_loop(n)
         if loop:
             out.append(("live-list", site["line"], loop, elem))
+        if site["kind"] == "call" and site["usage"] == "tested":
+            self.answer_objects(n, site)
         if site["kind"] != "mech" or site["name"] not in ("CallOut", "CallOutEach"):
             return out
         args = self.call_args(n)
-        kept = set()
-        for a in (args[1:] if site["name"] == "CallOut" else args[:1]):
-            kept |= self.object_names(a)
-        if site["name"] == "CallOut":
-            kept |= self.kept_by_name(n)
+        kept = self.kept_of(n, site["name"])
+        site["kept"] = sorted(kept)
         gone = self.gone_branch(n, site["name"])
         if gone is not None:
             for line, what, obj in self.object_touches(gone, n.start):
@@ -858,6 +866,54 @@ class TU:
                                 % (what, site["line"]), self.obj_class(obj)))
                 fresh |= self.given_in([region])  # a local given a new value is a new object from then on
         return out
+
+    def kept_of(self, n, name):
+        """What a CallOut keeps (its objects after the callable), or a CallOutEach (its owner)."""
+        args = self.call_args(n)
+        kept = set()
+        for a in (args[1:] if name == "CallOut" else args[:1]):
+            kept |= self.object_names(a)
+        if name == "CallOut":
+            kept |= self.kept_by_name(n)
+        return kept
+
+    def answer_objects(self, n, site, after=True):
+        """For a tested answer of an ordinary library function: the objects the call is made
+        on and handed ('this' or a local's usr, '' for anything else), and those touched after
+        it, for the check of what the answer vouches for."""
+        r = n.c.referenced
+        if r is None or not self.in_src(r) or not (has_nodiscard(r) or has_nodiscard(r.canonical)
+                                                    or return_type_nodiscard(r)):
+            return
+        def obj(x):
+            x = strip(x)
+            if x is None:
+                return ""
+            if x.kind == K.CXX_THIS_EXPR:
+                return "this"
+            if x.kind == K.DECL_REF_EXPR and is_local_var(x.c.referenced) and self.holds_object(x.c.referenced):
+                return x.c.referenced.get_usr()
+            return ""
+        head = strip(n.children[0]) if n.children else None
+        if self.on_this(n):
+            site["recv_obj"] = "this"
+        elif head is not None and head.kind == K.MEMBER_REF_EXPR and head.children:
+            site["recv_obj"] = obj(head.children[0])
+        else:
+            site["recv_obj"] = ""
+        site["arg_objs"] = [obj(a) for a in self.call_args(n)]
+        if not after:
+            return
+        # a local the call gives a new value (an out parameter) is a new object from then on
+        after, seen, fresh = [], set(), self.given_in([n])
+        for region in self.after_call(n, self.gone_branch(n, "CallOut")):
+            for line, what, o in self.object_touches(region, n.start):
+                if o in seen or o in fresh or self.retested(o, n, line):
+                    continue
+                seen.add(o)
+                after.append((line, what, o, self.obj_class(o)))
+            fresh |= self.given_in([region])
+        site["after_objs"] = after
 
     def given_in(self, args):
         """The locals the callable gives a new value: assigned, or handed to a parameter
@@ -2163,6 +2219,7 @@ class Check:
 
         self.inventory(hook_sites)
         self.narrowed()
+        self.vouched_answers()
 
     def narrowed(self):
         """A hook the library calls from inside its own handling of another hook allows at
@@ -2222,6 +2279,101 @@ class Check:
                         if state not in seen and t in fns:
                             seen.add(state)
                             todo.append((t, state[1], path + " > " + fns[t]["qual"]))
+
+    def vouches(self):
+        """What each library function's answer vouches for, in its own terms ('this', 'p0'
+        for its first parameter, ...): what every call in it that may reach a deleting hook
+        keeps, when its answer is tested (CallOut's kept objects, CallOutEach's owner, an
+        ordinary function's answer mapped through its call).  A call whose answer is not
+        tested (CallOutLast, a call in tail position) vouches for nothing."""
+        fns = self.functions
+        TOP = None  # not yet known: vouches for all
+        out = {}
+
+        def own(f, names):
+            params = f.get("param_usrs", [])
+            got = set()
+            for k in names:
+                if k == "this":
+                    got.add("this")
+                elif k in params:
+                    got.add("p%d" % params.index(k))
+                elif k.startswith("name:"):
+                    pass  # a plain name: a local or a member, nothing the caller holds
+            return got
+
+        def site_vouch(f, s):
+            if s["kind"] == "mech":
+                if s["name"] in ("CallOut", "CallOutEach") and s["usage"] in ("tested", "stored", "returned"):
+                    return own(f, s.get("kept", []))
+                return set()
+            if s["kind"] == "call" and s["usage"] in ("tested", "returned") and s["callee"] in out:
+                inner = out[s["callee"]]
+                if inner is TOP:
+                    return TOP
+                return self.map_vouch(inner, s, f)
+            return set()
+
+        for usr in fns:
+            out[usr] = TOP
+        for _ in range(6):
+            changed = False
+            for usr, f in fns.items():
+                if f["file"].endswith("foundation/CallOut.h"):
+                    continue
+                v = TOP
+                for s in f["sites"]:
+                    if not s.get("reaching") or s.get("lambdas"):
+                        continue
+                    sv = site_vouch(f, s)
+                    if sv is TOP:
+                        continue
+                    v = set(sv) if v is TOP else v & sv
+                if v != out[usr]:
+                    out[usr] = v
+                    changed = True
+            if not changed:
+                break
+        return out
+
+    def map_vouch(self, inner, s, f):
+        """The callee's vouched objects ('this', 'pN') as the caller's own ('this', 'pN')."""
+        params = f.get("param_usrs", [])
+        got = set()
+        for k in inner:
+            o = s.get("recv_obj", "") if k == "this" else \
+                (s.get("arg_objs", [])[int(k[1:])] if int(k[1:]) < len(s.get("arg_objs", [])) else "")
+            if o == "this":
+                got.add("this")
+            elif o in params:
+                got.add("p%d" % params.index(o))
+        return got
+
+    def vouched_answers(self):
+        """After a tested answer of an ordinary library function that may reach a deleting
+        hook, the caller touches only what that answer vouches for (or tests it again)."""
+        vouch = self.vouches()
+        for usr, f in self.functions.items():
+            if f["file"].endswith("foundation/CallOut.h"):
+                continue
+            for s in f["sites"]:
+                if s["kind"] != "call" or not s.get("reaching") or "after_objs" not in s:
+                    continue
+                v = vouch.get(s["callee"])
+                if v is None:
+                    continue
+                mine = set()
+                for k in v:
+                    o = s.get("recv_obj", "") if k == "this" else \
+                        (s["arg_objs"][int(k[1:])] if int(k[1:]) < len(s["arg_objs"]) else "")
+                    if o:
+                        mine.add(o)
+                for line, what, o, cls in s["after_objs"]:
+                    if o in mine or not self.watchable(cls):
+                        continue
+                    self.add(s["file"], line, "not-kept",
+                             "%s: %s after %s (line %d), whose answer does not vouch for it" % (
+                                 f["qual"], what, self.site_name(s), s["line"]))
 
     def receiver_word(self, row):
         """The word of a row's "May delete" that names the object the hook is called on."""

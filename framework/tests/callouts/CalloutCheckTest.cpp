@@ -125,7 +125,7 @@ bool Sprite::Move(int x) {
     _x = x + CallOutStep([&] { return Step(); }, this);
     if (!CallOut([&] { OnMove(x); }, this)) return false;
     SpriteListener* listener = _listener;
-    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });
+    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;
     return true;
 }
 
@@ -320,6 +320,7 @@ TEST_F(CalloutCheck, TakesAnAnswerOfANodiscardType) {
     Write(root_ / "framework/src/stage/Sprite.h", header);
     std::string source = Replaced(kSpriteSource, "bool Sprite::Move(int x) {", "Survived Sprite::Move(int x) {");
     source = Replaced(source, "return false;", "return Survived(false);");
+    source = Replaced(source, ")) return false;", ")) return Survived(false);");
     source = Replaced(source, "return true;", "return Survived(true);");
     source += "\nvoid Sprite::Toss(int x) {\n    const Survived alive = Move(x);\n    if (!alive) return;\n    ++_drags;\n}\n";
     const CheckRun run = Check(source, kInventory);
@@ -343,12 +344,13 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          Replaced(kSpriteSource, "    if (!Move(x)) return;\n", "    (void)Move(x);\n"), kInventory,
          "framework/src/stage/Sprite.cpp:32: dropped-answer: Sprite::Drag: Sprite::Move may call into game code"},
         {"a hook called bare",
-         Replaced(kSpriteSource, "CallOutLast([&] { listener->Moved(x); });", "listener->Moved(x);"), kInventory,
+         Replaced(kSpriteSource, "!CallOut([&] { listener->Moved(x); }, this)", "(listener->Moved(x), false)"),
+         kInventory,
          "framework/src/stage/Sprite.cpp:27: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
          "CallOut"},
         {"a CallOutLast that is not last",
-         Replaced(kSpriteSource, "    return true;\n}\n\nvoid", "    ++_x;\n    return true;\n}\n\nvoid"), kInventory,
-         "framework/src/stage/Sprite.cpp:27: dropped-answer: Sprite::Move: CallOutLast is not the last thing done"},
+         Replaced(kSpriteSource, "    CallOutLast([&] { Run(_handler, x); });\n", "    CallOutLast([&] { Run(_handler, x); });\n    ++_x;\n"),
+         kInventory, "framework/src/stage/Sprite.cpp:76: dropped-answer: Sprite::Fire: CallOutLast is not the last thing done"},
         {"a call-out with no row",
          kSpriteSource, Replaced(kInventory, "| `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |\n", ""),
          "framework/src/stage/Sprite.cpp:27: missing-row: Sprite::Move calls SpriteListener::Moved into game code and "
@@ -442,11 +444,11 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "framework/src/stage/Sprite.cpp:17: dropped-answer: Sprite::~Sprite: Sprite::Move may call into game code"},
         {"a hook called bare only where NDEBUG is defined",
-         Replaced(kSpriteSource, "    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });\n",
+         Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
                   "#ifdef NDEBUG\n"
                   "    if (listener != nullptr) listener->Moved(x);\n"
                   "#else\n"
-                  "    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });\n"
+                  "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n"
                   "#endif\n"),
          kInventory,
          "framework/src/stage/Sprite.cpp:28: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
@@ -457,6 +459,10 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "docs/callouts.md:7: narrowed: Sprite::Step allows nothing, but the library calls it on the same object from "
          "inside its own handling of Sprite::OnMove"},
+        {"an object touched after a library function whose answer vouches only for the caller's own object",
+         Replaced(kSpriteSource, "    target->_x = _x;\n", "    if (!Move(x)) return;\n    target->_x = _x;\n"), kInventory,
+         "framework/src/stage/Sprite.cpp:47: not-kept: Sprite::Throw: touches target (_x) after Sprite::Move (line 46), "
+         "whose answer does not vouch for it"},
         {"a hook with victims that allows less than the hook it runs in, on the same object",
          Replaced(kSpriteSource, "void Sprite::OnLand(int) {}",
                   "void Sprite::OnLand(int x) { CallOutLast([&] { OnMove(x); }); }"),
