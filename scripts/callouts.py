@@ -15,8 +15,10 @@ named on the inventory's "Not call-outs" lines are the documented exceptions: ca
 them are commands and questions, not call-outs, unless a class further down has a row
 for the method (the call then reaches that row's overrides).  A call on an object held by
 value (a local or a member that is no pointer or reference) reaches no override.  A call
-made in a template on a receiver of the template's type (receiver->Name()) may reach every
-method of that name; one made through a pointer to a member ((object->*pointer)()) every
+made in a template on a receiver of the template's type (receiver->Name()) reaches the
+method of that name that each class the template's callers make it with has (a call per
+such hook, each with its own row), or, where a caller's argument is of no class the check
+knows, every method of that name; one made through a pointer to a member ((object->*pointer)()) every
 method of that class line with that type: it is a hook call when one of them is a hook.
 A call through a function pointer or a std::function held in a member or a global, in a
 local copy of one, in an element of a list of them, or in anything whose type is written
@@ -85,7 +87,13 @@ watched (CallOut's kept objects, CallOutEach's owner):
                    objects, given before the call) that the CallOut does not keep, and
                    no watch of it (a WatchedPtr or a Lifeline::Watch made from it) is
                    tested between.  Touched: a member read or called through it, `*` on
-                   it; a local given a new value after the call is a new object.
+                   it; a local given a new value after the call is a new object.  The same
+                   after a tested answer of an ordinary library function that may reach
+                   game code that deletes: the answer vouches for what every such call in
+                   that function keeps and tests (CallOut's kept objects, CallOutEach's
+                   owner, another function's answer, mapped through the call: its `this`
+                   is the receiver, its parameters the arguments); a call whose answer it
+                   does not test (CallOutLast) vouches for nothing.
   gone-branch      the branch an if takes when the answer says a kept object is gone (the
                    then-branch of if (!CallOut(...)), the else-branch of if (CallOut(...)),
                    through && and ||, a local holding the answer, and CallOutEach's
@@ -101,11 +109,16 @@ watched (CallOut's kept objects, CallOutEach's owner):
 
 Rows.
   narrowed         a hook the library calls from inside its own handling of another hook
-                   (the library's definition of that hook, and what it calls) allows at
-                   least what that hook allows: a row with `—` reached that way from a
-                   hook whose row lets the game delete something is named, unless the row
-                   says in its "Forbidden" cell what the library stops at with its
-                   assertion.
+                   (the library's definition of that hook, and what it calls, through any
+                   chain) allows at least what that hook allows for the same objects: the
+                   outer hook's receiver (its `self`, `listener`, `dialog` or `app`) is the
+                   inner one's only while every call on the way is made on the object
+                   itself, and then the outer's `cast` and `screen` carry over between
+                   hooks of objects in a cast (sprites, dialogs, scripts).  A row that says
+                   in its "Forbidden" cell what the library stops at with its assertion is
+                   not named, nor a pair on an "Allowed narrower" line of the inventory
+                   (the outer hook or `*`, the inner hook or `Class::*`, the words it
+                   leaves out; then the reason).
 
 Both sides of NDEBUG.  A file whose code, or the code of a library header it includes,
 holds a condition of the preprocessor is read twice, the second time with NDEBUG defined,
