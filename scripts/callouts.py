@@ -622,7 +622,8 @@ class TU:
                     site["recv_param"] = self.param_index(strip(head.children[0]))
             else:
                 return
-        if site["kind"] == "call":
+        if site["kind"] == "call" and r is not None and site["callee"] != r.get_usr():
+            # a call of a template's specialization: the classes it is made with
             site["arg_cls"] = [self.arg_class(a) for a in self.call_args(n)]
         site["lambdas"] = self.lambdas(n)
         site["direct"] = self.direct(n)
