@@ -15,8 +15,10 @@ named on the inventory's "Not call-outs" lines are the documented exceptions: ca
 them are commands and questions, not call-outs, unless a class further down has a row
 for the method (the call then reaches that row's overrides).  A call on an object held by
 value (a local or a member that is no pointer or reference) reaches no override.  A call
-made in a template on a receiver of the template's type (receiver->Name()) may reach every
-method of that name; one made through a pointer to a member ((object->*pointer)()) every
+made in a template on a receiver of the template's type (receiver->Name()) reaches the
+method of that name that each class the template's callers make it with has (a call per
+such hook, each with its own row), or, where a caller's argument is of no class the check
+knows, every method of that name; one made through a pointer to a member ((object->*pointer)()) every
 method of that class line with that type: it is a hook call when one of them is a hook.
 A call through a function pointer or a std::function held in a member or a global, in a
 local copy of one, in an element of a list of them, or in anything whose type is written
@@ -85,7 +87,13 @@ watched (CallOut's kept objects, CallOutEach's owner):
                    objects, given before the call) that the CallOut does not keep, and
                    no watch of it (a WatchedPtr or a Lifeline::Watch made from it) is
                    tested between.  Touched: a member read or called through it, `*` on
-                   it; a local given a new value after the call is a new object.
+                   it; a local given a new value after the call is a new object.  The same
+                   after a tested answer of an ordinary library function that may reach
+                   game code that deletes: the answer vouches for what every such call in
+                   that function keeps and tests (CallOut's kept objects, CallOutEach's
+                   owner, another function's answer, mapped through the call: its `this`
+                   is the receiver, its parameters the arguments); a call whose answer it
+                   does not test (CallOutLast) vouches for nothing.
   gone-branch      the branch an if takes when the answer says a kept object is gone (the
                    then-branch of if (!CallOut(...)), the else-branch of if (CallOut(...)),
                    through && and ||, a local holding the answer, and CallOutEach's
@@ -101,11 +109,16 @@ watched (CallOut's kept objects, CallOutEach's owner):
 
 Rows.
   narrowed         a hook the library calls from inside its own handling of another hook
-                   (the library's definition of that hook, and what it calls) allows at
-                   least what that hook allows: a row with `—` reached that way from a
-                   hook whose row lets the game delete something is named, unless the row
-                   says in its "Forbidden" cell what the library stops at with its
-                   assertion.
+                   (the library's definition of that hook, and what it calls, through any
+                   chain) allows at least what that hook allows for the same objects: the
+                   outer hook's receiver (its `self`, `listener`, `dialog` or `app`) is the
+                   inner one's only while every call on the way is made on the object
+                   itself, and then the outer's `cast` and `screen` carry over between
+                   hooks of objects in a cast (sprites, dialogs, scripts).  A row that says
+                   in its "Forbidden" cell what the library stops at with its assertion is
+                   not named, nor a pair on an "Allowed narrower" line of the inventory
+                   (the outer hook or `*`, the inner hook or `Class::*`, the words it
+                   leaves out; then the reason).
 
 Both sides of NDEBUG.  A file whose code, or the code of a library header it includes,
 holds a condition of the preprocessor is read twice, the second time with NDEBUG defined,
@@ -434,6 +447,11 @@ class TU:
                  nodiscard=has_nodiscard(c) or has_nodiscard(c.canonical) or return_type_nodiscard(c),
                  template=c.kind == K.FUNCTION_TEMPLATE or "<" in (c.displayname or ""),
                  cls=class_of(c).get_usr() if class_of(c) is not None else "")
+        try:
+            f["param_usrs"] = [a.get_usr() for a in c.get_arguments()] if c.kind != K.FUNCTION_TEMPLATE else \
+                [ch.get_usr() for ch in c.get_children() if ch.kind == K.PARM_DECL]
+        except Exception:
+            f["param_usrs"] = []
         self.fn = f
         self.root = root
         self.params = params
@@ -601,8 +619,12 @@ class TU:
                     # receiver->Name(...) on a receiver of a template's type: whatever methods
                     # of that name the template is made with
                     site["resolve"] = "name"
+                    site["recv_param"] = self.param_index(strip(head.children[0]))
             else:
                 return
+        if site["kind"] == "call" and r is not None and site["callee"] != r.get_usr():
+            # a call of a template's specialization: the classes it is made with
+            site["arg_cls"] = [self.arg_class(a) for a in self.call_args(n)]
         site["lambdas"] = self.lambdas(n)
         site["direct"] = self.direct(n)
         site["on_this"] = self.on_this(n)
@@ -612,6 +634,10 @@ class TU:
         site["tail"] = ok
         site["why"] = why
         site["guards"] = self.guards(n, site) if site["usage"] in ("tested", "stored") else []
+        if site["usage"] == "returned" and site["kind"] == "call":
+            self.answer_objects(n, site, after=False)
+        if site["usage"] == "returned" and site["kind"] == "mech" and name in ("CallOut", "CallOutEach"):
+            site["kept"] = sorted(self.kept_of(n, name))
         if self.fn["ctor"]:
             site["ctor_after"] = self.ctor_after(n)
         site["live_args"] = ""
@@ -638,6 +664,25 @@ class TU:
                     nm = self.callable_name_decl(x.c.referenced)
                     if nm is not None:
                         site["handed"].append((i, nm))
+
+    def param_index(self, x):
+        """The position of the parameter an expression names, or None."""
+        if x is not None and x.kind == K.DECL_REF_EXPR and x.c.spelling in self.params:
+            r = x.c.referenced
+            if r is None or r.kind == K.PARM_DECL:
+                return self.params.index(x.c.spelling)
+        return None
+
+    @staticmethod
+    def arg_class(a):
+        """The class an argument is, points to or refers to: what a template is made with."""
+        t = a.c.type.get_canonical()
+        if t.kind in (ci.TypeKind.POINTER, ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            t = t.get_pointee().get_canonical()
+        if t.kind != ci.TypeKind.RECORD:
+            return ""
+        d = t.get_declaration()
+        return d.get_usr() if d is not None and d.kind in CLASS_KINDS else ""
 
     def member_pointer(self, head):
         """'class usr|function type' for a call through a pointer to a member function."""
@@ -808,14 +853,13 @@ class TU:
         loop, elem = self.live_loop(n)
         if loop:
             out.append(("live-list", site["line"], loop, elem))
+        if site["kind"] == "call" and site["usage"] == "tested":
+            self.answer_objects(n, site)
         if site["kind"] != "mech" or site["name"] not in ("CallOut", "CallOutEach"):
             return out
         args = self.call_args(n)
-        kept = set()
-        for a in (args[1:] if site["name"] == "CallOut" else args[:1]):
-            kept |= self.object_names(a)
-        if site["name"] == "CallOut":
-            kept |= self.kept_by_name(n)
+        kept = self.kept_of(n, site["name"])
+        site["kept"] = sorted(kept)
         gone = self.gone_branch(n, site["name"])
         if gone is not None:
             for line, what, obj in self.object_touches(gone, n.start):
@@ -836,6 +880,54 @@ class TU:
                                 % (what, site["line"]), self.obj_class(obj)))
                 fresh |= self.given_in([region])  # a local given a new value is a new object from then on
         return out
+
+    def kept_of(self, n, name):
+        """What a CallOut keeps (its objects after the callable), or a CallOutEach (its owner)."""
+        args = self.call_args(n)
+        kept = set()
+        for a in (args[1:] if name == "CallOut" else args[:1]):
+            kept |= self.object_names(a)
+        if name == "CallOut":
+            kept |= self.kept_by_name(n)
+        return kept
+
+    def answer_objects(self, n, site, after=True):
+        """For a tested answer of an ordinary library function: the objects the call is made
+        on and handed ('this' or a local's usr, '' for anything else), and those touched after
+        it, for the check of what the answer vouches for."""
+        r = n.c.referenced
+        if r is None or not self.in_src(r) or not (has_nodiscard(r) or has_nodiscard(r.canonical)
+                                                    or return_type_nodiscard(r)):
+            return
+        def obj(x):
+            x = strip(x)
+            if x is None:
+                return ""
+            if x.kind == K.CXX_THIS_EXPR:
+                return "this"
+            if x.kind == K.DECL_REF_EXPR and is_local_var(x.c.referenced) and self.holds_object(x.c.referenced):
+                return x.c.referenced.get_usr()
+            return ""
+        head = strip(n.children[0]) if n.children else None
+        if self.on_this(n):
+            site["recv_obj"] = "this"
+        elif head is not None and head.kind == K.MEMBER_REF_EXPR and head.children:
+            site["recv_obj"] = obj(head.children[0])
+        else:
+            site["recv_obj"] = ""
+        site["arg_objs"] = [obj(a) for a in self.call_args(n)]
+        if not after:
+            return
+        # a local the call gives a new value (an out parameter) is a new object from then on
+        after, seen, fresh = [], set(), self.given_in([n])
+        for region in self.after_call(n, self.gone_branch(n, "CallOut")):
+            for line, what, o in self.object_touches(region, n.start):
+                if o in seen or o in fresh or self.retested(o, n, line):
+                    continue
+                seen.add(o)
+                after.append((line, what, o, self.obj_class(o)))
+            fresh |= self.given_in([region])
+        site["after_objs"] = after
 
     def given_in(self, args):
         """The locals the callable gives a new value: assigned, or handed to a parameter
@@ -1799,6 +1891,20 @@ def read_inventory(path):
     return rows, notlines
 
 
+def read_narrower(path):
+    """The "Allowed narrower" lines: `Outer::Method` > `Inner::Method`: the words the inner
+    hook does not allow; the reason.  `Class::*` stands for every hook of the class, and an
+    outer `*` for every hook."""
+    out = []
+    line = re.compile(r"^Allowed narrower: `(\*|\w+::[\w*]+)` > `(\w+::[\w*]+)`: ([\w, ]+);")
+    with open(path, encoding="utf-8") as fh:
+        for text in fh:
+            m = line.match(text)
+            if m:
+                out.append((m.group(1), m.group(2), {w.strip() for w in m.group(3).split(",") if w.strip()}))
+    return out
+
+
 # ---- the whole check ---------------------------------------------------------------------
 
 def compile_flags(src):
@@ -1831,6 +1937,7 @@ class Check:
             for k, v in r["setters"].items():
                 self.setters.setdefault(k, set()).update(v)
         self.rows, self.notlines = read_inventory(doc)
+        self.narrower = read_narrower(doc)
         self.findings = set()
         self.docrel = os.path.relpath(os.path.abspath(doc), os.path.dirname(os.path.dirname(os.path.abspath(src))))
         self.prepare()
@@ -1969,10 +2076,13 @@ class Check:
             f["sites"].extend(extra)
 
         # calls a template or a pointer to a member leaves open: the methods they may be
+        self.made_with = self.instantiations()
         for usr, f in fns.items():
+            extra = []
             for s in f["sites"]:
                 if s.get("resolve"):
-                    self.resolve(s)
+                    extra += self.resolve(s, usr)
+            f["sites"].extend(extra)
 
         # hooks: which sites call into game code, and which of those may delete
         hook_sites = []
@@ -2123,13 +2233,17 @@ class Check:
 
         self.inventory(hook_sites)
         self.narrowed()
+        self.vouched_answers()
 
     def narrowed(self):
         """A hook the library calls from inside its own handling of another hook allows at
-        least what that hook allows: a game's override of the outer hook may do there what the
-        library's own handling does, and more.  A step (`—`) reached from the library's own
-        definition of a hook whose row lets the game delete something is named, unless its
-        row says what it forbids (the library stops there with its assertion)."""
+        least what that hook allows, for the same objects: a game's override of the outer hook
+        may do there whatever the library's own handling does, and more.  The outer hook's
+        receiver is the inner one's only while every call on the way is made on the object
+        itself; its cast and screen carry over only between hooks of one object that sits in
+        a cast (a sprite, a dialog, a script), not to a listener's; the application is one.
+        A row that says in its "Forbidden" cell what the library stops at is not named, nor
+        a pair an "Allowed narrower" line of docs/callouts.md gives its reason for."""
         fns = self.functions
         named = set()
         for usr, f in sorted(fns.items()):
@@ -2137,32 +2251,172 @@ class Check:
             if m is None or not m["virtual"] or f["file"].endswith("foundation/CallOut.h"):
                 continue
             outer = self.row_for(m["cls"], m["name"])
-            if outer is None or not set(outer["mayDelete"]) & RECEIVER_WORDS:
+            if outer is None or not outer["mayDelete"]:
                 continue
-            # the object itself: what the library's own handling does on it, call by call
-            seen, todo = {usr}, collections.deque([(usr, f["qual"])])
+            allowed = set(outer["mayDelete"])
+            orecv = self.receiver_word(outer)
+            # (function, whether it still runs on the outer hook's receiver)
+            seen, todo = {(usr, True)}, collections.deque([(usr, True, f["qual"])])
             while todo:
-                cur, path = todo.popleft()
+                cur, same, path = todo.popleft()
                 g = fns.get(cur)
                 if g is None:
                     continue
                 for s in g["sites"]:
-                    if not s.get("on_this"):
-                        continue
-                    if s.get("hook") and s["row"] is not None and not s["row"]["mayDelete"] and \
-                            not s["row"]["forbids"] and s["row"]["line"] not in named:
-                        named.add(s["row"]["line"])
-                        r = s["row"]
-                        self.add(self.docrel, r["line"], "narrowed",
-                                 "%s::%s allows nothing, but the library calls it on the same object from inside "
-                                 "its own handling of %s::%s (%s, at %s:%d), whose row lets the game delete %s: "
-                                 "a game does the same there" % (r["cls"], r["method"], outer["cls"],
-                                                                 outer["method"], path, s["file"], s["line"],
-                                                                 ", ".join(outer["mayDelete"])))
+                    mine = same and bool(s.get("on_this"))
+                    r = s["row"] if s.get("hook") else None
+                    if r is not None and not r["forbids"]:
+                        need = set()
+                        if mine:
+                            irecv = self.receiver_word(r)
+                            if orecv in allowed:
+                                need.add(irecv)
+                            if {orecv, irecv} <= {"self", "dialog"}:
+                                need |= allowed & {"cast", "screen"}
+                        have = set(r["mayDelete"])
+                        if have & {"self", "dialog"} and mine and {orecv, self.receiver_word(r)} <= {"self", "dialog"}:
+                            have |= {"self", "dialog"}  # a dialog's own hooks name it either way
+                        lost = sorted(need - have)
+                        if lost and not self.narrower_allowed(outer, r, lost) and \
+                                r["line"] not in named:
+                            named.add(r["line"])
+                            self.add(self.docrel, r["line"], "narrowed",
+                                     "%s::%s allows %s, but the library calls it %sfrom inside its own handling of "
+                                     "%s::%s (%s, at %s:%d), whose row lets the game delete %s: a game does the "
+                                     "same there (%s not allowed)" % (
+                                         r["cls"], r["method"], ", ".join(r["mayDelete"]) or "nothing",
+                                         "on the same object " if mine else "", outer["cls"], outer["method"],
+                                         path, s["file"], s["line"], ", ".join(outer["mayDelete"]),
+                                         ", ".join(lost)))
                     for t in self.targets(s):
-                        if t not in seen and t in fns:
-                            seen.add(t)
-                            todo.append((t, path + " > " + fns[t]["qual"]))
+                        state = (t, mine and t in self.methods)
+                        if state not in seen and t in fns:
+                            seen.add(state)
+                            todo.append((t, state[1], path + " > " + fns[t]["qual"]))
+
+    def vouches(self):
+        """What each library function's answer vouches for, in its own terms ('this', 'p0'
+        for its first parameter, ...): what every call in it that may reach a deleting hook
+        keeps, when its answer is tested (CallOut's kept objects, CallOutEach's owner, an
+        ordinary function's answer mapped through its call).  A call whose answer is not
+        tested (CallOutLast, a call in tail position) vouches for nothing."""
+        fns = self.functions
+        TOP = None  # not yet known: vouches for all
+        out = {}
+
+        def own(f, names):
+            params = f.get("param_usrs", [])
+            got = set()
+            for k in names:
+                if k == "this":
+                    got.add("this")
+                elif k in params:
+                    got.add("p%d" % params.index(k))
+                elif k.startswith("name:"):
+                    pass  # a plain name: a local or a member, nothing the caller holds
+            return got
+
+        def site_vouch(f, s):
+            if s["kind"] == "mech":
+                if s["name"] in ("CallOut", "CallOutEach") and s["usage"] in ("tested", "stored", "returned"):
+                    return own(f, s.get("kept", []))
+                return set()
+            if s["kind"] == "call" and s["usage"] in ("tested", "returned") and s["callee"] in out:
+                inner = out[s["callee"]]
+                if inner is TOP:
+                    return TOP
+                return self.map_vouch(inner, s, f)
+            return set()
+
+        for usr in fns:
+            out[usr] = TOP
+        for _ in range(6):
+            changed = False
+            for usr, f in fns.items():
+                if f["file"].endswith("foundation/CallOut.h"):
+                    continue
+                v = TOP
+                for s in f["sites"]:
+                    if not s.get("reaching") or s.get("lambdas"):
+                        continue
+                    sv = site_vouch(f, s)
+                    if sv is TOP:
+                        continue
+                    v = set(sv) if v is TOP else v & sv
+                if v != out[usr]:
+                    out[usr] = v
+                    changed = True
+            if not changed:
+                break
+        return out
+
+    def map_vouch(self, inner, s, f):
+        """The callee's vouched objects ('this', 'pN') as the caller's own ('this', 'pN')."""
+        params = f.get("param_usrs", [])
+        got = set()
+        for k in inner:
+            o = s.get("recv_obj", "") if k == "this" else \
+                (s.get("arg_objs", [])[int(k[1:])] if int(k[1:]) < len(s.get("arg_objs", [])) else "")
+            if o == "this":
+                got.add("this")
+            elif o in params:
+                got.add("p%d" % params.index(o))
+        return got
+
+    def vouched_answers(self):
+        """After a tested answer of an ordinary library function that may reach a deleting
+        hook, the caller touches only what that answer vouches for (or tests it again)."""
+        vouch = self.vouches()
+        for usr, f in self.functions.items():
+            if f["file"].endswith("foundation/CallOut.h"):
+                continue
+            for s in f["sites"]:
+                if s["kind"] != "call" or not s.get("reaching") or "after_objs" not in s:
+                    continue
+                v = vouch.get(s["callee"])
+                if v is None:
+                    continue
+                mine = set()
+                for k in v:
+                    o = s.get("recv_obj", "") if k == "this" else \
+                        (s["arg_objs"][int(k[1:])] if int(k[1:]) < len(s["arg_objs"]) else "")
+                    if o:
+                        mine.add(o)
+                for line, what, o, cls in s["after_objs"]:
+                    if o in mine or not self.watchable(cls):
+                        continue
+                    self.add(s["file"], line, "not-kept",
+                             "%s: %s after %s (line %d), whose answer does not vouch for it" % (
+                                 f["qual"], what, self.site_name(s), s["line"]))
+
+    def receiver_word(self, row):
+        """The word of a row's "May delete" that names the object the hook is called on."""
+        cls = self.by_name.get(row["cls"])
+        names = {self.classes[c]["name"] for c in self.above(cls)} if cls else {row["cls"]}
+        if "CastMemberDialog" in names:
+            return "dialog"
+        if "CastMember" in names or "Script" in names:
+            return "self"
+        if "EventHandler" in names or "Application" in names:
+            return "app"
+        if "Listener" in names or row["cls"].endswith("Listener"):
+            return "listener"
+        return "self"
+
+    def narrower_allowed(self, outer, inner, lost):
+        """An "Allowed narrower" line of docs/callouts.md covering the pair: the inner hook
+        (or its class, `Class::*`), the outer hook (or its class), and the words it may lose."""
+        for o, i, words in self.narrower:
+            if self.row_matches(o, outer) and self.row_matches(i, inner) and set(lost) <= words:
+                return True
+        return False
+
+    @staticmethod
+    def row_matches(pattern, row):
+        if pattern == "*":
+            return True
+        cls, _, meth = pattern.partition("::")
+        return cls == row["cls"] and meth in ("*", row["method"])
 
     def watchable(self, cls):
         """An object the mechanism can keep, and so one a game may delete: a class with a
@@ -2175,10 +2429,61 @@ class Check:
                 return True
         return False
 
-    def resolve(self, s):
+    def instantiations(self):
+        """For each function template, per parameter, the classes its callers hand it there
+        (None where a caller's argument is of no class the check knows)."""
+        out = {}
+        for usr, f in self.functions.items():
+            for s in f["sites"]:
+                if s["kind"] != "call" or s["callee"] not in self.functions or \
+                        not self.functions[s["callee"]].get("template"):
+                    continue
+                per = out.setdefault(s["callee"], {})
+                for i, c in enumerate(s.get("arg_cls", [])):
+                    per.setdefault(i, set()).add(c if c in self.classes else None)
+        return out
+
+    def by_receiver(self, s, fn_usr):
+        """The methods a call on a receiver of a template's type reaches, from the classes the
+        template's callers make it with, or None when clang does not give them all."""
+        i = s.get("recv_param")
+        made = self.made_with.get(fn_usr, {}).get(i) if i is not None else None
+        if not made or None in made:
+            return None
+        out = []
+        for cls in sorted(made):
+            # what the name finds on that class: its own method or the nearest base's
+            for c in self.above(cls):
+                found = [u for u in self.cls_methods.get(c, []) if self.methods[u]["name"] == s["name"]
+                         and not self.methods[u]["dtor"]]
+                if found:
+                    out += [u for u in found if u not in out]
+                    break
+        return out or None
+
+    def resolve(self, s, fn_usr=None):
         """A call made on a receiver of a template's type, or through a pointer to a member:
-        the methods it may reach.  It is a hook call when one of them is; its reach is theirs."""
+        the methods it may reach.  It is a hook call when one of them is; its reach is theirs.
+        A template's call is resolved by the receiver's type where its callers give it (one
+        site per hook it reaches, each with its own row); by the name alone where not.
+        Gives the extra sites."""
+        extra = []
         if s["resolve"] == "name":
+            cands = self.by_receiver(s, fn_usr)
+            if cands is not None:
+                hooks = [u for u in cands if self.overridable(u) and
+                         (not self.not_callout(u) or self.row_for(self.methods[u]["cls"], self.methods[u]["name"]))]
+                for h in hooks[1:]:
+                    d = dict(s)
+                    d.update(callee=h, virtual=True, cands=[h], resolve="")
+                    extra.append(d)
+                if hooks:
+                    s["callee"], s["virtual"] = hooks[0], True
+                    s["cands"] = [hooks[0]] + [u for u in cands if u not in hooks]
+                else:
+                    s["callee"], s["cands"] = cands[0], cands
+                    s["virtual"] = any(self.methods[u]["virtual"] for u in cands)
+                return extra
             cands = [u for u, m in self.methods.items() if m["name"] == s["name"] and not m["dtor"]]
         else:
             cls, _, ftype = s["callee"][5:].partition("|")
@@ -2195,6 +2500,7 @@ class Check:
         elif cands:
             s["callee"] = cands[0]
             s["virtual"] = any(self.methods[u]["virtual"] for u in cands)
+        return extra
 
     def site_row(self, s):
         if s["kind"] == "callable":

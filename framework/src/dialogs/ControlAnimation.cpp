@@ -4,6 +4,7 @@
 #include "dialogs/DialogItem.h"
 #include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
+#include "foundation/WatchedPtr.h"
 #include "media/Image.h"
 #include "media/Sound.h"
 
@@ -44,7 +45,9 @@ void ControlAnimation::AddTo(CastMemberDialog* dialog) {
         Report(DEBUG_INFO, "an animation without image is not added");
         return;
     }
-    if (!Added(dialog->AddImage(image, pos.x, pos.y, frames, frame, true, id, rows, row))) return;
+    // Taking the item may reach the game, which may end the dialog there.
+    const WatchedPtr<CastMemberDialog> alive = dialog;
+    if (!Added(dialog->AddImage(image, pos.x, pos.y, frames, frame, true, id, rows, row)) || !alive) return;
     playing = loops > 0;
     _loopCount = 0;
     _currentFrame = 0;

@@ -4,6 +4,7 @@
 #include "dialogs/DialogItem.h"
 #include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
+#include "foundation/WatchedPtr.h"
 #include "media/Image.h"
 
 ControlButton::ControlButton() : Control(CONTROL_BUTTON) {}
@@ -41,7 +42,9 @@ void ControlButton::AddTo(CastMemberDialog* dialog, int newId, int newExitcode) 
         Report(DEBUG_INFO, "a button without image is not added");
         return;
     }
-    if (!Added(dialog->AddButton(image, pos.x, pos.y, id, newExitcode))) return;
+    // Taking the item may reach the game, which may end the dialog there.
+    const WatchedPtr<CastMemberDialog> alive = dialog;
+    if (!Added(dialog->AddButton(image, pos.x, pos.y, id, newExitcode)) || !alive) return;
     if (enter) dialog->SetEnterKeyItem(item);
     if (esc) dialog->SetEscKeyItem(item);
 }

@@ -4,6 +4,7 @@
 #include "dialogs/DialogItem.h"
 #include "foundation/CallOut.h"
 #include "foundation/ConfigFile.h"
+#include "foundation/WatchedPtr.h"
 #include "media/Font.h"
 #include "media/Image.h"
 
@@ -39,10 +40,14 @@ void ControlRadioSet::AddTo(CastMemberDialog* dialog) {
         if (!CallOut([&] { button = dialog->AddRadioButton(texts[i], pos.x, pos.y, id, subid + n, i == 0, col, font, immediate, image); },
                      dialog))
             return;
+        // Taking the item may reach the game, which may end the dialog (and its items) there.
+        const WatchedPtr<DialogItem> taken = button;
+        const WatchedPtr<CastMemberDialog> alive = dialog;
         if (!Added(button)) {
             if (pos.y != -1) pos.y += h;
             continue;
         }
+        if (!taken || !alive) return;
         if (pos.y != -1) pos.y += h;
         button->SetShadowDepth(shadowdepth);
         button->SetText(texts[i]);

@@ -533,7 +533,9 @@ void AppScript::DoState(int state) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
                     if (!CallOut([&] { SetFullScreen(false); }, this)) return;
-                    if (!DropConnectDialogs()) return;
+                    // A dialog's detach may end the screen: it is not kept from here on.
+                    const WatchedPtr<AnimationManager> shown = manager;
+                    if (!DropConnectDialogs() || (manager != nullptr && !shown)) return;
                     if (!CallOut([&] { ShowConnectProblemDialog(); }, Self(), manager)) return;
                     if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
                     if (manager != nullptr) manager->SetMasterInput(true);

@@ -192,10 +192,13 @@ Cast* CastMember::GetCast() { return _cast; }
 void CastMember::SetCast(Cast* c) {
     // Leaving a cast, and joining one, may end the member's hover (a hook of the game's),
     // which may delete the member there.
+    // The game may end the cast being joined, or this member, in the hover's end.
+    const WatchedPtr<Cast> joining = c;
+    const Lifeline::Watch self = WatchOf(this);
     if (_cast != nullptr && !_cast->TakeOut(this, c != nullptr)) return;
     _cast = nullptr;
-    if (c == nullptr) return;
-    if (!c->TakeIn(this)) return;
+    if (c == nullptr || !joining) return;
+    if (!c->TakeIn(this) || self.Gone()) return;
     Show();
     _visible = true;
 }

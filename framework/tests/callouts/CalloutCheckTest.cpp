@@ -49,6 +49,8 @@ public:
     virtual void Moved(int x) = 0;
 };
 
+class Trail;
+
 class Sprite {
 public:
     using MoveHandler = std::function<void(int x)>;
@@ -65,6 +67,9 @@ public:
     void Repeat(void (Sprite::*hook)(int), int x);
     void Fire(int x);
     void FireAll(int x);
+    virtual void OnLand(int x);
+    void Land(int x);
+    [[nodiscard]] bool Follow(Trail* trail, int x);
     void SetListener(SpriteListener* listener) { _listener = listener; }
     void SetHandler(MoveHandler handler) { _handler = handler; }
     int Watched() const { return _x; }  // what the mechanism watches: a game may delete a sprite
@@ -81,6 +86,13 @@ private:
     std::vector<Sprite*> _children;
     int _x = 0;
     int _drags = 0;
+};
+
+// A class of its own with a hook of the same name as the sprite's.
+class Trail {
+public:
+    virtual ~Trail() = default;
+    virtual void OnMove(int x);
 };
 )";
 
@@ -113,7 +125,7 @@ bool Sprite::Move(int x) {
     _x = x + CallOutStep([&] { return Step(); }, this);
     if (!CallOut([&] { OnMove(x); }, this)) return false;
     SpriteListener* listener = _listener;
-    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });
+    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;
     return true;
 }
 
@@ -170,6 +182,16 @@ void Sprite::FireAll(int x) {
     for (const MoveHandler& handler : handlers)
         if (!CallOut([&] { handler(x); }, this)) return;
 }
+
+void Sprite::OnLand(int) {}
+
+void Sprite::Land(int x) {
+    CallOutLast([&] { OnLand(x); });
+}
+
+bool Sprite::Follow(Trail* trail, int x) {
+    return Tell(trail, x);
+}
 )";
 
 const char* const kInventory = R"(# Call-outs
@@ -180,6 +202,8 @@ const char* const kInventory = R"(# Call-outs
 | `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |
 | `Sprite::Step` | `Sprite::Move` | — | — |
 | `Sprite::MoveHandler` | `Sprite::Fire`, `Sprite::FireAll` | self | — |
+| `Sprite::OnLand` | `Sprite::Land` | self, cast | — |
+| `Trail::OnMove` | `Sprite::Tell` | self | — |
 
 ## Not call-outs
 
@@ -271,8 +295,9 @@ std::vector<CheckRun> CalloutCheck::CheckEach(const std::vector<Mistake>& mistak
 }
 
 // The sound library tests answers inside an if's own initializer and inside a macro, walks
-// its children with CallOutEach and reaches hooks through a template, a pointer to a member
-// and a game's function handed to a parameter: none of it is a finding.
+// its children with CallOutEach and reaches hooks through a template made with two classes
+// (each call with its own row), a pointer to a member and a game's function handed to a
+// parameter: none of it is a finding.
 TEST_F(CalloutCheck, PassesTheSoundLibrary) {
     const CheckRun run = Check(kSpriteSource, kInventory);
     EXPECT_EQ(run.status, 0) << run.out;
@@ -295,9 +320,21 @@ TEST_F(CalloutCheck, TakesAnAnswerOfANodiscardType) {
     Write(root_ / "framework/src/stage/Sprite.h", header);
     std::string source = Replaced(kSpriteSource, "bool Sprite::Move(int x) {", "Survived Sprite::Move(int x) {");
     source = Replaced(source, "return false;", "return Survived(false);");
+    source = Replaced(source, ")) return false;", ")) return Survived(false);");
     source = Replaced(source, "return true;", "return Survived(true);");
     source += "\nvoid Sprite::Toss(int x) {\n    const Survived alive = Move(x);\n    if (!alive) return;\n    ++_drags;\n}\n";
     const CheckRun run = Check(source, kInventory);
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
+// A hook narrower than the hook it runs in passes when the inventory says why, on its line.
+TEST_F(CalloutCheck, TakesANarrowerHookTheInventoryExplains) {
+    const std::string source = Replaced(kSpriteSource, "void Sprite::OnLand(int) {}",
+                                        "void Sprite::OnLand(int x) { CallOutLast([&] { OnMove(x); }); }");
+    const CheckRun named = Check(source, kInventory);
+    EXPECT_EQ(named.status, 1) << named.out;
+    const CheckRun run = Check(source, kInventory + std::string("\nAllowed narrower: `Sprite::OnLand` > "
+                                                                "`Sprite::OnMove`: cast; a reason.\n"));
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
@@ -307,12 +344,13 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          Replaced(kSpriteSource, "    if (!Move(x)) return;\n", "    (void)Move(x);\n"), kInventory,
          "framework/src/stage/Sprite.cpp:32: dropped-answer: Sprite::Drag: Sprite::Move may call into game code"},
         {"a hook called bare",
-         Replaced(kSpriteSource, "CallOutLast([&] { listener->Moved(x); });", "listener->Moved(x);"), kInventory,
+         Replaced(kSpriteSource, "!CallOut([&] { listener->Moved(x); }, this)", "(listener->Moved(x), false)"),
+         kInventory,
          "framework/src/stage/Sprite.cpp:27: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
          "CallOut"},
         {"a CallOutLast that is not last",
-         Replaced(kSpriteSource, "    return true;\n}\n\nvoid", "    ++_x;\n    return true;\n}\n\nvoid"), kInventory,
-         "framework/src/stage/Sprite.cpp:27: dropped-answer: Sprite::Move: CallOutLast is not the last thing done"},
+         Replaced(kSpriteSource, "    CallOutLast([&] { Run(_handler, x); });\n", "    CallOutLast([&] { Run(_handler, x); });\n    ++_x;\n"),
+         kInventory, "framework/src/stage/Sprite.cpp:76: dropped-answer: Sprite::Fire: CallOutLast is not the last thing done"},
         {"a call-out with no row",
          kSpriteSource, Replaced(kInventory, "| `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |\n", ""),
          "framework/src/stage/Sprite.cpp:27: missing-row: Sprite::Move calls SpriteListener::Moved into game code and "
@@ -406,11 +444,11 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "framework/src/stage/Sprite.cpp:17: dropped-answer: Sprite::~Sprite: Sprite::Move may call into game code"},
         {"a hook called bare only where NDEBUG is defined",
-         Replaced(kSpriteSource, "    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });\n",
+         Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
                   "#ifdef NDEBUG\n"
                   "    if (listener != nullptr) listener->Moved(x);\n"
                   "#else\n"
-                  "    if (listener != nullptr) CallOutLast([&] { listener->Moved(x); });\n"
+                  "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n"
                   "#endif\n"),
          kInventory,
          "framework/src/stage/Sprite.cpp:28: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
@@ -421,6 +459,19 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "docs/callouts.md:7: narrowed: Sprite::Step allows nothing, but the library calls it on the same object from "
          "inside its own handling of Sprite::OnMove"},
+        {"an object touched after a library function whose answer vouches only for the caller's own object",
+         Replaced(kSpriteSource, "    target->_x = _x;\n", "    if (!Move(x)) return;\n    target->_x = _x;\n"), kInventory,
+         "framework/src/stage/Sprite.cpp:47: not-kept: Sprite::Throw: touches target (_x) after Sprite::Move (line 46), "
+         "whose answer does not vouch for it"},
+        {"a hook with victims that allows less than the hook it runs in, on the same object",
+         Replaced(kSpriteSource, "void Sprite::OnLand(int) {}",
+                  "void Sprite::OnLand(int x) { CallOutLast([&] { OnMove(x); }); }"),
+         kInventory,
+         "docs/callouts.md:5: narrowed: Sprite::OnMove allows self, but the library calls it on the same object from "
+         "inside its own handling of Sprite::OnLand"},
+        {"a template's hook whose row is missing for one class it is made with",
+         kSpriteSource, Replaced(kInventory, "| `Trail::OnMove` | `Sprite::Tell` | self | — |\n", ""),
+         "framework/src/stage/Sprite.cpp:60: missing-row: Sprite::Tell calls Trail::OnMove into game code"},
     };
     const std::vector<CheckRun> runs = CheckEach(mistakes);
     ASSERT_EQ(runs.size(), mistakes.size());

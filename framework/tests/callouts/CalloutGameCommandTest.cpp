@@ -140,6 +140,8 @@ struct Game : GameStage {
                 delete level.get();
                 if (screen) screen->SetCast(spare.get());
             };
+        else if (victim == "the cast it joins")
+            d.del = [this] { delete spare.get(); };
         else
             d.del = [this] {
                 delete screen;
@@ -186,7 +188,8 @@ const std::vector<std::string> kAll{"self", "cast", "screen"};
 
 const Scenario kScenarios[] = {
     // A hint sprite ends when the pointer leaves it; the level takes it away first.
-    {"a hovered sprite moved to another cast (SetCast), in OnMouseHoverEnded", kAll,
+    {"a hovered sprite moved to another cast (SetCast), in OnMouseHoverEnded",
+     {"self", "cast", "screen", "the cast it joins"},
      [](const std::string& victim) {
          Game g;
          g.Hover();
