@@ -167,10 +167,13 @@ const std::vector<StepCase>& Cases() {
              auto* host = new RenderedHost(w.cast);
              host->Show();
              AnimationManager* nested = host->GetSecondaryAnim();
+             // The application's order: nested logic, primary logic, nested drawing, primary drawing.
              for (int i = 0; i < 8; ++i) {
                  w.clock->now += 20;
                  nested->DoIt();
+                 w.screen->DoIt();
                  nested->Render();
+                 w.screen->Render();
              }
          },
          "SceneRendered deleted the nested screen that rendered.*end the nested screen from a cue or a later frame"},
