@@ -2234,6 +2234,7 @@ class Check:
         self.inventory(hook_sites)
         self.narrowed()
         self.vouched_answers()
+        self.steps_only(hook_sites)
 
     def narrowed(self):
         """A hook the library calls from inside its own handling of another hook allows at
@@ -2417,6 +2418,24 @@ class Check:
             return True
         cls, _, meth = pattern.partition("::")
         return cls == row["cls"] and meth in ("*", row["method"])
+
+    def steps_only(self, hook_sites):
+        """not-step: a call whose row's "May delete" is `—` is a step of the library's own
+        work, and goes through CallOutStep, whose assertion names the hook and the safe way when
+        the game deletes a kept object there all the same; made through CallOut, CallOutEach or
+        CallOutLast, the same deletion goes unnamed (or unnoticed).  A call handed to a library
+        template that hands it on to the mechanism is judged where the template makes it."""
+        for usr, f, s in hook_sites:
+            r = s["row"]
+            if r is None or r["mayDelete"] or not s["guarded"]:
+                continue
+            lam = next((l for l in s["lambdas"] if self.is_mech_place(l, self.mech_pos)), None)
+            if lam is None or not lam[0].startswith("mech:") or lam[0] == "mech:CallOutStep":
+                continue
+            self.add(s["file"], s["line"], "not-step",
+                     "%s calls %s, a step of the library's own work (its row's \"May delete\" is `—`), through "
+                     "%s; it goes through CallOutStep, naming the hook and the safe way"
+                     % (f["qual"], self.site_name(s), lam[0][5:]))
 
     def watchable(self, cls):
         """An object the mechanism can keep, and so one a game may delete: a class with a

@@ -349,8 +349,12 @@ void Framework::WriteRichSavedGame(std::string fileName, std::string extension, 
               SDL_WriteLE16(rw, guid.Data3) == 1 && SDL_RWwrite(rw, guid.Data4, sizeof(guid.Data4), 1) == 1 &&
               WriteTextField(rw, GetGameName()) && WriteTextField(rw, path) && WriteTextField(rw, "") &&
               WriteTextField(rw, "");
-    // The game's own part of the save; an application ended from inside it saves nothing.
-    if (ok) ok = CallOut([&] { WriteRichSavedGameAppData(rw); }, this);
+    // The game's own part of the save, written as a step of the save.
+    if (ok)
+        CallOutStep([&] { WriteRichSavedGameAppData(rw); },
+                    {"WriteRichSavedGameAppData deleted the application saving the game",
+                     "write the game's part only; end the game later, with Application::Quit"},
+                    this);
     SDL_RWclose(rw);  // leaves the file open: it is closed below, where its errors show
     ok = ok && !std::ferror(fp) && std::fflush(fp) == 0 && fsync(fileno(fp)) == 0;
     ok = std::fclose(fp) == 0 && ok;
@@ -387,8 +391,11 @@ bool Framework::OnInit(int argc, char** argv) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
     SDL_ShowCursor(0);
     if (gameConfig != nullptr && gameConfig->allowwebupdater) CreateNewWebUpdater(0, "", "");
-    AnimationManager* primary = nullptr;
-    if (!CallOut([&] { primary = CreateAnimationManager(false); }, this)) return false;
+    AnimationManager* primary = CallOutStep(
+        [&] { return CreateAnimationManager(false); },
+        {"CreateAnimationManager deleted the application it builds a screen for",
+         "return the new screen only; end the game later, with Application::Quit"},
+        this);
     primaryManager = primary;
     if (primaryManager == nullptr) {
         // Every frame step and handler needs the primary screen: the run cannot go on.
@@ -1123,8 +1130,12 @@ int Framework::LoadMenuResources(bool threaded) {
     // The game's loading is the last step, and its answer a local.
     Script* s = script;
     if (s == nullptr) return 0;
-    bool loaded = false;
-    CallOutLast([&] { loaded = s->LoadMenuResources(onThread); });
+    // On a loading thread nothing of the main thread's can be watched: the step keeps
+    // nothing there, and the thread touches nothing of the script's after it.
+    const StepSite site{"Script::LoadMenuResources deleted the script or the screen it loads for",
+                        "load only; end the game later, from the shell's own hooks"};
+    const bool loaded = onThread ? CallOutStep([&] { return s->LoadMenuResources(true); }, site)
+                                 : CallOutStep([&] { return s->LoadMenuResources(false); }, site, s);
     return loaded ? 1 : 0;
 }
 

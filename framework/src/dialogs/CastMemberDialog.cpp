@@ -351,12 +351,14 @@ int CastMemberDialog::AddControlsFromConfig(ConfigFile* cfg, std::string section
             DebugVar2(DEBUG_INFO, "AddControlsFromConfig: [%s] names no control kind; skipped", name.c_str());
             continue;
         }
-        // The control reads its section and adds its item; adding may reach the game (a
-        // background's shadow rescales the dialog), which may delete the dialog there.
-        if (!CallOut([&] {
-                control->Load(cfg, name);
-                control->AddTo(this);
-            }, this)) {
+        // The control reads its section as a step of the build; adding its item may reach
+        // the game (a background's shadow rescales the dialog), which may delete the dialog
+        // there.
+        CallOutStep([&] { control->Load(cfg, name); },
+                    {"Control::Load deleted the dialog reading its layout",
+                     "read the control's section only; close the dialog later, with Detach"},
+                    this);
+        if (!CallOut([&] { control->AddTo(this); }, this)) {
             delete control;
             return 0;
         }
@@ -1013,9 +1015,9 @@ void CastMemberDialog::Paint(Canvas* screen, Rectangle* clip) {
     }
     _canvas->Unlock();
     _canvas->UpdateRects();
-    // The rescale is a step the game hears of (OnScale).
-    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize() && !CallOut([&] { SetScale(_scaleX, 0.0f); }, this))
-        return;
+    // The scaled picture is rebuilt from the repainted canvas at the scale it has: no
+    // change of scale the game hears of (OnScale), which would be a hook inside a paint.
+    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize()) Rescale(_scaleX, 0.0f);
     if (_scaledSurface == nullptr || ScaleIsFullSize()) {
         screen->Blit(Rectangle(GetX(), GetY(), _canvas->GetW(), _canvas->GetH()), _canvas->GetSurface(),
                      Rectangle(0, 0, _canvas->GetW(), _canvas->GetH()));

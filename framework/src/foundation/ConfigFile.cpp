@@ -421,7 +421,10 @@ ConfigFile::KeyLookupObserver ConfigFile::SetKeyLookupObserver(KeyLookupObserver
 
 void ConfigFile::ReportLookup(const std::string& section, const std::string& key, bool found, bool required) {
     if (KeyLookupObserver observer = g_lookupObserver.load())
-        CallOutLast([&] { observer(_fileName, section, key, found, required); });
+        // Lookups are made on loading threads too, where nothing of the main thread's can be
+        // watched; the lookup touches nothing of the observer's after it.
+        CallOutStep([&] { observer(_fileName, section, key, found, required); },
+                    {"KeyLookupObserver deleted what was being read", "record the lookup only"});
 }
 
 bool ConfigFile::ValueExists(const std::string& section, const std::string& key) {

@@ -25,11 +25,13 @@ MessageHandler::~MessageHandler() {
 }
 
 void MessageHandler::SetParent(MessageHandler* parent) {
-    if (_parent != nullptr)
-        SendMessage(MSGID_RemoveChild, _parent, this, nullptr, nullptr);
+    // The messages pass this handler first, whose own OnMessage may delete it: it then
+    // takes no new parent.
+    if (_parent != nullptr &&
+        !CallOut([&] { SendMessage(MSGID_RemoveChild, _parent, this, nullptr, nullptr); }, this))
+        return;
     _parent = parent;
-    if (parent != nullptr)
-        SendMessage(MSGID_AddChild, parent, this, nullptr, nullptr);
+    if (parent != nullptr) CallOutLast([&] { SendMessage(MSGID_AddChild, parent, this, nullptr, nullptr); });
 }
 
 MessageHandler* MessageHandler::GetParent() {

@@ -68,7 +68,7 @@ void Thread::Start() {
     _running.store(true);
     _returnValue.store(0);
     // A subclass's start step, made before the worker exists.
-    if (!CallOut([&] { OnStart(); }, this)) return;
+    CallOutStep([&] { OnStart(); }, kOwnerDeletes("Thread::OnStart deleted its thread object"), this);
     const std::lock_guard<std::mutex> hold(_handleLock);
     _thread = SDL_CreateThread(&Thread::ThreadRoutine, this);
     _threadID.store(_thread != nullptr ? SDL_GetThreadID(_thread) : 0);

@@ -7,11 +7,15 @@
 
 namespace {
 
-// A clock may be a game's own, so its reading is a call into the game, made with the timer
-// watched; false when the timer is gone after it. No clock reads 0.
+// A clock may be a game's own, so its reading is a call into the game: a step that only
+// answers the time, made with the timer watched. No clock reads 0.
 [[nodiscard]] bool ReadClock(const Timer* timer, GameTime* clock, uint32_t& now) {
-    now = 0;
-    return clock == nullptr || CallOut([&] { now = clock->Time(); }, timer);
+    now = clock == nullptr ? 0
+                           : CallOutStep([&] { return clock->Time(); },
+                                         {"GameTime::Time deleted the timer reading the clock",
+                                          "a clock only answers the time; stop the timer from its listener"},
+                                         timer);
+    return true;
 }
 
 }  // namespace

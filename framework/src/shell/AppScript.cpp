@@ -50,6 +50,14 @@ std::string AppScript::_multilineEnd;
 
 namespace {
 
+// The screen mode changes as a step of the shell's work.
+constexpr StepRule kFullScreenStep{"AppScript::SetFullScreen deleted the shell changing the screen mode",
+                                   "change the mode only; end the game later, with Application::Quit"};
+
+// The menu's resources load as a step of the shell's way to the menu.
+constexpr StepRule kMenuResourcesStep{"Framework::LoadMenuResources deleted the shell loading the menu",
+                                      "load only; end the game later, from the shell's own hooks"};
+
 AnimationManager* PrimaryOf(Framework* framework) {
     return framework != nullptr ? framework->primaryManager : nullptr;
 }
@@ -423,9 +431,8 @@ void AppScript::Cue(CastMember*, int kind, int) {
                 ChangeState(SHELL_GAME_CAST, delay);
                 break;
             }
-            if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded &&
-                !CallOut([&] { _framework->LoadMenuResources(false); }, Self()))
-                return;
+            if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded)
+                CallOutStep([&] { _framework->LoadMenuResources(false); }, kMenuResourcesStep, Self());
             ChangeState(SHELL_MENU_BUILD, delay);
             break;
         }
@@ -505,7 +512,7 @@ void AppScript::DoState(int state) {
             // loading thread may still be building: wait for it.
             if (!_menuResourcesLoaded) {
                 if (_framework != nullptr && !_framework->AllowLoadingThread()) {
-                    if (!CallOut([&] { _framework->LoadMenuResources(false); }, Self())) return;
+                    CallOutStep([&] { _framework->LoadMenuResources(false); }, kMenuResourcesStep, Self());
                 } else {
                     if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                     SameState(50);
@@ -532,7 +539,7 @@ void AppScript::DoState(int state) {
                 if (MultiplayerGame() && !_connected) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
-                    if (!CallOut([&] { SetFullScreen(false); }, this)) return;
+                    CallOutStep([&] { SetFullScreen(false); }, kFullScreenStep, this);
                     // A dialog's detach may end the screen: it is not kept from here on.
                     const WatchedPtr<AnimationManager> shown = manager;
                     if (!DropConnectDialogs() || (manager != nullptr && !shown)) return;
@@ -640,9 +647,11 @@ void AppScript::DoState(int state) {
             if (manager != nullptr) manager->SetMasterInput(true);
             if (!CallOut([&] { InitGame(); }, Self())) return;
             if (NoMenu() && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
-            if (_framework != nullptr && !_framework->AllowLoadingThread() &&
-                !CallOut([&] { _framework->LoadGameResources(false); }, Self()))
-                return;
+            if (_framework != nullptr && !_framework->AllowLoadingThread())
+                CallOutStep([&] { _framework->LoadGameResources(false); },
+                            {"Framework::LoadGameResources deleted the shell loading the game",
+                             "load only; end the game later, from the shell's own hooks"},
+                            Self());
             if (QuitAsked()) break;
             ChangeState(SHELL_GAME_FIRST);
             break;
@@ -1082,7 +1091,7 @@ void AppScript::CreateMenuAnimations(int state) {
 
 void AppScript::ShowURL(std::string url) {
     // The browser opens on the desktop, which full screen would hide.
-    if (!CallOut([&] { SetFullScreen(false); }, this)) return;
+    CallOutStep([&] { SetFullScreen(false); }, kFullScreenStep, this);
     // The address may come from the updater's answer: only web and mail addresses are
     // handed to the desktop, never a local file or program.
     std::string scheme = url.substr(0, url.find(':'));

@@ -392,7 +392,11 @@ void PlayAsDialog::DeleteConfirmed() {
     // The game hears of it in its hooks and may delete this dialog or its shell there (the
     // player list goes with the shell); the welcome line is read afresh afterwards.
     const WatchedPtr<AppScript> shell = _shell;
-    if (shell && !CallOut([&] { shell->DeletedPlayer(name); }, this, shell)) return;
+    if (shell)
+        CallOutStep([&] { shell->DeletedPlayer(name); },
+                    {"AppScript::DeletedPlayer deleted the play-as dialog or its shell",
+                     "forget the player's own data only; close the dialog from ScriptDeletedPlayer"},
+                    this, shell);
     if (!CallOut([&] { DeletedPlayer(name); }, this, shell)) return;
     if (!_shell) return;
     nameText = _shell->_playerNameText;

@@ -356,7 +356,10 @@ void AnimationManager::Render() {
         // A nested screen hands what it repainted on to the screen that shows its host.
         if (!_primary && _hostMember != nullptr) {
             if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember))
-                if (!CallOut([&] { host->SceneRendered(); }, this)) return;
+                CallOutStep([&] { host->SceneRendered(); },
+                            {"SceneRendered deleted the nested screen that rendered",
+                             "end the nested screen from a cue or a later frame"},
+                            this, host);
         }
         if (buffered) {
             TYVO_ASSERT(_primary);
@@ -510,8 +513,11 @@ void AnimationManager::StartScreenTransition() {
         std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end())
         return;
     // The transition's first step is the game's too (its own class may override it).
-    if (!CallOut([&] { t->TransitionBegin(); }, this) ||
-        std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end())
+    CallOutStep([&] { t->TransitionBegin(); },
+                {"ScreenTransition::TransitionBegin deleted the screen beginning the transition",
+                 "end the level from the transition's listener (its cue) or a later frame"},
+                this);
+    if (std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end())
         return;
     if (alreadyOut && _screenTransition == t) EndScreenTransition(t);
 }
@@ -825,7 +831,12 @@ void AnimationManager::SetScreenModeNow() {
 
 bool AnimationManager::PositionScriptCursor() {
     Script* script = _script.get();
-    return script == nullptr || CallOut([&] { script->PositionCursor(); }, this);
+    if (script != nullptr)
+        CallOutStep([&] { script->PositionCursor(); },
+                    {"Script::PositionCursor deleted the screen placing its cursor",
+                     "place the cursor only; end the screen from a cue or a later frame"},
+                    this, script);
+    return true;
 }
 
 void AnimationManager::SetFadeColor(Color colour) {
@@ -920,7 +931,10 @@ void AnimationManager::EndScreenTransition(ScreenTransition* ending) {
     // The listener's cue may already have put a new transition in place, or started this
     // one again (a looping attract mode): that one stays, and begins at the next Render.
     if (_screenTransition == ending && !_transitionScheduled) _screenTransition = nullptr;
-    CallOutLast([&] { ending->TransitionEnded(); });
+    CallOutStep([&] { ending->TransitionEnded(); },
+                {"ScreenTransition::TransitionEnded deleted the screen ending the transition",
+                 "end the level from the transition's listener (its cue) or a later frame"},
+                this);
 }
 
 // ---- Pause -----------------------------------------------------------------------------

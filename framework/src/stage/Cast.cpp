@@ -28,6 +28,10 @@ namespace {
 constexpr StepRule kMembersDirtyStep{"SetMembersDirty deleted the dialog it repaints",
                                      "close the dialog from DialogButtonClicked or a later frame, with Detach"};
 
+// A sprite paints as a step of the frame's paint.
+constexpr StepRule kPaintStep{"Paint deleted a sprite or the cast being painted",
+                              "paint only; remove the sprite later with Cast::SafeDelete"};
+
 // Addresses go to the log as 32-bit numbers: the log lines were made for 32-bit builds.
 unsigned Addr(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -721,7 +725,7 @@ void Cast::PaintCursor(Canvas* canvas, bool) {
     Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(nullptr);
     CastMember* cursor = _cursor.get();
-    if (!CallOut([&] { cursor->Paint(canvas, nullptr); }, this)) return;
+    CallOutStep([&] { cursor->Paint(canvas, nullptr); }, kPaintStep, this, cursor);
     AddCursorDirty();
     canvas->SetClipRect(saved);
 }

@@ -464,7 +464,11 @@ void CastMember::SetReceiver(Receiver* receiver) { _receiver = receiver; }
 void CastMember::Paint(Canvas*, Rectangle*) {}
 
 void CastMember::Update(Canvas* canvas, Rectangle* r) {
-    if (_visible) CallOutLast([&] { Paint(canvas, r); });
+    if (_visible)
+        CallOutStep([&] { Paint(canvas, r); },
+                    {"CastMember::Paint deleted the sprite it paints (or its cast or screen)",
+                     "paint only; remove the sprite later with Cast::SafeDelete"},
+                    this);
 }
 
 void CastMember::Show(bool on) {
@@ -512,15 +516,19 @@ Rectangle& CastMember::GetDirtyRect() {
 
 void CastMember::ResetDirty() { _dirty = false; }
 
+// The cast's paint step hands each dirty member its rectangle to paint.
+constexpr StepRule kUpdateStep{"CastMember::Update deleted the sprite it paints (or its cast or screen)",
+                               "paint only; remove the sprite later with Cast::SafeDelete"};
+
 bool CastMember::UpdateIfNeeded(Canvas* canvas, Rectangle* r, bool force) {
     if (force) {
-        CallOutLast([&] { Update(canvas, r); });
+        CallOutStep([&] { Update(canvas, r); }, kUpdateStep, this);
         return false;
     }
     if (_dirty) {
         SetTotalScreenRect();
         if (_totalScreenRect.QuickIntersects(*r)) {
-            CallOutLast([&] { Update(canvas, r); });
+            CallOutStep([&] { Update(canvas, r); }, kUpdateStep, this);
             return false;
         }
     }
@@ -1152,6 +1160,10 @@ static float ClampScale(float s) { return std::min(MAXIMUM_SCALE, std::max(MINIM
 // A y of 0 scales uniformly. The scaled picture is rebuilt from the subclass's picture
 // unless the member is back at full size and upright.
 void CastMember::SetScale(float sx, float sy) {
+    Rescale(sx, sy);
+    CallOutLast([&] { OnScale(); });
+}
+void CastMember::Rescale(float sx, float sy) {
     _rescalePending = false;
     SetDirtyRect();
     _scaleX = ClampScale(sx);
@@ -1167,7 +1179,6 @@ void CastMember::SetScale(float sx, float sy) {
     _scaledRect.h = static_cast<int16_t>(GetScaledHeight());
     if (ShowDropShadow()) RefactorDropShadow();
     Repaint();
-    CallOutLast([&] { OnScale(); });
 }
 void CastMember::SetUnscaled() { _scaleX = _scaleY = 1.0f; }
 int CastMember::GetScaledX() { return 0; }

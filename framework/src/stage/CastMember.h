@@ -538,6 +538,9 @@ protected:
     int _scaleKnee = 100;
     // Subclasses set it when their picture changed, so the scaled picture is rebuilt.
     bool _rescalePending = false;
+    // SetScale's work without telling the game (OnScale): for a paint that rebuilds the
+    // scaled picture at the scale it already has.
+    void Rescale(float sx, float sy);
     // The spin (continuous) or timed turn.
     bool _rotating = false;
     bool _continuous = false;

@@ -24,6 +24,7 @@ CastMemberAnimationManager::CastMemberAnimationManager(Framework* app, Cast* cas
                                                        int priority, bool start)
     : CastMemberImage(cast, nullptr, x, y, priority, true) {
     _app = app;
+    _keptApp.Add(_app);
     _screenSize = size;
     _startAtOnce = start;
     Init();
@@ -33,6 +34,7 @@ CastMemberAnimationManager::CastMemberAnimationManager(Framework* app, Cast* cas
                                                        int priority, bool start)
     : CastMemberImage(cast, background, x, y, priority, true) {
     _app = app;
+    _keptApp.Add(_app);
     _startAtOnce = start;
     Init();
 }
@@ -41,6 +43,7 @@ CastMemberAnimationManager::CastMemberAnimationManager(Framework* app, Cast* cas
                                                        int y, int priority, bool start)
     : CastMemberImage(cast, nullptr, x, y, priority, true) {
     _app = app;
+    _keptApp.Add(_app);
     _backFile = file;
     _startAtOnce = start;
     Init();
@@ -160,17 +163,14 @@ int CastMemberAnimationManager::GetClassMemberType() { return CMT_ANIMATION_MANA
 // ---- The nested screen --------------------------------------------------------------
 
 // A game may delete its application before the casts it keeps, and this sprite with
-// them: the application is then no longer the registered one, and is left alone.
-static Framework* Living(Framework* app) { return app != nullptr && app == Framework::GetApp() ? app : nullptr; }
-
+// them: _app is a kept member, so it reads null from then on (a new application made at
+// the same address is not this one).
 void CastMemberAnimationManager::StartAnimationManager() {
-    if (Framework* app = Living(_app); app != nullptr && _nested != nullptr)
-        app->RegisterSecondaryAnimationManager(_nested, true);
+    if (_app != nullptr && _nested != nullptr) _app->RegisterSecondaryAnimationManager(_nested, true);
 }
 
 void CastMemberAnimationManager::StopAnimationManager() {
-    if (Framework* app = Living(_app); app != nullptr && _nested != nullptr)
-        app->RegisterSecondaryAnimationManager(_nested, false);
+    if (_app != nullptr && _nested != nullptr) _app->RegisterSecondaryAnimationManager(_nested, false);
 }
 
 Color CastMemberAnimationManager::GetBackgroundColor() { return Color(1, 2, 3, 255); }

@@ -18,6 +18,7 @@
 
 #include "foundation/Color.h"
 #include "foundation/Dimension.h"
+#include "foundation/KeptSlots.h"
 #include "stage/CastMemberImage.h"
 
 #include <SDL.h>
@@ -92,6 +93,8 @@ protected:
     Image* _backImg = nullptr;
 
 private:
+    // Names _app, which reads null once the application is deleted.
+    KeptSlots _keptApp;
     bool _backKeyLocked = false;
     // Builds no nested screen: logs why and leaves the sprite hidden.
     void Refuse(const char* why);

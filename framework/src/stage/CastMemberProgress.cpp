@@ -103,6 +103,11 @@ void CastMemberProgress::SetText(std::string text, int value) {
 }
 
 void CastMemberProgress::ReplaceTextSurface() {
+    RenderTextSurface();
+    SetAlpha(_alpha);
+}
+
+void CastMemberProgress::RenderTextSurface() {
     delete _textSurface;
     _textSurface = nullptr;
     // Without a font, or for a label wider than SDL makes surfaces (16384 pixels), there is
@@ -115,7 +120,6 @@ void CastMemberProgress::ReplaceTextSurface() {
     } else {
         _textSurface = new TextSurface(_text, _font, _textColor, 255, 0);
     }
-    SetAlpha(_alpha);
 }
 
 void CastMemberProgress::RecenterText() {
@@ -136,6 +140,10 @@ void CastMemberProgress::SetTextAlpha(int alpha) {
 void CastMemberProgress::SetAlpha(int alpha) {
     // The member's part tells the game (OnAlpha), which may end the bar there.
     if (!CallOut([&] { CastMember::SetAlpha(alpha); }, this)) return;
+    ApplyAlpha();
+}
+
+void CastMemberProgress::ApplyAlpha() {
     if (_barCanvas != nullptr && _barCanvas->GetSurface() != nullptr)
         SDL_SetAlpha(_barCanvas->GetSurface(), SDL_SRCALPHA | SDL_RLEACCEL, static_cast<Uint8>(_alpha));
     if (_textSurface != nullptr) _textSurface->SetAlpha(_useTextAlpha ? _textAlpha : _alpha);
@@ -225,7 +233,9 @@ void CastMemberProgress::Paint(Canvas* canvas, Rectangle* area) {
 
     if (!_text.empty()) {
         if (_textStale) {
-            if (!CallOut([&] { ReplaceTextSurface(); }, this)) return;
+            // Rebuilt at the alpha the bar has: nothing the game hears of inside a paint.
+            RenderTextSurface();
+            ApplyAlpha();
             _textStale = false;
         }
         if (_textSurface != nullptr) {

@@ -67,6 +67,12 @@ public:
     CastMemberProgress(const CastMemberProgress&) = delete;
     CastMemberProgress& operator=(const CastMemberProgress&) = delete;
 
+private:
+    // ReplaceTextSurface's parts: the label rendered anew, and the alpha given to the
+    // bar and the label, without telling the game (a paint rebuilds a stale label so).
+    void RenderTextSurface();
+    void ApplyAlpha();
+
 protected:
     std::string _text;
     int _textX = -999;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 using namespace apptest;
 
@@ -74,4 +75,24 @@ TEST(NestedScreenRegistry, ASpriteThatOutlivesItsApplicationLeavesItAlone) {
     host->StopAnimationManager();
     host->StartAnimationManager();
     delete board;  // the sprite goes with it, and stops its screen
+}
+
+// The application goes and a new one is made in its very place, as the allocator may do:
+// the sprite knows its own application is gone and leaves the new one alone.
+TEST(NestedScreenRegistry, ASpriteLeavesANewApplicationAtTheSameAddressAlone) {
+    WriteFontsConfig();
+    auto* app = new TestGame;
+    ASSERT_TRUE(app->OnInit(0, nullptr));
+    Cast* board = new Cast(app->primaryManager, app->primaryManager->GetFadeCanvas());
+    auto* host = new CastMemberAnimationManager(app, board, Dimension(30, 20), 10, 10, 3, false);
+    AnimationManager* screen = host->GetSecondaryAnim();
+    app->~TestGame();
+    Framework* next = new (app) TestGame;
+    ASSERT_TRUE(next->OnInit(0, nullptr));
+    host->StartAnimationManager();
+    EXPECT_FALSE(Registered(next, screen));
+    host->StopAnimationManager();
+    delete board;
+    next->DoIt();
+    delete static_cast<TestGame*>(next);
 }

@@ -453,6 +453,12 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "framework/src/stage/Sprite.cpp:28: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
          "CallOut"},
+        {"a step of the library's own work made through CallOut, where no assertion names the hook",
+         Replaced(kSpriteSource, "    _x = x + CallOutStep([&] { return Step(); }, this);\n",
+                  "    if (!CallOut([&] { _x = x + Step(); }, this)) return false;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:24: not-step: Sprite::Move calls Sprite::Step, a step of the library's own "
+         "work"},
         {"a step called from inside the library's own handling of a hook that lets the game delete",
          Replaced(kSpriteSource, "void Sprite::OnMove(int) {}",
                   "void Sprite::OnMove(int) { _x += CallOutStep([&] { return Step(); }, this); }"),

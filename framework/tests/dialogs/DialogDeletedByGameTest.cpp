@@ -27,7 +27,7 @@ namespace {
 enum class Kind { Plain, Image };
 enum class Hearer { Listener, Hook };
 enum class Victim { Dialog, Cast, Screen, Listener };
-enum class Heard { Clicked, Detached, ItemSet, TextSet, TimesUp, Attached };
+enum class Heard { Clicked, Detached, ItemSet, TextSet, TimesUp, Attached, Detach };
 enum class Action { ClickOK, ClickCancel, ClickLink, TickImmediateBox, Return, Escape, WaitForTimeOut, Show };
 
 struct CallOutRow {
@@ -50,6 +50,8 @@ const CallOutRow kCallOuts[] = {
     {"Escape -> DialogDetached", Action::Escape, Heard::Detached},
     {"the time-out -> DialogTimesUp", Action::WaitForTimeOut, Heard::TimesUp},
     {"Show -> DialogAttached", Action::Show, Heard::Attached},
+    {"a click on OK -> Detach (the dialog's own)", Action::ClickOK, Heard::Detach},
+    {"Escape -> Detach (the dialog's own)", Action::Escape, Heard::Detach},
 };
 
 const char* Name(Victim v) {
@@ -95,6 +97,7 @@ public:
     void DialogItemSet(int, int, int, std::string) override;
     void DialogTimesUp(int) override;
     void DialogDetached(int) override;
+    void Detach() override;
     Game* game;
 };
 
@@ -249,6 +252,13 @@ template <class Base>
 void GameDialog<Base>::DialogDetached(int) {
     game->Hear(Heard::Detached);
 }
+// A game's dialog that ends itself once it is off its cast's dialog level.
+template <class Base>
+void GameDialog<Base>::Detach() {
+    const WatchedPtr<CastMemberDialog> self(this);
+    Base::Detach();
+    if (self) game->Hear(Heard::Detach);
+}
 
 struct Setting {
     Kind kind;
@@ -262,6 +272,8 @@ TEST_P(DialogDeletedByGame, EveryReportSurvivesWhatTheGameDeletes) {
     for (const CallOutRow& row : kCallOuts) {
         // The dialog's own hooks hear no attach, and a hook has no listener to delete.
         if (setting.hearer == Hearer::Hook && row.heard == Heard::Attached) continue;
+        // Detach is the dialog's own: a listener does not hear it.
+        if (setting.hearer == Hearer::Listener && row.heard == Heard::Detach) continue;
         for (Victim victim : {Victim::Dialog, Victim::Cast, Victim::Screen, Victim::Listener}) {
             if (setting.hearer == Hearer::Hook && victim == Victim::Listener) continue;
             const ChildResult r = RunInChild(
