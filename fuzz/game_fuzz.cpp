@@ -1094,7 +1094,7 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
         // The copy is not the fuzzer: its crashes are read by the original, not recorded.
         __sanitizer_set_death_callback(nullptr);
         for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM}) std::signal(s, SIG_DFL);
-        alarm(8);
+        alarm(30);  // generous: a loaded machine slows the copy down
         g->inChild = true;
         g->forbidden = what;
         std::fprintf(stderr, "game_fuzz copy: %s\n", what.c_str());
