@@ -978,6 +978,14 @@ void BuildBoard(Cast* cast) {
         g->board.emplace_back(m);
     }
     plain->SetTimeCue(100 + (g->frames * 37) % 400);
+    // The nested screen runs only while its host shows, and renders only what changed: a
+    // looping picture of its own keeps it repainting. Its cast owns the picture.
+    nested->Show();
+    if (AnimationManager* inner = nested->GetSecondaryAnim(); inner != nullptr && inner->GetCast() != nullptr) {
+        auto* spinner = new CastMemberImage(inner->GetCast(), 5, 5, 1, g->sheet, 0, 0);
+        spinner->NewFrameSequence("0,1,2,3");
+        spinner->Loop(50, -1, 0, 0);
+    }
 
     auto* dialog = new GameDialog(cast, 7, nullptr, l);
     dialog->InitTextFont(g->font, white, 0, black);
@@ -1171,7 +1179,7 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
 void Command(const Ctx& c) {
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
-    const int cmd = g_in.Pick(46);
+    const int cmd = g_in.Pick(47);
     if (cmd < 18) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
@@ -1254,7 +1262,8 @@ void Command(const Ctx& c) {
             if (g->dialog) g->dialog->Detach();
             break;
         case 27:
-            if (g->shell) g->shell->ChangeState(kShellStates[g_in.Pick(10)], g_in.Pick(100));
+            // A delay below 1 asks for no change at all: the state would only be named.
+            if (g->shell) g->shell->ChangeState(kShellStates[g_in.Pick(10)], 1 + g_in.Pick(100));
             break;
         case 28:
             Application::Quit(0);
@@ -1315,6 +1324,9 @@ void Command(const Ctx& c) {
             break;
         case 44:  // a sprite held down rather than dragged: the mouse leaves and enters it
             if (CastMember* t = Target(c)) t->AllowDragging(g_in.Pick(2) == 1);
+            break;
+        case 46:  // full screen toggled: the mode changes at the end of the next frame's paint
+            if (AnimationManager* primary = Primary()) primary->SetScreenMode(g_in.Pick(2) == 1);
             break;
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
