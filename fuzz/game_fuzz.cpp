@@ -42,6 +42,8 @@
 #include "media/ImageResource.h"
 #include "media/Sound.h"
 #include "shell/AppScript.h"
+#include "shell/ConfigFilePlayAsDialog.h"
+#include "shell/PlayAsDialog.h"
 #include "stage/AnimationManager.h"
 #include "stage/ButtonListener.h"
 #include "stage/Cast.h"
@@ -64,6 +66,7 @@
 
 #include "StageFuzzSupport.h"
 #include "support/GameHooks.h"
+#include "support/ShellLayouts.h"
 
 #include <SDL.h>
 #include <sanitizer/common_interface_defs.h>
@@ -577,6 +580,22 @@ public:
 
 // ---- The shell ---------------------------------------------------------------------------
 
+Ctx ShellCtx();
+
+// The game's play-as dialog: it hears of a player deleted from its list.
+class GamePlayAs : public PlayAsDialog {
+public:
+    using PlayAsDialog::PlayAsDialog;
+    void ScriptDeletedPlayer(std::string name) override {
+        const Lifeline::Watch life = WatchOf(this);
+        PlayAsDialog::ScriptDeletedPlayer(name);
+        if (life.Gone()) return Reach("PlayAsDialog::ScriptDeletedPlayer");
+        Ctx c = ShellCtx();
+        c.dialog = this;
+        At("PlayAsDialog::ScriptDeletedPlayer", c);
+    }
+};
+
 void BuildBoard(Cast* cast);
 
 class GameShell : public AppScript {
@@ -672,9 +691,23 @@ public:
         AppScript::CreateMenuAnimations(state);
         TYVO_AT(life, "AppScript::CreateMenuAnimations", Own());
     }
+    // The game shows a play-as dialog of its own class, as the shell would show its own:
+    // the one shown before goes at the end of the frame.
     void ShowPlayAsDialog(int variant) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::ShowPlayAsDialog(variant);
+        if (_playAsConfig == nullptr || _playersConfig == nullptr) {
+            AppScript::ShowPlayAsDialog(variant);
+        } else {
+            if (CastMember* old = _playAsDialog) {
+                _playAsDialog = nullptr;
+                (old->GetCast() != nullptr ? old->GetCast() : &_menuCast)->SafeDelete(old);
+            }
+            auto* dialog = new GamePlayAs(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _framework, nullptr);
+            _playAsDialog = dialog;
+            const Lifeline::Watch shown = WatchOf(dialog);
+            dialog->Init(_playAsConfig, "dialog");
+            if (!life.Gone() && !shown.Gone()) dialog->Show(0, 0, -1, -1, false, 200);
+        }
         TYVO_AT(life, "AppScript::ShowPlayAsDialog", Own());
     }
     void ShowUpdaterDialog(std::string answer) override {
@@ -748,6 +781,8 @@ public:
         TYVO_AT(life, "DialogListener::DialogDetached", Own(true));
     }
 };
+
+Ctx ShellCtx() { return g != nullptr && g->shell ? g->shell->Own() : Ctx(); }
 
 // ---- The application -------------------------------------------------------------------------
 
@@ -1497,6 +1532,9 @@ void Wave(const char* path) {
     stagefuzz::Put(path, w);
 }
 
+// One player: deleting them leaves the list empty, which the dialog tells the game of.
+void WritePlayers() { stagefuzz::Put((GetApplicationSupportFolder() + "players.cfg").c_str(), "[players]\nAnn=1\n"); }
+
 void WriteGameFiles() {
     if (mkdir("cfg", 0755) != 0 && errno != EEXIST) std::abort();
     if (mkdir("img", 0755) != 0 && errno != EEXIST) std::abort();
@@ -1514,11 +1552,19 @@ void WriteGameFiles() {
                    "[update]\nimg=img/btn.bmp\npos=150,250\npri=1\nalpha=255\n[animations]\nnum=0\n");
     stagefuzz::Put("cuepoint.cfg", "[Init]\nImageFile=img/btn.bmp\n[State0]\nCuePoint=8\n");
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
+    // The play-as dialog and the two it opens (a name entered, a name deleted) on their
+    // own pictures; the player list is written afresh for each input.
+    stagefuzz::Put("cfg/dplayas.cfg", tyvo::test::PlayAsLayout());
+    stagefuzz::Put("cfg/dentername.cfg", tyvo::test::EnterNameLayout());
+    stagefuzz::Put("cfg/ddelname.cfg", tyvo::test::DeleteNameLayout());
+    Sheet("btn.bmp", 4, 40, 20);
+    Sheet("bg.bmp", 1, 32, 32);
     Sheet("img/btn.bmp", 4, 40, 20);
     Wave("end.wav");
     const std::string support = GetApplicationSupportFolder();
     for (size_t i = 1; i <= support.size(); ++i)
         if (i == support.size() || support[i] == '/') mkdir(support.substr(0, i).c_str(), 0755);
+    WritePlayers();
     stagefuzz::Put((support + "game.cfg").c_str(),
                    "[game]\nfullscreen=0\ncheckcpu=0\nallowwebupdater=0\nbetatracker=0\nwindowsdelay=0\n");
 }
@@ -1546,6 +1592,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_in = Input{data, size, 0};
     g_now = 1000;
+    WritePlayers();  // an input before may have added or deleted players
     Game game;
     g = &game;
     const int setUp = g_in.Byte();

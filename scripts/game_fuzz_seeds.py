@@ -195,6 +195,10 @@ def seeds():
     g = Game().wait(menu).click(START).wait(30)
     g.command(1, SCREEN_MODE, 1).wait(3).command(1, SCREEN_MODE, 0).wait(3)
     out["back-to-menu"] = g.command(1, SHELL_STATE, BACK_TO_MENU, 0).wait(30)
+    # The player's list (one player): the player chosen with the keys, then deleted and
+    # the deletion confirmed with Return.
+    g = Game().wait(menu).click(PLAYER).wait(15).key(DOWN_KEY).key(RETURN).wait(10)
+    out["play-as"] = g.click(PLAYER).wait(15).key(DOWN_KEY).key(DELETE).wait(25).key(RETURN).wait(10)
     out["dialog-timeout"] = Game().wait(menu).command(1, SHOW_DIALOG, 1, 0).wait(10, step=2)
     return out
 
