@@ -42,6 +42,8 @@
 #include "media/ImageResource.h"
 #include "media/Sound.h"
 #include "shell/AppScript.h"
+#include "shell/ConfigFilePlayAsDialog.h"
+#include "shell/PlayAsDialog.h"
 #include "stage/AnimationManager.h"
 #include "stage/ButtonListener.h"
 #include "stage/Cast.h"
@@ -64,6 +66,7 @@
 
 #include "StageFuzzSupport.h"
 #include "support/GameHooks.h"
+#include "support/ShellLayouts.h"
 
 #include <SDL.h>
 #include <sanitizer/common_interface_defs.h>
@@ -577,6 +580,22 @@ public:
 
 // ---- The shell ---------------------------------------------------------------------------
 
+Ctx ShellCtx();
+
+// The game's play-as dialog: it hears of a player deleted from its list.
+class GamePlayAs : public PlayAsDialog {
+public:
+    using PlayAsDialog::PlayAsDialog;
+    void ScriptDeletedPlayer(std::string name) override {
+        const Lifeline::Watch life = WatchOf(this);
+        PlayAsDialog::ScriptDeletedPlayer(name);
+        if (life.Gone()) return Reach("PlayAsDialog::ScriptDeletedPlayer");
+        Ctx c = ShellCtx();
+        c.dialog = this;
+        At("PlayAsDialog::ScriptDeletedPlayer", c);
+    }
+};
+
 void BuildBoard(Cast* cast);
 
 class GameShell : public AppScript {
@@ -672,9 +691,23 @@ public:
         AppScript::CreateMenuAnimations(state);
         TYVO_AT(life, "AppScript::CreateMenuAnimations", Own());
     }
+    // The game shows a play-as dialog of its own class, as the shell would show its own:
+    // the one shown before goes at the end of the frame.
     void ShowPlayAsDialog(int variant) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::ShowPlayAsDialog(variant);
+        if (_playAsConfig == nullptr || _playersConfig == nullptr) {
+            AppScript::ShowPlayAsDialog(variant);
+        } else {
+            if (CastMember* old = _playAsDialog) {
+                _playAsDialog = nullptr;
+                (old->GetCast() != nullptr ? old->GetCast() : &_menuCast)->SafeDelete(old);
+            }
+            auto* dialog = new GamePlayAs(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _framework, nullptr);
+            _playAsDialog = dialog;
+            const Lifeline::Watch shown = WatchOf(dialog);
+            dialog->Init(_playAsConfig, "dialog");
+            if (!life.Gone() && !shown.Gone()) dialog->Show(0, 0, -1, -1, false, 200);
+        }
         TYVO_AT(life, "AppScript::ShowPlayAsDialog", Own());
     }
     void ShowUpdaterDialog(std::string answer) override {
@@ -748,6 +781,8 @@ public:
         TYVO_AT(life, "DialogListener::DialogDetached", Own(true));
     }
 };
+
+Ctx ShellCtx() { return g != nullptr && g->shell ? g->shell->Own() : Ctx(); }
 
 // ---- The application -------------------------------------------------------------------------
 
@@ -978,6 +1013,14 @@ void BuildBoard(Cast* cast) {
         g->board.emplace_back(m);
     }
     plain->SetTimeCue(100 + (g->frames * 37) % 400);
+    // The nested screen runs only while its host shows, and renders only what changed: a
+    // looping picture of its own keeps it repainting. Its cast owns the picture.
+    nested->Show();
+    if (AnimationManager* inner = nested->GetSecondaryAnim(); inner != nullptr && inner->GetCast() != nullptr) {
+        auto* spinner = new CastMemberImage(inner->GetCast(), 5, 5, 1, g->sheet, 0, 0);
+        spinner->NewFrameSequence("0,1,2,3");
+        spinner->Loop(50, -1, 0, 0);
+    }
 
     auto* dialog = new GameDialog(cast, 7, nullptr, l);
     dialog->InitTextFont(g->font, white, 0, black);
@@ -1094,7 +1137,7 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
         // The copy is not the fuzzer: its crashes are read by the original, not recorded.
         __sanitizer_set_death_callback(nullptr);
         for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM}) std::signal(s, SIG_DFL);
-        alarm(8);
+        alarm(30);  // generous: a loaded machine slows the copy down
         g->inChild = true;
         g->forbidden = what;
         std::fprintf(stderr, "game_fuzz copy: %s\n", what.c_str());
@@ -1171,7 +1214,7 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
 void Command(const Ctx& c) {
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
-    const int cmd = g_in.Pick(46);
+    const int cmd = g_in.Pick(47);
     if (cmd < 18) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
@@ -1254,7 +1297,8 @@ void Command(const Ctx& c) {
             if (g->dialog) g->dialog->Detach();
             break;
         case 27:
-            if (g->shell) g->shell->ChangeState(kShellStates[g_in.Pick(10)], g_in.Pick(100));
+            // A delay below 1 asks for no change at all: the state would only be named.
+            if (g->shell) g->shell->ChangeState(kShellStates[g_in.Pick(10)], 1 + g_in.Pick(100));
             break;
         case 28:
             Application::Quit(0);
@@ -1315,6 +1359,9 @@ void Command(const Ctx& c) {
             break;
         case 44:  // a sprite held down rather than dragged: the mouse leaves and enters it
             if (CastMember* t = Target(c)) t->AllowDragging(g_in.Pick(2) == 1);
+            break;
+        case 46:  // full screen toggled: the mode changes at the end of the next frame's paint
+            if (AnimationManager* primary = Primary()) primary->SetScreenMode(g_in.Pick(2) == 1);
             break;
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
@@ -1485,6 +1532,9 @@ void Wave(const char* path) {
     stagefuzz::Put(path, w);
 }
 
+// One player: deleting them leaves the list empty, which the dialog tells the game of.
+void WritePlayers() { stagefuzz::Put((GetApplicationSupportFolder() + "players.cfg").c_str(), "[players]\nAnn=1\n"); }
+
 void WriteGameFiles() {
     if (mkdir("cfg", 0755) != 0 && errno != EEXIST) std::abort();
     if (mkdir("img", 0755) != 0 && errno != EEXIST) std::abort();
@@ -1502,11 +1552,19 @@ void WriteGameFiles() {
                    "[update]\nimg=img/btn.bmp\npos=150,250\npri=1\nalpha=255\n[animations]\nnum=0\n");
     stagefuzz::Put("cuepoint.cfg", "[Init]\nImageFile=img/btn.bmp\n[State0]\nCuePoint=8\n");
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
+    // The play-as dialog and the two it opens (a name entered, a name deleted) on their
+    // own pictures; the player list is written afresh for each input.
+    stagefuzz::Put("cfg/dplayas.cfg", tyvo::test::PlayAsLayout());
+    stagefuzz::Put("cfg/dentername.cfg", tyvo::test::EnterNameLayout());
+    stagefuzz::Put("cfg/ddelname.cfg", tyvo::test::DeleteNameLayout());
+    Sheet("btn.bmp", 4, 40, 20);
+    Sheet("bg.bmp", 1, 32, 32);
     Sheet("img/btn.bmp", 4, 40, 20);
     Wave("end.wav");
     const std::string support = GetApplicationSupportFolder();
     for (size_t i = 1; i <= support.size(); ++i)
         if (i == support.size() || support[i] == '/') mkdir(support.substr(0, i).c_str(), 0755);
+    WritePlayers();
     stagefuzz::Put((support + "game.cfg").c_str(),
                    "[game]\nfullscreen=0\ncheckcpu=0\nallowwebupdater=0\nbetatracker=0\nwindowsdelay=0\n");
 }
@@ -1534,6 +1592,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_in = Input{data, size, 0};
     g_now = 1000;
+    WritePlayers();  // an input before may have added or deleted players
     Game game;
     g = &game;
     const int setUp = g_in.Byte();

@@ -31,7 +31,7 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 46) given at an answering call, with the bytes each reads.
+# Commands (modulo 47) given at an answering call, with the bytes each reads.
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -39,6 +39,9 @@ TIMER_START, LOADER, KEY_NOW = 29, 35, 37
 CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
 TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
+SCREEN_MODE = 46
+# Shell states a SHELL_STATE command picks (modulo 10).
+BACK_TO_MENU = 1
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
 PLAIN, PICTURE, BUTTON, INPUT = 1, 2, 3, 5
 
@@ -187,6 +190,15 @@ def seeds():
         g.key(k)
     g.command(1, MODELESS, 0).click(CORNER).wait(3).key(RETURN)
     out["dialog-items"] = g.wait(10)
+    # The game started, shown full screen and back in a window, then sent back to the menu
+    # (the shell ends its game there).
+    g = Game().wait(menu).click(START).wait(30)
+    g.command(1, SCREEN_MODE, 1).wait(3).command(1, SCREEN_MODE, 0).wait(3)
+    out["back-to-menu"] = g.command(1, SHELL_STATE, BACK_TO_MENU, 0).wait(30)
+    # The player's list (one player): the player chosen with the keys, then deleted and
+    # the deletion confirmed with Return.
+    g = Game().wait(menu).click(PLAYER).wait(15).key(DOWN_KEY).key(RETURN).wait(10)
+    out["play-as"] = g.click(PLAYER).wait(15).key(DOWN_KEY).key(DELETE).wait(25).key(RETURN).wait(10)
     out["dialog-timeout"] = Game().wait(menu).command(1, SHOW_DIALOG, 1, 0).wait(10, step=2)
     return out
 

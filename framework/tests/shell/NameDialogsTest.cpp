@@ -25,6 +25,8 @@
 using namespace shelltest;
 using tyvo::test::BackgroundControl;
 using tyvo::test::DebugLog;
+using tyvo::test::DeleteNameLayout;
+using tyvo::test::EnterNameLayout;
 using tyvo::test::kSansFont;
 using tyvo::test::PlayAsLayout;
 using tyvo::test::ReadFile;
@@ -41,29 +43,6 @@ void WritePictures() {
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 40, 80, 120));
     SDL_SaveBMP(s, "bg.bmp");
     SDL_FreeSurface(s);
-}
-
-std::string EnterNameLayout(const std::string& extra = "", bool fonts = true) {
-    const std::string font = fonts ? "font=" + kSansFont + "\n" : "";
-    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\nb=ok\nc=cancel\n" + BackgroundControl("150,150") +
-           "[ok]\ntype=button\nimg=btn.bmp\npos=20,120\nenter=1\nid=1\n"
-           "[cancel]\ntype=button\nimg=btn.bmp\npos=80,120\nesc=1\nid=2\nexitcode=2\n"
-           "[bodytext]\nstr=Your name\npos=20,10\ndim=200,20\njustify=1\n" + font +
-           "col=255,255,255\nshadowdepth=0\n"
-           "[bodytextlocation]\nstr=From\npos=20,60\ndim=200,20\n" + font +
-           "[textinput]\npos=20,40\ndim=200,24\nlimit=8\n" + font +
-           "[textinputlocation]\npos=20,80\ndim=200,24\n" + font +
-           "[info]\npos=20,100\nwidth=200\n" + font +
-           "[text]\nenter1=Up to\nenter2=letters\ncannotbeempty=Empty!\nalreadyinuse=Taken!\n" + extra;
-}
-
-// The question without [deletetext2]; the buttons' own ids and exit codes play no part.
-std::string DeleteNameLayout(bool labelFont = true) {
-    return "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=bg\n" + BackgroundControl("200,200") +
-           "[bodytext]\ntype=textbox\nstr=Really?\nfont=" + kSansFont + "\npos=20,10\ndim=200,40\n"
-           "[deletetext]\ntype=label\npos=20,60\ndim=200,20\n" + (labelFont ? "font=" + kSansFont + "\n" : "") +
-           "[yesbutton]\ntype=button\nimg=btn.bmp\npos=20,100\nid=7\nexitcode=0\nenter=1\n"
-           "[nobutton]\ntype=button\nimg=btn.bmp\npos=80,100\nid=8\nexitcode=0\nesc=1\n";
 }
 
 // Records what the play-as dialog hands the shell instead of acting on it.

@@ -14,6 +14,7 @@
 #include "media/Image.h"
 #include "media/ImageResource.h"
 #include "media/ImageResources.h"
+#include "support/ShellLayouts.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -24,9 +25,6 @@
 #include <string>
 
 namespace tyvo::test {
-
-// The sans font the layouts name, by the path a game would write in them.
-inline const std::string kSansFont = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 class ShellConfigTest : public ::testing::Test {
 protected:
@@ -104,24 +102,5 @@ protected:
     }
     std::unique_ptr<ConfigFile> skinCfg;
 };
-
-// A dialog's control "bg": the picture "bg.bmp" tiled at pos, with no header and no fades,
-// so the dialog is up and clickable at once.
-inline std::string BackgroundControl(const std::string& pos) {
-    return "[bg]\ntype=background\nimg=bg.bmp\nheaderheight=0\nfadetime=0\nfadeintime=0\nfadeouttime=0\npos=" + pos +
-           "\n";
-}
-
-// The play-as dialog at 100,100: its five buttons on "btn.bmp" apart from one another, the
-// player list in the sans font, and its two texts; extra sections follow.
-inline std::string PlayAsLayout(const std::string& extra = "") {
-    return "[dialog]\ncontrols=ctl\ntext=0\npos=100,100\n[ctl]\na=bg\n" + BackgroundControl("100,100") +
-           "[okbutton]\nimg=btn.bmp\npos=20,200\n[cancelbutton]\nimg=btn.bmp\npos=80,200\n"
-           "[deletebutton]\nimg=btn.bmp\npos=140,200\n[upbutton]\nimg=btn.bmp\npos=250,20\n"
-           "[downbutton]\nimg=btn.bmp\npos=250,150\n"
-           "[playerlist]\npos=20,20\ndim=200,60\nfont=" + kSansFont +
-           "\nfontsize=16\ntextcol=255,255,255\nhilightcol=0,0,128\nbackcol=0,0,0\n"
-           "[text]\nwelcome=Welcome\nclickhere=Click here\n" + extra;
-}
 
 }  // namespace tyvo::test
