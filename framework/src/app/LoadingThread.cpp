@@ -29,14 +29,11 @@ std::condition_variable& Released() {
 }
 std::uint64_t lastSerial = 0;  // guarded by RegistryLock()
 
-// A game's loading hook, the last step of the thread's work: its answer goes through a
-// local, and nothing of the thread is touched after it.
-template <class Hook>
-int LoadLast(Hook&& hook) {
-    int loaded = 0;
-    CallOutLast([&] { loaded = hook(); });
-    return loaded;
-}
+// A game's loading hook, the last step of the thread's work, made on the loading thread:
+// nothing of the main thread's can be watched there, so the step keeps nothing, and
+// nothing of the thread is touched after it.
+constexpr StepRule kLoadStep{"a loading hook deleted what it loads for",
+                             "load only; end the game later, from the shell's own hooks"};
 
 }  // namespace
 
@@ -126,14 +123,19 @@ bool LoadingThread::HookRunningFor(const Framework* app) {
 
 int LoadingThread::Load() {
     Framework* app = dynamic_cast<Framework*>(GetParent());
-    if (_type == LOADING_THREAD_MENU) return app != nullptr ? LoadLast([app] { return app->LoadMenuResources(true); }) : 0;
-    if (_type == LOADING_THREAD_GAME) return app != nullptr ? LoadLast([app] { return app->LoadGameResources(true); }) : 0;
+    if (_type == LOADING_THREAD_MENU)
+        return app != nullptr ? CallOutStep([app] { return app->LoadMenuResources(true); }, kLoadStep) : 0;
+    if (_type == LOADING_THREAD_GAME)
+        return app != nullptr ? CallOutStep([app] { return app->LoadGameResources(true); }, kLoadStep) : 0;
     if (_type == LOADING_THREAD_IMAGES) {
         ImageResources::Load(_firstSection);
         if (!_secondSection.empty()) ImageResources::Load(_secondSection);
         return 1;
     }
-    if (_type >= LOADING_THREAD_OTHER) return app != nullptr ? LoadLast([app, type = _type] { return app->LoadOtherResources(type, true); }) : 0;
+    if (_type >= LOADING_THREAD_OTHER)
+        return app != nullptr
+                   ? CallOutStep([app, type = _type] { return app->LoadOtherResources(type, true); }, kLoadStep)
+                   : 0;
     return 0;
 }
 

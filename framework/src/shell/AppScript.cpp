@@ -51,7 +51,7 @@ std::string AppScript::_multilineEnd;
 namespace {
 
 // The screen mode changes as a step of the shell's work.
-constexpr StepRule kFullScreenStep{"AppScript::SetFullScreen deleted the shell changing the screen mode",
+constexpr StepRule kFullScreenStep{"AppScript::SetFullScreen deleted the shell or its screen changing the screen mode",
                                    "change the mode only; end the game later, with Application::Quit"};
 
 // The menu's resources load as a step of the shell's way to the menu.
@@ -539,7 +539,7 @@ void AppScript::DoState(int state) {
                 if (MultiplayerGame() && !_connected) {
                     if (GetDebugFlag()) DebugVar2(0, "NETWORK CONNECTION FAILURE = %s", _connectionError.c_str());
                     if (manager != nullptr) manager->SetScreenMode(false);
-                    CallOutStep([&] { SetFullScreen(false); }, kFullScreenStep, this);
+                    CallOutStep([&] { SetFullScreen(false); }, kFullScreenStep, this, manager);
                     // A dialog's detach may end the screen: it is not kept from here on.
                     const WatchedPtr<AnimationManager> shown = manager;
                     if (!DropConnectDialogs() || (manager != nullptr && !shown)) return;

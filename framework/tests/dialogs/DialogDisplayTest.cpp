@@ -190,6 +190,43 @@ TEST_F(DisplayTest, OverlayIsDrawnOverTheBackground) {
     check({{41, 15, second}, {59, 23, second}, {13, 15, ground}, {41, 13, ground}}, "second");
 }
 
+// A scaled dialog whose items changed builds its scaled picture again from the repainted
+// canvas, at the scale it has: the paint changes no scale, so the dialog hears of none.
+TEST_F(DisplayTest, ScaledDialogShowsItsRepaintAtItsScale) {
+    class Scaled : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        void OnScale() override { ++told; }
+        Color At(int x, int y) { return Canvas::GetPixel(_scaledSurface, x, y); }
+        bool HasScaledPicture() const { return _scaledSurface != nullptr; }
+        int told = 0;
+    };
+    const Color ground(30, 60, 90, 255), first(200, 100, 0, 255), second(0, 100, 200, 255);
+    Image* tile = Strip("tile", 8, 8, {ground});
+    auto* d = new Scaled(cast, 3, nullptr, nullptr);
+    d->InitBackground(tile, false);
+    d->InitBorders(ground, ground, 0);
+    d->AddImage(Strip("corner", 4, 4, {ground}), 76, 56, 1, 0, false, 4, 1, 0);  // sets the size
+    d->InitOverlay(Strip("one", 20, 10, {first}), FrPoint(12, 14));
+    d->Show(0, 0, 100, 100, false);
+    At(5000);
+    d->SetScale(0.5f, 0.0f);
+    At(5050);
+    ASSERT_TRUE(d->HasScaledPicture());
+    const int told = d->told;
+    EXPECT_TRUE(SameRGB(d->At(11, 9), first, 40));
+    EXPECT_TRUE(SameRGB(d->At(25, 9), ground, 40));
+
+    d->SetOverlayImage(Strip("two", 20, 10, {second}), 40, 0);
+    d->RepaintAll(nullptr);
+    At(5100);
+    ASSERT_TRUE(d->HasScaledPicture());
+    EXPECT_TRUE(SameRGB(d->At(25, 9), second, 40));
+    EXPECT_FLOAT_EQ(d->GetScaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(d->GetScaleY(), 0.5f);
+    EXPECT_EQ(d->told, told);
+}
+
 // The box, the highlighted line (through the part left of the button column), the
 // outlines in the text colour, and the entries centred; scrolling moves the highlight.
 TEST_F(DisplayTest, ListBoxDrawing) {

@@ -125,6 +125,21 @@ TEST(MessageHandler, AHandlerDeletedByItsMessageEndsTheMessageThere) {
     EXPECT_EQ(j, (Journal{"root sees 1", "root remove"}));
 }
 
+// Moving to another parent: the leave message passes the handler first, whose own
+// OnMessage ends it there. The gone handler joins nothing: the new parent hears of no
+// child, and nothing of the gone one is written.
+TEST(MessageHandler, AHandlerDeletedByItsLeaveMessageTakesNoNewParent) {
+    Journal j;
+    Node root("root", j);
+    Node other("other", j);
+    auto* leaf = new SelfDeleting(MessageHandler::MSGID_RemoveChild, &root);
+    j.clear();
+    leaf->SetParent(&other);
+    // Its destructor left the old parent; the new one never had it.
+    EXPECT_EQ(j, (Journal{"root sees 1", "root remove"}));
+    EXPECT_EQ(other.lastAdded, nullptr);
+}
+
 TEST(MessageHandler, FreshIdsStartAtTwo) {
     EXPECT_EQ(MessageHandler::MSGID_AddChild, 0u);
     EXPECT_EQ(MessageHandler::MSGID_RemoveChild, 1u);

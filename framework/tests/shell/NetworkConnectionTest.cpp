@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 using namespace shelltest;
@@ -59,7 +60,11 @@ class NetShell : public RecordingShell<> {
 public:
     using RecordingShell::RecordingShell;
     bool MultiplayerGame() override { return true; }
-    void SetFullScreen(bool on) override { hooks.push_back(on ? "full" : "windowed"); }
+    void SetFullScreen(bool on) override {
+        hooks.push_back(on ? "full" : "windowed");
+        if (!on && onWindowed) onWindowed();
+    }
+    std::function<void()> onWindowed;
 };
 
 // Both connection dialogs: a frame, one line of text, a button with id 1 (retry) and, in
@@ -206,4 +211,17 @@ TEST_F(NetworkConnectionThreaded, LibraryExchangeNeverConnectsAndSaysWhy) {
     Press(dynamic_cast<CastMemberDialogResizable*>(shell->_connectProblemDialog), 2);
     ASSERT_TRUE(RunUntil(shell, 23));
     EXPECT_EQ(Folded(shell->trace), "0,1,2,6,7,21,22,23");
+}
+
+// Leaving full screen on a failed connection is a step of the shell's: a game that ends
+// the screen there stops at the assertion naming it, before the shell goes on to lay the
+// problem dialog on that screen.
+TEST_F(NetworkConnectionThreaded, SetFullScreenOnAFailedConnectionMustNotEndTheScreen) {
+    EXPECT_DEATH(
+        {
+            NetShell* shell = StartNet(true);
+            shell->onWindowed = [this] { delete app->primaryManager; };
+            (void)FramesUntil([&] { return shell->_connectProblemDialog != nullptr; });
+        },
+        "failed assertion.*SetFullScreen deleted the shell or its screen.*end the game later");
 }

@@ -139,6 +139,39 @@ TEST_F(ProgressTest, LabelOpacityOwnOrTheMembers) {
     EXPECT_EQ(p->GetBarCanvas()->GetSurface()->format->alpha, 200);
 }
 
+// A bar that counts the alpha changes it is told of.
+class CountingProgress : public CastMemberProgress {
+public:
+    using CastMemberProgress::CastMemberProgress;
+    void OnAlpha(int a) override {
+        CastMemberProgress::OnAlpha(a);
+        ++told;
+    }
+    int told = 0;
+};
+
+// A label made stale by a colour change is rendered again by the paint at the opacity
+// the bar has, its own or the member's; the paint changes no alpha, so it tells the game
+// of none.
+TEST_F(ProgressTest, LabelRenderedAgainInThePaintKeepsItsOpacity) {
+    auto* p = new CountingProgress(cast, font.get(), kFrame, kBar, 202, 30, 100, 100, 5);
+    p->SetText("Label");
+    p->SetTextAlpha(0);
+    p->SetAlpha(70);
+    Color blue(0, 0, 255, 255);
+    p->SetTextColor(blue);
+    const int told = p->told;
+    Redraw();
+    EXPECT_NEAR(LabelAlpha(p), 70, 1);
+    EXPECT_EQ(p->GetBarCanvas()->GetSurface()->format->alpha, 70);
+    EXPECT_EQ(p->told, told);
+
+    p->SetTextAlpha(40);
+    p->SetUnderColor(blue);
+    Redraw();
+    EXPECT_NEAR(LabelAlpha(p), 40, 1);
+}
+
 TEST_F(ProgressTest, ScaledBarStaysCentredOnTheUnscaledOne) {
     // Scaling builds the bar's scaled picture.
     CastMemberProgress* p = new CastMemberProgress(cast, nullptr, kFrame, kBar, 100, 20, 100, 100, 5);
