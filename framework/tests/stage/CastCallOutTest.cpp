@@ -3,7 +3,8 @@
 // sprite that was told, the whole level, the screen, another sprite, or its own listener.
 // Each row is one such game, run in a process of its own: it must end without a memory
 // error, the callback must really have fired, and the game must go on (more frames and
-// input) with what is left.
+// input) with what is left. The paint is the exception: the sprite painted and its cast
+// are not the game's to end there, and the library stops at its assertion.
 #include "InputFixtures.h"
 
 #include "foundation/WatchedPtr.h"
@@ -263,6 +264,15 @@ TEST(CastCallOut, EveryWalkSurvivesTheGameDeletingWhatItIsDoneWith) {
                     if (level->fired != 1) std::_Exit(3);
                 },
                 60000);
+            // A paint is a step of the cast's own walk: a game that ends the sprite being
+            // painted, or its cast, stops at the assertion that names the paint and the safe
+            // way.
+            if (walk.hook == std::string("paint") && (victim == Victim::TheMember || victim == Victim::TheCast)) {
+                EXPECT_FALSE(r.exited) << walk.hook << " deletes " << Name(victim) << ": ended without the assertion";
+                EXPECT_NE(r.err.find("failed assertion `CastMember::Paint deleted the sprite it paints"), std::string::npos)
+                    << walk.hook << " deletes " << Name(victim) << ":\n" << r.err.substr(0, 2500);
+                continue;
+            }
             EXPECT_TRUE(r.exited && r.status == 0)
                 << walk.hook << " deletes " << Name(victim) << ": "
                 << (r.timedOut ? "timed out" : r.exited ? (r.status == 3 ? "the callback never fired" : "exit status ")
