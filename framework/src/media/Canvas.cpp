@@ -1414,6 +1414,11 @@ SDL_Surface* Canvas::SuperZoomSurface(float angle, float zoomX, float zoomY, boo
             SDL_FreeSurface(zoomed);
         }
     }
+    // SDL_gfx makes its copy with spare rows below the picture and then lowers the height,
+    // leaving the clip rectangle over the spare rows. SDL clips every fill to it, also the
+    // one that turns a run-length-coded copy back into pixels when the copy is locked (to
+    // read a pixel of it), into a buffer of the lowered height: a write past that buffer.
+    if (result != nullptr) SDL_SetClipRect(result, nullptr);
     if (result != nullptr && keyed) {
         // The key value as the zoomed pixels hold the key colour.
         Uint32 key = source->format->colorkey;
