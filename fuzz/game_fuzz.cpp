@@ -197,6 +197,38 @@ void WriteRowsReport() {
     out << reached << " of " << Rows().size() << " rows reached\n";
 }
 
+// What the game did at each row, as coverage of the fuzzer's own: libFuzzer keeps an input
+// that reaches a row, or acts at a row, in a way no earlier input did. Code coverage alone
+// cannot tell one row from another where the library reaches many hooks through one
+// template, nor a forbidden deletion at one row from the same at another, so a fault that
+// needs one row answered one way would otherwise need several lucky mutations at once.
+constexpr int kCommands = 47;  // the commands a game gives at an answering call (Command)
+enum Act {
+    kReached,
+    kAnsweredNothing,
+    kMarked,                                // the first byte of a forbidden deletion's mark
+    kAllowedDeletion,                       // + the victim
+    kForbiddenDeletion = kAllowedDeletion + kVictims,  // + the victim
+    kCommand = kForbiddenDeletion + kVictims,          // + the command
+    kActs = kCommand + kCommands
+};
+constexpr size_t kRowSlots = 4096;  // a few hundred rows: few share a slot
+__attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t g_rowActs[kRowSlots][kActs];
+
+size_t RowSlot(const std::string& row) {
+    uint32_t h = 2166136261u;  // FNV-1a: the same slot in every process of a run
+    for (unsigned char ch : row) h = (h ^ ch) * 16777619u;
+    return h % kRowSlots;
+}
+
+// The row of the call the game is answering now, for the acts chosen deeper down.
+size_t g_answeringSlot = 0;
+
+// Only whether it happened counts: how often is the code coverage's part.
+void Acted(size_t slot, int act) {
+    if (OnMain()) g_rowActs[slot][act] = 1;
+}
+
 // ---- What the game holds ------------------------------------------------------------------
 
 class GameApp;
@@ -324,6 +356,8 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c);
 // Called last in every hook of the game: nothing of the hook's own object is touched after it.
 void At(const std::string& row, const Ctx& c) {
     Reach(row);
+    const size_t slot = RowSlot(row);
+    Acted(slot, kReached);
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row.c_str());
     if (g == nullptr || !OnMain() || g_in.Spent()) return;
@@ -335,7 +369,10 @@ void At(const std::string& row, const Ctx& c) {
     if (g->building) return;
     const int b = g_in.Byte();
     if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
-    if (b < 128) return;  // nothing
+    if (b < 128) {  // nothing
+        Acted(slot, kAnsweredNothing);
+        return;
+    }
     const auto it = Rows().find(row);
     const Row allowed = it != Rows().end() ? it->second : Row();
     if (b < 160) {
@@ -343,15 +380,19 @@ void At(const std::string& row, const Ctx& c) {
         for (int v = 0; v < kVictims; ++v)
             if (allowed.may[v] && Present(c, v)) victims.push_back(v);
         if (victims.empty()) return;
-        Delete(c, victims[g_in.Pick(static_cast<int>(victims.size()))]);
+        const int victim = victims[g_in.Pick(static_cast<int>(victims.size()))];
+        Acted(slot, kAllowedDeletion + victim);
+        Delete(c, victim);
         return;
     }
     if (b == 254) {
+        Acted(slot, kMarked);
         if (g_in.Byte() == 0xA5 && !(Known("startmoving") && row == "CastMember::StartMoving"))
             ForbiddenInCopy(row, c);
         return;
     }
     if (b == 255) return;
+    g_answeringSlot = slot;
     Command(c);
 }
 
@@ -1115,6 +1156,7 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
         if (!allowed.may[v] && Present(c, v)) victims.push_back(v);
     if (victims.empty()) return;
     const int victim = victims[g_in.Pick(static_cast<int>(victims.size()))];
+    Acted(RowSlot(row), kForbiddenDeletion + victim);  // here, before the copy: the fuzzer reads this process
     const std::string what = std::string("deleting ") + kVictimNames[victim] + " inside " + row;
     if (g->inChild) {  // already the copy: play it here
         Delete(c, victim);
@@ -1214,7 +1256,8 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
 void Command(const Ctx& c) {
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
-    const int cmd = g_in.Pick(47);
+    const int cmd = g_in.Pick(kCommands);
+    Acted(g_answeringSlot, kCommand + cmd);
     if (cmd < 18) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
