@@ -52,7 +52,9 @@
 #include "stage/CastMemberButton.h"
 #include "stage/CastMemberImage.h"
 #include "stage/CastMemberText.h"
+#include "stage/CastMemberTextImage.h"
 #include "stage/CastMemberTextInput.h"
+#include "stage/CastMemberTooltip.h"
 #include "stage/CueListener.h"
 #include "stage/DialogAttachListener.h"
 #include "stage/DialogListener.h"
@@ -1249,6 +1251,12 @@ Cast* SomeCast(const Ctx& c) {
     }
 }
 
+bool AdoptsPictures(CastMemberImage* image) {
+    return dynamic_cast<CastMemberTextImage*>(image) != nullptr ||
+           dynamic_cast<CastMemberAnimationManager*>(image) != nullptr ||
+           dynamic_cast<CastMemberTooltip*>(image) != nullptr;
+}
+
 const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_REQUEST, SHELL_MENU_CAST,
                             SHELL_GAME_CAST,    SHELL_RESTART,      SHELL_GAME_DESTROY, SHELL_MENU_FADE_OUT,
                             SHELL_GAME_LOADING_THREAD, SHELL_QUIT};
@@ -1294,7 +1302,11 @@ void Command(const Ctx& c) {
                 if (image != nullptr) image->Loop(10 + g_in.Pick(100), g_in.Pick(3), 0, 0);
                 break;
             case 13:
-                if (image != nullptr) image->SetImageResource(g->sheet, g_in.Pick(4), 0, false);
+                // The game's shared sheet, to a sprite that keeps a private copy of what it is
+                // given: one that adopts its pictures (a text's, a nested screen's) would
+                // take the sheet over and free it.
+                if (image != nullptr && !AdoptsPictures(image))
+                    image->SetImageResource(g->sheet, g_in.Pick(4), 0, false);
                 break;
             case 14:
                 if (image != nullptr) image->SetCycleCue();

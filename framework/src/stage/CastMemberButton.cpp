@@ -39,8 +39,20 @@ CastMemberButton::CastMemberButton(std::string configName, ConfigFile* config, C
 }
 
 CastMemberButton::~CastMemberButton() {
+    ImageResource* sheet = _sheet;
+    if (sheet == nullptr) return;
     // The image over the sheet deletes it with itself.
-    if (ImageResource* sheet = _sheet) sheet->AllowImageDelete(true);
+    sheet->AllowImageDelete(true);
+    if (_img != nullptr && _img->GetImageResource() == sheet) return;
+    // A picture put in its place since (SetImage, SetImageResource, a script's image) no
+    // longer shows the sheet, and nothing else would free it. Images that hold it (a
+    // counted sheet) keep it until the last of them goes.
+    if (sheet->IsCounted()) {
+        sheet->Hold();
+        sheet->Drop(true);
+    } else {
+        delete sheet;
+    }
 }
 
 void CastMemberButton::Init() {

@@ -192,6 +192,38 @@ TEST_F(Button, ButtonBuiltOnASheetOwnsIt) {
     delete b;
 }
 
+TEST_F(Button, ButtonBuiltOnASheetFreesItOnceWhateverItShowsAtTheEnd) {
+    // The sanitizer reports the button's sheet leaked or freed twice, and the game's sheet
+    // freed by the button (the game deletes it last).
+    const struct {
+        const char* what;
+        void (*show)(CastMemberButton* b, ImageResource* own, ImageResource* games);
+    } cases[] = {
+        {"another cell of its own sheet", [](CastMemberButton* b, ImageResource* own, ImageResource*) {
+             b->SetImageResource(own, 2, 0, false);
+         }},
+        {"the game's sheet", [](CastMemberButton* b, ImageResource*, ImageResource* games) {
+             b->SetImageResource(games, 1, 0, false);
+         }},
+        {"a copy of a picture of the game's sheet",
+         [](CastMemberButton* b, ImageResource*, ImageResource* games) {
+             Image picture(games, 3, 0, false, false);
+             b->SetImage(&picture);
+         }},
+        {"no picture", [](CastMemberButton* b, ImageResource*, ImageResource*) { b->SetImage(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageResource* own = new ImageResource(4, 1, 8, 8, nullptr, false);
+        ImageResource* games = new ImageResource(4, 1, 8, 8, nullptr, false);
+        CastMemberButton* b = new CastMemberButton(cast, 3, 0, 0, 2, own);
+        c.show(b, own, games);
+        delete b;
+        EXPECT_TRUE(games->IsValid());
+        delete games;
+    }
+}
+
 namespace {
 
 class TextButton : public Button {
