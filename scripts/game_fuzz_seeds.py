@@ -13,6 +13,8 @@ The input, as the target reads it:
   - at each answering call: an action byte (below 128 nothing, 128-159 a deletion its row
     allows and a byte choosing the victim, 160-253 a command and its bytes, 254 0xA5 a
     deletion its row forbids, played in a forked copy).
+It also writes the target's dictionary (fuzz/game_fuzz.dict): the opening bytes of each
+answer a game gives, so that a mutation can put a whole answer where another was.
 Usage: scripts/game_fuzz_seeds.py [folder]   (default fuzz/corpus/game_fuzz)
 """
 import os
@@ -32,6 +34,7 @@ JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
 # Commands (modulo 47) given at an answering call, with the bytes each reads.
+COMMANDS = 47
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -203,6 +206,15 @@ def seeds():
     return out
 
 
+def dictionary():
+    """The answers' opening bytes, by name: nothing, a deletion the row allows, one it
+    forbids (the two-byte mark) and each command."""
+    words = {"nothing": [0], "deletion": [128], "forbidden_deletion": [254, 0xA5]}
+    for cmd in range(COMMANDS):
+        words["command_%d" % cmd] = [160, cmd]
+    return words
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "fuzz", "corpus", "game_fuzz")
@@ -210,6 +222,10 @@ def main():
     for name, game in seeds().items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(game.bytes)
+    with open(os.path.join(here, "..", "fuzz", "game_fuzz.dict"), "w") as f:
+        f.write("# The game target's answers (written by scripts/game_fuzz_seeds.py).\n")
+        for name, word in dictionary().items():
+            f.write('%s="%s"\n' % (name, "".join("\\x%02X" % b for b in word)))
 
 
 if __name__ == "__main__":
