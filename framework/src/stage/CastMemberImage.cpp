@@ -242,6 +242,12 @@ void CastMemberImage::SetImageResource(ImageResource* sheet, int column, int row
     _adoptImage = true;
     SetImage(image);
     _adoptImage = adopt;
+    if (_img != image) {
+        // Refused: a nested screen shows nothing but itself. The image made here is
+        // nobody's, and so is a sheet it was handed; the picture stays as it was.
+        delete image;
+        return;
+    }
     UseTransparency(sheet != nullptr && sheet->HasTransparency());
 }
 

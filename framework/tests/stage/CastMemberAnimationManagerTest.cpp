@@ -4,6 +4,7 @@
 
 #include "foundation/Dimension.h"
 #include "media/Image.h"
+#include "media/ImageResource.h"
 #include "stage/CastMemberAnimationManager.h"
 #include "support/TestSupport.h"
 
@@ -192,6 +193,20 @@ TEST_F(Nested, MovesPausesAndKeepsItsImage) {
     host->SetImage(&replacement);
     EXPECT_EQ(host->GetImage(), before);
     EXPECT_EQ(host->GetW(), 200);
+}
+
+TEST_F(Nested, APictureOverASheetLeavesTheScreenShowingAndNothingBehind) {
+    // The nested screen shows only itself, so the image made over the sheet (and the sheet,
+    // handed to that image) go at once; the sanitizer reports them leaked otherwise. So does
+    // an animation script's picture, which is built the same way.
+    Warm();
+    Image* before = host->GetImage();
+    host->SetImageResource(new ImageResource(4, 1, 8, 8, nullptr, false), 1, 0, false);
+    EXPECT_EQ(host->GetImage(), before);
+    EXPECT_EQ(host->GetW(), 200);
+    Step();
+    Step();
+    EXPECT_TRUE(Reddish(Pixel(120, 120))) << "the nested member still shows";
 }
 
 TEST_F(Nested, TopmostCastThroughTwoLevels) {
