@@ -45,14 +45,11 @@ CastMemberButton::~CastMemberButton() {
     sheet->AllowImageDelete(true);
     if (_img != nullptr && _img->GetImageResource() == sheet) return;
     // A picture put in its place since (SetImage, SetImageResource, a script's image) no
-    // longer shows the sheet, and nothing else would free it. Images that hold it (a
-    // counted sheet) keep it until the last of them goes.
-    if (sheet->IsCounted()) {
-        sheet->Hold();
-        sheet->Drop(true);
-    } else {
-        delete sheet;
-    }
+    // longer shows the sheet, and nothing else would free it: the button lets go of it as
+    // an owner does, so images that still hold it keep it until the last of them goes.
+    sheet->MarkCounted();
+    sheet->Hold();
+    sheet->Drop(true);
 }
 
 void CastMemberButton::Init() {
