@@ -223,9 +223,6 @@ size_t RowSlot(const std::string& row) {
     return h % kRowSlots;
 }
 
-// The row of the call the game is answering now, for the acts chosen deeper down.
-size_t g_answeringSlot = 0;
-
 // Only whether it happened counts: how often is the code coverage's part.
 void Acted(size_t slot, int act) {
     if (OnMain()) g_rowActs[slot][act] = 1;
@@ -342,8 +339,8 @@ bool Known(const char* fault) {
 
 bool Present(const Ctx& c, int v);
 void Delete(const Ctx& c, int v);
-void Command(const Ctx& c);
-void ForbiddenInCopy(const std::string& row, const Ctx& c);
+void Command(const Ctx& c, size_t slot);
+void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c);
 
 // A hook whose own object went during the library's part of it (the game deleted it in a
 // call nested there) gives no answer: nothing of it may be read.
@@ -390,12 +387,11 @@ void At(const std::string& row, const Ctx& c) {
     if (b == 254) {
         Acted(slot, kMarked);
         if (g_in.Byte() == 0xA5 && !(Known("startmoving") && row == "CastMember::StartMoving"))
-            ForbiddenInCopy(row, c);
+            ForbiddenInCopy(row, slot, c);
         return;
     }
     if (b == 255) return;
-    g_answeringSlot = slot;
-    Command(c);
+    Command(c, slot);
 }
 
 // ---- The game's sprites ---------------------------------------------------------------------
@@ -1150,7 +1146,7 @@ void Delete(const Ctx& c, int v) {
 
 // A forbidden deletion, played in a copy of the process: it must stop at the library's
 // assertion, or run clean; anything else is a finding, reported here.
-void ForbiddenInCopy(const std::string& row, const Ctx& c) {
+void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
     std::vector<int> victims;
     const auto it = Rows().find(row);
     const Row allowed = it != Rows().end() ? it->second : Row();
@@ -1158,7 +1154,7 @@ void ForbiddenInCopy(const std::string& row, const Ctx& c) {
         if (!allowed.may[v] && Present(c, v)) victims.push_back(v);
     if (victims.empty()) return;
     const int victim = victims[g_in.Pick(static_cast<int>(victims.size()))];
-    Acted(RowSlot(row), kForbiddenDeletion + victim);  // here, before the copy: the fuzzer reads this process
+    Acted(slot, kForbiddenDeletion + victim);  // here, before the copy: the fuzzer reads this process
     const std::string what = std::string("deleting ") + kVictimNames[victim] + " inside " + row;
     if (g->inChild) {  // already the copy: play it here
         Delete(c, victim);
@@ -1261,11 +1257,11 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
                             SHELL_GAME_CAST,    SHELL_RESTART,      SHELL_GAME_DESTROY, SHELL_MENU_FADE_OUT,
                             SHELL_GAME_LOADING_THREAD, SHELL_QUIT};
 
-void Command(const Ctx& c) {
+void Command(const Ctx& c, size_t slot) {
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
     const int cmd = g_in.Pick(kCommands);
-    Acted(g_answeringSlot, kCommand + cmd);
+    Acted(slot, kCommand + cmd);
     if (cmd < 18) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
