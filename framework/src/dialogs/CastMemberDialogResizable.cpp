@@ -493,9 +493,16 @@ void CastMemberDialogResizable::SetInactive(int id, bool inactive) {
 void CastMemberDialogResizable::Animate(unsigned int ms) {
     // A cue or a time-out may end in the dialog being deleted.
     if (!CallOut([&] { CastMemberDialogImage::Animate(ms); }, this)) return;
-    for (Control* control : _controls)
+    // An animation's sound may take a channel whose last sound's cue is still due, and the
+    // cue reaches the game at once: it may add controls, clear the dialog or delete it
+    // there. The walk goes over a copy, passes over controls deleted meanwhile and ends
+    // with the dialog; controls added meanwhile step from the next frame.
+    static std::vector<Control*> walk;  // kept for its capacity
+    (void)CallOutEach(this, _controls, walk, [ms](Control* control) {
         if (control->GetKind() == CONTROL_ANIMATION)
-            if (!CallOut([&] { static_cast<ControlAnimation*>(control)->Animate(ms); }, this)) return;
+            CallOutLast([control, ms] { static_cast<ControlAnimation*>(control)->Animate(ms); });
+        return false;
+    });
 }
 
 void CastMemberDialogResizable::MouseDownOutsideOfDialog() {

@@ -61,9 +61,13 @@ int ControlAnimation::GetW() { return image != nullptr ? image->GetW() : 0; }
 
 void ControlAnimation::Animate(unsigned int now) {
     if (item == nullptr || !playing || _nextTime > now) return;
-    // Starting a sound may stop another, whose cue reaches the game: it may delete the
-    // dialog, and this control and its item with it.
-    if (_currentFrame == 1 && sound != "none" && !CallOut([&] { Sound::Play(sound, nullptr, -1, 1); }, item)) return;
+    // Starting a sound may take a channel whose last sound's cue is still due, and the cue
+    // reaches the game at once: it may delete the dialog, or clear it, and this control
+    // and its item with it. The name is the sound's own copy, not this control's field.
+    if (_currentFrame == 1 && sound != "none") {
+        const std::string name = sound;
+        if (!CallOut([&] { Sound::Play(name, nullptr, -1, 1); }, item, this)) return;
+    }
     if (++_currentFrame >= frames) {
         _currentFrame = 0;
         if (++_loopCount >= loops) {

@@ -75,6 +75,11 @@ AnimationManager::~AnimationManager() {
     // The application drops the screen first: a game may delete its primary screen (or a
     // nested one) from any hook, and the frame loop must not run it again.
     if (Framework* app = _app ? _app.get() : Framework::GetApp()) app->ForgetScreen(this);
+    // A nested screen the game ends (its own script may) while its host sprite lives:
+    // the host forgets it, and keeps the surface it shows, before the surface would go.
+    if (!_primary && _hostMember != nullptr)
+        if (auto* host = dynamic_cast<CastMemberAnimationManager*>(_hostMember)) host->NestedScreenEnding(this);
+    _hostMember = nullptr;
     DeleteEvents();
     // Timers outlive their screen often enough (their owners delete them later).
     for (Timer* t : _timers) t->ForgetManager();

@@ -241,6 +241,8 @@ private:
     std::vector<ScreenTransition*> _transitions;       // registered, not owned
     std::vector<Cast*> _casts;                         // registered, the own cast included
     ScreenTransition* _endingTransition = nullptr;     // being ended; cleared if deleted
+    // Plain: a host sprite owns its nested screen and deletes it before it goes itself,
+    // so the host outlives the screen's every use of it.
     CastMember* _hostMember = nullptr;
     bool _primary = false;
     bool _transitionScheduled = false;

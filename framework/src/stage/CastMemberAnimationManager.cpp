@@ -56,8 +56,11 @@ CastMemberAnimationManager::~CastMemberAnimationManager() {
         // The nested manager alone frees the surface both canvases wrap.
         if (_img != nullptr && _img->GetCanvas() != nullptr) _img->GetCanvas()->SetSurface(nullptr);
         StopAnimationManager();
-        delete _nested;
+        // Deleted by its host: nothing to tell.
+        AnimationManager* nested = _nested;
         _nested = nullptr;
+        nested->SetHostMember(nullptr);
+        delete nested;
     }
     // The nested cast only showed the sprite's own background: whatever the game made it
     // show instead, the picture is still here to delete.
@@ -183,6 +186,15 @@ SDL_Surface* CastMemberAnimationManager::CreateSurface(int width, int height) {
 }
 
 AnimationManager* CastMemberAnimationManager::GetSecondaryAnim() { return _nested; }
+
+void CastMemberAnimationManager::NestedScreenEnding(AnimationManager* nested) {
+    if (nested == nullptr || nested != _nested) return;
+    _nested = nullptr;
+    // The image's canvas wraps the same surface: it frees it with the image now, and the
+    // screen, whose own canvas lets go of it here, does not.
+    Canvas* view = _img != nullptr ? _img->GetCanvas() : nullptr;
+    if (view != nullptr && view->GetSurface() == nested->GetSurface()) nested->Canvas::SetSurface(nullptr);
+}
 
 Cast* CastMemberAnimationManager::GetTopmostCast() {
     CastMember* member = this;

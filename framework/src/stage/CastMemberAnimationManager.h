@@ -13,7 +13,8 @@
 //
 // A background that does not load (or is empty, or a key the image store does not hold),
 // or a surface that cannot be made, leaves a sprite without nested screen: it stays
-// hidden, is never active and has no manager.
+// hidden, is never active and has no manager. A nested screen the game deletes itself
+// leaves the sprite without manager too, showing the screen's last picture.
 #pragma once
 
 #include "foundation/Color.h"
@@ -85,7 +86,9 @@ public:
 protected:
     Framework* _app = nullptr;
     bool _imageSet = false;
-    AnimationManager* _nested = nullptr;  // owned
+    // Owned. The game may delete it all the same (a panel's own script ending its
+    // screen): the sprite is told, and this reads null from then on.
+    AnimationManager* _nested = nullptr;
     std::string _backFile;
     bool _ownsBackImg = false;
     Dimension _screenSize;
@@ -93,6 +96,12 @@ protected:
     Image* _backImg = nullptr;
 
 private:
+    friend class AnimationManager;
+    // The nested screen is being deleted, not by this sprite: the sprite forgets it and
+    // takes over the surface it painted into, so that it goes on showing the screen's
+    // last picture (a plain sprite from then on) and frees the surface itself.
+    void NestedScreenEnding(AnimationManager* nested);
+
     // Names _app, which reads null once the application is deleted.
     KeptSlots _keptApp;
     bool _backKeyLocked = false;
