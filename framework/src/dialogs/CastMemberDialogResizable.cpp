@@ -495,14 +495,13 @@ void CastMemberDialogResizable::Animate(unsigned int ms) {
     if (!CallOut([&] { CastMemberDialogImage::Animate(ms); }, this)) return;
     // An animation's sound may take a channel whose last sound's cue is still due, and the
     // cue reaches the game at once: it may add controls, clear the dialog or delete it
-    // there. The walk goes over a copy, passes over controls deleted meanwhile and ends
-    // with the dialog; controls added meanwhile step from the next frame.
-    static std::vector<Control*> walk;  // kept for its capacity
-    (void)CallOutEach(this, _controls, walk, [ms](Control* control) {
-        if (control->GetKind() == CONTROL_ANIMATION)
-            CallOutLast([control, ms] { static_cast<ControlAnimation*>(control)->Animate(ms); });
-        return false;
-    });
+    // there. The walk goes by index, reading the list afresh at each step, so a list that
+    // grew (and moved) or emptied meanwhile is walked as it is now.
+    for (size_t i = 0; i < _controls.size(); ++i) {
+        Control* control = _controls[i];
+        if (control->GetKind() != CONTROL_ANIMATION) continue;
+        if (!CallOut([&] { static_cast<ControlAnimation*>(control)->Animate(ms); }, this)) return;
+    }
 }
 
 void CastMemberDialogResizable::MouseDownOutsideOfDialog() {

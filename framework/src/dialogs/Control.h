@@ -12,7 +12,6 @@
 #pragma once
 
 #include "foundation/FrPoint.h"
-#include "foundation/Lifeline.h"
 
 #include <string>
 
@@ -72,12 +71,6 @@ public:
     static constexpr int kMaxCount = 1000000;
     static constexpr int kMaxJustify = 9;
 
-    // A dialog walks its controls while their steps reach the game (an animation's sound
-    // may hand another sound's end cue to the game at once), and the game may clear the
-    // dialog there: the walk watches each control's life.
-    Lifeline::Watch Watched() const { return _life.Watched(); }
-    const Lifeline& Life() const { return _life; }
-
     DialogItem* GetItem() { return item; }
     int GetKind() const { return kind; }
     // The section the control was last loaded from (empty before Load).
@@ -110,7 +103,4 @@ protected:
     [[nodiscard]] bool Added(DialogItem* added);
 
     std::string _section;
-
-private:
-    Lifeline _life;
 };

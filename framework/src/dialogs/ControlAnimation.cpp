@@ -66,7 +66,7 @@ void ControlAnimation::Animate(unsigned int now) {
     // and its item with it. The name is the sound's own copy, not this control's field.
     if (_currentFrame == 1 && sound != "none") {
         const std::string name = sound;
-        if (!CallOut([&] { Sound::Play(name, nullptr, -1, 1); }, item, this)) return;
+        if (!CallOut([&] { Sound::Play(name, nullptr, -1, 1); }, item)) return;
     }
     if (++_currentFrame >= frames) {
         _currentFrame = 0;
