@@ -303,6 +303,7 @@ private:
     std::vector<CastMember*> _removed;      // oldest first
     std::vector<WatchedPtr<Receiver>> _receivers;
     std::vector<WatchedPtr<Receiver>> _restrictedReceivers;
+    // Plain: a screen tells every cast it was handed when it is deleted (ForgetManager).
     AnimationManager* _manager;
     // Screens besides the cast's own that were handed it, not owned.
     std::vector<AnimationManager*> _screens;

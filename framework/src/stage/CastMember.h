@@ -425,7 +425,11 @@ protected:
     std::vector<WatchedPtr<CastMember>> _group;
     uint32_t _curTime = 0;
     int _id = 0;
+    // Plain: set only by the cast that lists the member, which tells it when it lets it go
+    // (LeftCast) and deletes it when it goes itself.
     Cast* _cast = nullptr;
+    // Read through LiveManager, which watches it: a member that left its cast keeps its
+    // screen, and the game may delete the screen without the member knowing.
     AnimationManager* _manager = nullptr;
     Rectangle _rect;
     Rectangle* _hotRect = nullptr;  // owned; relative to the rect's corner

@@ -68,6 +68,7 @@ protected:
     // Ends any kind: the new picture as background, the screen fully shown.
     void InstallPictureAndShowScreen();
 
+    // Plain: the screen tells the transitions it holds when it is deleted (ForgetManager).
     AnimationManager* _manager;
     Image* _image;
     int _time;
