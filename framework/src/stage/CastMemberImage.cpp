@@ -513,6 +513,11 @@ void CastMemberImage::HandleCycle() {
     if (!_cycling) return;
     if (_cycleDone) {
         _cycling = false;
+        // The end shows the stop column again, over a frame the game chose in the last
+        // step's OnCycle; the log says so (the cycle's cue 12 is the place for that frame).
+        if (GetFrame() != _cycleStopFrame || GetRow() != 0)
+            DebugVar2(DEBUG_INFO, "Cycle end: column %d, row %d gives way to the stop column %d", GetFrame(), GetRow(),
+                      _cycleStopFrame);
         SetFrame(_cycleStopFrame, 0);
         CallOutLast([&] { CyclingEnded(); });
         return;
