@@ -1512,7 +1512,11 @@ void CastMemberImage::TryLoopState() {
     _loopStateCounter = std::max(1, ReadIntIn(_currentStateStr, "LoopCounter", 1, 1, kMaxScriptCount));
     _loopStateTime = ReadIntIn(_currentStateStr, "LoopTime", 100, 0, ConfigFile::kMaxTime);
     if (p.y < 1) NameWaitingDelay(_currentStateStr, "LoopState", p.y, p.x);
-    if (_loopStateTime < 1) NameWaitingDelay(_currentStateStr, "LoopTime", _loopStateTime, p.x);
+    // The loop step after the first run of the target parks it there, or, for a single
+    // run, in the state after it.
+    if (_loopStateTime < 1)
+        NameWaitingDelay(_currentStateStr, "LoopTime", _loopStateTime,
+                         _loopStateCounter > 1 ? p.x : NextState(p.x));
     ChangeState(p.x, p.y);
 }
 
