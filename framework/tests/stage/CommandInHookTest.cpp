@@ -190,3 +190,49 @@ TEST_F(CommandInHook, DragRefusedInItsOwnStartIsOver) {
         At(5020);
     }
 }
+
+// The oracle itself: each command given outside any hook shows in the state at once, and
+// a command the state does not show is named with what the state shows instead.
+TEST_F(CommandInHook, OracleReadsEachCommandFromTheState) {
+    Obedient* m = new Obedient(cast);
+    Cast other(mgr, nullptr);
+    At(1000);
+    struct Case {
+        GivenCommand command;
+        std::function<void()> give;  // null: the command is not given
+        std::string answer;
+    };
+    auto With = [](GivenCommand::Kind kind, std::function<void(GivenCommand&)> set = nullptr) {
+        GivenCommand c(kind);
+        if (set) set(c);
+        return c;
+    };
+    const Case cases[] = {
+        {With(GivenCommand::ScaleTo, [](GivenCommand& c) { c.scale = 2.0f; }), [m] { m->ScaleTo(2.0f, 100, nullptr, 0.0f); },
+         ""},
+        {With(GivenCommand::ScaleTo, [](GivenCommand& c) { c.scale = 3.0f; }), nullptr,
+         "ScaleTo: asked for a scale to 3 x 3; the sprite is scaling to 2 x 2"},
+        {With(GivenCommand::FadeHide), [m] { m->FadeHide(100, nullptr); }, ""},
+        {With(GivenCommand::FadeIn, [](GivenCommand& c) { c.alpha = 300; }), [m] { m->FadeIn(300, 100, nullptr); },
+         ""},
+        {With(GivenCommand::FadeStop), nullptr, "FadeStop: the sprite is still fading in to 255"},
+        {With(GivenCommand::FadeStop), [m] { m->FadeStop(); }, ""},
+        {With(GivenCommand::MoveTo, [](GivenCommand& c) { c.x = 300; c.y = 40; }),
+         [m] { m->MoveTo(300, 40, 500, false, 0.0f); }, ""},
+        {With(GivenCommand::ResetVelocity), nullptr, "ResetVelocity: the sprite still moves"},
+        {With(GivenCommand::ChangeState, [](GivenCommand& c) { c.state = 7; }), [m] { m->ChangeState(7, 100); }, ""},
+        {With(GivenCommand::Hide), [m] { m->Hide(); }, ""},
+        {With(GivenCommand::Show), nullptr, "Show: the sprite is hidden"},
+        {With(GivenCommand::SetCast, [&other](GivenCommand& c) { c.cast = &other; }), [m, &other] { m->SetCast(&other); },
+         ""},
+        {With(GivenCommand::SetCast, [this](GivenCommand& c) { c.cast = cast; }), nullptr,
+         "SetCast: the sprite is in another cast"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tyvo::test::CommandName(c.command.kind));
+        if (c.give) c.give();
+        EXPECT_EQ(CommandShows(m, c.command), c.answer);
+    }
+    m->SetCast(cast);
+    cast->SafeDelete(m);
+}
