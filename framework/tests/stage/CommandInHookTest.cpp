@@ -140,24 +140,24 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
     }
 }
 
-// "Not your turn": a piece refuses its own drag. Its listener hears the drag end once and
+// "Not your turn": a card refuses its own drag. Its listener hears the drag end once and
 // no start after it, and the press is over: nothing is dragged and no hook hears the
 // press after its release.
 TEST_F(CommandInHook, DragRefusedInItsOwnStartIsOver) {
     for (bool listenerToo : {false, true}) {
-        SCOPED_TRACE(listenerToo ? "refused by the dragging listener" : "refused by the piece");
+        SCOPED_TRACE(listenerToo ? "refused by the dragging listener" : "refused by the card");
         Recorder rec;
         Obedient* m = new Obedient(cast);
         m->AllowDragging(true);
         m->SetDraggingListener(&rec);
         struct Refusing : Recorder {
-            Obedient* piece = nullptr;
+            Obedient* card = nullptr;
             void StartDragging(CastMember* member) override {
                 Recorder::StartDragging(member);
-                piece->CancelDragging();
+                card->CancelDragging();
             }
         } refusing;
-        refusing.piece = m;
+        refusing.card = m;
         if (listenerToo)
             m->SetDraggingListener(&refusing);
         else
