@@ -185,7 +185,14 @@ void AnimatedAppScript::CreateSplashObjects() {
     _playingSplash = true;
     BeginAnimation("cfg/splashanim.cfg", false);
     if (!CallOut([&] { SetupSprites(); }, this)) return;
-    ChangeState(2, _splashConfig != nullptr ? _splashConfig->fadeTime : 1);
+    // The splash waits out its fade-in before it plays; a fade time of 0 (no fade) means
+    // no wait, and a delay below 1 would never fire and hold the splash for ever.
+    int wait = _splashConfig != nullptr ? _splashConfig->fadeTime : 1;
+    if (wait < 1) {
+        DebugVar2(DEBUG_INFO, "Splash: [background] fadetime %d; the splash plays from the next frame", wait);
+        wait = 1;
+    }
+    ChangeState(2, wait);
 }
 
 void AnimatedAppScript::DeleteSplashObjects() {

@@ -272,9 +272,15 @@ bool CastMember::MouseDown(int x, int y, int button) {
         _grabY = y - _rect.y;
         SetDragPriority(0);
         if (_cast != nullptr) _cast->Dragging(this);
+        // A drag the game refuses in its hook (CancelDragging: "not your turn") is over
+        // there: its listener has heard the end, and hears of no start after it, and the
+        // press hook, whose release hook has run, is not told of the press either.
+        const bool held = _dragging;
         if (!CallOut([&] { StartDragging(); }, this)) return true;
+        if (held && !_dragging) return true;
         if (DraggingListener* listener = _draggingListener.get())
             if (!CallOut([&] { listener->StartDragging(this); }, this)) return true;
+        if (held && !_dragging) return true;
     } else if (AllowTracking()) {
         _tracking = true;
         if (_cast != nullptr) _cast->Tracking(this);
@@ -665,6 +671,7 @@ void CastMember::SetMoveFields(int x, int y, unsigned int time, bool useSpeed, f
     _exactY = static_cast<float>(_startY);
     _speed = useSpeed ? speed : 0.0f;
     _moving = true;
+    ++_motionRequests;
 }
 
 // The game hears of the move once every field of it is set, the curve's too: a move it
@@ -717,6 +724,7 @@ void CastMember::SetVelocity(float vx, float vy, bool, int gravityY, int gravity
     _velocityStart = _lastVelocityStep = _curTime;
     // The horizontal deceleration always opposes the starting direction.
     if (vx > 0.0f) _gravityX = -_gravityX;
+    ++_motionRequests;
 }
 
 void CastMember::ResetVelocity() {
@@ -725,6 +733,7 @@ void CastMember::ResetVelocity() {
     _horizontalStop = true;
     _moveDone = true;
     _moving = false;
+    ++_motionRequests;
 }
 
 static bool OutsideMoveRange(double v) { return v < -1000.0 || v > 5000.0; }
@@ -746,6 +755,7 @@ void CastMember::HandleSpriteVelocityMove() {
     const int x = static_cast<int>(_gravityX * static_cast<double>(t) * t / 2000000.0 + x0);
     _predictedX = x;
     _predictedY = y;
+    const unsigned requests = _motionRequests;
     if (CanMove(x, y)) {
         if (OutsideMoveRange(x) || OutsideMoveRange(y)) {
             _moveDone = true;
@@ -753,6 +763,9 @@ void CastMember::HandleSpriteVelocityMove() {
             return;
         }
     }
+    // A throw, stop or move the game gave in OnMove stands: the sideways rule below is
+    // this motion's, and would restart the new one with this one's numbers.
+    if (_motionRequests != requests) return;
     if (_horizontalStop) {
         const int h = static_cast<int>(GetCurVelX());
         // Once the sideways speed is spent, carry on with it constant under plain gravity.
@@ -895,16 +908,23 @@ void CastMember::HandleScaleAndRotate() {
             nx = _targetScaleX;
             ny = _targetScaleY;
         }
-        // SetScale tells the game (OnScale), which may end the member there.
+        // SetScale tells the game (OnScale), which may end the member there, or ask for
+        // a new scale (a pulse scaling back). This scale's listener still hears that it
+        // ended; the new one stands, and is neither ended here nor reported at once.
+        const unsigned requests = _scaleRequests;
+        WatchedPtr<CueListener> ended;
+        if (f >= 1.0f) ended = _scaleListener;
         if (nx != _scaleX || ny != _scaleY) {
             if (!CallOut([&] { SetScale(nx, ny); }, this)) return;
             rescaled = true;
         }
         if (f >= 1.0f) {
-            if (!rescaled && !CallOut([&] { SetScale(_targetScaleX, _targetScaleY); }, this)) return;
+            if (!rescaled && _scaleRequests == requests &&
+                !CallOut([&] { SetScale(_targetScaleX, _targetScaleY); }, this))
+                return;
             rescaled = true;
-            _scaling = false;
-            if (CueListener* listener = _scaleListener.get())
+            if (_scaleRequests == requests) _scaling = false;
+            if (CueListener* listener = ended.get())
                 if (!CallOut([&] { listener->Cue(this, CUE_SCALE_DONE, 0); }, this)) return;
         }
     }
@@ -1051,6 +1071,7 @@ void CastMember::ChangeState() { ChangeState(_state + 1, 1); }
 void CastMember::ChangeState(int state) { ChangeState(state, 1); }
 void CastMember::ChangeState(int state, int delay) {
     if (_stateLocked) return;
+    ++_stateRequests;
     _nextState = state;
     _state = state;
     _stateDelay = delay;
@@ -1062,6 +1083,7 @@ int CastMember::GetState() { return _state; }
 int CastMember::GetPrevState() { return _prevState; }
 int CastMember::GetNextState() { return _nextState; }
 void CastMember::ResetScript() {
+    ++_stateRequests;
     _state = _nextState = _prevState = 0;
     _stateDelay = 1;
 }
@@ -1082,15 +1104,24 @@ void CastMember::DoAlpha() {
     const int delta = static_cast<int>(f * std::abs(_fadeStartAlpha - _fadeTarget));
     int alpha = _fadingIn ? _fadeStartAlpha + delta : _fadeStartAlpha - delta;
     alpha = LimitAlpha(alpha);
-    // SetAlpha tells the game (OnAlpha), which may end the member there.
+    const bool ends = alpha == _fadeTarget || f >= 1.0f;
+    WatchedPtr<CueListener> ended;
+    if (ends) ended = _fadeListener;
+    // SetAlpha tells the game (OnAlpha), which may end the member there, or start
+    // another fade (a blink fading in again at 0). This fade's listener still hears that
+    // it ended; the new fade stands, and is neither ended nor reported here, nor does
+    // the member hide for the fade it replaced.
+    const unsigned requests = _fadeRequests;
     if (alpha != _alpha && !CallOut([&] { SetAlpha(alpha); }, this)) return;
-    if (alpha != _fadeTarget && f < 1.0f) return;
-    _fadingIn = _fadingOut = false;
-    if (_hideAtFadeEnd) {
-        Hide();
-        _hideAtFadeEnd = false;
+    if (!ends) return;
+    if (_fadeRequests == requests) {
+        _fadingIn = _fadingOut = false;
+        if (_hideAtFadeEnd) {
+            Hide();
+            _hideAtFadeEnd = false;
+        }
     }
-    if (CueListener* listener = _fadeListener.get()) CallOutLast([&] { listener->Cue(this, CUE_FADE_DONE, 0); });
+    if (CueListener* listener = ended.get()) CallOutLast([&] { listener->Cue(this, CUE_FADE_DONE, 0); });
 }
 void CastMember::OnAlpha(int) {}
 void CastMember::SetAlpha(int alpha) {
@@ -1105,8 +1136,12 @@ bool CastMember::StoreAlpha(int alpha) {
 }
 int CastMember::GetAlpha() { return _alpha; }
 
+// A new fade takes the place of the one under way, its hiding at the end included: a
+// member that was fading out to hide and is asked to fade in stays shown.
 void CastMember::StartFade(int target, unsigned int time, CueListener* listener, bool in) {
     if (!_visible) return;
+    ++_fadeRequests;
+    _hideAtFadeEnd = false;
     _fadeStartAlpha = _alpha;
     _fadeStartTime = _curTime;
     _fadeTime = time == 0 ? 1 : time;
@@ -1196,6 +1231,7 @@ void CastMember::ScaleTo(float scale, int time, CueListener* listener, float sca
     _scaleMultiplier = 1.0;
     _scaleKnee = 100;
     _scaling = true;
+    ++_scaleRequests;
     _targetScaleX = scale;
     _targetScaleY = scaleY != 0.0f ? scaleY : scale;
     _scaleTime = time;
@@ -1433,8 +1469,8 @@ void CastMember::FadeShow(int target, unsigned int time, CueListener* listener) 
 // Fades down to 0 and hides the member at the end.
 void CastMember::FadeHide(unsigned int time, CueListener* listener) {
     if (!_visible) return;
-    _hideAtFadeEnd = true;
     FadeIn(0, time, listener);
+    _hideAtFadeEnd = true;
     _fadingOut = true;
     _fadingIn = false;
 }

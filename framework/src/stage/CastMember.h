@@ -589,6 +589,14 @@ private:
     // StartMoving. The game may end the member there.
     void TellStartMoving();
     bool _tellingStartMoving = false;
+    // Requests counted as they come: a step that tells the game (OnScale, OnAlpha, OnMove,
+    // StartDragging, a script's cue point) looks again afterwards, and a scale, fade,
+    // motion or state change the game asked for there stands instead of being finished
+    // off or overwritten by the rest of the step.
+    unsigned _scaleRequests = 0;
+    unsigned _fadeRequests = 0;
+    unsigned _motionRequests = 0;
+    unsigned _stateRequests = 0;
 
 public:
     // Read by the cast's pause hooks.
@@ -612,4 +620,6 @@ protected:
     void EndPress();
     // SetAlpha's own work, without telling the game: false for a negative alpha (ignored).
     bool StoreAlpha(int alpha);
+    // How many state changes were asked for so far (those a lock ignored aside).
+    unsigned StateRequests() const { return _stateRequests; }
 };

@@ -513,6 +513,11 @@ void CastMemberImage::HandleCycle() {
     if (!_cycling) return;
     if (_cycleDone) {
         _cycling = false;
+        // The end shows the stop column again, over a frame the game chose in the last
+        // step's OnCycle; the log says so (the cycle's cue 12 is the place for that frame).
+        if (GetFrame() != _cycleStopFrame || GetRow() != 0)
+            DebugVar2(DEBUG_INFO, "Cycle end: column %d, row %d gives way to the stop column %d", GetFrame(), GetRow(),
+                      _cycleStopFrame);
         SetFrame(_cycleStopFrame, 0);
         CallOutLast([&] { CyclingEnded(); });
         return;
@@ -1004,7 +1009,10 @@ void CastMemberImage::StartAnimation(int init, bool noStart) {
     // The set-up moves, shows and fades the sprite, which a game may hear of in its hooks.
     if (!CallOut([&] { InitAnimation(init); }, this)) return;
     if (_animRefused) return;
-    if (!noStart && _firstState >= 0) ChangeState(_firstState, _startDelay);
+    if (noStart || _firstState < 0) return;
+    if (_startDelay < 1) NameWaitingDelay(init > 0 ? "Init" + std::to_string(init) : "Init", "StartDelay", _startDelay,
+                                          _firstState);
+    ChangeState(_firstState, _startDelay);
 }
 
 void CastMemberImage::StartNewAnimation(ConfigFile* config, CueListener* listener, int init) {
@@ -1223,15 +1231,35 @@ void CastMemberImage::DoState(int state) {
         &CastMemberImage::TryBlink,         &CastMemberImage::TryChangeNextState, &CastMemberImage::TryChangeState,
         &CastMemberImage::TryLoopState,     &CastMemberImage::TryCuePoint,
     };
+    // A state change the game asks for from inside a command (the cue point's listener
+    // replaying from the start, a hook of the sprite's) is the last word on where the
+    // script goes: the state's own changes that come after it (the loop step, the
+    // ChangeNextState, ChangeState, LoopState and Done commands) no longer apply.
+    static constexpr Command kStateCommands[] = {&CastMemberImage::TryChangeNextState,
+                                                  &CastMemberImage::TryChangeState, &CastMemberImage::TryLoopState};
+    // A script started afresh there (StartAnimation, ContinueAnimation with another
+    // script) ends this run at once: what is left of it belongs to the script replaced.
+    bool gameChose = false;
+    const std::string section = _currentStateStr;
+    const ConfigFile* const config = _animConfig;
+    const auto run = [&](Command command) {
+        const bool own = std::find(std::begin(kStateCommands), std::end(kStateCommands), command) !=
+                         std::end(kStateCommands);
+        if (own && gameChose) return true;
+        const unsigned requests = StateRequests();
+        if (!CallOut([&] { (this->*command)(); }, this)) return false;
+        if (!own && StateRequests() != requests) gameChose = true;
+        return _currentStateStr == section && _animConfig == config;
+    };
     for (Command command : kBeforeLoopStep)
-        if (!CallOut([&] { (this->*command)(); }, this)) return;
-    if (_loopStateCounter > 0) {
+        if (!run(command)) return;
+    if (_loopStateCounter > 0 && !gameChose) {
         --_loopStateCounter;
         ChangeState(_loopStateCounter <= 0 ? NextState(GetState()) : GetState(), _loopStateTime);
     }
     for (Command command : kCommands)
-        if (!CallOut([&] { (this->*command)(); }, this)) return;
-    TryDone();
+        if (!run(command)) return;
+    if (!gameChose) TryDone();
 }
 
 bool CastMemberImage::TryBreak() { return ReadInt(_currentStateStr, "Break", 0) != 0; }
@@ -1474,6 +1502,7 @@ void CastMemberImage::TryChangeState() {
     const FrPoint p = ReadPoint(_currentStateStr, "ChangeState", FrPoint(kNotGiven, kNotGiven));
     if (!Given(p)) return;
     _loopStateCounter = 0;
+    if (p.y < 1) NameWaitingDelay(_currentStateStr, "ChangeState", p.y, p.x);
     ChangeState(p.x, p.y);
 }
 
@@ -1482,7 +1511,21 @@ void CastMemberImage::TryLoopState() {
     if (!Given(p)) return;
     _loopStateCounter = std::max(1, ReadIntIn(_currentStateStr, "LoopCounter", 1, 1, kMaxScriptCount));
     _loopStateTime = ReadIntIn(_currentStateStr, "LoopTime", 100, 0, ConfigFile::kMaxTime);
+    if (p.y < 1) NameWaitingDelay(_currentStateStr, "LoopState", p.y, p.x);
+    // The loop step after the first run of the target parks it there, or, for a single
+    // run, in the state after it.
+    if (_loopStateTime < 1)
+        NameWaitingDelay(_currentStateStr, "LoopTime", _loopStateTime,
+                         _loopStateCounter > 1 ? p.x : NextState(p.x));
     ChangeState(p.x, p.y);
+}
+
+void CastMemberImage::NameWaitingDelay(const std::string& section, const char* key, int delay, int state) {
+    if (!_namedWaits.insert(section + "/" + key).second) return;
+    DebugVar2(DEBUG_INFO,
+              "Animation %s: %s delay %d in %s never fires; the script waits in state %d until a cue or another "
+              "change moves it",
+              _animName.c_str(), key, delay, section.c_str(), state);
 }
 
 void CastMemberImage::TryCuePoint() {

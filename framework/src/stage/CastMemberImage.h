@@ -24,6 +24,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class ButtonListener;
@@ -312,6 +313,11 @@ private:
     bool _ownsFileSheet = false;
     // The set-up could not start the script (a halt, nothing to show, no font).
     bool _animRefused = false;
+    // The places ("section/key") whose delay below 1 the log has named already.
+    std::set<std::string> _namedWaits;
+    // A delay below 1 taken from the script never fires (the script then waits in that
+    // state until a cue or another change moves it); the log names it, once per place.
+    void NameWaitingDelay(const std::string& section, const char* key, int delay, int state);
 
     // Trace lines go out only while the script asks for them and the sprite is verbose.
     bool Tracing() const;

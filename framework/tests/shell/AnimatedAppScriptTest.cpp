@@ -577,3 +577,28 @@ TEST_F(AnimatedSplash, GameSpriteEndingItselfInTheSetUpOrAFadeStopsTheCommand) {
         for (int i = 0; i < 3; ++i) app->Frame();  // the splash goes on without it
     }
 }
+
+// The splash plays once the shell's fade-in of it is over. A fade time of 0 is no fade:
+// the splash plays from the next frame (the log names the value), instead of waiting
+// for ever on a change that never fires.
+TEST_F(AnimatedSplash, SplashWithoutAFadeTimePlaysAtOnce) {
+    struct Case {
+        int fadeTime;
+        bool named;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}, Case{200, false}}) {
+        SCOPED_TRACE("fadetime=" + std::to_string(c.fadeTime));
+        WriteFile("cfg/splash.cfg", "[background]\nimg=0\nfadetime=" + std::to_string(c.fadeTime) +
+                                        "\n[arrowcursor]\nimg=0\nframes=1\n[handcursor]\nimg=0\nframes=1\n"
+                                        "[waitcursor]\nimg=0\nframes=1\n");
+        Splash* s = StartSplash();
+        ASSERT_TRUE(RunUntil(s, 1));
+        ASSERT_TRUE(RunUntil(s, 6)) << "the splash played and ended";
+        EXPECT_EQ(Folded(s->trace), "0,1,2,3,4,6");
+        const std::string line = "Splash: [background] fadetime " + std::to_string(c.fadeTime) +
+                                 "; the splash plays from the next frame";
+        EXPECT_EQ(tyvo::test::DebugLog().find(line) != std::string::npos, c.named);
+        script.reset();
+        app.reset();
+    }
+}

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,11 @@ public:
     }
     int LoopCounter() const { return _loopStateCounter; }
     bool Rotating() const { return _rotating; }
+    void StartMoving() override {
+        if (onStartMoving) onStartMoving(this);
+    }
     std::vector<std::pair<int, unsigned int>> ran;
+    std::function<void(ScriptSprite*)> onStartMoving;  // the game's hook, when set
 };
 
 class AnimationScript : public SpriteTest {
@@ -955,5 +960,95 @@ TEST_F(AnimationScriptAudio, SoundPlayOneOfEndsIntoTheScript) {
         RunTo(last + 50);
         EXPECT_EQ(s->States(), c.states);
         delete s;
+    }
+}
+
+// A state change the game asks for inside a command of a state (the cue point's listener
+// replaying from the start, the sprite's own hook of a move the state began) is where the
+// script goes: the state's own changes after it, Done among them, no longer apply.
+TEST_F(AnimationScript, StateTheGameChoseInsideACommandStands) {
+    // Answers the first cue point of each sprite by sending it back to state 1.
+    class Replay : public ScriptListener {
+    public:
+        void CuePoint(CastMember* m, int kind, int value) override {
+            ScriptListener::CuePoint(m, kind, value);
+            if (replayed.insert(m).second) m->ChangeState(1);
+        }
+        std::set<CastMember*> replayed;
+    };
+    struct Case {
+        const char* name;
+        std::string states;
+        bool moveHook;  // the sprite's StartMoving sends it to state 3
+        std::vector<int> ran;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"a replay from a cue point before Done", "[State1]\nChangeNextState=10\n[State2]\nCuePoint=7\nDone=1\n", false,
+         {1, 2, 1, 2, 999}, {"point 13 7", "point 13 7", "cue 13 0"}},
+        {"a replay from a cue point before ChangeState",
+         "[State1]\nChangeNextState=10\n[State2]\nCuePoint=7\nChangeState=5,10\n[State5]\nDone=1\n", false,
+         {1, 2, 1, 2, 5, 999}, {"point 13 7", "point 13 7", "cue 13 0"}},
+        {"a move's hook choosing state 3 over the state's ChangeState",
+         "[State1]\nMoveTo=50,0\nMoveToTime=100\nChangeState=5,10\n[State3]\nDone=1\n[State5]\nAlpha=55\n", true,
+         {1, 3, 999}, {"cue 13 0"}},
+        {"a move's hook choosing state 3 over the loop step and LoopState",
+         "[State1]\nLoopState=2,10\nLoopCounter=3\n[State2]\nMoveTo=50,0\nLoopState=5,10\n[State3]\nDone=1\n"
+         "[State5]\nAlpha=55\n",
+         true, {1, 2, 3, 999}, {"cue 13 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay listener;
+        ScriptSprite* s = Start(Pic() + "FirstState=1\n" + c.states, 0, &listener);
+        if (c.moveHook)
+            s->onStartMoving = [](ScriptSprite* sprite) {
+                sprite->onStartMoving = nullptr;
+                sprite->ChangeState(3);
+            };
+        RunTo(last + 500);
+        EXPECT_EQ(s->States(), c.ran);
+        EXPECT_EQ(listener.events, c.heard);
+        EXPECT_NE(s->GetAlpha(), 55) << "state 5 never ran";
+    }
+}
+
+// A delay below 1 read from a script never fires: the script waits in that state until a
+// cue or another change moves it. The log names such a delay once per sprite and place,
+// however often the state runs.
+TEST_F(AnimationScript, DelayThatNeverFiresIsNamedOnce) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<int> ran;
+        int waitsIn;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"StartDelay=0", "Name=Zero1\nFirstState=2\nStartDelay=0\n[State2]\nAlpha=2\n", {}, 2,
+         "Animation Zero1: StartDelay delay 0 in Init never fires; the script waits in state 2"},
+        {"ChangeState=5,0", "Name=Zero2\nFirstState=1\n[State1]\nChangeState=5,0\n[State5]\nAlpha=5\n", {1}, 5,
+         "Animation Zero2: ChangeState delay 0 in State1 never fires; the script waits in state 5"},
+        {"LoopState=2,-4", "Name=Zero3\nFirstState=1\n[State1]\nLoopState=2,-4\n[State2]\nAlpha=2\n", {1}, 2,
+         "Animation Zero3: LoopState delay -4 in State1 never fires; the script waits in state 2"},
+        {"LoopTime=0", "Name=Zero4\nFirstState=1\n[State1]\nLoopState=2,10\nLoopTime=0\nLoopCounter=3\n"
+                       "[State2]\nAlpha=2\n",
+         {1, 2}, 2, "Animation Zero4: LoopTime delay 0 in State1 never fires; the script waits in state 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptSprite* s = Start(Pic() + c.script);
+        // The script started again: the same place is not named a second time.
+        RunTo(last + 300);
+        s->StartAnimation(0, false);
+        RunTo(last + 300);
+        std::vector<int> twice = c.ran;
+        twice.insert(twice.end(), c.ran.begin(), c.ran.end());
+        EXPECT_EQ(s->States(), twice);
+        EXPECT_EQ(s->GetState(), c.waitsIn);
+        const std::string log = DebugLog();
+        const size_t at = log.find(c.line);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(log.find(c.line, at + 1), std::string::npos) << "named once";
     }
 }

@@ -307,3 +307,61 @@ TEST_F(ImageSprite, ScaledSpriteRebuildsItsPictureAfterACellChange) {
     s->Animate(120);
     EXPECT_EQ(s->ScaledSurface(), nullptr);
 }
+
+// Commands given inside the hooks of a cycle: a new cycle given in a step, or a frame in
+// the cycle's cue, stand; a frame given in the last step gives way to the stop column at
+// the cycle's end, and the log says so.
+TEST_F(ImageSprite, CommandsInsideTheCyclesHooks) {
+    class Hooked : public Sprite {
+    public:
+        using Sprite::Sprite;
+        void OnCycle(double f) override {
+            if (onCycle) onCycle(this, f);
+        }
+        std::function<void(Hooked*, double)> onCycle;
+    };
+    struct Answer : CueListener {
+        using CueListener::Cue;
+        void Cue(CastMember* m, int kind, int) override {
+            if (kind == 12 && frame >= 0) static_cast<CastMemberImage*>(m)->SetFrame(frame, 0);
+        }
+        int frame = -1;
+    };
+    struct Case {
+        const char* name;
+        bool againInStep;  // Cycle again (stop column 2) in the step at f 0.5
+        int frameInLastStep, frameInCue;
+        int ends;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"a cycle given again in a step runs whole", true, -1, -1, 2, false},
+        {"a frame given in the cycle's cue stands", false, -1, 1, 1, false},
+        {"a frame given in the last step gives way to the stop column", false, 1, -1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hooked* s = new Hooked(cast, 10, 10, 5, Sheet(4, 8, 8), 0, 0);
+        Answer answer;
+        answer.frame = c.frameInCue;
+        s->SetCueListener(&answer);
+        s->SetCycleCue();
+        s->Animate(1000);
+        s->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_AT, 3);
+        s->onCycle = [&c](Hooked* h, double f) {
+            if (c.againInStep && f >= 0.5 && f < 1.0) {
+                h->onCycle = nullptr;
+                h->Cycle(100, 1, CYCLE_FORWARD, CYCLE_STOP_AT, 2);
+                h->SetCycleCue();
+            }
+            if (c.frameInLastStep >= 0 && f >= 1.0) h->SetFrame(c.frameInLastStep, 0);
+        };
+        for (unsigned int t = 1010; t <= 1400; t += 10) s->Animate(t);
+        EXPECT_FALSE(s->Cycling());
+        EXPECT_EQ(s->GetFrame(), c.ends);
+        const bool logged = tyvo::test::DebugLog().find("Cycle end: column 1, row 0 gives way to the stop column 3") !=
+                            std::string::npos;
+        EXPECT_EQ(logged, c.logged);
+        cast->SafeDelete(s);
+    }
+}

@@ -1,0 +1,238 @@
+// Commands a game gives inside the hook of the very behaviour or press that called it:
+// a scale asked for in OnScale as the last one ends, a fade in OnAlpha as the last one
+// reaches 0, a drag refused in StartDragging. Each is done as the game asked; the step
+// that called the hook neither finishes it off nor overwrites it afterwards.
+#include "InputFixtures.h"
+
+#include "stage/CueListener.h"
+#include "support/CommandOracle.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace stagetest;
+using tyvo::test::CommandShows;
+using tyvo::test::GivenCommand;
+
+namespace {
+
+// What a cue found when it came: the kind, and the member's scale and alpha then.
+struct Heard {
+    int kind;
+    float scale;
+    int alpha;
+    bool operator==(const Heard& o) const { return kind == o.kind && scale == o.scale && alpha == o.alpha; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Heard& h) {
+    return os << "{kind " << h.kind << ", scale " << h.scale << ", alpha " << h.alpha << "}";
+}
+
+class CueLog : public CueListener {
+public:
+    using CueListener::Cue;
+    void Cue(CastMember* m, int kind, int) override { heard.push_back({kind, m->GetScaleX(), m->GetAlpha()}); }
+    std::vector<Heard> heard;
+};
+
+// A member whose hooks run what the test gives them, once each.
+class Obedient : public InputProbe {
+public:
+    Obedient(Cast* cast) : InputProbe(cast, 100, 100, 40, 40, 5, "m") {}
+    void OnScale() override { Once(onScale); }
+    void OnAlpha(int) override { Once(onAlpha); }
+    void StartDragging() override { Once(onStartDragging); }
+    void OnMouseDown(int, int, int) override { Log().push_back("m press hook"); }
+    void OnMouseUp(int, int, int) override { Log().push_back("m release hook"); }
+    std::function<bool(Obedient*)> onScale, onAlpha, onStartDragging;  // true: the command was given
+    std::optional<GivenCommand> given;  // the command a hook gave, for the oracle
+
+private:
+    void Once(std::function<bool(Obedient*)>& hook) {
+        if (hook && hook(this)) hook = nullptr;
+    }
+};
+
+struct Case {
+    const char* name;
+    // Starts the behaviour on m, and sets the hook that gives the command inside it.
+    std::function<void(Obedient* m, CueLog* first, CueLog* second)> give;
+    float scale;  // where the member ends
+    int alpha;
+    std::vector<Heard> first, second;  // what each listener heard, in order
+};
+
+class CommandInHook : public InputTest {};
+
+}  // namespace
+
+TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
+    const Case cases[] = {
+        {"a pulse: the scale back to 1 asked for as the scale to 0.5 ends",
+         [](Obedient* m, CueLog* first, CueLog* second) {
+             m->onScale = [second](Obedient* o) {
+                 if (o->GetScaleX() != 0.5f) return false;
+                 o->ScaleTo(1.0f, 100, second, 0.0f);
+                 o->given = GivenCommand(GivenCommand::ScaleTo);
+                 return true;
+             };
+             m->ScaleTo(0.5f, 100, first, 0.0f);
+         },
+         1.0f, 255, {{CUE_SCALE_DONE, 0.5f, 255}}, {{CUE_SCALE_DONE, 1.0f, 255}}},
+        {"a blink: the fade in asked for as the fade out reaches 0",
+         [](Obedient* m, CueLog* first, CueLog* second) {
+             m->onAlpha = [second](Obedient* o) {
+                 if (o->GetAlpha() != 0) return false;
+                 o->FadeIn(255, 100, second);
+                 o->given = GivenCommand(GivenCommand::FadeIn);
+                 return true;
+             };
+             m->FadeOut(0, 100, first);
+         },
+         1.0f, 255, {{CUE_FADE_DONE, 1.0f, 0}}, {{CUE_FADE_DONE, 1.0f, 255}}},
+        {"a blink of a member fading out to hide: it fades in and stays shown",
+         [](Obedient* m, CueLog* first, CueLog* second) {
+             m->onAlpha = [second](Obedient* o) {
+                 if (o->GetAlpha() != 0) return false;
+                 o->FadeIn(255, 100, second);
+                 o->given = GivenCommand(GivenCommand::FadeIn);
+                 return true;
+             };
+             m->FadeHide(100, first);
+         },
+         1.0f, 255, {{CUE_FADE_DONE, 1.0f, 0}}, {{CUE_FADE_DONE, 1.0f, 255}}},
+        {"a fade to hide stopped in its last step still hides and reports",
+         [](Obedient* m, CueLog* first, CueLog*) {
+             m->onAlpha = [](Obedient* o) {
+                 if (o->GetAlpha() != 0) return false;
+                 o->FadeStop();
+                 o->given = GivenCommand(GivenCommand::FadeStop);
+                 return true;
+             };
+             m->FadeHide(100, first);
+         },
+         1.0f, 0, {{CUE_FADE_DONE, 1.0f, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Obedient* m = new Obedient(cast);
+        CueLog first, second;
+        At(1000);
+        c.give(m, &first, &second);
+        for (uint32_t t = 1010; t <= 1400; t += 10) {
+            At(t);
+            // Once the step that called the hook is over, the state shows the command.
+            if (m->given) {
+                EXPECT_EQ(CommandShows(m, *m->given), "") << "at " << t;
+            }
+            m->given.reset();
+        }
+        EXPECT_EQ(m->GetScaleX(), c.scale);
+        EXPECT_EQ(m->GetAlpha(), c.alpha);
+        EXPECT_EQ(m->IsVisible(), c.alpha != 0) << "hidden only by a fade to hide that ended";
+        EXPECT_FALSE(m->Fading());
+        EXPECT_EQ(first.heard, c.first);
+        EXPECT_EQ(second.heard, c.second);
+        cast->SafeDelete(m);
+        At(1500);
+    }
+}
+
+// "Not your turn": a card refuses its own drag. Its listener hears the drag end once and
+// no start after it, and the press is over: nothing is dragged and no hook hears the
+// press after its release.
+TEST_F(CommandInHook, DragRefusedInItsOwnStartIsOver) {
+    for (bool listenerToo : {false, true}) {
+        SCOPED_TRACE(listenerToo ? "refused by the dragging listener" : "refused by the card");
+        Recorder rec;
+        Obedient* m = new Obedient(cast);
+        m->AllowDragging(true);
+        m->SetDraggingListener(&rec);
+        struct Refusing : Recorder {
+            Obedient* card = nullptr;
+            void StartDragging(CastMember* member) override {
+                Recorder::StartDragging(member);
+                card->CancelDragging();
+            }
+        } refusing;
+        refusing.card = m;
+        if (listenerToo)
+            m->SetDraggingListener(&refusing);
+        else
+            m->onStartDragging = [](Obedient* o) {
+                o->CancelDragging();
+                return true;
+            };
+        At(5000);
+        Log().clear();
+        EXPECT_TRUE(cast->MouseDown(110, 110, 1));
+        EXPECT_EQ(CommandShows(m, GivenCommand(GivenCommand::CancelDragging)), "");
+        std::vector<std::string> heard;
+        for (const std::string& line : Log())
+            if (line.find("dragging") != std::string::npos || line.find("hook") != std::string::npos)
+                heard.push_back(line);
+        const std::vector<std::string> expected =
+            listenerToo ? std::vector<std::string>{"start dragging", "end dragging true", "m release hook"}
+                        : std::vector<std::string>{"end dragging true", "m release hook"};
+        EXPECT_EQ(heard, expected);
+        EXPECT_FALSE(m->IsDragging());
+        EXPECT_EQ(cast->GetDragObj(), nullptr);
+        // The next press is the cast's to give again.
+        m->onStartDragging = nullptr;
+        m->SetDraggingListener(&rec);
+        Log().clear();
+        EXPECT_TRUE(cast->MouseDown(110, 110, 1));
+        EXPECT_EQ(cast->GetDragObj(), m);
+        cast->MouseUp(110, 110, 1);
+        cast->SafeDelete(m);
+        At(5020);
+    }
+}
+
+// The oracle itself: each command given outside any hook shows in the state at once, and
+// a command the state does not show is named with what the state shows instead.
+TEST_F(CommandInHook, OracleReadsEachCommandFromTheState) {
+    Obedient* m = new Obedient(cast);
+    Cast other(mgr, nullptr);
+    At(1000);
+    struct Case {
+        GivenCommand command;
+        std::function<void()> give;  // null: the command is not given
+        std::string answer;
+    };
+    auto With = [](GivenCommand::Kind kind, std::function<void(GivenCommand&)> set = nullptr) {
+        GivenCommand c(kind);
+        if (set) set(c);
+        return c;
+    };
+    const Case cases[] = {
+        {With(GivenCommand::ScaleTo, [](GivenCommand& c) { c.scale = 2.0f; }), [m] { m->ScaleTo(2.0f, 100, nullptr, 0.0f); },
+         ""},
+        {With(GivenCommand::ScaleTo, [](GivenCommand& c) { c.scale = 3.0f; }), nullptr,
+         "ScaleTo: asked for a scale to 3 x 3; the sprite is scaling to 2 x 2"},
+        {With(GivenCommand::FadeHide), [m] { m->FadeHide(100, nullptr); }, ""},
+        {With(GivenCommand::FadeIn, [](GivenCommand& c) { c.alpha = 300; }), [m] { m->FadeIn(300, 100, nullptr); },
+         ""},
+        {With(GivenCommand::FadeStop), nullptr, "FadeStop: the sprite is still fading in to 255"},
+        {With(GivenCommand::FadeStop), [m] { m->FadeStop(); }, ""},
+        {With(GivenCommand::MoveTo, [](GivenCommand& c) { c.x = 300; c.y = 40; }),
+         [m] { m->MoveTo(300, 40, 500, false, 0.0f); }, ""},
+        {With(GivenCommand::ResetVelocity), nullptr, "ResetVelocity: the sprite still moves"},
+        {With(GivenCommand::ChangeState, [](GivenCommand& c) { c.state = 7; }), [m] { m->ChangeState(7, 100); }, ""},
+        {With(GivenCommand::Hide), [m] { m->Hide(); }, ""},
+        {With(GivenCommand::Show), nullptr, "Show: the sprite is hidden"},
+        {With(GivenCommand::SetCast, [&other](GivenCommand& c) { c.cast = &other; }), [m, &other] { m->SetCast(&other); },
+         ""},
+        {With(GivenCommand::SetCast, [this](GivenCommand& c) { c.cast = cast; }), nullptr,
+         "SetCast: the sprite is in another cast"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tyvo::test::CommandName(c.command.kind));
+        if (c.give) c.give();
+        EXPECT_EQ(CommandShows(m, c.command), c.answer);
+    }
+    m->SetCast(cast);
+    cast->SafeDelete(m);
+}

@@ -1,0 +1,147 @@
+#include "support/CommandOracle.h"
+
+#include "stage/Cast.h"
+#include "stage/CastMember.h"
+#include "stage/CastMemberImage.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace tyvo::test {
+
+namespace {
+
+// Pointers to the sprite's own fields, formed where their protection allows it; applied
+// to any sprite afterwards.
+struct Fields : CastMember {
+    static constexpr auto visible = &Fields::_visible;
+    static constexpr auto moving = &Fields::_moving;
+    static constexpr auto dragging = &Fields::_dragging;
+    static constexpr auto fadingIn = &Fields::_fadingIn;
+    static constexpr auto fadingOut = &Fields::_fadingOut;
+    static constexpr auto fadeTarget = &Fields::_fadeTarget;
+    static constexpr auto hideAtFadeEnd = &Fields::_hideAtFadeEnd;
+    static constexpr auto scaling = &Fields::_scaling;
+    static constexpr auto targetScaleX = &Fields::_targetScaleX;
+    static constexpr auto targetScaleY = &Fields::_targetScaleY;
+    static constexpr auto targetX = &Fields::_targetX;
+    static constexpr auto targetY = &Fields::_targetY;
+    static constexpr auto stateLocked = &Fields::_stateLocked;
+};
+
+int Clamped(int alpha) { return std::min(255, std::max(0, alpha)); }
+
+std::string Fade(CastMember* s) {
+    std::ostringstream os;
+    os << (s->*Fields::fadingIn ? "fading in" : s->*Fields::fadingOut ? "fading out" : "not fading");
+    if (s->Fading()) os << " to " << s->*Fields::fadeTarget;
+    if (s->*Fields::hideAtFadeEnd) os << ", hiding at the end";
+    return os.str();
+}
+
+}  // namespace
+
+const char* CommandName(GivenCommand::Kind kind) {
+    switch (kind) {
+        case GivenCommand::ScaleTo: return "ScaleTo";
+        case GivenCommand::FadeIn: return "FadeIn";
+        case GivenCommand::FadeOut: return "FadeOut";
+        case GivenCommand::FadeHide: return "FadeHide";
+        case GivenCommand::FadeStop: return "FadeStop";
+        case GivenCommand::MoveTo: return "MoveTo";
+        case GivenCommand::SetVelocity: return "SetVelocity";
+        case GivenCommand::ResetVelocity: return "ResetVelocity";
+        case GivenCommand::NewFrameSequence: return "NewFrameSequence";
+        case GivenCommand::ChangeState: return "ChangeState";
+        case GivenCommand::CancelDragging: return "CancelDragging";
+        case GivenCommand::Show: return "Show";
+        case GivenCommand::Hide: return "Hide";
+        case GivenCommand::SetCast: return "SetCast";
+    }
+    return "?";
+}
+
+std::string CommandShows(CastMember* s, const GivenCommand& c) {
+    std::ostringstream why;
+    why << CommandName(c.kind) << ": ";
+    switch (c.kind) {
+        case GivenCommand::ScaleTo: {
+            const float ty = c.scaleY != 0.0f ? c.scaleY : c.scale;
+            if (s->*Fields::scaling && s->*Fields::targetScaleX == c.scale && s->*Fields::targetScaleY == ty)
+                return "";
+            why << "asked for a scale to " << c.scale << " x " << ty << "; the sprite is "
+                << (s->*Fields::scaling ? "scaling to " : "not scaling, at ")
+                << (s->*Fields::scaling ? s->*Fields::targetScaleX : s->GetScaleX()) << " x "
+                << (s->*Fields::scaling ? s->*Fields::targetScaleY : s->GetScaleY());
+            return why.str();
+        }
+        case GivenCommand::FadeIn:
+        case GivenCommand::FadeOut:
+        case GivenCommand::FadeHide: {
+            // A fade is asked of a shown sprite only; a hidden one refuses it.
+            if (!(s->*Fields::visible) && !s->Fading()) return "";
+            const bool up = c.kind == GivenCommand::FadeIn;
+            const int target = c.kind == GivenCommand::FadeHide ? 0 : Clamped(c.alpha);
+            const bool hides = c.kind == GivenCommand::FadeHide;
+            if ((up ? s->*Fields::fadingIn : s->*Fields::fadingOut) && s->*Fields::fadeTarget == target &&
+                s->*Fields::hideAtFadeEnd == hides)
+                return "";
+            why << "asked for a fade " << (up ? "in" : "out") << " to " << target << (hides ? ", hiding at the end" : "")
+                << "; the sprite is " << Fade(s) << " at alpha " << s->GetAlpha()
+                << (s->*Fields::visible ? "" : ", hidden");
+            return why.str();
+        }
+        case GivenCommand::FadeStop:
+            if (!s->Fading()) return "";
+            why << "the sprite is still " << Fade(s);
+            return why.str();
+        case GivenCommand::MoveTo:
+            if (s->*Fields::moving && s->*Fields::targetX == c.x && s->*Fields::targetY == c.y) return "";
+            why << "asked for a move to " << c.x << "," << c.y << "; the sprite is "
+                << (s->*Fields::moving ? "moving to " : "at rest at ")
+                << (s->*Fields::moving ? s->*Fields::targetX : s->GetX()) << ","
+                << (s->*Fields::moving ? s->*Fields::targetY : s->GetY());
+            return why.str();
+        case GivenCommand::SetVelocity:
+            if (!s->HasVelocity() || s->*Fields::moving) return "";
+            why << "the sprite has a speed and stands still";
+            return why.str();
+        case GivenCommand::ResetVelocity:
+            if (!s->HasVelocity() && !(s->*Fields::moving)) return "";
+            why << "the sprite still " << (s->HasVelocity() ? "has a speed" : "moves");
+            return why.str();
+        case GivenCommand::NewFrameSequence: {
+            auto* image = dynamic_cast<CastMemberImage*>(s);
+            if (image == nullptr) return why.str() + "the sprite shows no image";
+            const std::string now = image->GetFrameSequenceString();
+            if (now == c.frames) return "";
+            why << "asked for the frames " << c.frames << "; the sprite has " << now;
+            return why.str();
+        }
+        case GivenCommand::ChangeState:
+            if (s->GetState() == c.state || s->*Fields::stateLocked) return "";
+            why << "asked for state " << c.state << "; the sprite is in state " << s->GetState();
+            return why.str();
+        case GivenCommand::CancelDragging: {
+            Cast* cast = s->GetCast();
+            if (!(s->*Fields::dragging) && (cast == nullptr || cast->GetDragObj() != s)) return "";
+            why << (s->*Fields::dragging ? "the sprite is still dragging" : "its cast still drags it");
+            return why.str();
+        }
+        case GivenCommand::Show:
+            if (s->*Fields::visible || s->GetCast() == nullptr || s->GetRect().IsEmpty()) return "";
+            why << "the sprite is hidden";
+            return why.str();
+        case GivenCommand::Hide:
+            if (!(s->*Fields::visible)) return "";
+            why << "the sprite is shown";
+            return why.str();
+        case GivenCommand::SetCast:
+            if (s->GetCast() == c.cast && (c.cast == nullptr || c.cast->Contains(s))) return "";
+            why << "the sprite is " << (s->GetCast() == c.cast ? "not listed by that cast" : "in another cast");
+            return why.str();
+    }
+    return why.str() + "unknown command";
+}
+
+}  // namespace tyvo::test

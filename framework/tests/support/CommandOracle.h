@@ -1,0 +1,51 @@
+// The command oracle: after a game gave a sprite a command (inside a hook or anywhere
+// else) and the library's step that called the hook has returned, the sprite's state
+// must show the command, or the command is one the documentation says is refused there.
+// It reads the state only; it neither steps the sprite nor calls the game.
+#pragma once
+
+#include <string>
+
+class Cast;
+class CastMember;
+
+namespace tyvo::test {
+
+// A command a game gives a sprite, with the arguments the state is to show.
+struct GivenCommand {
+    enum Kind {
+        ScaleTo,          // scale (and scaleY, 0 for the same) as the target of a running scale
+        FadeIn,           // alpha as the target of a fade up
+        FadeOut,          // alpha as the target of a fade down
+        FadeHide,         // a fade down to 0 that hides at its end
+        FadeStop,         // no fade
+        MoveTo,           // (x, y) as the target of a running move
+        SetVelocity,      // a running motion (with a speed other than 0)
+        ResetVelocity,    // no motion
+        NewFrameSequence, // frames, as GetFrameSequenceString reads it ("None" for none)
+        ChangeState,      // state as the sprite's state (unless its state lock is set)
+        CancelDragging,   // no drag, and the cast holds none of this sprite
+        Show,             // shown (unless it has no cast or an empty rectangle)
+        Hide,             // hidden
+        SetCast,          // in cast (null: in none)
+    };
+    explicit GivenCommand(Kind kind) : kind(kind) {}
+    Kind kind;
+    float scale = 1.0f, scaleY = 0.0f;
+    int alpha = 255;
+    int x = 0, y = 0;
+    int state = 0;
+    std::string frames;
+    Cast* cast = nullptr;
+};
+
+// The name of a command, for messages ("ScaleTo", "FadeIn", ...).
+const char* CommandName(GivenCommand::Kind kind);
+
+// Empty when the sprite's state shows the command (or a refusal the documentation names
+// for it: a fade asked of a hidden sprite, a state change while the state is locked);
+// otherwise one line saying what the state shows instead. A NewFrameSequence command
+// needs an image sprite.
+std::string CommandShows(CastMember* sprite, const GivenCommand& command);
+
+}  // namespace tyvo::test
