@@ -10,7 +10,9 @@
 //     answer, and the player's events for the next pass (mouse, keys, focus, joystick);
 //   - at each answering call, what the game does there: nothing, delete one of the objects
 //     the call's row of docs/callouts.md lets it delete, or give one of the commands a game
-//     gives (to the object called or to another).
+//     gives (to the object called or to another);
+//   - a frame may also aim an answer at a row: "at the next call of row R, do A", with A's
+//     bytes read at once, played whenever and wherever in its frame that call comes.
 // When the input runs out the game does nothing more and quits a few frames later.
 //
 // A deletion the row does not allow is chosen only by a two-byte mark. It is played in a
@@ -212,7 +214,8 @@ enum Act {
     kAllowedDeletion,                       // + the victim
     kForbiddenDeletion = kAllowedDeletion + kVictims,  // + the victim
     kCommand = kForbiddenDeletion + kVictims,          // + the command
-    kActs = kCommand + kCommands
+    kAimed = kCommand + kCommands,                     // an answer aimed at the row played
+    kActs
 };
 constexpr size_t kRowSlots = 4096;  // a few hundred rows: few share a slot
 __attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t g_rowActs[kRowSlots][kActs];
@@ -278,6 +281,16 @@ struct ListenerRef {
 // when the game starts the thread.
 enum class LoaderPlan { Nothing, OwnThreadWaited, OwnThreadDeletedLater };
 
+// An answer aimed at a row ("at the next call of row R, do A"): the row by its slot, and
+// the answer's bytes, read where the aim is. A fault that needs one call answered one way
+// is then one mutation away, not a matter of the frame's answer index landing on the call.
+constexpr size_t kAimBytes = 8;  // the longest answer: a command, its target and four values
+constexpr size_t kMostAims = 4;
+struct Aim {
+    size_t slot = 0;
+    uint8_t answer[kAimBytes] = {};
+};
+
 struct Game {
     WatchedPtr<GameApp> app;
     WatchedPtr<GameShell> shell;
@@ -300,6 +313,7 @@ struct Game {
     SharedClock clock;
     int frames = 0;
     int callsThisFrame = 0;
+    std::vector<Aim> aims;   // waiting for their rows' next calls
     int answerAt = 0;        // the call of this frame that answers (0: none)
     int secondAnswerAt = 0;
     int idleFrames = 0;
@@ -352,20 +366,10 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c);
             At(row, ctx);        \
     } while (0)
 
-// Called last in every hook of the game: nothing of the hook's own object is touched after it.
-void At(const std::string& row, const Ctx& c) {
-    Reach(row);
-    const size_t slot = RowSlot(row);
-    Acted(slot, kReached);
+// What the game does at an answering call, read from the input: nothing, a deletion the
+// row allows, one it forbids (played in a forked copy), or a command.
+void Answer(const std::string& row, size_t slot, const Ctx& c) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
-    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row.c_str());
-    if (g == nullptr || !OnMain() || g_in.Spent()) return;
-    // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
-    // every sprite's step), and an input that had to answer each would be spent in a frame.
-    if (++g->callsThisFrame != g->answerAt && g->callsThisFrame != g->secondAnswerAt) return;
-    // The calls the game's own building of its board makes are not answered: the board is
-    // built whole, as a game builds it, before anything acts on it.
-    if (g->building) return;
     const int b = g_in.Byte();
     if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
     if (b < 128) {  // nothing
@@ -392,6 +396,46 @@ void At(const std::string& row, const Ctx& c) {
     }
     if (b == 255) return;
     Command(c, slot);
+}
+
+// The answer aimed at this call's row, if one waits: taken, so it plays once.
+bool TakeAim(size_t slot, Aim& aim) {
+    for (size_t i = 0; i < g->aims.size(); ++i) {
+        if (g->aims[i].slot != slot) continue;
+        aim = g->aims[i];
+        g->aims.erase(g->aims.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
+// Called last in every hook of the game: nothing of the hook's own object is touched after it.
+void At(const std::string& row, const Ctx& c) {
+    Reach(row);
+    const size_t slot = RowSlot(row);
+    Acted(slot, kReached);
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row.c_str());
+    if (g == nullptr || !OnMain()) return;
+    // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
+    // every sprite's step), and an input that had to answer each would be spent in a frame.
+    const bool chosen = !g_in.Spent() && (++g->callsThisFrame == g->answerAt || g->callsThisFrame == g->secondAnswerAt);
+    // The calls the game's own building of its board makes are not answered: the board is
+    // built whole, as a game builds it, before anything acts on it.
+    if (g->building) return;
+    // An answer aimed at the row plays at its next call, wherever that call falls in its
+    // frame, from the bytes read with the aim; the input goes on where it was after it.
+    Aim aim;
+    if (TakeAim(slot, aim)) {
+        if (trace) std::fprintf(stderr, "frame %d: the aimed answer plays\n", g->frames);
+        Acted(slot, kAimed);
+        const Input outer = g_in;
+        g_in = Input{aim.answer, kAimBytes, 0};
+        Answer(row, slot, c);
+        g_in = outer;
+        return;
+    }
+    if (chosen) Answer(row, slot, c);
 }
 
 // ---- The game's sprites ---------------------------------------------------------------------
@@ -1535,6 +1579,13 @@ void GameApp::DoIt() {
         g->answerAt = g_in.Byte();
         g->secondAnswerAt = (step & 4) != 0 ? g_in.Byte() : 0;
         if (g->secondAnswerAt != 0) g->secondAnswerAt += g->answerAt;
+        if ((step & 16) != 0) {
+            Aim aim;
+            const int high = g_in.Byte();
+            aim.slot = static_cast<size_t>((high << 8) | g_in.Byte()) % kRowSlots;
+            for (uint8_t& b : aim.answer) b = static_cast<uint8_t>(g_in.Byte());
+            if (g->aims.size() < kMostAims) g->aims.push_back(aim);
+        }
         if ((step & 8) != 0) PlayerEvents();
         if (g->loader != nullptr && !g->loader->IsRunning()) {
             delete g->loader;
