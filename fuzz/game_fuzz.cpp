@@ -13,7 +13,7 @@
 //     gives (to the object called or to another);
 //   - a frame may also aim an answer at a row: "at the next call of row R, do A", with A's
 //     bytes read at once, played whenever and wherever in its frame that call comes.
-// When the input runs out the game does nothing more and quits a few frames later.
+// When the input runs out the game does nothing more and quits a few long frames later.
 //
 // A deletion the row does not allow is chosen only by a two-byte mark. It is played in a
 // forked copy of the game, which must stop at the library's assertion (or run clean); a
@@ -100,7 +100,9 @@
 
 namespace {
 
-const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A font of plain boxes, a few kilobytes (scripts/game_fuzz_seeds.py writes it): a game opens
+// a font several times, and a full font's tables cost more than the rest of its setting up.
+const char kFontFile[] = TYVO_SOURCE_DIR "/fuzz/game_fuzz_font.ttf";
 
 // ---- The input ---------------------------------------------------------------------------
 
@@ -1567,14 +1569,18 @@ void PlayerEvents() {
 
 const uint32_t kSteps[] = {16, 33, 100, 400};
 constexpr int kMaxFrames = 1500;
-constexpr int kFramesAfterInput = 40;
+// Once the input is spent the clock moves in long steps: the cues and timers still under way
+// come (640 ms of the game's time, as forty short frames gave) in a few frames.
+constexpr uint32_t kStepAfterInput = 100;
+constexpr int kFramesAfterInput = 7;
 
 void GameApp::DoIt() {
     if (g != nullptr) {
         ++g->frames;
-        if (g_in.Spent()) ++g->idleFrames;
+        const bool spent = g_in.Spent();
+        if (spent) ++g->idleFrames;
         const int step = g_in.Byte();
-        g_now += kSteps[step & 3];
+        g_now += spent ? kStepAfterInput : kSteps[step & 3];
         g->callsThisFrame = 0;
         g->answerAt = g_in.Byte();
         g->secondAnswerAt = (step & 4) != 0 ? g_in.Byte() : 0;

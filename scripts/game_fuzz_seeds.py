@@ -290,6 +290,48 @@ def dictionary():
     return words
 
 
+def tiny_font():
+    """A TrueType font of the printable ASCII letters, each a plain box, in a few kilobytes:
+    the game target opens a font several times a game, and a full font's tables cost more
+    than the rest of the game's setting up under the sanitizers."""
+    import struct
+    first, last, em = 0x20, 0x7E, 1000
+    glyphs = [b""]  # .notdef: empty
+    box = struct.pack(">hhhhh", 1, 50, 0, 500, 700) + struct.pack(">HH", 3, 0) + bytes([1] * 4)
+    box += struct.pack(">hhhh", 50, 450, 0, -450) + struct.pack(">hhhh", 0, 0, 700, 0)
+    for c in range(first, last + 1):
+        glyphs.append(b"" if c == 0x20 else box)
+    n = len(glyphs)
+    glyf, loca = b"", []
+    for gl in glyphs:
+        loca.append(len(glyf) // 2)
+        glyf += gl + (b"\0" if len(gl) % 2 else b"")
+    loca.append(len(glyf) // 2)
+    tables = {
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0x000B, em, 0, 0,
+                             0, -200, 600, 800, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, 600, 0, 0, 500, 1, 0, 0,
+                             0, 0, 0, 0, 0, n),
+        b"maxp": struct.pack(">IHHHHHHHHHHHHHH", 0x10000, n, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0),
+        b"hmtx": b"".join(struct.pack(">Hh", 600, 0) for _ in range(n)),
+        b"loca": b"".join(struct.pack(">H", o) for o in loca),
+        b"glyf": glyf,
+        b"cmap": struct.pack(">HHHHI", 0, 1, 3, 1, 12) +
+                 struct.pack(">HHHHHHH", 4, 32, 0, 4, 4, 1, 0) +
+                 struct.pack(">HHHHHhhHH", last, 0xFFFF, 0, first, 0xFFFF, 1 - first, 1, 0, 0),
+        b"name": struct.pack(">HHHHHHHH", 0, 1, 18, 3, 1, 0x409, 1, 8) + struct.pack(">H", 0) + "Tiny".encode("utf-16-be"),
+        b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 1, 0, 0, 0, 0),
+    }
+    tags = sorted(tables)
+    offset = 12 + 16 * len(tags)
+    head, body = struct.pack(">IHHHH", 0x10000, len(tags), 128, 3, len(tags) * 16 - 128), b""
+    for tag in tags:
+        data = tables[tag]
+        head += struct.pack(">4sIII", tag, 0, offset + len(body), len(data))
+        body += data + b"\0" * (-len(data) % 4)
+    return head + body
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "fuzz", "corpus", "game_fuzz")
@@ -297,6 +339,8 @@ def main():
     for name, game in seeds().items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(game.bytes)
+    with open(os.path.join(here, "..", "fuzz", "game_fuzz_font.ttf"), "wb") as f:
+        f.write(tiny_font())
     with open(os.path.join(here, "..", "fuzz", "game_fuzz.dict"), "w") as f:
         f.write("# The game target's answers (written by scripts/game_fuzz_seeds.py).\n")
         f.write("# aim_N and aim_forbidden_N aim at row N of docs/callouts.md:\n")
