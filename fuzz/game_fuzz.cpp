@@ -73,6 +73,7 @@
 #include "support/ShellLayouts.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,6 +94,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// The build under the thread sanitizer (scripts/dev fuzz runs it beside the ASan + UBSan one).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TYVO_FUZZ_THREADS 1
+#endif
+#endif
 
 #ifndef TYVO_SOURCE_DIR
 #define TYVO_SOURCE_DIR "."
@@ -208,7 +216,7 @@ void WriteRowsReport() {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-constexpr int kCommands = 47;  // the commands a game gives at an answering call (Command)
+constexpr int kCommands = 49;  // the commands a game gives at an answering call (Command)
 enum Act {
     kReached,
     kAnsweredNothing,
@@ -306,6 +314,7 @@ struct Game {
     WatchedPtr<Timer> timerLife;
     std::vector<ScreenTransition*> transitions;  // the game's; a screen only runs them
     Sound* sound = nullptr;
+    std::map<std::string, Sound*> sounds;  // the game's sounds by name ("end"), registered
     LoadingThread* loader = nullptr;
     std::atomic<int> loaderPlan{0};
     ImageResource* sheet = nullptr;  // the pictures' frames; the game's
@@ -924,6 +933,8 @@ public:
             g->font = new Font(kFontFile, 12);
             g->sheet = new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false);
             g->sound = new Sound("end.wav", true);
+            g->sounds["end"] = g->sound;
+            Sound::RegisterSounds(g->sounds);
             g->scripts[0] = new ConfigFile("cuepoint.cfg", false, false, false, false);
             g->scripts[1] = new ConfigFile("text.cfg", false, false, false, false);
             auto* shell = new GameShell(this, &g->clock);
@@ -945,6 +956,11 @@ public:
         Reach("Framework::SetDialogAttributes");
     }
     void CreateNewWebUpdater(int, std::string, std::string) override {}
+    void WriteRichSavedGameAppData(void* stream) override {
+        const Lifeline::Watch life = WatchOf(this);
+        Framework::WriteRichSavedGameAppData(stream);
+        TYVO_AT(life, "Framework::WriteRichSavedGameAppData", Own());
+    }
     // A small window keeps the frames quick.
     int GetAppWidth() override { return 400; }
     int GetAppHeight() override { return 300; }
@@ -1206,6 +1222,11 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         Delete(c, victim);
         return;
     }
+#ifdef TYVO_FUZZ_THREADS
+    // The thread sanitizer cannot follow a forked copy of a process with threads: this build
+    // watches the game's threads, and leaves the forbidden deletions to the other build.
+    return;
+#endif
     char errPath[] = "/tmp/game_fuzz_copy_XXXXXX";
     const int errFd = mkstemp(errPath);
     if (errFd < 0) return;
@@ -1460,6 +1481,12 @@ void Command(const Ctx& c, size_t slot) {
         case 46:  // full screen toggled: the mode changes at the end of the next frame's paint
             if (AnimationManager* primary = Primary()) primary->SetScreenMode(g_in.Pick(2) == 1);
             break;
+        case 47:  // a sound by name that changes the listener's state when it ends
+            (void)Sound::Play("end", l, g_in.Pick(4), 1 + g_in.Pick(100));
+            break;
+        case 48:  // a saved game, with the game's own data after its header
+            if (g->app) g->app->WriteRichSavedGame("save", "sav", "fuzz", 0, "", "");
+            break;
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
                 t->SetReceiver(l);
@@ -1579,6 +1606,10 @@ void GameApp::DoIt() {
         ++g->frames;
         const bool spent = g_in.Spent();
         if (spent) ++g->idleFrames;
+        // The mixer plays on its own thread, in real time: once the input is spent the game
+        // lets the sounds under way end (a few tens of milliseconds; none with the disk audio
+        // driver that scripts/dev gives it), so that their end cues come before the quit.
+        for (int waited = 0; spent && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
         const int step = g_in.Byte();
         g_now += spent ? kStepAfterInput : kSteps[step & 3];
         g->callsThisFrame = 0;
@@ -1673,14 +1704,23 @@ void WriteGameFiles() {
     for (size_t i = 1; i <= support.size(); ++i)
         if (i == support.size() || support[i] == '/') mkdir(support.substr(0, i).c_str(), 0755);
     WritePlayers();
+    // The saved games' folder, beside the documents folder as the library names it.
+    std::string docs = GetDocumentsFolder();
+    while (docs.size() > 1 && docs.back() == '/') docs.pop_back();
+    for (size_t i = 1; i <= docs.size(); ++i)
+        if (i == docs.size() || docs[i] == '/') mkdir(docs.substr(0, i).c_str(), 0755);
+    mkdir((docs + "\\Saved Games\\Tyvo\\fuzz").c_str(), 0755);
     stagefuzz::Put((support + "game.cfg").c_str(),
                    "[game]\nfullscreen=0\ncheckcpu=0\nallowwebupdater=0\nbetatracker=0\nwindowsdelay=0\n");
 }
 
 }  // namespace
 
-// Undefined behaviour is a finding, as in the sanitized test build.
+// Undefined behaviour is a finding, as in the sanitized test build. The thread sanitizer's
+// runtime asks for these too, before it can run instrumented code: that build has no UBSan.
+#ifndef TYVO_FUZZ_THREADS
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+#endif
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_mainThread = std::this_thread::get_id();
@@ -1694,6 +1734,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     WriteGameFiles();
     SDL_Quit();
     Ticks::Install();
+    // Every outermost key lookup of a settings file, on any thread: reached, never answered.
+    ConfigFile::SetKeyLookupObserver([](const std::string&, const std::string&, const std::string&, bool, bool) {
+        TYVO_REACH_ONCE("ConfigFile::KeyLookupObserver");
+    });
     return 0;
 }
 
@@ -1708,6 +1752,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* app = new GameApp;
         game.app = app;
         app->shellLoadingThreads = (setUp & 1) != 0;
+        // The game launched on a saved game of its one player: the shell asks which mode.
+        Framework::_saveGameToLaunch = (setUp & 2) != 0 ? "Ann (Expert).sav" : "";
         Application::Execute(0, nullptr);
     }
     // What the game still holds, given back in the order a game lets go of it.
@@ -1719,6 +1765,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (m) delete m.get();
     delete game.listener.get();
     delete game.otherListener.get();
+    if (!game.sounds.empty()) Sound::UnRegisterSounds(game.sounds);
     delete game.sound;
     for (ConfigFile* script : game.scripts) delete script;
     for (ScreenTransition* t : game.transitions) delete t;

@@ -5,7 +5,8 @@ input, so that the fuzzer starts from games that reach the menu, the board, the 
 drag and a drop, the game itself and the quit.
 
 The input, as the target reads it:
-  - one byte of set-up (bit 0: the shell loads its menu on a thread);
+  - one byte of set-up (bit 0: the shell loads its menu on a thread; bit 1: the game is
+    launched on a saved game);
   - per frame: a step byte (bits 0-1: the clock's step 16/33/100/400 ms; bit 2: a second
     answer this frame; bit 3: the player's events follow; bit 4: an aimed answer follows),
     the index of the frame's call that answers (0: none), the second one's distance after
@@ -37,8 +38,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 47) given at an answering call, with the bytes each reads.
-COMMANDS = 47
+# Commands (modulo 49) given at an answering call, with the bytes each reads.
+COMMANDS = 49
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -46,7 +47,7 @@ TIMER_START, LOADER, KEY_NOW = 29, 35, 37
 CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
 TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
-SCREEN_MODE = 46
+SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU = 1
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
@@ -271,6 +272,13 @@ def seeds():
     g = Game().wait(menu).drag(0, 230, 40).wait(15, step=2)
     g.frame(aim=("CastMember::StartMoving", FORBIDDEN + [0]))
     out["startmoving-forbidden"] = g.drag(2, 230, 40).wait(15, step=2)
+    # The game launched on a saved game of its player (set-up bit 1): the shell asks which
+    # mode it stands for, then starts it.
+    out["saved-game"] = Game(setup=2).wait(menu + 20)
+    # A sound by name that changes the listener's state as it ends; a saved game written
+    # with the game's own data.
+    g = Game().wait(menu).command(1, SOUND_STATE, 2, 10).wait(20, step=2)
+    out["sound-state-save"] = g.command(1, SAVE_GAME).wait(5)
     return out
 
 
