@@ -10,8 +10,10 @@
 //     answer, and the player's events for the next pass (mouse, keys, focus, joystick);
 //   - at each answering call, what the game does there: nothing, delete one of the objects
 //     the call's row of docs/callouts.md lets it delete, or give one of the commands a game
-//     gives (to the object called or to another).
-// When the input runs out the game does nothing more and quits a few frames later.
+//     gives (to the object called or to another);
+//   - a frame may also aim an answer at a row: "at the next call of row R, do A", with A's
+//     bytes read at once, played whenever and wherever in its frame that call comes.
+// When the input runs out the game does nothing more and quits a few long frames later.
 //
 // A deletion the row does not allow is chosen only by a two-byte mark. It is played in a
 // forked copy of the game, which must stop at the library's assertion (or run clean); a
@@ -71,6 +73,7 @@
 #include "support/ShellLayouts.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,13 +95,22 @@
 #include <thread>
 #include <vector>
 
+// The build under the thread sanitizer (scripts/dev fuzz runs it beside the ASan + UBSan one).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TYVO_FUZZ_THREADS 1
+#endif
+#endif
+
 #ifndef TYVO_SOURCE_DIR
 #define TYVO_SOURCE_DIR "."
 #endif
 
 namespace {
 
-const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A font of plain boxes, a few kilobytes (scripts/game_fuzz_seeds.py writes it): a game opens
+// a font several times, and a full font's tables cost more than the rest of its setting up.
+const char kFontFile[] = TYVO_SOURCE_DIR "/fuzz/game_fuzz_font.ttf";
 
 // ---- The input ---------------------------------------------------------------------------
 
@@ -204,7 +216,7 @@ void WriteRowsReport() {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-constexpr int kCommands = 47;  // the commands a game gives at an answering call (Command)
+constexpr int kCommands = 49;  // the commands a game gives at an answering call (Command)
 enum Act {
     kReached,
     kAnsweredNothing,
@@ -212,7 +224,8 @@ enum Act {
     kAllowedDeletion,                       // + the victim
     kForbiddenDeletion = kAllowedDeletion + kVictims,  // + the victim
     kCommand = kForbiddenDeletion + kVictims,          // + the command
-    kActs = kCommand + kCommands
+    kAimed = kCommand + kCommands,                     // an answer aimed at the row played
+    kActs
 };
 constexpr size_t kRowSlots = 4096;  // a few hundred rows: few share a slot
 __attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t g_rowActs[kRowSlots][kActs];
@@ -278,6 +291,16 @@ struct ListenerRef {
 // when the game starts the thread.
 enum class LoaderPlan { Nothing, OwnThreadWaited, OwnThreadDeletedLater };
 
+// An answer aimed at a row ("at the next call of row R, do A"): the row by its slot, and
+// the answer's bytes, read where the aim is. A fault that needs one call answered one way
+// is then one mutation away, not a matter of the frame's answer index landing on the call.
+constexpr size_t kAimBytes = 8;  // the longest answer: a command, its target and four values
+constexpr size_t kMostAims = 4;
+struct Aim {
+    size_t slot = 0;
+    uint8_t answer[kAimBytes] = {};
+};
+
 struct Game {
     WatchedPtr<GameApp> app;
     WatchedPtr<GameShell> shell;
@@ -291,6 +314,7 @@ struct Game {
     WatchedPtr<Timer> timerLife;
     std::vector<ScreenTransition*> transitions;  // the game's; a screen only runs them
     Sound* sound = nullptr;
+    std::map<std::string, Sound*> sounds;  // the game's sounds by name ("end"), registered
     LoadingThread* loader = nullptr;
     std::atomic<int> loaderPlan{0};
     ImageResource* sheet = nullptr;  // the pictures' frames; the game's
@@ -300,6 +324,7 @@ struct Game {
     SharedClock clock;
     int frames = 0;
     int callsThisFrame = 0;
+    std::vector<Aim> aims;   // waiting for their rows' next calls
     int answerAt = 0;        // the call of this frame that answers (0: none)
     int secondAnswerAt = 0;
     int idleFrames = 0;
@@ -352,20 +377,10 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c);
             At(row, ctx);        \
     } while (0)
 
-// Called last in every hook of the game: nothing of the hook's own object is touched after it.
-void At(const std::string& row, const Ctx& c) {
-    Reach(row);
-    const size_t slot = RowSlot(row);
-    Acted(slot, kReached);
+// What the game does at an answering call, read from the input: nothing, a deletion the
+// row allows, one it forbids (played in a forked copy), or a command.
+void Answer(const std::string& row, size_t slot, const Ctx& c) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
-    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row.c_str());
-    if (g == nullptr || !OnMain() || g_in.Spent()) return;
-    // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
-    // every sprite's step), and an input that had to answer each would be spent in a frame.
-    if (++g->callsThisFrame != g->answerAt && g->callsThisFrame != g->secondAnswerAt) return;
-    // The calls the game's own building of its board makes are not answered: the board is
-    // built whole, as a game builds it, before anything acts on it.
-    if (g->building) return;
     const int b = g_in.Byte();
     if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
     if (b < 128) {  // nothing
@@ -392,6 +407,46 @@ void At(const std::string& row, const Ctx& c) {
     }
     if (b == 255) return;
     Command(c, slot);
+}
+
+// The answer aimed at this call's row, if one waits: taken, so it plays once.
+bool TakeAim(size_t slot, Aim& aim) {
+    for (size_t i = 0; i < g->aims.size(); ++i) {
+        if (g->aims[i].slot != slot) continue;
+        aim = g->aims[i];
+        g->aims.erase(g->aims.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
+// Called last in every hook of the game: nothing of the hook's own object is touched after it.
+void At(const std::string& row, const Ctx& c) {
+    Reach(row);
+    const size_t slot = RowSlot(row);
+    Acted(slot, kReached);
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row.c_str());
+    if (g == nullptr || !OnMain()) return;
+    // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
+    // every sprite's step), and an input that had to answer each would be spent in a frame.
+    const bool chosen = !g_in.Spent() && (++g->callsThisFrame == g->answerAt || g->callsThisFrame == g->secondAnswerAt);
+    // The calls the game's own building of its board makes are not answered: the board is
+    // built whole, as a game builds it, before anything acts on it.
+    if (g->building) return;
+    // An answer aimed at the row plays at its next call, wherever that call falls in its
+    // frame, from the bytes read with the aim; the input goes on where it was after it.
+    Aim aim;
+    if (TakeAim(slot, aim)) {
+        if (trace) std::fprintf(stderr, "frame %d: the aimed answer plays\n", g->frames);
+        Acted(slot, kAimed);
+        const Input outer = g_in;
+        g_in = Input{aim.answer, kAimBytes, 0};
+        Answer(row, slot, c);
+        g_in = outer;
+        return;
+    }
+    if (chosen) Answer(row, slot, c);
 }
 
 // ---- The game's sprites ---------------------------------------------------------------------
@@ -878,6 +933,8 @@ public:
             g->font = new Font(kFontFile, 12);
             g->sheet = new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false);
             g->sound = new Sound("end.wav", true);
+            g->sounds["end"] = g->sound;
+            Sound::RegisterSounds(g->sounds);
             g->scripts[0] = new ConfigFile("cuepoint.cfg", false, false, false, false);
             g->scripts[1] = new ConfigFile("text.cfg", false, false, false, false);
             auto* shell = new GameShell(this, &g->clock);
@@ -899,6 +956,11 @@ public:
         Reach("Framework::SetDialogAttributes");
     }
     void CreateNewWebUpdater(int, std::string, std::string) override {}
+    void WriteRichSavedGameAppData(void* stream) override {
+        const Lifeline::Watch life = WatchOf(this);
+        Framework::WriteRichSavedGameAppData(stream);
+        TYVO_AT(life, "Framework::WriteRichSavedGameAppData", Own());
+    }
     // A small window keeps the frames quick.
     int GetAppWidth() override { return 400; }
     int GetAppHeight() override { return 300; }
@@ -1160,6 +1222,11 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         Delete(c, victim);
         return;
     }
+#ifdef TYVO_FUZZ_THREADS
+    // The thread sanitizer cannot follow a forked copy of a process with threads: this build
+    // watches the game's threads, and leaves the forbidden deletions to the other build.
+    return;
+#endif
     char errPath[] = "/tmp/game_fuzz_copy_XXXXXX";
     const int errFd = mkstemp(errPath);
     if (errFd < 0) return;
@@ -1414,6 +1481,12 @@ void Command(const Ctx& c, size_t slot) {
         case 46:  // full screen toggled: the mode changes at the end of the next frame's paint
             if (AnimationManager* primary = Primary()) primary->SetScreenMode(g_in.Pick(2) == 1);
             break;
+        case 47:  // a sound by name that changes the listener's state when it ends
+            (void)Sound::Play("end", l, g_in.Pick(4), 1 + g_in.Pick(100));
+            break;
+        case 48:  // a saved game, with the game's own data after its header
+            if (g->app) g->app->WriteRichSavedGame("save", "sav", "fuzz", 0, "", "");
+            break;
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
                 t->SetReceiver(l);
@@ -1523,18 +1596,33 @@ void PlayerEvents() {
 
 const uint32_t kSteps[] = {16, 33, 100, 400};
 constexpr int kMaxFrames = 1500;
-constexpr int kFramesAfterInput = 40;
+// Once the input is spent the clock moves in long steps: the cues and timers still under way
+// come (640 ms of the game's time, as forty short frames gave) in a few frames.
+constexpr uint32_t kStepAfterInput = 100;
+constexpr int kFramesAfterInput = 7;
 
 void GameApp::DoIt() {
     if (g != nullptr) {
         ++g->frames;
-        if (g_in.Spent()) ++g->idleFrames;
+        const bool spent = g_in.Spent();
+        if (spent) ++g->idleFrames;
+        // The mixer plays on its own thread, in real time: once the input is spent the game
+        // lets the sounds under way end (a few tens of milliseconds; none with the disk audio
+        // driver that scripts/dev gives it), so that their end cues come before the quit.
+        for (int waited = 0; spent && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
         const int step = g_in.Byte();
-        g_now += kSteps[step & 3];
+        g_now += spent ? kStepAfterInput : kSteps[step & 3];
         g->callsThisFrame = 0;
         g->answerAt = g_in.Byte();
         g->secondAnswerAt = (step & 4) != 0 ? g_in.Byte() : 0;
         if (g->secondAnswerAt != 0) g->secondAnswerAt += g->answerAt;
+        if ((step & 16) != 0) {
+            Aim aim;
+            const int high = g_in.Byte();
+            aim.slot = static_cast<size_t>((high << 8) | g_in.Byte()) % kRowSlots;
+            for (uint8_t& b : aim.answer) b = static_cast<uint8_t>(g_in.Byte());
+            if (g->aims.size() < kMostAims) g->aims.push_back(aim);
+        }
         if ((step & 8) != 0) PlayerEvents();
         if (g->loader != nullptr && !g->loader->IsRunning()) {
             delete g->loader;
@@ -1616,14 +1704,23 @@ void WriteGameFiles() {
     for (size_t i = 1; i <= support.size(); ++i)
         if (i == support.size() || support[i] == '/') mkdir(support.substr(0, i).c_str(), 0755);
     WritePlayers();
+    // The saved games' folder, beside the documents folder as the library names it.
+    std::string docs = GetDocumentsFolder();
+    while (docs.size() > 1 && docs.back() == '/') docs.pop_back();
+    for (size_t i = 1; i <= docs.size(); ++i)
+        if (i == docs.size() || docs[i] == '/') mkdir(docs.substr(0, i).c_str(), 0755);
+    mkdir((docs + "\\Saved Games\\Tyvo\\fuzz").c_str(), 0755);
     stagefuzz::Put((support + "game.cfg").c_str(),
                    "[game]\nfullscreen=0\ncheckcpu=0\nallowwebupdater=0\nbetatracker=0\nwindowsdelay=0\n");
 }
 
 }  // namespace
 
-// Undefined behaviour is a finding, as in the sanitized test build.
+// Undefined behaviour is a finding, as in the sanitized test build. The thread sanitizer's
+// runtime asks for these too, before it can run instrumented code: that build has no UBSan.
+#ifndef TYVO_FUZZ_THREADS
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+#endif
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_mainThread = std::this_thread::get_id();
@@ -1637,6 +1734,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     WriteGameFiles();
     SDL_Quit();
     Ticks::Install();
+    // Every outermost key lookup of a settings file, on any thread: reached, never answered.
+    ConfigFile::SetKeyLookupObserver([](const std::string&, const std::string&, const std::string&, bool, bool) {
+        TYVO_REACH_ONCE("ConfigFile::KeyLookupObserver");
+    });
     return 0;
 }
 
@@ -1651,6 +1752,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* app = new GameApp;
         game.app = app;
         app->shellLoadingThreads = (setUp & 1) != 0;
+        // The game launched on a saved game of its one player: the shell asks which mode.
+        Framework::_saveGameToLaunch = (setUp & 2) != 0 ? "Ann (Expert).sav" : "";
         Application::Execute(0, nullptr);
     }
     // What the game still holds, given back in the order a game lets go of it.
@@ -1662,6 +1765,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (m) delete m.get();
     delete game.listener.get();
     delete game.otherListener.get();
+    if (!game.sounds.empty()) Sound::UnRegisterSounds(game.sounds);
     delete game.sound;
     for (ConfigFile* script : game.scripts) delete script;
     for (ScreenTransition* t : game.transitions) delete t;

@@ -5,16 +5,21 @@ input, so that the fuzzer starts from games that reach the menu, the board, the 
 drag and a drop, the game itself and the quit.
 
 The input, as the target reads it:
-  - one byte of set-up (bit 0: the shell loads its menu on a thread);
+  - one byte of set-up (bit 0: the shell loads its menu on a thread; bit 1: the game is
+    launched on a saved game);
   - per frame: a step byte (bits 0-1: the clock's step 16/33/100/400 ms; bit 2: a second
-    answer this frame; bit 3: the player's events follow), the index of the frame's call
-    that answers (0: none), the second one's distance after it when bit 2 is set, then the
-    events (a count 0-3, each event a kind and its values);
+    answer this frame; bit 3: the player's events follow; bit 4: an aimed answer follows),
+    the index of the frame's call that answers (0: none), the second one's distance after
+    it when bit 2 is set, the aimed answer when bit 4 is set (the row's slot in two bytes,
+    then eight bytes of the answer played at the row's next call, whatever its place in
+    its frame), then the events (a count 0-3, each event a kind and its values);
   - at each answering call: an action byte (below 128 nothing, 128-159 a deletion its row
     allows and a byte choosing the victim, 160-253 a command and its bytes, 254 0xA5 a
     deletion its row forbids, played in a forked copy).
 It also writes the target's dictionary (fuzz/game_fuzz.dict): the opening bytes of each
-answer a game gives, so that a mutation can put a whole answer where another was.
+answer a game gives, so that a mutation can put a whole answer where another was, and for
+each row of docs/callouts.md a frame aiming an answer at it (and one aiming the forbidden
+deletion at it).
 Usage: scripts/game_fuzz_seeds.py [folder]   (default fuzz/corpus/game_fuzz)
 """
 import os
@@ -33,8 +38,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 47) given at an answering call, with the bytes each reads.
-COMMANDS = 47
+# Commands (modulo 49) given at an answering call, with the bytes each reads.
+COMMANDS = 49
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -42,23 +47,75 @@ TIMER_START, LOADER, KEY_NOW = 29, 35, 37
 CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
 TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
-SCREEN_MODE = 46
+SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU = 1
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
 PLAIN, PICTURE, BUTTON, INPUT = 1, 2, 3, 5
 
 
+AIM_BYTES = 8
+ROW_SLOTS = 4096  # the target's kRowSlots
+FORBIDDEN = [254, 0xA5]  # the mark of a deletion the row forbids; a byte choosing the victim follows
+
+
+def row_key(cell):
+    """A row's name as the target reads it: "`Class::Method` (what)" -> "Class::Method (what)"."""
+    a = cell.find("`")
+    b = cell.find("`", a + 1)
+    if a < 0 or b < 0:
+        return ""
+    key = cell[a + 1:b]
+    rest = cell[b + 1:].strip(" \t")
+    if len(rest) > 2 and rest[0] == "(" and rest[-1] == ")":
+        key += " " + rest
+    return key
+
+
+def rows():
+    """The rows of docs/callouts.md, in the order of the file."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = []
+    with open(os.path.join(here, "..", "docs", "callouts.md")) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.startswith("| `"):
+                continue
+            cells = [c.strip(" \t") for c in line[1:].split("|")]
+            if len(cells) < 3:
+                continue
+            key = row_key(cells[0])
+            if key and key not in out:
+                out.append(key)
+    return out
+
+
+def slot(row):
+    """The row's slot, as the target hashes it (FNV-1a, modulo its slots)."""
+    h = 2166136261
+    for ch in row.encode():
+        h = ((h ^ ch) * 16777619) & 0xFFFFFFFF
+    return h % ROW_SLOTS
+
+
 class Game:
     def __init__(self, setup=0):
         self.bytes = bytearray([setup])
 
-    def frame(self, step=1, answer=0, events=(), answers=()):
-        """One frame: events is a list of byte lists; answers the bytes of the answer."""
+    def frame(self, step=1, answer=0, events=(), answers=(), aim=None):
+        """One frame: events is a list of byte lists; answers the bytes of the answer; aim
+        a row and the bytes of the answer to its next call."""
         flags = step & 3
         if events:
             flags |= 8
+        if aim is not None:
+            flags |= 16
         self.bytes += bytes([flags, answer])
+        if aim is not None:
+            row, what = aim
+            s = slot(row)
+            what = list(what)[:AIM_BYTES]
+            self.bytes += bytes([s >> 8, s & 0xFF] + what + [0] * (AIM_BYTES - len(what)))
         if events:
             self.bytes.append(len(events))
             for e in events:
@@ -203,16 +260,84 @@ def seeds():
     g = Game().wait(menu).click(PLAYER).wait(15).key(DOWN_KEY).key(RETURN).wait(10)
     out["play-as"] = g.click(PLAYER).wait(15).key(DOWN_KEY).key(DELETE).wait(25).key(RETURN).wait(10)
     out["dialog-timeout"] = Game().wait(menu).command(1, SHOW_DIALOG, 1, 0).wait(10, step=2)
+    # Answers aimed at a row. The application deleted inside the shell's DeleteSplashObjects,
+    # which forbids it: the forked copy must stop at the assertion naming the hook (it went
+    # on into CreateMenuObjects and freed memory). The victim byte 5 picks the application
+    # among the screen and it, or among the cast, the screen and it.
+    out["app-in-delete-splash"] = Game().wait(2).frame(aim=("AppScript::DeleteSplashObjects", FORBIDDEN + [5])).wait(menu)
+    # The looping picture told it looped, answering with an empty frame sequence; a piece
+    # dropped away from any receiver deleted as it starts gliding home (forbidden there).
+    g = Game().wait(menu).frame(aim=("CastMemberImage::OnLooped", [200, 10, 0, 0])).wait(10, step=2)
+    out["looped-no-frames"] = g
+    g = Game().wait(menu).drag(0, 230, 40).wait(15, step=2)
+    g.frame(aim=("CastMember::StartMoving", FORBIDDEN + [0]))
+    out["startmoving-forbidden"] = g.drag(2, 230, 40).wait(15, step=2)
+    # The game launched on a saved game of its player (set-up bit 1): the shell asks which
+    # mode it stands for, then starts it.
+    out["saved-game"] = Game(setup=2).wait(menu + 20)
+    # A sound by name that changes the listener's state as it ends; a saved game written
+    # with the game's own data.
+    g = Game().wait(menu).command(1, SOUND_STATE, 2, 10).wait(20, step=2)
+    out["sound-state-save"] = g.command(1, SAVE_GAME).wait(5)
     return out
 
 
 def dictionary():
     """The answers' opening bytes, by name: nothing, a deletion the row allows, one it
-    forbids (the two-byte mark) and each command."""
-    words = {"nothing": [0], "deletion": [128], "forbidden_deletion": [254, 0xA5]}
+    forbids (the two-byte mark) and each command; then for each row a frame that aims an
+    answer at it (a 16 ms frame, no positional answer, the row's slot) and the same frame
+    aiming the forbidden deletion."""
+    words = {"nothing": [0], "deletion": [128], "forbidden_deletion": FORBIDDEN}
     for cmd in range(COMMANDS):
         words["command_%d" % cmd] = [160, cmd]
+    for i, row in enumerate(rows()):
+        s = slot(row)
+        aim = [16, 0, s >> 8, s & 0xFF]
+        words["aim_%d" % i] = aim
+        words["aim_forbidden_%d" % i] = aim + FORBIDDEN
     return words
+
+
+def tiny_font():
+    """A TrueType font of the printable ASCII letters, each a plain box, in a few kilobytes:
+    the game target opens a font several times a game, and a full font's tables cost more
+    than the rest of the game's setting up under the sanitizers."""
+    import struct
+    first, last, em = 0x20, 0x7E, 1000
+    glyphs = [b""]  # .notdef: empty
+    box = struct.pack(">hhhhh", 1, 50, 0, 500, 700) + struct.pack(">HH", 3, 0) + bytes([1] * 4)
+    box += struct.pack(">hhhh", 50, 450, 0, -450) + struct.pack(">hhhh", 0, 0, 700, 0)
+    for c in range(first, last + 1):
+        glyphs.append(b"" if c == 0x20 else box)
+    n = len(glyphs)
+    glyf, loca = b"", []
+    for gl in glyphs:
+        loca.append(len(glyf) // 2)
+        glyf += gl + (b"\0" if len(gl) % 2 else b"")
+    loca.append(len(glyf) // 2)
+    tables = {
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0x000B, em, 0, 0,
+                             0, -200, 600, 800, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, 600, 0, 0, 500, 1, 0, 0,
+                             0, 0, 0, 0, 0, n),
+        b"maxp": struct.pack(">IHHHHHHHHHHHHHH", 0x10000, n, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0),
+        b"hmtx": b"".join(struct.pack(">Hh", 600, 0) for _ in range(n)),
+        b"loca": b"".join(struct.pack(">H", o) for o in loca),
+        b"glyf": glyf,
+        b"cmap": struct.pack(">HHHHI", 0, 1, 3, 1, 12) +
+                 struct.pack(">HHHHHHH", 4, 32, 0, 4, 4, 1, 0) +
+                 struct.pack(">HHHHHhhHH", last, 0xFFFF, 0, first, 0xFFFF, 1 - first, 1, 0, 0),
+        b"name": struct.pack(">HHHHHHHH", 0, 1, 18, 3, 1, 0x409, 1, 8) + struct.pack(">H", 0) + "Tiny".encode("utf-16-be"),
+        b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 1, 0, 0, 0, 0),
+    }
+    tags = sorted(tables)
+    offset = 12 + 16 * len(tags)
+    head, body = struct.pack(">IHHHH", 0x10000, len(tags), 128, 3, len(tags) * 16 - 128), b""
+    for tag in tags:
+        data = tables[tag]
+        head += struct.pack(">4sIII", tag, 0, offset + len(body), len(data))
+        body += data + b"\0" * (-len(data) % 4)
+    return head + body
 
 
 def main():
@@ -222,8 +347,13 @@ def main():
     for name, game in seeds().items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(game.bytes)
+    with open(os.path.join(here, "..", "fuzz", "game_fuzz_font.ttf"), "wb") as f:
+        f.write(tiny_font())
     with open(os.path.join(here, "..", "fuzz", "game_fuzz.dict"), "w") as f:
         f.write("# The game target's answers (written by scripts/game_fuzz_seeds.py).\n")
+        f.write("# aim_N and aim_forbidden_N aim at row N of docs/callouts.md:\n")
+        for i, row in enumerate(rows()):
+            f.write("#   %d %s\n" % (i, row))
         for name, word in dictionary().items():
             f.write('%s="%s"\n' % (name, "".join("\\x%02X" % b for b in word)))
 

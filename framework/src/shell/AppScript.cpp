@@ -62,6 +62,21 @@ AnimationManager* PrimaryOf(Framework* framework) {
     return framework != nullptr ? framework->primaryManager : nullptr;
 }
 
+// The shell's own hooks let the game end the shell (their rows: self), never the
+// application: the shell's next step, and the frame around it, run on the application. A
+// game that deletes it there stops at an assertion naming the hook, instead of the shell
+// running on into the freed application. True when the shell outlived the hook.
+constexpr const char* kApplicationKept =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+template <class Hook>
+[[nodiscard]] bool ShellHook(const DialogListener* shell, const Framework* app, const char* deleted, Hook&& hook,
+                             const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    const Lifeline::Watch kept = WatchOf(app);
+    const bool lives = CallOut(std::forward<Hook>(hook), shell);
+    if (kept.Gone()) StepSite(deleted, kApplicationKept, file, line).Broken();
+    return lives;
+}
+
 // The cue of its own screen fade that a state waits for before it goes on; 0 for a state
 // that goes on by itself.
 int AwaitedCue(int state) {
@@ -490,7 +505,8 @@ void AppScript::DoState(int state) {
             break;
         }
         case SHELL_SPLASH_FADE_IN:
-            if (!CallOut([&] { CreateSplashObjects(); }, Self())) return;
+            if (!ShellHook(Self(), _framework, "AppScript::CreateSplashObjects deleted the application",
+                           [&] { CreateSplashObjects(); })) return;
             if (!FadeScreen(true, SplashFadeTime())) return;
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
@@ -564,7 +580,10 @@ void AppScript::DoState(int state) {
             }
             EndLoadingText();
             PublishMenuSettings();
-            if (!_returningToMenu && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
+            if (!_returningToMenu &&
+                !ShellHook(Self(), _framework, "AppScript::DeleteSplashObjects deleted the application",
+                           [&] { DeleteSplashObjects(); }))
+                return;
             if (!NoMenu()) {
                 if (_playersConfig == nullptr) {
                     // A missing or damaged player file must not stop the program.
@@ -573,7 +592,8 @@ void AppScript::DoState(int state) {
                     Debug::ShowFastFailure(wasArmed);
                 }
                 if (!_returningToMenu) {
-                    if (!CallOut([&] { CreateMenuObjects(); }, Self())) return;
+                    if (!ShellHook(Self(), _framework, "AppScript::CreateMenuObjects deleted the application",
+                                   [&] { CreateMenuObjects(); })) return;
                     if (Cast* cast = _currentCast; _menuConfig != nullptr && cast != nullptr)
                         cast->SetBackground(_menuConfig->backgroundImage);
                 }
@@ -584,7 +604,8 @@ void AppScript::DoState(int state) {
                 }
                 // The game's own music may go with a game that ends its shell as the menu
                 // begins: the state stops there.
-                if (!CallOut([&] { StartMenuMusic(); }, Self())) return;
+                if (!ShellHook(Self(), _framework, "AppScript::StartMenuMusic deleted the application",
+                               [&] { StartMenuMusic(); })) return;
                 if (!FadeScreen(true, MenuFadeTime())) return;
             }
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
@@ -613,7 +634,8 @@ void AppScript::DoState(int state) {
                 if (!CallOut([&] { named = SetPlayAsNamesFromSave(path); }, Self()) || !named) return;
                 const std::string text = _playersConfig != nullptr ? _playersConfig->_saveGameMode : "";
                 int mode = 0;
-                if (!CallOut([&] { mode = DetermineModeToEnterOnSaveGame(text); }, Self()) || mode <= 0) return;
+                if (!ShellHook(Self(), _framework, "AppScript::DetermineModeToEnterOnSaveGame deleted the application",
+                               [&] { mode = DetermineModeToEnterOnSaveGame(text); }) || mode <= 0) return;
                 _saveBeingLaunched = path;
                 if (!CallOut([&] { ButtonClicked(mode, 1); }, Self())) return;
                 _saveBeingLaunched.clear();
@@ -645,8 +667,10 @@ void AppScript::DoState(int state) {
             }
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
             if (manager != nullptr) manager->SetMasterInput(true);
-            if (!CallOut([&] { InitGame(); }, Self())) return;
-            if (NoMenu() && !CallOut([&] { DeleteSplashObjects(); }, Self())) return;
+            if (!ShellHook(Self(), _framework, "AppScript::InitGame deleted the application",
+                           [&] { InitGame(); })) return;
+            if (NoMenu() && !ShellHook(Self(), _framework, "AppScript::DeleteSplashObjects deleted the application",
+                                       [&] { DeleteSplashObjects(); })) return;
             if (_framework != nullptr && !_framework->AllowLoadingThread())
                 CallOutStep([&] { _framework->LoadGameResources(false); },
                             {"Framework::LoadGameResources deleted the shell loading the game",
@@ -673,7 +697,8 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_GAME_DESTROY);
             break;
         case SHELL_GAME_DESTROY:
-            if (!CallOut([&] { DestroyGame(); }, Self())) return;
+            if (!ShellHook(Self(), _framework, "AppScript::DestroyGame deleted the application",
+                           [&] { DestroyGame(); })) return;
             if (QuitAsked()) break;
             if (_restarting) {
                 ChangeState(SHELL_GAME_START);
@@ -826,7 +851,8 @@ void AppScript::ButtonClicked(int id, int button) {
         }
         // The game's own handling of a start button may end the shell, as the click may.
         bool handled = false;
-        if (!CallOut([&] { handled = HandleOptionalStartButtonBehavior(); }, Self()) || handled || QuitAsked()) return;
+        if (!ShellHook(Self(), _framework, "AppScript::HandleOptionalStartButtonBehavior deleted the application",
+                       [&] { handled = HandleOptionalStartButtonBehavior(); }) || handled || QuitAsked()) return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);
         return;
@@ -1046,7 +1072,8 @@ void AppScript::CreateMenuObjects() {
         }
     }
 
-    if (!CallOut([&] { CreateMenuAnimations(0); }, Self())) return;
+    if (!ShellHook(Self(), _framework, "AppScript::CreateMenuAnimations deleted the application",
+                   [&] { CreateMenuAnimations(0); })) return;
     CreateExtraControls();
     _menuObjectsBuilt = true;
 }
