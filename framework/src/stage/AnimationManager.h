@@ -116,9 +116,12 @@ public:
     int GetFadeTargetAlpha() const { return _fadeTargetAlpha; }
     ScreenTransition* GetScreenTransition() { return _screenTransition; }
     // Every transition made for this screen registers here, so that deleting either
-    // side never leaves the other with a dangling pointer.
+    // side never leaves the other with a dangling pointer. ForgetScreenTransition answers
+    // whether the transition had begun and not yet ended (it is being deleted early, in
+    // its own end cue included): the screen then stops the fade-out it ran on, and the
+    // transition still has to leave its picture and a fully shown screen behind.
     void AddScreenTransition(ScreenTransition* transition);
-    void ForgetScreenTransition(ScreenTransition* transition);
+    bool ForgetScreenTransition(ScreenTransition* transition);
     bool PauseMode() const { return _pauseMode; }
 
     // Mouse input is queued as it arrives and handed to the cast in the next frame, in the
@@ -241,6 +244,10 @@ private:
     std::vector<ScreenTransition*> _transitions;       // registered, not owned
     std::vector<Cast*> _casts;                         // registered, the own cast included
     ScreenTransition* _endingTransition = nullptr;     // being ended; cleared if deleted
+    // Counts the fades started; the running transition's own fade-out is the one numbered
+    // _transitionFade (a forced fade-out may have taken its place).
+    uint32_t _fadeSerial = 0;
+    uint32_t _transitionFade = 0;
     CastMember* _hostMember = nullptr;
     bool _primary = false;
     bool _transitionScheduled = false;

@@ -13,9 +13,12 @@ ScreenTransition::ScreenTransition(AnimationManager* manager, Image* image, int 
 }
 
 // The owner may delete a transition at any time, the end cue included: the screen must
-// not run or end it afterwards.
+// not run or end it afterwards. One that has begun ends here as it would at the end of
+// its time (a game skipping it, or deleting it in its own end cue): its picture becomes
+// the background and the screen is fully shown again, not left dark.
 ScreenTransition::~ScreenTransition() {
-    if (_manager != nullptr) _manager->ForgetScreenTransition(this);
+    if (_manager == nullptr) return;
+    if (_manager->ForgetScreenTransition(this)) InstallPictureAndShowScreen();
 }
 
 void ScreenTransition::DeletePrevBackgroundImage() { _deletePrevBackground = true; }
