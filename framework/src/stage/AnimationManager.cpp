@@ -920,11 +920,12 @@ void AnimationManager::AddScreenTransition(ScreenTransition* transition) {
         _transitions.push_back(transition);
 }
 
-bool AnimationManager::ForgetScreenTransition(ScreenTransition* transition) {
+AnimationManager::TransitionStage AnimationManager::ForgetScreenTransition(ScreenTransition* transition) {
     _transitions.erase(std::remove(_transitions.begin(), _transitions.end(), transition), _transitions.end());
-    bool begun = false;
+    TransitionStage stage = TransitionStage::NotRunning;
     if (_screenTransition == transition) {
-        begun = !_transitionScheduled;
+        const bool begun = !_transitionScheduled;
+        if (begun) stage = TransitionStage::Running;
         // Its own fade-out would go on darkening the screen with nothing left to end it and
         // show the screen again. A fade-out the game forced in its place is the game's,
         // and runs on.
@@ -937,9 +938,9 @@ bool AnimationManager::ForgetScreenTransition(ScreenTransition* transition) {
     }
     if (_endingTransition == transition) {
         _endingTransition = nullptr;
-        begun = true;
+        stage = TransitionStage::Ending;
     }
-    return begun;
+    return stage;
 }
 
 void AnimationManager::EndScreenTransition(ScreenTransition* ending) {

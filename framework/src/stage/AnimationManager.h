@@ -117,11 +117,12 @@ public:
     ScreenTransition* GetScreenTransition() { return _screenTransition; }
     // Every transition made for this screen registers here, so that deleting either
     // side never leaves the other with a dangling pointer. ForgetScreenTransition answers
-    // whether the transition had begun and not yet ended (it is being deleted early, in
-    // its own end cue included): the screen then stops the fade-out it ran on, and the
-    // transition still has to leave its picture and a fully shown screen behind.
+    // how far the transition had come: running (deleted while it ran: the screen stops
+    // the fade-out it ran on) or at its end (deleted in its own end cue, before the screen
+    // could end it); either way the transition still has to leave a fully shown screen.
+    enum class TransitionStage { NotRunning, Running, Ending };
     void AddScreenTransition(ScreenTransition* transition);
-    bool ForgetScreenTransition(ScreenTransition* transition);
+    TransitionStage ForgetScreenTransition(ScreenTransition* transition);
     bool PauseMode() const { return _pauseMode; }
 
     // Mouse input is queued as it arrives and handed to the cast in the next frame, in the

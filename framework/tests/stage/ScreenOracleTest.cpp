@@ -150,15 +150,18 @@ TEST_F(ScreenOracleTest, AMemberThatLeavesTheScreenLeavesNoPictureBehind) {
     }
 }
 
-// The guide allows deleting a transition early; deleted in its own end cue (cue 8) or half
-// way, it still ends: its picture is the background, the screen fully shown, no fade of its
-// own left running. A fade-out the game forced in its place goes on.
+// The guide allows deleting a transition early. Deleted in its own end cue (cue 8) it still
+// ends: its picture is the background and the screen fully shown. Deleted half way it
+// stops: the screen is fully shown with the background it has (a cross-fade's picture is
+// installed as it begins), and no fade of its own is left running; a fade-out the game
+// forced in its place goes on.
 TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItsEndStillEnds) {
     enum When { kInItsEndCue, kHalfWay, kUnderAForcedFade };
     struct Row {
         const char* name;
         std::function<ScreenTransition*(AnimationManager*, Image*, CueListener*)> make;
         When when;
+        bool newPictureAfter;  // the new picture is the background in the end
     };
     auto wipe = [](AnimationManager* m, Image* p, CueListener* l) {
         return new ScreenTransitionWipe(m, p, 1000, l, WIPE_FROM_LEFT);
@@ -170,10 +173,13 @@ TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItsEndStillEnds) {
         return new ScreenTransitionPixels(m, p, 1000, l, Dimension(8, 8), false, Color());
     };
     const Row rows[] = {
-        {"wipe, in its end cue", wipe, kInItsEndCue},       {"cross-fade, in its end cue", cross, kInItsEndCue},
-        {"dissolve, in its end cue", cells, kInItsEndCue},  {"wipe, half way", wipe, kHalfWay},
-        {"cross-fade, half way", cross, kHalfWay},          {"dissolve, half way", cells, kHalfWay},
-        {"wipe, under a forced fade-out", wipe, kUnderAForcedFade},
+        {"wipe, in its end cue", wipe, kInItsEndCue, true},
+        {"cross-fade, in its end cue", cross, kInItsEndCue, true},
+        {"dissolve, in its end cue", cells, kInItsEndCue, true},
+        {"wipe, half way", wipe, kHalfWay, false},
+        {"cross-fade, half way", cross, kHalfWay, true},
+        {"dissolve, half way", cells, kHalfWay, false},
+        {"wipe, under a forced fade-out", wipe, kUnderAForcedFade, false},
     };
     Picture oldPicture(kGreen), newPicture(kBlue);
     for (const Row& row : rows) {
@@ -201,7 +207,6 @@ TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItsEndStillEnds) {
             delete t;
             t = nullptr;
             EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
-            EXPECT_EQ(cast->GetBackground(), &newPicture);
             EXPECT_EQ(mgr->FadingOut(), row.when == kUnderAForcedFade);
         }
         for (uint32_t at = 600; at <= 1200; at += 100) EXPECT_EQ(Frame(at), "") << "at " << at;
@@ -209,9 +214,10 @@ TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItsEndStillEnds) {
         EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
         EXPECT_FALSE(mgr->PreventFades());
         EXPECT_FALSE(mgr->FadingIn() || mgr->FadingOut());
-        EXPECT_EQ(cast->GetBackground(), &newPicture);
+        const Color shown = row.newPictureAfter ? kBlue : kGreen;
+        EXPECT_EQ(cast->GetBackground(), row.newPictureAfter ? &newPicture : &oldPicture);
         if (row.when == kUnderAForcedFade) {
-            // The game's fade-out ran to its end and told the game, over the new picture.
+            // The game's fade-out ran to its end and told the game, over the screen as it stood.
             EXPECT_EQ(mgr->GetMasterAlpha(), 0);
             EXPECT_EQ(game.lastKind, CUE_SCREEN_FADE_OUT);
             mgr->SetMasterAlpha(255);
@@ -220,8 +226,8 @@ TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItsEndStillEnds) {
         EXPECT_EQ(mgr->GetMasterAlpha(), 255);
         EXPECT_FALSE(cast->OverlayOn());
         // The picture at its own full strength (a cross-fade gave back its opacity).
-        EXPECT_TRUE(SameRGB(Pixel(5, 5), kBlue));
-        EXPECT_TRUE(SameRGB(Pixel(60, 60), kBlue));
+        EXPECT_TRUE(SameRGB(Pixel(5, 5), shown));
+        EXPECT_TRUE(SameRGB(Pixel(60, 60), shown));
         // A later fade darkens the new picture with the plain overlay (a cross-fade gave the
         // fade canvas back too).
         mgr->FadeTo(0, 1, nullptr, false);

@@ -298,24 +298,15 @@ std::string FrameOracle::CheckDarknessOf(AnimationManager* screen) {
     std::string fault;
     if (transition != nullptr && screen->FadingOut()) {
         // Running: the fade-out it rides on is under way.
-        if (!_sawTransition) {
-            _backgroundBefore = cast != nullptr ? cast->GetBackground() : nullptr;
-            _transitionCast = cast;
-            _transitionCastAlive = cast != nullptr ? cast->Watched() : Lifeline::Watch();
-        }
         _sawTransition = true;
-        _transitionPicture = transition->GetImage();
     } else if (_sawTransition && transition == nullptr) {
         _sawTransition = false;
+        // (Whether its picture became the background is the transition's own affair: a
+        // game's kind may leave the background alone.)
         if (!fading && alpha != 255)
             fault = Format("frame oracle: dark screen: a screen transition ended and left the master alpha at %d, "
                            "not 255",
                            alpha);
-        else if (!fading && cast != nullptr && cast == _transitionCast && _transitionCastAlive.Alive() &&
-                 _transitionPicture != nullptr && _backgroundBefore != _transitionPicture &&
-                 cast->GetBackground() == _backgroundBefore)
-            fault = "frame oracle: a screen transition ended and its picture did not become the background (the old "
-                    "one stayed)";
     }
     if (fault.empty() && _sawFade && !fading && transition == nullptr && alpha < screen->GetFadeTargetAlpha())
         fault = Format("frame oracle: dark screen: a screen fade to %d ended at master alpha %d",

@@ -12,10 +12,11 @@
 //   transition or the low-detail fade draws from what the screen showed before. A
 //   mismatch names the first rectangle that differs, the colours at its first pixel and
 //   the members over it: a stale picture left behind, or a member missing from the screen.
-// - No dark screen without a reason. A transition that has ended leaves the screen fully
-//   shown (master alpha 255) and does not leave the old background in place of its picture;
-//   a screen fade that has ended leaves the screen no darker than its target; the cast's
-//   overlay stands at the screen's master alpha.
+// - No dark screen without a reason. A transition that has ended (or was deleted) leaves
+//   the screen fully shown (master alpha 255); a screen fade that has ended leaves the
+//   screen no darker than its target; the cast's overlay stands at the screen's master
+//   alpha. (Which picture a transition leaves as the background is its kind's affair: a
+//   game's kind may leave the background alone.)
 // - Progress. Every scheduled state change (the screen's script and its sub-scripts, each
 //   member's own state script, animation scripts included), every member's time cue, move
 //   over a time, fade, scale and turn, and every screen fade and transition ends in the
@@ -39,7 +40,6 @@ class Canvas;
 class Cast;
 class CastMember;
 class Framework;
-class Image;
 class Script;
 
 namespace tyvo::test {
@@ -93,10 +93,6 @@ private:
     // What the darkness rule remembers between checks.
     const AnimationManager* _lastScreen = nullptr;
     bool _sawTransition = false;
-    Image* _transitionPicture = nullptr;     // compared only, never used
-    Image* _backgroundBefore = nullptr;      // compared only, never used
-    Cast* _transitionCast = nullptr;
-    Lifeline::Watch _transitionCastAlive;
     bool _sawFade = false;
 
     // Behaviours past their time: (who, kind, since) -> checks in a row.
