@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace tyvo::test {
@@ -228,7 +229,12 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
     std::vector<char> differs(static_cast<size_t>(tw) * th, 0);
     int firstX = -1, firstY = -1;
     std::vector<std::pair<int, int>> skip;  // pending spans of the row
+    const size_t rowBytes = static_cast<size_t>(w) * f->BytesPerPixel;
     for (int y = 0; y < h; ++y) {
+        // Most rows are equal to the byte.
+        if (std::memcmp(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch,
+                        static_cast<const Uint8*>(fresh->pixels) + y * fresh->pitch, rowBytes) == 0)
+            continue;
         skip.clear();
         for (const Rectangle& r : pending)
             if (y >= r.y && y < r.y + r.h && r.w > 0) skip.push_back({r.x, r.x + r.w});
