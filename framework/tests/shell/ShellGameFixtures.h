@@ -79,7 +79,9 @@ public:
     void Frame(uint32_t ms = 50) {
         clock->now += ms;
         DoIt();
-        if (checkFrames) EXPECT_EQ(oracle.Check(), "") << "after the frame at " << clock->now;
+        if (checkFrames) {
+            EXPECT_EQ(oracle.Check(), "") << "after the frame at " << clock->now;
+        }
     }
     HandClock* clock = nullptr;  // owned by the primary screen
     // The rules of a dark screen and of progress; the pixels are the stage tests' and the
