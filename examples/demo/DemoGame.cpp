@@ -57,6 +57,14 @@ void DemoGame::DoIt() {
     }
     Framework::DoIt();
     ++_frame;
+    if (_frameCheck) {
+        if (_frame == 1) DebugVar2(DEBUG_INFO, "Demo checks the screen after every frame (frame oracle)");
+        const std::string fault = _frameCheck();
+        if (!fault.empty()) {
+            DebugVar2(DEBUG_ERROR, "Demo frame %ld: %s", _frame, fault.c_str());
+            _frameCheck = nullptr;
+        }
+    }
     if (_driver != nullptr) _driver->Frame(*this);
     if (_frames >= 0 && _frame >= _frames) Application::Quit(0);
     SDL_Delay(10);

@@ -7,6 +7,7 @@
 #include "InputDriver.h"
 #include "app/Framework.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ public:
     void SaveShot(const std::string& name);
     // Ends the run with the code (the visit failed: non-zero).
     void Stop(int code);
+    // A check run after every frame's drawing: it answers "" or what is wrong with the
+    // screen. The first fault is logged as an error (a soak counts the run as failed);
+    // the check stops there.
+    void SetFrameCheck(std::function<std::string()> check) { _frameCheck = std::move(check); }
 
 private:
     long _frames;
@@ -41,4 +46,5 @@ private:
     LoadingThread* _loader = nullptr;
     std::unique_ptr<ConfigFile> _demo;
     DemoShell::Fonts _fonts;
+    std::function<std::string()> _frameCheck;
 };

@@ -5,7 +5,7 @@
 // library's sprites.
 //
 //   tyvo_demo [--frames N] [--autoplay] [--until STEP] [--soak SEED] [--shots FOLDER]
-//             [--keys FILE] [--data FOLDER]
+//             [--keys FILE] [--data FOLDER] [--frame-oracle]
 //
 // --autoplay plays a whole visit through SDL's input queue (AutoplayDriver); --soak plays
 // at random from the seed (SoakDriver); --shots saves a picture of each screen the visit
@@ -13,7 +13,9 @@
 // run asked for (ConfigFile's key lookup observer) to FILE, one "file<TAB>[section]key<TAB>
 // found|missing|missing required" line each, once; --until ends the --autoplay visit once its
 // step of that name is done (e.g. "menu after the rules"); --data reads the data from
-// FOLDER instead.
+// FOLDER instead; --frame-oracle (or TYVO_FRAME_ORACLE=1 in the environment) checks the
+// screen after every frame with the frame oracle of the test tree, when the demo was built
+// beside the tests, and logs the first fault it finds as an error.
 // Its data folder ("data" beside the executable) is written at build time by make_data.
 #include "AutoplayDriver.h"
 #include "DemoGame.h"
@@ -24,6 +26,9 @@
 #include <SDL.h>
 
 #include "foundation/ConfigFile.h"
+#ifdef TYVO_DEMO_FRAME_ORACLE
+#include "support/FrameOracle.h"
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +82,8 @@ int main(int argc, char** argv) {
     std::string keysFile;
     std::string until;
     std::string data = DataFolder();
+    const char* oracleSwitch = std::getenv("TYVO_FRAME_ORACLE");
+    bool frameOracle = oracleSwitch != nullptr && std::strcmp(oracleSwitch, "") != 0 && std::strcmp(oracleSwitch, "0") != 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--autoplay") == 0) autoplay = true;
@@ -87,7 +94,11 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) keysFile = Absolute(argv[++i]);
         else if (std::strcmp(argv[i], "--until") == 0 && i + 1 < argc) until = argv[++i];
         else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) data = Absolute(argv[++i]);
+        else if (std::strcmp(argv[i], "--frame-oracle") == 0) frameOracle = true;
     }
+#ifndef TYVO_DEMO_FRAME_ORACLE
+    if (frameOracle) Debug("Demo").DebugVar2(DEBUG_INFO, "No frame oracle in this build of the demo");
+#endif
     std::set<std::string> keys;
     if (!keysFile.empty()) {
         g_keys = &keys;
@@ -112,6 +123,10 @@ int main(int argc, char** argv) {
         else if (soak)
             driver = std::make_unique<SoakDriver>(static_cast<uint32_t>(seed));
         DemoGame game(frames, std::move(driver), shots);
+#ifdef TYVO_DEMO_FRAME_ORACLE
+        tyvo::test::FrameOracle oracle(&game);
+        if (frameOracle) game.SetFrameCheck([&oracle] { return oracle.Check(); });
+#endif
         code = Application::Execute(argc, argv);
     }
     if (!keysFile.empty()) {

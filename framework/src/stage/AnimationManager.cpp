@@ -517,6 +517,7 @@ void AnimationManager::StartScreenTransition() {
     if (!CallOut([&] { FadeOut(static_cast<unsigned int>(std::max(0, t->GetTime())), t->GetListener(), true); }, this) ||
         std::find(_transitions.begin(), _transitions.end(), t) == _transitions.end())
         return;
+    _transitionFade = _fadeSerial;
     // The transition's first step is the game's too (its own class may override it).
     CallOutStep([&] { t->TransitionBegin(); },
                 {"ScreenTransition::TransitionBegin deleted the screen beginning the transition",
@@ -873,6 +874,7 @@ bool AnimationManager::FadeTo(int alpha, unsigned int ms, CueListener* listener,
 
 bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* listener, bool force, int atTargetCue) {
     if (!force && PreventFades()) return false;
+    ++_fadeSerial;
     // A cue kept for the next frame belongs to the request this one replaces.
     _pendingFadeCue = 0;
     _pendingFadeCueListener = nullptr;
@@ -923,13 +925,27 @@ void AnimationManager::AddScreenTransition(ScreenTransition* transition) {
         _transitions.push_back(transition);
 }
 
-void AnimationManager::ForgetScreenTransition(ScreenTransition* transition) {
+AnimationManager::TransitionStage AnimationManager::ForgetScreenTransition(ScreenTransition* transition) {
     _transitions.erase(std::remove(_transitions.begin(), _transitions.end(), transition), _transitions.end());
+    TransitionStage stage = TransitionStage::NotRunning;
     if (_screenTransition == transition) {
+        const bool begun = !_transitionScheduled;
+        if (begun) stage = TransitionStage::Running;
+        // Its own fade-out would go on darkening the screen with nothing left to end it and
+        // show the screen again. A fade-out the game forced in its place is the game's,
+        // and runs on.
+        if (begun && (_fadingIn || _fadingOut) && _fadeSerial == _transitionFade) {
+            _fadingIn = _fadingOut = false;
+            _fadeListener = nullptr;
+        }
         _screenTransition = nullptr;
         _transitionScheduled = false;
     }
-    if (_endingTransition == transition) _endingTransition = nullptr;
+    if (_endingTransition == transition) {
+        _endingTransition = nullptr;
+        stage = TransitionStage::Ending;
+    }
+    return stage;
 }
 
 void AnimationManager::EndScreenTransition(ScreenTransition* ending) {

@@ -116,9 +116,13 @@ public:
     int GetFadeTargetAlpha() const { return _fadeTargetAlpha; }
     ScreenTransition* GetScreenTransition() { return _screenTransition; }
     // Every transition made for this screen registers here, so that deleting either
-    // side never leaves the other with a dangling pointer.
+    // side never leaves the other with a dangling pointer. ForgetScreenTransition answers
+    // how far the transition had come: running (deleted while it ran: the screen stops
+    // the fade-out it ran on) or at its end (deleted in its own end cue, before the screen
+    // could end it); either way the transition still has to leave a fully shown screen.
+    enum class TransitionStage { NotRunning, Running, Ending };
     void AddScreenTransition(ScreenTransition* transition);
-    void ForgetScreenTransition(ScreenTransition* transition);
+    TransitionStage ForgetScreenTransition(ScreenTransition* transition);
     bool PauseMode() const { return _pauseMode; }
 
     // Mouse input is queued as it arrives and handed to the cast in the next frame, in the
@@ -241,6 +245,10 @@ private:
     std::vector<ScreenTransition*> _transitions;       // registered, not owned
     std::vector<Cast*> _casts;                         // registered, the own cast included
     ScreenTransition* _endingTransition = nullptr;     // being ended; cleared if deleted
+    // Counts the fades started; the running transition's own fade-out is the one numbered
+    // _transitionFade (a forced fade-out may have taken its place).
+    uint32_t _fadeSerial = 0;
+    uint32_t _transitionFade = 0;
     // Plain: a host sprite owns its nested screen and deletes it before it goes itself,
     // so the host outlives the screen's every use of it.
     CastMember* _hostMember = nullptr;

@@ -138,7 +138,7 @@ bool Cast::TakeIn(CastMember* member) {
     // may delete the member, or this cast.
     if (Cast* other = member->GetCast(); other != nullptr && other != this) {
         bool kept = false;
-        if (!CallOut([&] { kept = other->TakeOut(member, true); }, this) || !kept) return false;
+        if (!CallOut([&] { kept = other->TakeOut(member, true, true); }, this) || !kept) return false;
     }
     Insert(member);
     return true;
@@ -189,10 +189,16 @@ bool Cast::ForgetInputState(CastMember* member) {
 
 void Cast::Remove(CastMember* member, bool quiet) { (void)TakeOut(member, quiet); }
 
-bool Cast::TakeOut(CastMember* member, bool quiet) {
+bool Cast::TakeOut(CastMember* member, bool quiet, bool repaintLeft) {
     // A cursor leaving for another cast (or none) gives up its slot here too.
     if (_cursor.Is(member)) _cursor.reset();
     if (!Holds(_members, member)) return true;
+    // A member moving to another cast is not told it left, but its picture must not stay
+    // behind on this cast's screen: the place it was shown is painted again.
+    if (quiet && repaintLeft && member->IsVisible()) {
+        const Rectangle& left = member->GetTotalScreenRect();
+        if (!left.IsEmpty()) AddDirtyRect(left.x, left.y, left.w, left.h);
+    }
     EraseFirst(_members, member);
     ++_membershipChanges;
     member->LeftCast(this);
@@ -649,7 +655,12 @@ void Cast::PaintBackground(Canvas* canvas, Rectangle* r) {
         canvas->SetClipRect(saved);
         return;
     }
-    if (_background == nullptr) return;
+    if (_background == nullptr) {
+        // Nothing else paints the screen under the members: without this, what a member
+        // leaves behind (deleted, hidden, moved or taken out) would stay on the screen.
+        canvas->FillRect(*r, _stripColor);
+        return;
+    }
     Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(r);
     const int s = Framework::GameSetting(&ConfigFileGame::scrollbackground, 0);

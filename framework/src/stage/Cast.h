@@ -271,7 +271,9 @@ private:
     [[nodiscard]] bool TakeIn(CastMember* member);
     // Add's own work on a member no other cast holds: no game code runs there.
     void Insert(CastMember* member);
-    [[nodiscard]] bool TakeOut(CastMember* member, bool quiet);
+    // repaintLeft: a quiet removal of a member moving to another cast still repaints the
+    // place it was shown.
+    [[nodiscard]] bool TakeOut(CastMember* member, bool quiet, bool repaintLeft = false);
     [[nodiscard]] bool TakeOutAll();
     [[nodiscard]] bool QueueDeletion(CastMember* member);
     [[nodiscard]] bool BringBackHidden(int ms);

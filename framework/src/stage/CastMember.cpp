@@ -195,7 +195,7 @@ void CastMember::SetCast(Cast* c) {
     // The game may end the cast being joined, or this member, in the hover's end.
     const WatchedPtr<Cast> joining = c;
     const Lifeline::Watch self = WatchOf(this);
-    if (_cast != nullptr && !_cast->TakeOut(this, c != nullptr)) return;
+    if (_cast != nullptr && !_cast->TakeOut(this, c != nullptr, true)) return;
     _cast = nullptr;
     if (c == nullptr || !joining) return;
     if (!c->TakeIn(this) || self.Gone()) return;

@@ -13,9 +13,24 @@ ScreenTransition::ScreenTransition(AnimationManager* manager, Image* image, int 
 }
 
 // The owner may delete a transition at any time, the end cue included: the screen must
-// not run or end it afterwards.
+// not run or end it afterwards, and must not stay dark either. Deleted in its own end
+// cue, it has run its whole time: it ends as the screen would have ended it, its picture
+// the background. Deleted while it runs (a game skipping it), the screen is shown again
+// as it stands: the owner deleting it may be deleting the picture with it, which must not
+// be left behind as the background.
 ScreenTransition::~ScreenTransition() {
-    if (_manager != nullptr) _manager->ForgetScreenTransition(this);
+    if (_manager == nullptr) return;
+    switch (_manager->ForgetScreenTransition(this)) {
+        case AnimationManager::TransitionStage::Ending:
+            InstallPictureAndShowScreen();
+            break;
+        case AnimationManager::TransitionStage::Running:
+            _manager->SetMasterAlpha(255);
+            _manager->RepaintAll(false);
+            break;
+        case AnimationManager::TransitionStage::NotRunning:
+            break;
+    }
 }
 
 void ScreenTransition::DeletePrevBackgroundImage() { _deletePrevBackground = true; }

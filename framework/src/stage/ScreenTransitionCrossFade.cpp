@@ -22,8 +22,30 @@ ScreenTransitionCrossFade::ScreenTransitionCrossFade(AnimationManager* manager, 
                                                      CueListener* listener)
     : ScreenTransition(manager, image, time, listener) {}
 
+ScreenTransitionCrossFade::~ScreenTransitionCrossFade() {
+    if (!_running) return;
+    if (_manager != nullptr) RestoreFadeCanvas();
+    RestorePicture();
+}
+
+void ScreenTransitionCrossFade::RestoreFadeCanvas() {
+    Canvas* fade = _manager->GetFadeCanvas();
+    if (fade != nullptr && fade->GetSurface() != nullptr) {
+        fade->Clear(Color(0, 0, 0, 255));
+        SetSurfaceAlpha(fade->GetSurface(), 0);
+    }
+}
+
+void ScreenTransitionCrossFade::RestorePicture() {
+    SDL_Surface* picture = ImageSurface(_image);
+    if (_imageState && picture != nullptr) SDL_SetAlpha(picture, _imageAlphaFlag, _imageAlpha);
+    _imageState = false;
+    _running = false;
+}
+
 void ScreenTransitionCrossFade::TransitionBegin() {
     if (_manager == nullptr) return;
+    _running = true;
     const int m = _manager->GetMasterAlpha();
     SDL_Surface* picture = ImageSurface(_image);
     _imageState = picture != nullptr;
@@ -66,14 +88,8 @@ void ScreenTransitionCrossFade::DoIt(Canvas* canvas, Rectangle* r) {
 void ScreenTransitionCrossFade::TransitionEnded() {
     if (_manager == nullptr) return;
     _manager->SetMasterAlpha(255);
-    Canvas* fade = _manager->GetFadeCanvas();
-    if (fade != nullptr && fade->GetSurface() != nullptr) {
-        fade->Clear(Color(0, 0, 0, 255));
-        SetSurfaceAlpha(fade->GetSurface(), 0);
-    }
+    RestoreFadeCanvas();
     SetSurfaceAlpha(_manager->GetPaintCanvas()->GetSurface(), _manager->GetMasterAlpha());
-    SDL_Surface* picture = ImageSurface(_image);
-    if (_imageState && picture != nullptr) SDL_SetAlpha(picture, _imageAlphaFlag, _imageAlpha);
-    _imageState = false;
+    RestorePicture();
     _manager->RepaintAll(false);
 }

@@ -11,6 +11,7 @@
 #include "foundation/Rectangle.h"
 #include "shell/AppScript.h"
 #include "stage/AnimationManager.h"
+#include "support/FrameOracle.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -58,6 +59,7 @@ inline void WriteMenu(const std::string& extra = "") {
 
 class ShellGame : public Framework {
 public:
+    ShellGame() { oracle.CheckPixels(false); }
     AnimationManager* CreateAnimationManager(bool) override {
         SDL_Surface* screen = SDL_SetVideoMode(GetAppWidth(), GetAppHeight(), 32, SDL_SWSURFACE);
         if (screen == nullptr) return nullptr;
@@ -72,12 +74,20 @@ public:
                             (std::this_thread::get_id() == mainThread ? "@main" : "@other"));
         return 1;
     }
-    // One frame ms of screen time later.
+    // One frame ms of screen time later; the frame oracle checks what the screen shows
+    // after it (unless a test turns it off).
     void Frame(uint32_t ms = 50) {
         clock->now += ms;
         DoIt();
+        if (checkFrames) {
+            EXPECT_EQ(oracle.Check(), "") << "after the frame at " << clock->now;
+        }
     }
     HandClock* clock = nullptr;  // owned by the primary screen
+    // The rules of a dark screen and of progress; the pixels are the stage tests' and the
+    // soak's to check.
+    tyvo::test::FrameOracle oracle{static_cast<Framework*>(this)};
+    bool checkFrames = true;
     std::vector<std::string> gameLoads;
     std::thread::id mainThread = std::this_thread::get_id();
 };

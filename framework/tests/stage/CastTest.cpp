@@ -66,7 +66,16 @@ TEST_F(CastTest, MovingToAnotherCastIsQuietAndLeavingQueuesTheMember) {
     EXPECT_FALSE(cast->Contains(m));
     EXPECT_TRUE(other.Contains(m));
     EXPECT_FALSE(cast->RemovedMembersContains(m));
+    // Not told it left, but the place it was shown on this cast's screen is painted again.
+    ASSERT_EQ(CastRects(), 1u);
+    EXPECT_EQ(*cast->GetDirtyRects()->front(), Rectangle(0, 0, 10, 10));
+    // A quiet removal on its own still leaves nothing to repaint.
+    Probe* q = new Probe(cast, 20, 20, 10, 10, 1, Color(), "q");
+    cast->ClearDirtyRects(true);
+    cast->Remove(q, true);
     EXPECT_EQ(CastRects(), 0u);
+    EXPECT_FALSE(cast->RemovedMembersContains(q));
+    delete q;
     m->SetCast(nullptr);
     EXPECT_TRUE(other.RemovedMembersContains(m));
     EXPECT_EQ(m->GetAnimationManager(), mgr);

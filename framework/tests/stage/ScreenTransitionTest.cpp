@@ -538,5 +538,6 @@ TEST_F(TransitionTest, PreviousBackgroundCanBeDeletedAtOnce) {
     EXPECT_TRUE(oldDeleted);
     EXPECT_EQ(cast->GetBackground(), nullptr);  // no freed picture left to paint
     Frame(10);
-    EXPECT_TRUE(SameRGB(Pixel(5, 5), kRed));  // nothing painted over the old pixels
+    // With no background left the screen shows its fill colour, not the freed picture.
+    EXPECT_TRUE(SameRGB(Pixel(5, 5), Color(0, 0, 0, 255)));
 }
