@@ -120,9 +120,12 @@ Rows.
                    (the outer hook or `*`, the inner hook or `Class::*`, the words it
                    leaves out; then the reason).
 
-Both sides of NDEBUG.  A file whose code, or the code of a library header it includes,
-holds a condition of the preprocessor is read twice, the second time with NDEBUG defined,
-and what either reading finds counts.
+Every side of the library's conditions.  A file whose code, or the code of a library
+header it includes, is compiled on a condition of the preprocessor (#if, #ifdef, #ifndef,
+#elif) is read again with each macro the conditions name defined (NDEBUG as much as the
+library's own), and once more with all of them, and what any reading finds counts.  The
+compiler's own macros (reserved names: __clang__, _MSC_VER) are no condition of the
+library's.
 
 The inventory (docs/callouts.md).
 
@@ -179,6 +182,16 @@ PASS_KINDS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_FUNCTION
 
 
 # ---- reading one translation unit -------------------------------------------------------
+
+class Gone(list):
+    """The statements run when an answer says a kept object is gone; stop is the if after
+    which they follow (a good answer leaves there, by leave), when they are what follows it."""
+
+    def __init__(self, stmts, stop=None, leave=""):
+        super().__init__(stmts)
+        self.stop = stop
+        self.leave = leave
+
 
 class Node:
     __slots__ = ("c", "kind", "parent", "children", "start", "end", "toks", "br")
@@ -853,7 +866,7 @@ class TU:
         loop, elem = self.live_loop(n)
         if loop:
             out.append(("live-list", site["line"], loop, elem))
-        if site["kind"] == "call" and site["usage"] == "tested":
+        if site["kind"] == "call" and site["usage"] in ("tested", "stored"):
             self.answer_objects(n, site)
         if site["kind"] != "mech" or site["name"] not in ("CallOut", "CallOutEach"):
             return out
@@ -861,12 +874,11 @@ class TU:
         kept = self.kept_of(n, site["name"])
         site["kept"] = sorted(kept)
         gone = self.gone_branch(n, site["name"])
-        if gone is not None:
-            for line, what, obj in self.object_touches(gone, n.start):
-                if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept:
-                    out.append(("gone-branch", line, "the branch taken when %s says a kept object is gone %s"
-                                % (site["name"], what)))
-                    break
+        for line, what, obj in [t for g in (gone or []) for t in self.object_touches(g, n.start)]:
+            if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept:
+                out.append(("gone-branch", line, "the branch taken when %s says a kept object is gone %s"
+                            % (site["name"], what)))
+                break
         if site["name"] == "CallOut":
             seen = set()
             fresh = self.given_in(args)
@@ -920,7 +932,15 @@ class TU:
             return
         # a local the call gives a new value (an out parameter) is a new object from then on
         after, seen, fresh = [], set(), self.given_in([n])
-        for region in self.after_call(n, self.gone_branch(n, "CallOut")):
+        holder = n
+        while holder.parent is not None and holder.parent.kind in PASS_KINDS:
+            holder = holder.parent
+        if holder.parent is not None and holder.parent.kind == K.VAR_DECL:
+            fresh.add(holder.parent.c.get_usr())  # the answer kept in a local is the object it gives
+        gone = self.gone_branch(n, "CallOut")
+        site["gone_objs"] = [(line, what, o, self.obj_class(o)) for g in (gone or [])
+                             for line, what, o in self.object_touches(g, n.start)]
+        for region in self.after_call(n, gone):
             for line, what, o in self.object_touches(region, n.start):
                 if o in seen or o in fresh or self.retested(o, n, line):
                     continue
@@ -1046,9 +1066,12 @@ class TU:
             yield from self.walk_nodes(ch)
 
     def gone_branch(self, n, name):
-        """The statement run when the answer says an object is gone (the branch of the if
-        that tests it), or None."""
-        x, negated = n, False
+        """The statements run when the answer says an object is gone, or None: the branch of
+        the if that tests it (the then-branch of if (!CallOut(...)) and of
+        if (end == WalkEnd::OwnerGone), the else-branch of if (CallOut(...)) and of
+        if (end != WalkEnd::OwnerGone)), or, where the if has no such else and the branch
+        taken on a good answer leaves (return, break, continue), what follows the if."""
+        x, negated, anded = n, False, False
         while x.parent is not None:
             p = x.parent
             if p.kind in PASS_KINDS or self.converts(p):
@@ -1061,9 +1084,11 @@ class TU:
             if p.kind == K.BINARY_OPERATOR:
                 op = op_of(p)
                 if op in ("&&", "||"):
+                    anded = anded or op == "&&"
                     x = p
                     continue
                 if op in ("==", "!=") and name == "CallOutEach":
+                    # the test is true when the walk ended with its owner gone (==) or not (!=)
                     other = [strip(ch) for ch in p.children if ch is not x]
                     if other and other[0] is not None and other[0].c.spelling == "OwnerGone":
                         negated = negated != (op == "==")
@@ -1080,13 +1105,56 @@ class TU:
                 return None
             if p.kind == K.IF_STMT and self.is_condition(p, x):
                 br = self.branches(p)
-                if name == "CallOutEach":
-                    negated = not negated
                 if negated:
-                    return br[0] if br else None
-                return br[1] if len(br) > 1 else None
+                    return Gone(br[:1]) if br else None
+                if len(br) > 1:
+                    return Gone(br[1:2])
+                # if (CallOut(...)) return;  what follows runs only when the answer says gone
+                # (behind &&, it also runs when the call was never made)
+                leave = self.leaves(br[0]) if br and not anded else ""
+                if leave:
+                    return Gone(self.rest_after(p), stop=p, leave=leave)
+                return None
             return None
         return None
+
+    def leaves(self, st):
+        """How a statement always leaves the code that follows it: 'return', 'break',
+        'continue', or ''."""
+        k = st.kind
+        if k in (K.RETURN_STMT, K.GOTO_STMT, K.CXX_THROW_EXPR):
+            return "return"
+        if k == K.BREAK_STMT:
+            return "break"
+        if k == K.CONTINUE_STMT:
+            return "continue"
+        if k == K.COMPOUND_STMT:
+            for ch in st.children:
+                got = self.leaves(ch)
+                if got:
+                    return got
+            return ""
+        if k == K.IF_STMT:
+            br = self.branches(st)
+            got = [self.leaves(b) for b in br]
+            return got[0] if len(br) == 2 and all(got) else ""
+        return ""
+
+    def rest_after(self, st):
+        """The statements that follow st up to the end of the function or the callable (not
+        round a loop), to the first that leaves."""
+        out, x = [], st
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR or p.kind in LOOP_KINDS or p.kind == K.SWITCH_STMT:
+                break
+            if p.kind == K.COMPOUND_STMT:
+                for later in p.children[p.children.index(x) + 1:]:
+                    out.append(later)
+                    if self.leaves(later):
+                        return out
+            x = p
+        return out
 
     def scope_of(self, n):
         x = n
@@ -1115,6 +1183,13 @@ class TU:
                 x = p
                 continue
             if p.kind == K.COMPOUND_STMT:
+                if gone is not None and x is gone.stop:
+                    # if (CallOut(...)) return;  what follows is the gone path
+                    if gone.leave == "return":
+                        return out
+                    leaving = K.BREAK_STMT if gone.leave == "break" else K.CONTINUE_STMT
+                    x = p
+                    continue
                 for st in p.children[p.children.index(x) + 1:]:
                     out.append(st)
                     if st.kind in (K.RETURN_STMT, K.GOTO_STMT):
@@ -1125,7 +1200,7 @@ class TU:
             elif p.kind == K.IF_STMT:
                 br = self.branches(p)
                 if x not in br:
-                    out.extend(b for b in br if b is not gone)
+                    out.extend(b for b in br if gone is None or b not in gone)
             elif p.kind in LOOP_KINDS:
                 out.extend(ch for ch in p.children if ch is not x)
             elif p.kind == K.BINARY_OPERATOR and op_of(p) in ("&&", "||", ","):
@@ -1790,23 +1865,31 @@ def parse_one(job):
         r.visit(tu.cursor)
     out = dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
                setters=r.setters)
-    if diags or not conditional(path, tu, src):
+    if diags:
         return out
-    # Code a release build compiles and a debug build does not (or the other way round): the
-    # file is read again with NDEBUG defined, and what that reading finds is added.
-    global _SEEN_NDEBUG
-    try:
-        _SEEN_NDEBUG
-    except NameError:
-        _SEEN_NDEBUG = set()
-    tu2 = index.parse(path, args=flags + ["-DNDEBUG"])
-    diags2 = ["%s:%s: %s (with NDEBUG)" % (d.location.file, d.location.line, d.spelling) for d in tu2.diagnostics
-              if d.severity >= ci.Diagnostic.Error]
-    if diags2:
-        out["diags"] = diags2
-        return out
-    r2 = TU(src, flags, _SEEN_NDEBUG)
-    r2.visit(tu2.cursor)
+    # Code compiled only on a condition of the preprocessor: the file is read again with each
+    # macro of the library's own conditions defined (NDEBUG among them), and with all of them
+    # at once, and what each reading finds is added.
+    macros = conditional(path, tu, src)
+    readings = [[m] for m in macros] + ([macros] if len(macros) > 1 else [])
+    for defined in readings:
+        seen = _SEEN_BY.setdefault(tuple(defined), set())
+        tu2 = index.parse(path, args=flags + ["-D" + m for m in defined])
+        diags2 = ["%s:%s: %s (with %s)" % (d.location.file, d.location.line, d.spelling, ", ".join(defined))
+                  for d in tu2.diagnostics if d.severity >= ci.Diagnostic.Error]
+        if diags2:
+            out["diags"] = diags2
+            return out
+        r2 = TU(src, flags, seen)
+        r2.visit(tu2.cursor)
+        merge(out, r2)
+    return out
+
+
+_SEEN_BY = {}
+
+
+def merge(out, r2):
     for k in ("classes", "methods", "setters"):
         for key, v in getattr(r2, k).items():
             out[k].setdefault(key, v)
@@ -1819,30 +1902,35 @@ def parse_one(job):
         f["sites"].extend(x for x in f2["sites"] if (x["file"], x["line"], x["kind"], x["callee"]) not in have)
         for i, uses in f2["param_uses"].items():
             f["param_uses"].setdefault(i, []).extend(uses)
-    return out
 
 
-CONDITIONAL = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b", re.M)
+CONDITIONAL = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b(.*)$", re.M)
 
 
 def conditional(path, tu, src):
-    """Whether the file, or a header of the library it includes, compiles code only on a
-    condition of the preprocessor (NDEBUG among them)."""
+    """The macros the file, or a header of the library it includes, compiles code on:
+    those named in its #if, #ifdef, #ifndef and #elif lines, but for the compiler's own
+    (__clang__, _MSC_VER: reserved names) and `defined`."""
     files = {path}
     for inc in tu.get_includes():
         nm = os.path.abspath(inc.include.name)
         if nm.startswith(src + os.sep):
             files.add(nm)
+    out = set()
     for nm in files:
         if nm not in _CONDITIONAL_FILES:
+            found = set()
             try:
                 with open(nm, encoding="utf-8", errors="replace") as fh:
-                    _CONDITIONAL_FILES[nm] = bool(CONDITIONAL.search(fh.read()))
+                    for cond in CONDITIONAL.findall(fh.read()):
+                        cond = re.sub(r"//.*|/\*.*?\*/", "", cond)
+                        found.update(w for w in re.findall(r"\b[A-Za-z_]\w*\b", cond)
+                                     if w != "defined" and not re.match(r"^_[_A-Z]", w))
             except OSError:
-                _CONDITIONAL_FILES[nm] = False
-        if _CONDITIONAL_FILES[nm]:
-            return True
-    return False
+                pass
+            _CONDITIONAL_FILES[nm] = found
+        out |= _CONDITIONAL_FILES[nm]
+    return sorted(out)
 
 
 _CONDITIONAL_FILES = {}
@@ -2383,6 +2471,12 @@ class Check:
                         (s["arg_objs"][int(k[1:])] if int(k[1:]) < len(s["arg_objs"]) else "")
                     if o:
                         mine.add(o)
+                for line, what, o, cls in s.get("gone_objs", []):
+                    if o in mine and self.watchable(cls):
+                        self.add(s["file"], line, "gone-branch",
+                                 "%s: the branch taken when %s (line %d) says an object is gone %s" % (
+                                     f["qual"], self.site_name(s), s["line"], what))
+                        break
                 for line, what, o, cls in s["after_objs"]:
                     if o in mine or not self.watchable(cls):
                         continue

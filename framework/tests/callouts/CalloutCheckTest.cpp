@@ -70,6 +70,8 @@ public:
     virtual void OnLand(int x);
     void Land(int x);
     [[nodiscard]] bool Follow(Trail* trail, int x);
+    void Shake(int x);
+    void Nudge(int x);
     void SetListener(SpriteListener* listener) { _listener = listener; }
     void SetHandler(MoveHandler handler) { _handler = handler; }
     int Watched() const { return _x; }  // what the mechanism watches: a game may delete a sprite
@@ -191,6 +193,17 @@ void Sprite::Land(int x) {
 
 bool Sprite::Follow(Trail* trail, int x) {
     return Tell(trail, x);
+}
+
+void Sprite::Shake(int x) {
+    const WalkEnd end =
+        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, child); });
+    if (end != WalkEnd::OwnerGone) _drags = 0;
+}
+
+void Sprite::Nudge(int x) {
+    if (CallOut([&] { OnMove(x); }, this)) return;
+    ++thrown;
 }
 )";
 
@@ -478,6 +491,34 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
         {"a template's hook whose row is missing for one class it is made with",
          kSpriteSource, Replaced(kInventory, "| `Trail::OnMove` | `Sprite::Tell` | self | — |\n", ""),
          "framework/src/stage/Sprite.cpp:60: missing-row: Sprite::Tell calls Trail::OnMove into game code"},
+        {"the branch a walk takes when its owner is gone, tested with ==, touches the owner",
+         Replaced(kSpriteSource, "    if (end != WalkEnd::OwnerGone) _drags = 0;\n",
+                  "    if (end == WalkEnd::OwnerGone) _drags = 0;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:98: gone-branch: Sprite::Shake: the branch taken when CallOutEach says a kept "
+         "object is gone touches this (_drags)"},
+        {"an inverted test that leaves on a good answer falls through into the gone path",
+         Replaced(kSpriteSource, "    if (CallOut([&] { OnMove(x); }, this)) return;\n    ++thrown;\n",
+                  "    if (CallOut([&] { OnMove(x); }, this)) return;\n    ++_drags;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:103: gone-branch: Sprite::Nudge: the branch taken when CallOut says a kept "
+         "object is gone touches this (_drags)"},
+        {"a library function's answer kept in a local, its good answer leaving",
+         Replaced(kSpriteSource, "    if (const auto alive = Move(x); !alive) return;\n",
+                  "    const bool alive = Move(x);\n    if (alive) return;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:39: gone-branch: Sprite::Drop: the branch taken when Sprite::Move (line 37) "
+         "says an object is gone touches this (_drags)"},
+        {"a hook called bare only where a macro of the library's own is defined",
+         Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
+                  "#if defined(TYVO_QUIET_LISTENERS)  // a build of its own\n"
+                  "    if (listener != nullptr) listener->Moved(x);\n"
+                  "#else\n"
+                  "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n"
+                  "#endif\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:28: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
+         "CallOut"},
     };
     const std::vector<CheckRun> runs = CheckEach(mistakes);
     ASSERT_EQ(runs.size(), mistakes.size());
