@@ -87,7 +87,9 @@ watched (CallOut's kept objects, CallOutEach's owner):
                    objects, given before the call) that the CallOut does not keep, and
                    no watch of it (a WatchedPtr or a Lifeline::Watch made from it) is
                    tested between.  Touched: a member read or called through it, `*` on
-                   it; a local given a new value after the call is a new object.  The same
+                   it, also inside a callable made after the call (the next call-out's:
+                   a pointer copied from a field before a hook is stale inside it); a
+                   local given a new value after the call is a new object from there on.  The same
                    after a tested answer of an ordinary library function that may reach
                    game code that deletes: the answer vouches for what every such call in
                    that function keeps and tests (CallOut's kept objects, CallOutEach's
@@ -97,15 +99,25 @@ watched (CallOut's kept objects, CallOutEach's owner):
   gone-branch      the branch an if takes when the answer says a kept object is gone (the
                    then-branch of if (!CallOut(...)), the else-branch of if (CallOut(...)),
                    through && and ||, a local holding the answer, and CallOutEach's
-                   OwnerGone) touches a kept object: it may be the one that is gone.
+                   OwnerGone: the then-branch of == OwnerGone, the else-branch of !=), or,
+                   where the if has no such else and the branch a good answer takes leaves
+                   (if (CallOut(...)) return;), what follows the if, touches a kept object:
+                   it may be the one that is gone.  The same for a tested answer of an
+                   ordinary library function and what that answer vouches for.
   live-list        a call whose answer is tested and that may reach game code that
                    deletes, made inside a range-for or a loop over iterators of a list of
                    objects the mechanism can watch, a list the game may change there (a
                    member list, a global, a reference to one), with the loop going on
-                   after the call; or a library function handed such a callable along
-                   with the begin or end of such a list: the walk goes through
-                   CallOutEach, which watches each element and its owner.  A loop by index
-                   that reads the list again at each step invalidates nothing.
+                   after the call; a loop by index over such a list whose bound is read
+                   once (its condition does not read the list again: a count kept in a
+                   local); any of these over a local copy of such a list (an element the
+                   game deletes stays in the copy); or a library function handed such a
+                   callable along with the begin or end of such a list: the walk goes
+                   through CallOutEach, which watches each element and its owner.  A loop
+                   by index that reads the list again at each step invalidates nothing.
+  walk-owner       a CallOutEach over a member list (holder->list, or the object's own)
+                   handed as its owner anything but the object holding that list: the walk
+                   would go on over the list of a deleted holder.
 
 Rows.
   narrowed         a hook the library calls from inside its own handling of another hook
@@ -653,6 +665,8 @@ class TU:
             site["kept"] = sorted(self.kept_of(n, name))
         if self.fn["ctor"]:
             site["ctor_after"] = self.ctor_after(n)
+        if site["kind"] == "mech" and name == "CallOutEach":
+            site["walk_owner"] = self.walk_owner(n)
         site["live_args"] = ""
         if site["lids"]:
             for a in self.call_args(n):
@@ -677,6 +691,47 @@ class TU:
                     nm = self.callable_name_decl(x.c.referenced)
                     if nm is not None:
                         site["handed"].append((i, nm))
+
+    def walk_owner(self, n):
+        """A CallOutEach handed an owner other than the object holding the list it walks:
+        (the owner as written, the list, its holder), or None.  A list held by no object the
+        check can name (a local, a parameter, a global) is left alone."""
+        args = self.call_args(n)
+        if len(args) < 3:
+            return None
+        lst = strip(args[1])
+        if lst is None or lst.kind != K.MEMBER_REF_EXPR or lst.c.referenced is None or \
+                lst.c.referenced.kind != K.FIELD_DECL:
+            return None
+        holder = self.object_key(strip(lst.children[0]) if lst.children else None)
+        owner = self.object_key(strip(args[0]), owner=True)
+        if holder is None or owner == holder:
+            return None
+        def text(x):
+            return "".join(sp for sp, _ in tokens(x)) or "?"
+        return (text(args[0]), lst.c.spelling,
+                "this" if holder == "this" else text(lst.children[0]))
+
+    def object_key(self, x, owner=False):
+        """The object an expression names: 'this', a local's usr, 'field:' and a member of
+        the object itself; None for anything else.  The list's holder is read from the base
+        of a member (None: the object itself)."""
+        if x is None:
+            return "this" if not owner else None
+        if x.kind == K.CALL_EXPR and self.on_this(x) and len(x.children) == 1 and \
+                x.c.type.get_canonical().kind == ci.TypeKind.POINTER:
+            return "this"  # Self()
+        if x.kind == K.CALL_EXPR and x.c.spelling == "get" and x.children:
+            head = strip(x.children[0])
+            if head is not None and head.kind == K.MEMBER_REF_EXPR and head.children:
+                return self.object_key(strip(head.children[0]), owner)
+        if x.kind == K.CXX_THIS_EXPR:
+            return "this"
+        if x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
+            return x.c.referenced.get_usr()
+        if x.kind == K.MEMBER_REF_EXPR and self.own_field(x):
+            return "field:" + x.c.referenced.get_usr()
+        return None
 
     def param_index(self, x):
         """The position of the parameter an expression names, or None."""
@@ -883,7 +938,7 @@ class TU:
             seen = set()
             fresh = self.given_in(args)
             for region in self.after_call(n, gone):
-                for line, what, obj in self.object_touches(region, n.start):
+                for line, what, obj in self.object_touches(region, n.start, callables=True):
                     if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept or obj in seen or \
                             obj in fresh or self.retested(obj, n, line):
                         continue
@@ -941,7 +996,7 @@ class TU:
         site["gone_objs"] = [(line, what, o, self.obj_class(o)) for g in (gone or [])
                              for line, what, o in self.object_touches(g, n.start)]
         for region in self.after_call(n, gone):
-            for line, what, o in self.object_touches(region, n.start):
+            for line, what, o in self.object_touches(region, n.start, callables=True):
                 if o in seen or o in fresh or self.retested(o, n, line):
                     continue
                 seen.add(o)
@@ -1208,44 +1263,56 @@ class TU:
             x = p
         return out
 
-    def object_touches(self, n, before):
+    def object_touches(self, n, before, callables=False):
         """The objects a statement touches: (line, what, 'this' or the usr of a local or a
-        parameter holding a pointer or a reference made before offset `before`)."""
+        parameter holding a pointer or a reference made before offset `before`); with
+        callables, also inside the callables it makes (a pointer copied before a call-out
+        and used inside the next call-out's callable is touched there).  A local given a
+        new value is a new object from there on: what follows touches that one."""
+        got = sorted(self.touches_at(n, before, callables), key=lambda t: t[0])
+        made, out = set(), []
+        for _, line, what, obj in got:
+            if obj.startswith("="):
+                made.add(obj[1:])
+            elif obj not in made:
+                out.append((line, what, obj))
+        return out
+
+    def touches_at(self, n, before, callables):
         out = []
         k = n.kind
-        if k == K.LAMBDA_EXPR:
+        if k == K.LAMBDA_EXPR and not callables:
             return out
         if k == K.MEMBER_REF_EXPR:
             b = strip(n.children[0]) if n.children else None
             r = n.c.referenced
             if b is None and r is not None and (r.kind == K.FIELD_DECL or (r.kind == K.CXX_METHOD and
                                                                              not r.is_static_method())):
-                out.append((n.c.location.line, "touches this (%s)" % n.c.spelling, "this"))
+                out.append((n.start, n.c.location.line, "touches this (%s)" % n.c.spelling, "this"))
             elif b is not None and b.kind == K.DECL_REF_EXPR and self.deref(n):
                 v = b.c.referenced
                 if v is not None and is_local_var(v) and v.extent.start.offset < before and self.holds_object(v):
                     self.obj_classes[v.get_usr()] = self.pointee_class(v)
                     self.obj_spellings[v.get_usr()] = v.spelling
-                    out.append((n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling), v.get_usr()))
+                    out.append((n.start, n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling),
+                                v.get_usr()))
         elif k == K.CXX_THIS_EXPR:
-            out.append((n.c.location.line, "touches this", "this"))
+            out.append((n.start, n.c.location.line, "touches this", "this"))
         elif k == K.UNARY_OPERATOR and n.children and op_of(n) == "*":
             b = strip(n.children[0])
             if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
                     b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
                 self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
                 self.obj_spellings[b.c.referenced.get_usr()] = b.c.spelling
-                out.append((n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
+                out.append((n.start, n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
         elif k in (K.BINARY_OPERATOR,) and n.children and op_of(n) == "=":
-            # a local given a new value is a new object from then on
+            # a local given a new value is a new object from then on (its value is read first)
             lhs = strip(n.children[0])
             if lhs is not None and lhs.kind == K.DECL_REF_EXPR and lhs.c.referenced is not None:
-                out.append((n.c.location.line, "", "=" + lhs.c.referenced.get_usr()))
+                out.append((n.end, n.c.location.line, "", "=" + lhs.c.referenced.get_usr()))
         for ch in n.children:
-            out.extend(self.object_touches(ch, before))
-        # a local made new after the call is no longer the object the call was told of
-        fresh = {o[1:] for _, _, o in out if o.startswith("=")}
-        return [t for t in out if not t[2].startswith("=") and t[2] not in fresh]
+            out.extend(self.touches_at(ch, before, callables))
+        return out
 
     def pointee_class(self, v):
         d = v.type.get_canonical().get_pointee().get_declaration()
@@ -1262,11 +1329,20 @@ class TU:
         return False
 
     def retested(self, obj, call, line):
-        """An object whose watch is tested again after the call, before it is touched."""
-        for v in self.walk_nodes(self.scope_of(call)):
+        """An object whose watch is tested again after the call, before it is touched: a
+        watch made from it, or the watch it was read from (Receiver* r = held.get())."""
+        scope = self.scope_of(call)
+        watches = set()
+        for v in self.walk_nodes(scope):
+            if v.kind == K.VAR_DECL and v.c.get_usr() == obj:
+                for d in self.walk_nodes(v):
+                    if d.kind == K.DECL_REF_EXPR and d.c.referenced is not None and \
+                            any(w in d.c.referenced.type.get_canonical().spelling for w in SAFE_LOCAL_TYPES):
+                        watches.add(d.c.referenced.get_usr())
+        for v in self.walk_nodes(scope):
             if v.kind != K.VAR_DECL or v.start > call.start:
                 continue
-            if obj not in self.object_names_of_var(v):
+            if obj not in self.object_names_of_var(v) and v.c.get_usr() not in watches:
                 continue
             for u in self.uses_of(v.c.get_usr(), self.scope_of(call)):
                 if call.end < u.start and u.c.location.line <= line and self.in_test(u):
@@ -1311,6 +1387,9 @@ class TU:
                 return "", ""  # the walk ends after the call: nothing of the list is read again
             if p.kind in LOOP_KINDS and x is self.loop_body(p):
                 what, elem = self.live_list(p)
+                if what.endswith(", a copy of a list"):
+                    return "the call is made inside a plain loop over %s, whose elements the game may " \
+                           "delete there; the walk goes through CallOutEach" % what, elem
                 if what:
                     return "the call is made inside a plain loop over %s, which the game may change or " \
                            "empty there; the walk goes through CallOutEach" % what, elem
@@ -1321,25 +1400,63 @@ class TU:
         return loop.children[-1] if loop.kind != K.DO_STMT else loop.children[0]
 
     def live_list(self, loop):
-        """The list a range-for or a loop over iterators walks, when the game may change it,
-        and the class of its elements.  A loop by index that reads the list again at every
-        step (i < list.size(), list[i]) touches no iterator the change invalidates."""
+        """The list a loop around a call walks, when an element may be gone by the time the
+        walk reaches it, and the class of its elements: a range-for or a loop over
+        iterators of a list the game may change there (a member list, a global, a reference
+        to one), a loop by index over such a list whose bound is read once (the list is not
+        read again in the loop's condition), or any of these over a local copy of a list
+        (an element the game deletes stays in the copy).  A loop by index that reads the
+        list again at every step (i < list.size(), list[i]) touches no iterator the change
+        invalidates."""
+        body = self.loop_body(loop)
         if loop.kind == K.CXX_FOR_RANGE_STMT:
             rng = [ch for ch in loop.children[:-1] if ch.kind != K.VAR_DECL]
             for r in rng:
                 x = strip(r)
                 if x is not None and self.is_live(x):
                     return x.c.spelling or "a list", self.element_class(x.c.type)
+                if x is not None and self.is_copy(x):
+                    return "%s, a copy of a list" % x.c.spelling, self.element_class(x.c.type)
             return "", ""
-        for ch in loop.children:
-            if ch is self.loop_body(loop):
-                continue
+        head = [ch for ch in loop.children if ch is not body]
+        for ch in head:
             for d in self.walk_nodes(ch):
-                if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("end", "cend") and d.children:
+                if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("begin", "cbegin", "end", "cend", "rbegin",
+                                                                    "rend") and d.children:
                     b = strip(d.children[0])
                     if b is not None and self.is_live(b):
                         return b.c.spelling or "a list", self.element_class(b.c.type)
+                    if b is not None and self.is_copy(b):
+                        return "%s, a copy of a list" % b.c.spelling, self.element_class(b.c.type)
+        # by index: list[i], list.at(i) in the body
+        for d in self.walk_nodes(body):
+            b = None
+            if d.kind == K.CALL_EXPR and d.c.spelling == "operator[]" and d.children:
+                b = strip(d.children[0])
+            elif d.kind == K.MEMBER_REF_EXPR and d.c.spelling == "at" and d.children:
+                b = strip(d.children[0])
+            if b is None or b.c.referenced is None:
+                continue
+            if self.is_copy(b):
+                return "%s, a copy of a list" % b.c.spelling, self.element_class(b.c.type)
+            if not self.is_live(b):
+                continue
+            usr = b.c.referenced.get_usr()
+            reread = any(x.kind in (K.MEMBER_REF_EXPR, K.DECL_REF_EXPR) and x.c.referenced is not None and
+                         x.c.referenced.get_usr() == usr
+                         for ch in head if ch.kind not in (K.DECL_STMT, K.VAR_DECL) for x in self.walk_nodes(ch))
+            if not reread:
+                return "%s with its bound read once" % b.c.spelling, self.element_class(b.c.type)
         return "", ""
+
+    def is_copy(self, x):
+        """A local container of pointers to the library's objects, held by value: a copy."""
+        if x.kind != K.DECL_REF_EXPR or x.c.referenced is None:
+            return False
+        r = x.c.referenced
+        return r.kind == K.VAR_DECL and is_local_var(r) and \
+            r.type.get_canonical().kind not in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE) and \
+            self.of_objects(r.type)
 
     def element_class(self, t):
         t = t.get_canonical()
@@ -2250,6 +2367,14 @@ class Check:
                                      "call into game code, to walk %s, which the game may change or empty there; "
                                      "the walk goes through CallOutEach" % (f["qual"], self.site_name(s),
                                                                              s["live_args"][0]))
+
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                if s.get("walk_owner") and s["reaching"]:
+                    owner, lst, holder = s["walk_owner"]
+                    self.add(s["file"], s["line"], "walk-owner",
+                             "%s: CallOutEach walks %s, which %s holds, but is handed %s as its owner: the walk "
+                             "goes on when %s is deleted" % (f["qual"], lst, holder, owner, holder))
 
         for usr, f, s in hook_sites:
             if not s["guarded"]:

@@ -509,6 +509,46 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "framework/src/stage/Sprite.cpp:39: gone-branch: Sprite::Drop: the branch taken when Sprite::Move (line 37) "
          "says an object is gone touches this (_drags)"},
+        {"a walk by index whose bound is read once, before the game may empty the list",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    const std::size_t count = _children.size();\n"
+                  "    for (std::size_t i = 0; i < count; ++i)\n"
+                  "        if (!CallOut([&] { _children[i]->OnMove(x); }, this)) return;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:54: live-list: Sprite::MoveChildren: the call is made inside a plain loop over "
+         "_children with its bound read once"},
+        {"a walk over a local copy of a list, whose elements the game may delete meanwhile",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    const std::vector<Sprite*> children = _children;\n"
+                  "    for (Sprite* child : children)\n"
+                  "        if (!CallOut([&] { child->OnMove(x); }, this)) return;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:54: live-list: Sprite::MoveChildren: the call is made inside a plain loop over "
+         "children, a copy of a list, whose elements the game may delete there"},
+        {"a walk handed an owner other than the object holding its list",
+         Replaced(kSpriteSource, "CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                                 "child); });\n    if (end == WalkEnd::OwnerGone) return;",
+                  "CallOutEach(_parent, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n    if (end == WalkEnd::OwnerGone) return;"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:53: walk-owner: Sprite::MoveChildren: CallOutEach walks _children, which this "
+         "holds, but is handed _parent as its owner"},
+        {"a pointer copied from a field before a hook, used inside the next call-out's callable",
+         Replaced(Replaced(kSpriteSource, "    if (!CallOut([&] { target->OnMove(x); }, this, target)) {",
+                           "    Sprite* parent = _parent;\n    if (!CallOut([&] { target->OnMove(x); }, this, target)) {"),
+                  "    RETURN_IF_GONE(CallOut([&] { OnMove(x); }, this));\n",
+                  "    RETURN_IF_GONE(CallOut([&] { parent->OnMove(x); }, this));\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:48: not-kept: Sprite::Throw: touches parent (OnMove) after the CallOut of line "
+         "43, which does not keep it"},
         {"a hook called bare only where a macro of the library's own is defined",
          Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
                   "#if defined(TYVO_QUIET_LISTENERS)  // a build of its own\n"
