@@ -667,6 +667,8 @@ class TU:
             site["ctor_after"] = self.ctor_after(n)
         if site["kind"] == "mech" and name == "CallOutEach":
             site["walk_owner"] = self.walk_owner(n)
+        if site["kind"] == "mech" and name == "CallOutStep" and not self.fn["ctor"]:
+            site["step_after"] = self.step_after(n)
         site["live_args"] = ""
         if site["lids"]:
             for a in self.call_args(n):
@@ -691,6 +693,24 @@ class TU:
                     nm = self.callable_name_decl(x.c.referenced)
                     if nm is not None:
                         site["handed"].append((i, nm))
+
+    def step_after(self, n):
+        """What the caller touches after a CallOutStep that the step does not keep (its
+        assertion watches only what it keeps): [(line, what, class)]."""
+        kept = set()
+        for a in self.call_args(n)[1:]:
+            kept |= self.object_names(a)
+        kept |= self.kept_by_name(n)
+        out, seen, fresh = [], set(), self.given_in(self.call_args(n))
+        for region in self.after_call(n, None):
+            for line, what, obj in self.object_touches(region, n.start, callables=True):
+                if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept or obj in seen or \
+                        obj in fresh or self.retested(obj, n, line):
+                    continue
+                seen.add(obj)
+                out.append((line, what, self.obj_class(obj)))
+            fresh |= self.given_in([region])
+        return out
 
     def walk_owner(self, n):
         """A CallOutEach handed an owner other than the object holding the list it walks:
@@ -1228,6 +1248,8 @@ class TU:
             p = x.parent
             if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
                 break
+            if p.kind == K.RETURN_STMT:
+                break  # return ... CallOut(...) ...: nothing after the statement runs
             if leaving is not None:
                 if p.kind in LOOP_KINDS:
                     if leaving == K.CONTINUE_STMT:
@@ -1298,6 +1320,13 @@ class TU:
                                 v.get_usr()))
         elif k == K.CXX_THIS_EXPR:
             out.append((n.start, n.c.location.line, "touches this", "this"))
+        elif k == K.CXX_DELETE_EXPR and n.children:
+            b = strip(n.children[0])
+            if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
+                    b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
+                self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
+                self.obj_spellings[b.c.referenced.get_usr()] = b.c.spelling
+                out.append((n.start, n.c.location.line, "deletes %s" % b.c.spelling, b.c.referenced.get_usr()))
         elif k == K.UNARY_OPERATOR and n.children and op_of(n) == "*":
             b = strip(n.children[0])
             if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
@@ -2375,6 +2404,14 @@ class Check:
                     self.add(s["file"], s["line"], "walk-owner",
                              "%s: CallOutEach walks %s, which %s holds, but is handed %s as its owner: the walk "
                              "goes on when %s is deleted" % (f["qual"], lst, holder, owner, holder))
+
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                for line, what, cls in s.get("step_after", []):
+                    if self.watchable(cls):
+                        self.add(s["file"], line, "not-kept", "%s: %s after the CallOutStep of line %d, which does "
+                                 "not keep it (its assertion watches only what it keeps)" % (f["qual"], what,
+                                                                                             s["line"]))
 
         for usr, f, s in hook_sites:
             if not s["guarded"]:

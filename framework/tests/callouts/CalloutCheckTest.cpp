@@ -549,6 +549,12 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "framework/src/stage/Sprite.cpp:48: not-kept: Sprite::Throw: touches parent (OnMove) after the CallOut of line "
          "43, which does not keep it"},
+        {"a step whose keep list lost what the caller touches after it",
+         Replaced(kSpriteSource, "    _x = x + CallOutStep([&] { return Step(); }, this);\n",
+                  "    const int step = CallOutStep([&] { return Step(); });\n    _x = x + step;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:25: not-kept: Sprite::Move: touches this (_x) after the CallOutStep of line 24, "
+         "which does not keep it"},
         {"a hook called bare only where a macro of the library's own is defined",
          Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
                   "#if defined(TYVO_QUIET_LISTENERS)  // a build of its own\n"
