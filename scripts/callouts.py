@@ -18,10 +18,13 @@ value (a local or a member that is no pointer or reference) reaches no override.
 made in a template on a receiver of the template's type (receiver->Name()) reaches the
 method of that name that each class the template's callers make it with has (a call per
 such hook, each with its own row), or, where a caller's argument is of no class the check
-knows, every method of that name; one made through a pointer to a member ((object->*pointer)()) every
-method of that class line with that type: it is a hook call when one of them is a hook.
+knows, every method of that name; one made through a pointer to a member ((object->*pointer)(),
+std::invoke(pointer, object)) every method of that class line with that type: it is a hook
+call when one of them is a hook.  A call a default argument makes is made at each call that
+leaves the argument out, as if written there.
 A call through a function pointer or a std::function held in a member or a global, in a
-local copy of one, in an element of a list of them, or in anything whose type is written
+local copy of one, in an element of a list of them (called directly or through std::invoke),
+or in anything whose type is written
 with a class's alias for a game's function, calls game code too; its row is named after
 the alias of its type in the class that declares it (WebUpdater::Exchange) or, for a plain
 pointer kept in a global, after the public function that sets it
@@ -578,7 +581,8 @@ class TU:
         if call_name(call) in MECH and strip(ch[0]) is not None and strip(ch[0]).kind == K.DECL_REF_EXPR:
             return ch[1:]  # the kept objects of a pack are not all counted as arguments
         try:
-            nargs = len(list(call.c.get_arguments()))
+            # a default argument (no place in the file) is not written at the call
+            nargs = sum(1 for a in call.c.get_arguments() if a.extent.start.file is not None)
         except Exception:
             nargs = len(ch) - 1
         if nargs == 0 and call.c.referenced is None:
@@ -595,9 +599,61 @@ class TU:
         return ("mech:" if name in MECH else "name:") + name
 
     def call(self, n):
+        self.call_made(n)
+        self.default_args(n)
+
+    def default_args(self, n):
+        """The calls a default argument makes, where the call leaves it out: made at the
+        call, as if written there."""
+        r = n.c.referenced
+        if r is None or r.kind not in (K.CXX_METHOD, K.FUNCTION_DECL, K.CONSTRUCTOR) or not self.in_src(r):
+            return
+        try:
+            given = list(n.c.get_arguments())
+        except Exception:
+            return
+        if not any(a.extent.start.file is None for a in given):
+            return
+        decls = [r, r.canonical] + ([r.get_definition()] if r.get_definition() is not None else [])
+        for i, a in enumerate(given):
+            if a.extent.start.file is not None:
+                continue
+            for d in decls:
+                try:
+                    params = list(d.get_arguments())
+                except Exception:
+                    params = []
+                if i >= len(params):
+                    continue
+                exprs = [ch for ch in params[i].get_children() if ch.kind.is_expression()]
+                if not exprs:
+                    continue
+                before = len(self.fn["sites"])
+                self.walk(build(exprs[-1], n))
+                for site in self.fn["sites"][before:]:
+                    site["line"] = n.c.location.line
+                    site["file"] = self.rel(n.c) if n.c.location.file else self.fn["file"]
+                break
+
+    def call_made(self, n):
         c = n.c
         r = c.referenced
         name = call_name(n)
+        if name == "invoke" and r is not None and not self.in_src(r):
+            # std::invoke(pointer to a member, object, ...), std::invoke(a game's function, ...)
+            args = self.call_args(n)
+            first = strip(args[0]) if args else None
+            if first is not None:
+                mptr = self.member_pointer_type(first.c.type)
+                site = dict(line=c.location.line, file=self.rel(c) if c.location.file else self.fn["file"],
+                            name=name)
+                if mptr is not None:
+                    site.update(kind="call", callee="mptr:" + mptr, qual="invoke", virtual=False, resolve="mptr")
+                    return self.finish_site(n, site, name, r)
+                nm = self.callable_name(first)
+                if nm is not None:
+                    site.update(kind="callable", callee="callable:" + nm[0], callable=nm)
+                    return self.finish_site(n, site, name, r)
         site = dict(line=c.location.line, file=self.rel(c) if c.location.file else self.fn["file"], name=name)
         if name in MECH and (r is None or r.kind in FUNC_KINDS):
             site["kind"] = "mech"
@@ -647,7 +703,11 @@ class TU:
                     site["recv_param"] = self.param_index(strip(head.children[0]))
             else:
                 return
-        if site["kind"] == "call" and r is not None and site["callee"] != r.get_usr():
+        return self.finish_site(n, site, name, r)
+
+    def finish_site(self, n, site, name, r):
+        if site["kind"] == "call" and r is not None and site["callee"] != r.get_usr() and \
+                not site["callee"].startswith("mptr:"):
             # a call of a template's specialization: the classes it is made with
             site["arg_cls"] = [self.arg_class(a) for a in self.call_args(n)]
         site["lambdas"] = self.lambdas(n)
@@ -776,7 +836,13 @@ class TU:
         """'class usr|function type' for a call through a pointer to a member function."""
         if head is None or head.kind != K.BINARY_OPERATOR or len(head.children) != 2:
             return None
-        t = head.children[1].c.type.get_canonical()
+        return self.member_pointer_type(head.children[1].c.type)
+
+    @staticmethod
+    def member_pointer_type(t):
+        t = t.get_canonical()
+        if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            t = t.get_pointee().get_canonical()
         if t.kind != ci.TypeKind.MEMBERPOINTER:
             return None
         try:

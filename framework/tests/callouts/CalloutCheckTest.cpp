@@ -72,6 +72,7 @@ public:
     [[nodiscard]] bool Follow(Trail* trail, int x);
     void Shake(int x);
     void Nudge(int x);
+    void Pace(int x);
     void SetListener(SpriteListener* listener) { _listener = listener; }
     void SetHandler(MoveHandler handler) { _handler = handler; }
     int Watched() const { return _x; }  // what the mechanism watches: a game may delete a sprite
@@ -204,6 +205,15 @@ void Sprite::Shake(int x) {
 void Sprite::Nudge(int x) {
     if (CallOut([&] { OnMove(x); }, this)) return;
     ++thrown;
+}
+
+namespace {
+Sprite* lead = nullptr;
+int Paced(int step = 1) { return step; }
+}  // namespace
+
+void Sprite::Pace(int x) {
+    _x = x + Paced() + (lead != nullptr ? 1 : 0);
 }
 )";
 
@@ -555,6 +565,20 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "framework/src/stage/Sprite.cpp:25: not-kept: Sprite::Move: touches this (_x) after the CallOutStep of line 24, "
          "which does not keep it"},
+        {"a hook called bare through std::invoke of a pointer to a member",
+         Replaced(kSpriteSource, "    CallOutLast([&] { (this->*hook)(x); });\n", "    std::invoke(hook, this, x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:68: bare-hook: Sprite::Repeat calls Sprite::OnMove into game code outside "
+         "CallOut"},
+        {"a game's function called bare through std::invoke",
+         Replaced(kSpriteSource, "    CallOutLast([&] { Run(_handler, x); });\n", "    std::invoke(_handler, x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:76: bare-hook: Sprite::Fire calls Sprite::MoveHandler into game code outside "
+         "CallOut"},
+        {"a hook called bare in a default argument, made where a call leaves the argument out",
+         Replaced(kSpriteSource, "int Paced(int step = 1)", "int Paced(int step = lead->Step())"), kInventory,
+         "framework/src/stage/Sprite.cpp:112: bare-hook: Sprite::Pace calls Sprite::Step into game code outside "
+         "CallOut"},
         {"a hook called bare only where a macro of the library's own is defined",
          Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
                   "#if defined(TYVO_QUIET_LISTENERS)  // a build of its own\n"
