@@ -153,7 +153,11 @@ The inventory (docs/callouts.md).
                    it calls into game code, or although its own definition is empty (so
                    the wrap is there for a game's override); or that it calls on another
                    object (not itself) when its own definition is empty (it is there only
-                   for what an override does).
+                   for what an override does); or that it calls as all that the
+                   callable given to CallOutStep does (a step is a call into game code
+                   whose row says `—`; a command that reaches game code wraps its own
+                   calls where it makes them, so a row moved to "Not call-outs" with a
+                   definition that calls into game code is still named there).
 
 Output: one line per place, `file:line: kind: message`, sorted, then the count; the exit
 code is 1 when anything was found, 2 when a file does not parse.
@@ -2951,6 +2955,9 @@ class Check:
                     why = "the library wraps it in CallOut, and its own definition is empty: it is there to be overridden"
                 elif own is not None and own["empty"] and not s["on_this"]:
                     why = "called on another object, its own definition is empty: it is there to be overridden"
+                elif wrapped and s["lambdas"][0][0] == "mech:CallOutStep":
+                    why = "the library makes it a step of its own work, through CallOutStep, as a call into game " \
+                          "code; the calls into game code its own definition makes are wrapped where it makes them"
                 else:
                     continue
                 self.add(s["file"], s["line"], "not-callout-called",

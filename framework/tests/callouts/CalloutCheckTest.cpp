@@ -73,6 +73,7 @@ public:
     void Shake(int x);
     void Nudge(int x);
     void Pace(int x);
+    virtual int Stride();
     void SetListener(SpriteListener* listener) { _listener = listener; }
     void SetHandler(MoveHandler handler) { _handler = handler; }
     int Watched() const { return _x; }  // what the mechanism watches: a game may delete a sprite
@@ -214,6 +215,11 @@ int Paced(int step = 1) { return step; }
 
 void Sprite::Pace(int x) {
     _x = x + Paced() + (lead != nullptr ? 1 : 0);
+    _x += CallOutStep([&] { return Stride(); }, this);
+}
+
+int Sprite::Stride() {
+    return CallOutStep([&] { return Step(); }, this);
 }
 )";
 
@@ -224,6 +230,7 @@ const char* const kInventory = R"(# Call-outs
 | `Sprite::OnMove` | `Sprite::Move`, `Sprite::Throw`, `Sprite::MoveChildren`, `Sprite::Tell`, `Sprite::Repeat` (from `Sprite::Drag`) | self | — |
 | `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |
 | `Sprite::Step` | `Sprite::Move` | — | — |
+| `Sprite::Stride` | `Sprite::Pace` | — | — |
 | `Sprite::MoveHandler` | `Sprite::Fire`, `Sprite::FireAll` | self | — |
 | `Sprite::OnLand` | `Sprite::Land` | self, cast | — |
 | `Trail::OnMove` | `Sprite::Tell` | self | — |
@@ -579,6 +586,12 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          Replaced(kSpriteSource, "int Paced(int step = 1)", "int Paced(int step = lead->Step())"), kInventory,
          "framework/src/stage/Sprite.cpp:112: bare-hook: Sprite::Pace calls Sprite::Step into game code outside "
          "CallOut"},
+        {"a step's row moved to the commands, though its definition calls into game code",
+         kSpriteSource,
+         Replaced(Replaced(kInventory, "| `Sprite::Stride` | `Sprite::Pace` | — | — |\n", ""),
+                  "Not call-outs: Sprite: Move", "Not call-outs: Sprite: Move, Stride"),
+         "framework/src/stage/Sprite.cpp:113: not-callout-called: Sprite::Pace calls Sprite::Stride as a hook, but "
+         "docs/callouts.md has it on a \"Not call-outs\" line (the library makes it a step of its own work"},
         {"a hook called bare only where a macro of the library's own is defined",
          Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
                   "#if defined(TYVO_QUIET_LISTENERS)  // a build of its own\n"
