@@ -146,6 +146,14 @@ The inventory (docs/callouts.md).
 
   missing-row      a hook call (or call through a game's function) whose method has no row.
   wrong-called-by  a row's "Called by" names a function that makes no call of that method.
+  kept-slots       a class holding a KeptSlots (the registry that sets its kept members to
+                   null when their object dies) does not name to it a pointer member of its
+                   own (a pointer, an array or a container of pointers) to an object a game
+                   may delete (one the mechanism can watch), that the class does not
+                   delete itself (in its destructor, or what that calls on the object: it
+                   owns it, and a game deleting it would delete it twice), and the
+                   member's comment does not say why it cannot dangle (the word "dangle"
+                   in it).
   not-callout-called
                    a method on a "Not call-outs" line that the library calls as a hook:
                    through virtual dispatch as all that the callable given to the
@@ -422,7 +430,7 @@ class TU:
                 p = p.semantic_parent
             self.classes[usr] = dict(name=c.spelling, qual=qual_name(c), file=self.rel(c), line=c.location.line,
                                      bases=bases, final=final, nodiscard=nodiscard, dtor=dtor, anon=anon,
-                                     header=c.location.file.name.endswith(".h"))
+                                     header=c.location.file.name.endswith(".h"), fields=self.fields(c))
         for ch in c.get_children():
             if ch.kind in CLASS_KINDS:
                 self.klass(ch)
@@ -430,6 +438,57 @@ class TU:
                 self.method(ch)
                 if ch.is_definition():
                     self.function(ch)
+
+    def fields(self, c):
+        """The class's own pointer members (a pointer, an array or a container of pointers) to
+        classes of the library, with the comment they carry, and whether it holds a KeptSlots:
+        [(usr, name, line, pointee usrs, comment)] and the KeptSlots members' names."""
+        out, slots = [], []
+        lines = None
+        for ch in c.get_children():
+            if ch.kind != K.FIELD_DECL:
+                continue
+            t = ch.type.get_canonical()
+            if t.spelling in ("KeptSlots", "class KeptSlots"):
+                slots.append(ch.spelling)
+                continue
+            pointees = []
+            for u in [t] + [t.get_template_argument_type(i) for i in range(max(self.targs(t), 0))] + \
+                    ([t.element_type] if t.kind == ci.TypeKind.CONSTANTARRAY else []):
+                u = u.get_canonical()
+                if u.kind == ci.TypeKind.POINTER:
+                    d = u.get_pointee().get_declaration()
+                    if d is not None and d.kind != K.NO_DECL_FOUND and self.in_src(d):
+                        d = d.get_definition() or d
+                        pointees.append(d.get_usr())
+            if not pointees:
+                continue
+            if lines is None:
+                try:
+                    with open(c.location.file.name, encoding="utf-8", errors="replace") as fh:
+                        lines = fh.read().split("\n")
+                except OSError:
+                    lines = []
+            # its own comment: on its line, or the comment over the run of members it opens
+            # or belongs to (no blank line between)
+            n = ch.location.line - 1
+            comment = lines[n].partition("//")[2] if n < len(lines) else ""
+            k = n - 1
+            while 0 <= k < len(lines) and lines[k].strip() and not lines[k].strip().startswith("//") and \
+                    lines[k].split("//")[0].rstrip().endswith(";") and not re.match(r"^\s*(public|protected|private)\s*:", lines[k]):
+                k -= 1
+            while 0 <= k < len(lines) and lines[k].strip().startswith("//"):
+                comment = lines[k].strip()[2:] + " " + comment
+                k -= 1
+            out.append((ch.get_usr(), ch.spelling, ch.location.line, pointees, comment))
+        return dict(pointers=out, slots=slots)
+
+    @staticmethod
+    def targs(t):
+        try:
+            return t.get_num_template_arguments()
+        except Exception:
+            return 0
 
     def method(self, c):
         usr = c.get_usr()
@@ -488,7 +547,30 @@ class TU:
         self.root = root
         self.params = params
         self.walk(body_node)
+        f["deletes"] = self.deleted_members(body_node)
         self.functions[usr] = f
+
+    def deleted_members(self, body):
+        """The members of the object itself a function deletes: delete _x, or delete of
+        each element of a member list walked (for (T* x : _list) delete x)."""
+        out = set()
+        for d in self.walk_nodes(body):
+            if d.kind != K.CXX_DELETE_EXPR or not d.children:
+                continue
+            x = strip(d.children[0])
+            if x is not None and x.kind == K.MEMBER_REF_EXPR and self.own_field(x):
+                out.add(x.c.referenced.get_usr())
+            elif x is not None and x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
+                p = d
+                while p.parent is not None and p.kind != K.CXX_FOR_RANGE_STMT:
+                    p = p.parent
+                if p.kind == K.CXX_FOR_RANGE_STMT and any(
+                        v.kind == K.VAR_DECL and v.c.get_usr() == x.c.referenced.get_usr() for v in p.children):
+                    for r in p.children[:-1]:
+                        r = strip(r)
+                        if r is not None and r.kind == K.MEMBER_REF_EXPR and self.own_field(r):
+                            out.add(r.c.referenced.get_usr())
+        return sorted(out)
 
     def walk(self, n):
         if n.kind == K.CALL_EXPR:
@@ -643,6 +725,12 @@ class TU:
         c = n.c
         r = c.referenced
         name = call_name(n)
+        if name == "Add" and r is not None and class_of(r) is not None and class_of(r).spelling == "KeptSlots":
+            # the members a holder names to its KeptSlots
+            for a in self.call_args(n):
+                x = strip(a)
+                if x is not None and x.kind == K.MEMBER_REF_EXPR and x.c.referenced is not None:
+                    self.fn.setdefault("kept_members", []).append(x.c.referenced.get_usr())
         if name == "invoke" and r is not None and not self.in_src(r):
             # std::invoke(pointer to a member, object, ...), std::invoke(a game's function, ...)
             args = self.call_args(n)
@@ -2552,6 +2640,7 @@ class Check:
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
         self.inventory(hook_sites)
+        self.kept_slots()
         self.narrowed()
         self.vouched_answers()
         self.steps_only(hook_sites)
@@ -2715,6 +2804,46 @@ class Check:
                     self.add(s["file"], line, "not-kept",
                              "%s: %s after %s (line %d), whose answer does not vouch for it" % (
                                  f["qual"], what, self.site_name(s), s["line"]))
+
+    def kept_slots(self):
+        """kept-slots: a class that holds a KeptSlots names to it every pointer member of its
+        own (a pointer, an array or a container of pointers) to an object a game may delete
+        (one the mechanism can watch), or says in the member's comment why it cannot dangle."""
+        named = {}
+        for usr, f in self.functions.items():
+            for m in f.get("kept_members", []):
+                named.setdefault(f["cls"], set()).add(m)
+        # what the class deletes itself, in its destructor or what that calls on it: it owns
+        # it, and a game deleting it would delete it twice
+        for usr, f in self.functions.items():
+            m = self.methods.get(usr)
+            if m is None or not m["dtor"]:
+                continue
+            seen, todo = {usr}, [usr]
+            while todo:
+                g = self.functions.get(todo.pop())
+                if g is None:
+                    continue
+                named.setdefault(f["cls"], set()).update(g.get("deletes", []))
+                for s in g["sites"]:
+                    if s["kind"] == "call" and s.get("on_this") and s["callee"] in self.functions and \
+                            s["callee"] not in seen:
+                        seen.add(s["callee"])
+                        todo.append(s["callee"])
+        for usr, c in sorted(self.classes.items(), key=lambda kv: (kv[1]["file"], kv[1]["line"])):
+            fields = c.get("fields") or {}
+            if not fields.get("slots"):
+                continue
+            for fusr, name, line, pointees, comment in fields["pointers"]:
+                if fusr in named.get(usr, ()) or "dangle" in comment.lower():
+                    continue
+                watched = [p for p in pointees if self.watchable(p)]
+                if not watched:
+                    continue
+                self.add(c["file"], line, "kept-slots",
+                         "%s::%s points to a %s, which a game may delete, but %s does not name it to its %s: name "
+                         "it there, or say in its comment why it cannot dangle" % (
+                             c["qual"], name, self.classes[watched[0]]["name"], c["qual"], fields["slots"][0]))
 
     def receiver_word(self, row):
         """The word of a row's "May delete" that names the object the hook is called on."""

@@ -30,6 +30,11 @@ decltype(auto) CallOutStep(Call&& call, const Kept*...) {
     return call();
 }
 enum class WalkEnd { Finished, Stopped, OwnerGone };
+class KeptSlots {
+public:
+    template <class... Members>
+    void Add(Members&...) {}
+};
 template <class Owner, class T, class Step>
 WalkEnd CallOutEach(const Owner*, const std::vector<T*>& list, Step&& step) {
     const std::vector<T*> walk = list;
@@ -54,7 +59,7 @@ class Trail;
 class Sprite {
 public:
     using MoveHandler = std::function<void(int x)>;
-    Sprite() = default;
+    Sprite();
     virtual ~Sprite();
     virtual void OnMove(int x);
     virtual int Step() const;
@@ -90,6 +95,7 @@ private:
     std::vector<Sprite*> _children;
     int _x = 0;
     int _drags = 0;
+    KeptSlots _kept;
 };
 
 // A class of its own with a hook of the same name as the sprite's.
@@ -220,6 +226,10 @@ void Sprite::Pace(int x) {
 
 int Sprite::Stride() {
     return CallOutStep([&] { return Step(); }, this);
+}
+
+Sprite::Sprite() {
+    _kept.Add(_parent, _children);
 }
 )";
 
@@ -592,6 +602,10 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
                   "Not call-outs: Sprite: Move", "Not call-outs: Sprite: Move, Stride"),
          "framework/src/stage/Sprite.cpp:113: not-callout-called: Sprite::Pace calls Sprite::Stride as a hook, but "
          "docs/callouts.md has it on a \"Not call-outs\" line (the library makes it a step of its own work"},
+        {"a holder's registry of kept members forgets a pointer member to an object a game may delete",
+         Replaced(kSpriteSource, "    _kept.Add(_parent, _children);\n", "    _kept.Add(_children);\n"), kInventory,
+         "framework/src/stage/Sprite.h:46: kept-slots: Sprite::_parent points to a Sprite, which a game may delete, but "
+         "Sprite does not name it to its _kept"},
         {"a hook called bare only where a macro of the library's own is defined",
          Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
                   "#if defined(TYVO_QUIET_LISTENERS)  // a build of its own\n"
