@@ -21,7 +21,8 @@ such hook, each with its own row), or, where a caller's argument is of no class 
 knows, every method of that name; one made through a pointer to a member ((object->*pointer)(),
 std::invoke(pointer, object)) every method of that class line with that type: it is a hook
 call when one of them is a hook.  A call a default argument makes is made at each call that
-leaves the argument out, as if written there.
+leaves the argument out, as if written there; one in a constructor's member initializer is
+made by the constructor.
 A call through a function pointer or a std::function held in a member or a global, in a
 local copy of one, in an element of a list of them (called directly or through std::invoke),
 or in anything whose type is written
@@ -546,6 +547,10 @@ class TU:
         self.fn = f
         self.root = root
         self.params = params
+        # a constructor's member initializers run before its body, and may call out too
+        for ch in root.children:
+            if ch is not body_node and ch.kind.is_expression():
+                self.walk(ch)
         self.walk(body_node)
         f["deletes"] = self.deleted_members(body_node)
         self.functions[usr] = f

@@ -606,6 +606,11 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          Replaced(kSpriteSource, "    _kept.Add(_parent, _children);\n", "    _kept.Add(_children);\n"), kInventory,
          "framework/src/stage/Sprite.h:46: kept-slots: Sprite::_parent points to a Sprite, which a game may delete, but "
          "Sprite does not name it to its _kept"},
+        {"a hook called bare in a constructor's member initializer",
+         Replaced(kSpriteSource, "Sprite::Sprite() {\n", "Sprite::Sprite() : _x(lead != nullptr ? lead->Step() : 0) {\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:120: bare-hook: Sprite::Sprite calls Sprite::Step into game code outside "
+         "CallOut"},
         {"a hook called bare only where a macro of the library's own is defined",
          Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
                   "#if defined(TYVO_QUIET_LISTENERS)  // a build of its own\n"
