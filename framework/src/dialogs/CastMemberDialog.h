@@ -314,8 +314,8 @@ protected:
     Canvas* _canvas = nullptr;                 // owned
     std::vector<Control*> _controls;           // owned
     std::vector<DialogItem*> _items;           // owned
-    // Subsets of _items: an item is deleted only by the dialog, after ForgetItem has taken
-    // it off them, so they cannot dangle.
+    // Subsets of _items: an item is deleted only by the dialog, which takes it off them
+    // (ForgetItem, Clear), so they cannot dangle.
     std::vector<DialogItem*> _buttons;
     std::vector<DialogItem*> _textInputs;      // the Tab order
     std::vector<ButtonInfo*> _buttonInfos;     // owned
@@ -349,8 +349,8 @@ protected:
     int _radioSetting = 0;
     int _timeOut = 0;
     bool _modeless = false;
-    // Items of _items: an item is deleted only by the dialog, after ForgetItem has cleared
-    // each of these that names it, so they cannot dangle.
+    // Items of _items: an item is deleted only by the dialog, which clears each of these
+    // that names it (ForgetItem, Clear), so they cannot dangle.
     DialogItem* _pressedItem = nullptr;
     DialogItem* _okButton = nullptr;
     DialogItem* _cancelButton = nullptr;
