@@ -18,10 +18,14 @@ value (a local or a member that is no pointer or reference) reaches no override.
 made in a template on a receiver of the template's type (receiver->Name()) reaches the
 method of that name that each class the template's callers make it with has (a call per
 such hook, each with its own row), or, where a caller's argument is of no class the check
-knows, every method of that name; one made through a pointer to a member ((object->*pointer)()) every
-method of that class line with that type: it is a hook call when one of them is a hook.
+knows, every method of that name; one made through a pointer to a member ((object->*pointer)(),
+std::invoke(pointer, object)) every method of that class line with that type: it is a hook
+call when one of them is a hook.  A call a default argument makes is made at each call that
+leaves the argument out, as if written there; one in a constructor's member initializer is
+made by the constructor.
 A call through a function pointer or a std::function held in a member or a global, in a
-local copy of one, in an element of a list of them, or in anything whose type is written
+local copy of one, in an element of a list of them (called directly or through std::invoke),
+or in anything whose type is written
 with a class's alias for a game's function, calls game code too; its row is named after
 the alias of its type in the class that declares it (WebUpdater::Exchange) or, for a plain
 pointer kept in a global, after the public function that sets it
@@ -87,7 +91,9 @@ watched (CallOut's kept objects, CallOutEach's owner):
                    objects, given before the call) that the CallOut does not keep, and
                    no watch of it (a WatchedPtr or a Lifeline::Watch made from it) is
                    tested between.  Touched: a member read or called through it, `*` on
-                   it; a local given a new value after the call is a new object.  The same
+                   it, also inside a callable made after the call (the next call-out's:
+                   a pointer copied from a field before a hook is stale inside it); a
+                   local given a new value after the call is a new object from there on.  The same
                    after a tested answer of an ordinary library function that may reach
                    game code that deletes: the answer vouches for what every such call in
                    that function keeps and tests (CallOut's kept objects, CallOutEach's
@@ -97,15 +103,25 @@ watched (CallOut's kept objects, CallOutEach's owner):
   gone-branch      the branch an if takes when the answer says a kept object is gone (the
                    then-branch of if (!CallOut(...)), the else-branch of if (CallOut(...)),
                    through && and ||, a local holding the answer, and CallOutEach's
-                   OwnerGone) touches a kept object: it may be the one that is gone.
+                   OwnerGone: the then-branch of == OwnerGone, the else-branch of !=), or,
+                   where the if has no such else and the branch a good answer takes leaves
+                   (if (CallOut(...)) return;), what follows the if, touches a kept object:
+                   it may be the one that is gone.  The same for a tested answer of an
+                   ordinary library function and what that answer vouches for.
   live-list        a call whose answer is tested and that may reach game code that
                    deletes, made inside a range-for or a loop over iterators of a list of
                    objects the mechanism can watch, a list the game may change there (a
                    member list, a global, a reference to one), with the loop going on
-                   after the call; or a library function handed such a callable along
-                   with the begin or end of such a list: the walk goes through
-                   CallOutEach, which watches each element and its owner.  A loop by index
-                   that reads the list again at each step invalidates nothing.
+                   after the call; a loop by index over such a list whose bound is read
+                   once (its condition does not read the list again: a count kept in a
+                   local); any of these over a local copy of such a list (an element the
+                   game deletes stays in the copy); or a library function handed such a
+                   callable along with the begin or end of such a list: the walk goes
+                   through CallOutEach, which watches each element and its owner.  A loop
+                   by index that reads the list again at each step invalidates nothing.
+  walk-owner       a CallOutEach over a member list (holder->list, or the object's own)
+                   handed as its owner anything but the object holding that list: the walk
+                   would go on over the list of a deleted holder.
 
 Rows.
   narrowed         a hook the library calls from inside its own handling of another hook
@@ -120,14 +136,25 @@ Rows.
                    (the outer hook or `*`, the inner hook or `Class::*`, the words it
                    leaves out; then the reason).
 
-Both sides of NDEBUG.  A file whose code, or the code of a library header it includes,
-holds a condition of the preprocessor is read twice, the second time with NDEBUG defined,
-and what either reading finds counts.
+Every side of the library's conditions.  A file whose code, or the code of a library
+header it includes, is compiled on a condition of the preprocessor (#if, #ifdef, #ifndef,
+#elif) is read again with each macro the conditions name defined (NDEBUG as much as the
+library's own), and once more with all of them, and what any reading finds counts.  The
+compiler's own macros (reserved names: __clang__, _MSC_VER) are no condition of the
+library's.
 
 The inventory (docs/callouts.md).
 
   missing-row      a hook call (or call through a game's function) whose method has no row.
   wrong-called-by  a row's "Called by" names a function that makes no call of that method.
+  kept-slots       a class holding a KeptSlots (the registry that sets its kept members to
+                   null when their object dies) does not name to it a pointer member of its
+                   own (a pointer, an array or a container of pointers) to an object a game
+                   may delete (one the mechanism can watch), that the class does not
+                   delete itself (in its destructor, or what that calls on the object: it
+                   owns it, and a game deleting it would delete it twice), and the
+                   member's comment does not say why it cannot dangle (the word "dangle"
+                   in it).
   not-callout-called
                    a method on a "Not call-outs" line that the library calls as a hook:
                    through virtual dispatch as all that the callable given to the
@@ -135,7 +162,11 @@ The inventory (docs/callouts.md).
                    it calls into game code, or although its own definition is empty (so
                    the wrap is there for a game's override); or that it calls on another
                    object (not itself) when its own definition is empty (it is there only
-                   for what an override does).
+                   for what an override does); or that it calls as all that the
+                   callable given to CallOutStep does (a step is a call into game code
+                   whose row says `—`; a command that reaches game code wraps its own
+                   calls where it makes them, so a row moved to "Not call-outs" with a
+                   definition that calls into game code is still named there).
 
 Output: one line per place, `file:line: kind: message`, sorted, then the count; the exit
 code is 1 when anything was found, 2 when a file does not parse.
@@ -179,6 +210,16 @@ PASS_KINDS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_FUNCTION
 
 
 # ---- reading one translation unit -------------------------------------------------------
+
+class Gone(list):
+    """The statements run when an answer says a kept object is gone; stop is the if after
+    which they follow (a good answer leaves there, by leave), when they are what follows it."""
+
+    def __init__(self, stmts, stop=None, leave=""):
+        super().__init__(stmts)
+        self.stop = stop
+        self.leave = leave
+
 
 class Node:
     __slots__ = ("c", "kind", "parent", "children", "start", "end", "toks", "br")
@@ -390,7 +431,7 @@ class TU:
                 p = p.semantic_parent
             self.classes[usr] = dict(name=c.spelling, qual=qual_name(c), file=self.rel(c), line=c.location.line,
                                      bases=bases, final=final, nodiscard=nodiscard, dtor=dtor, anon=anon,
-                                     header=c.location.file.name.endswith(".h"))
+                                     header=c.location.file.name.endswith(".h"), fields=self.fields(c))
         for ch in c.get_children():
             if ch.kind in CLASS_KINDS:
                 self.klass(ch)
@@ -398,6 +439,57 @@ class TU:
                 self.method(ch)
                 if ch.is_definition():
                     self.function(ch)
+
+    def fields(self, c):
+        """The class's own pointer members (a pointer, an array or a container of pointers) to
+        classes of the library, with the comment they carry, and whether it holds a KeptSlots:
+        [(usr, name, line, pointee usrs, comment)] and the KeptSlots members' names."""
+        out, slots = [], []
+        lines = None
+        for ch in c.get_children():
+            if ch.kind != K.FIELD_DECL:
+                continue
+            t = ch.type.get_canonical()
+            if t.spelling in ("KeptSlots", "class KeptSlots"):
+                slots.append(ch.spelling)
+                continue
+            pointees = []
+            for u in [t] + [t.get_template_argument_type(i) for i in range(max(self.targs(t), 0))] + \
+                    ([t.element_type] if t.kind == ci.TypeKind.CONSTANTARRAY else []):
+                u = u.get_canonical()
+                if u.kind == ci.TypeKind.POINTER:
+                    d = u.get_pointee().get_declaration()
+                    if d is not None and d.kind != K.NO_DECL_FOUND and self.in_src(d):
+                        d = d.get_definition() or d
+                        pointees.append(d.get_usr())
+            if not pointees:
+                continue
+            if lines is None:
+                try:
+                    with open(c.location.file.name, encoding="utf-8", errors="replace") as fh:
+                        lines = fh.read().split("\n")
+                except OSError:
+                    lines = []
+            # its own comment: on its line, or the comment over the run of members it opens
+            # or belongs to (no blank line between)
+            n = ch.location.line - 1
+            comment = lines[n].partition("//")[2] if n < len(lines) else ""
+            k = n - 1
+            while 0 <= k < len(lines) and lines[k].strip() and not lines[k].strip().startswith("//") and \
+                    lines[k].split("//")[0].rstrip().endswith(";") and not re.match(r"^\s*(public|protected|private)\s*:", lines[k]):
+                k -= 1
+            while 0 <= k < len(lines) and lines[k].strip().startswith("//"):
+                comment = lines[k].strip()[2:] + " " + comment
+                k -= 1
+            out.append((ch.get_usr(), ch.spelling, ch.location.line, pointees, comment))
+        return dict(pointers=out, slots=slots)
+
+    @staticmethod
+    def targs(t):
+        try:
+            return t.get_num_template_arguments()
+        except Exception:
+            return 0
 
     def method(self, c):
         usr = c.get_usr()
@@ -455,8 +547,35 @@ class TU:
         self.fn = f
         self.root = root
         self.params = params
+        # a constructor's member initializers run before its body, and may call out too
+        for ch in root.children:
+            if ch is not body_node and ch.kind.is_expression():
+                self.walk(ch)
         self.walk(body_node)
+        f["deletes"] = self.deleted_members(body_node)
         self.functions[usr] = f
+
+    def deleted_members(self, body):
+        """The members of the object itself a function deletes: delete _x, or delete of
+        each element of a member list walked (for (T* x : _list) delete x)."""
+        out = set()
+        for d in self.walk_nodes(body):
+            if d.kind != K.CXX_DELETE_EXPR or not d.children:
+                continue
+            x = strip(d.children[0])
+            if x is not None and x.kind == K.MEMBER_REF_EXPR and self.own_field(x):
+                out.add(x.c.referenced.get_usr())
+            elif x is not None and x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
+                p = d
+                while p.parent is not None and p.kind != K.CXX_FOR_RANGE_STMT:
+                    p = p.parent
+                if p.kind == K.CXX_FOR_RANGE_STMT and any(
+                        v.kind == K.VAR_DECL and v.c.get_usr() == x.c.referenced.get_usr() for v in p.children):
+                    for r in p.children[:-1]:
+                        r = strip(r)
+                        if r is not None and r.kind == K.MEMBER_REF_EXPR and self.own_field(r):
+                            out.add(r.c.referenced.get_usr())
+        return sorted(out)
 
     def walk(self, n):
         if n.kind == K.CALL_EXPR:
@@ -553,7 +672,8 @@ class TU:
         if call_name(call) in MECH and strip(ch[0]) is not None and strip(ch[0]).kind == K.DECL_REF_EXPR:
             return ch[1:]  # the kept objects of a pack are not all counted as arguments
         try:
-            nargs = len(list(call.c.get_arguments()))
+            # a default argument (no place in the file) is not written at the call
+            nargs = sum(1 for a in call.c.get_arguments() if a.extent.start.file is not None)
         except Exception:
             nargs = len(ch) - 1
         if nargs == 0 and call.c.referenced is None:
@@ -570,9 +690,67 @@ class TU:
         return ("mech:" if name in MECH else "name:") + name
 
     def call(self, n):
+        self.call_made(n)
+        self.default_args(n)
+
+    def default_args(self, n):
+        """The calls a default argument makes, where the call leaves it out: made at the
+        call, as if written there."""
+        r = n.c.referenced
+        if r is None or r.kind not in (K.CXX_METHOD, K.FUNCTION_DECL, K.CONSTRUCTOR) or not self.in_src(r):
+            return
+        try:
+            given = list(n.c.get_arguments())
+        except Exception:
+            return
+        if not any(a.extent.start.file is None for a in given):
+            return
+        decls = [r, r.canonical] + ([r.get_definition()] if r.get_definition() is not None else [])
+        for i, a in enumerate(given):
+            if a.extent.start.file is not None:
+                continue
+            for d in decls:
+                try:
+                    params = list(d.get_arguments())
+                except Exception:
+                    params = []
+                if i >= len(params):
+                    continue
+                exprs = [ch for ch in params[i].get_children() if ch.kind.is_expression()]
+                if not exprs:
+                    continue
+                before = len(self.fn["sites"])
+                self.walk(build(exprs[-1], n))
+                for site in self.fn["sites"][before:]:
+                    site["line"] = n.c.location.line
+                    site["file"] = self.rel(n.c) if n.c.location.file else self.fn["file"]
+                break
+
+    def call_made(self, n):
         c = n.c
         r = c.referenced
         name = call_name(n)
+        if name == "Add" and r is not None and class_of(r) is not None and class_of(r).spelling == "KeptSlots":
+            # the members a holder names to its KeptSlots
+            for a in self.call_args(n):
+                x = strip(a)
+                if x is not None and x.kind == K.MEMBER_REF_EXPR and x.c.referenced is not None:
+                    self.fn.setdefault("kept_members", []).append(x.c.referenced.get_usr())
+        if name == "invoke" and r is not None and not self.in_src(r):
+            # std::invoke(pointer to a member, object, ...), std::invoke(a game's function, ...)
+            args = self.call_args(n)
+            first = strip(args[0]) if args else None
+            if first is not None:
+                mptr = self.member_pointer_type(first.c.type)
+                site = dict(line=c.location.line, file=self.rel(c) if c.location.file else self.fn["file"],
+                            name=name)
+                if mptr is not None:
+                    site.update(kind="call", callee="mptr:" + mptr, qual="invoke", virtual=False, resolve="mptr")
+                    return self.finish_site(n, site, name, r)
+                nm = self.callable_name(first)
+                if nm is not None:
+                    site.update(kind="callable", callee="callable:" + nm[0], callable=nm)
+                    return self.finish_site(n, site, name, r)
         site = dict(line=c.location.line, file=self.rel(c) if c.location.file else self.fn["file"], name=name)
         if name in MECH and (r is None or r.kind in FUNC_KINDS):
             site["kind"] = "mech"
@@ -622,7 +800,11 @@ class TU:
                     site["recv_param"] = self.param_index(strip(head.children[0]))
             else:
                 return
-        if site["kind"] == "call" and r is not None and site["callee"] != r.get_usr():
+        return self.finish_site(n, site, name, r)
+
+    def finish_site(self, n, site, name, r):
+        if site["kind"] == "call" and r is not None and site["callee"] != r.get_usr() and \
+                not site["callee"].startswith("mptr:"):
             # a call of a template's specialization: the classes it is made with
             site["arg_cls"] = [self.arg_class(a) for a in self.call_args(n)]
         site["lambdas"] = self.lambdas(n)
@@ -640,6 +822,10 @@ class TU:
             site["kept"] = sorted(self.kept_of(n, name))
         if self.fn["ctor"]:
             site["ctor_after"] = self.ctor_after(n)
+        if site["kind"] == "mech" and name == "CallOutEach":
+            site["walk_owner"] = self.walk_owner(n)
+        if site["kind"] == "mech" and name == "CallOutStep" and not self.fn["ctor"]:
+            site["step_after"] = self.step_after(n)
         site["live_args"] = ""
         if site["lids"]:
             for a in self.call_args(n):
@@ -665,6 +851,65 @@ class TU:
                     if nm is not None:
                         site["handed"].append((i, nm))
 
+    def step_after(self, n):
+        """What the caller touches after a CallOutStep that the step does not keep (its
+        assertion watches only what it keeps): [(line, what, class)]."""
+        kept = set()
+        for a in self.call_args(n)[1:]:
+            kept |= self.object_names(a)
+        kept |= self.kept_by_name(n)
+        out, seen, fresh = [], set(), self.given_in(self.call_args(n))
+        for region in self.after_call(n, None):
+            for line, what, obj in self.object_touches(region, n.start, callables=True):
+                if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept or obj in seen or \
+                        obj in fresh or self.retested(obj, n, line):
+                    continue
+                seen.add(obj)
+                out.append((line, what, self.obj_class(obj)))
+            fresh |= self.given_in([region])
+        return out
+
+    def walk_owner(self, n):
+        """A CallOutEach handed an owner other than the object holding the list it walks:
+        (the owner as written, the list, its holder), or None.  A list held by no object the
+        check can name (a local, a parameter, a global) is left alone."""
+        args = self.call_args(n)
+        if len(args) < 3:
+            return None
+        lst = strip(args[1])
+        if lst is None or lst.kind != K.MEMBER_REF_EXPR or lst.c.referenced is None or \
+                lst.c.referenced.kind != K.FIELD_DECL:
+            return None
+        holder = self.object_key(strip(lst.children[0]) if lst.children else None)
+        owner = self.object_key(strip(args[0]), owner=True)
+        if holder is None or owner == holder:
+            return None
+        def text(x):
+            return "".join(sp for sp, _ in tokens(x)) or "?"
+        return (text(args[0]), lst.c.spelling,
+                "this" if holder == "this" else text(lst.children[0]))
+
+    def object_key(self, x, owner=False):
+        """The object an expression names: 'this', a local's usr, 'field:' and a member of
+        the object itself; None for anything else.  The list's holder is read from the base
+        of a member (None: the object itself)."""
+        if x is None:
+            return "this" if not owner else None
+        if x.kind == K.CALL_EXPR and self.on_this(x) and len(x.children) == 1 and \
+                x.c.type.get_canonical().kind == ci.TypeKind.POINTER:
+            return "this"  # Self()
+        if x.kind == K.CALL_EXPR and x.c.spelling == "get" and x.children:
+            head = strip(x.children[0])
+            if head is not None and head.kind == K.MEMBER_REF_EXPR and head.children:
+                return self.object_key(strip(head.children[0]), owner)
+        if x.kind == K.CXX_THIS_EXPR:
+            return "this"
+        if x.kind == K.DECL_REF_EXPR and x.c.referenced is not None:
+            return x.c.referenced.get_usr()
+        if x.kind == K.MEMBER_REF_EXPR and self.own_field(x):
+            return "field:" + x.c.referenced.get_usr()
+        return None
+
     def param_index(self, x):
         """The position of the parameter an expression names, or None."""
         if x is not None and x.kind == K.DECL_REF_EXPR and x.c.spelling in self.params:
@@ -688,7 +933,13 @@ class TU:
         """'class usr|function type' for a call through a pointer to a member function."""
         if head is None or head.kind != K.BINARY_OPERATOR or len(head.children) != 2:
             return None
-        t = head.children[1].c.type.get_canonical()
+        return self.member_pointer_type(head.children[1].c.type)
+
+    @staticmethod
+    def member_pointer_type(t):
+        t = t.get_canonical()
+        if t.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+            t = t.get_pointee().get_canonical()
         if t.kind != ci.TypeKind.MEMBERPOINTER:
             return None
         try:
@@ -853,7 +1104,7 @@ class TU:
         loop, elem = self.live_loop(n)
         if loop:
             out.append(("live-list", site["line"], loop, elem))
-        if site["kind"] == "call" and site["usage"] == "tested":
+        if site["kind"] == "call" and site["usage"] in ("tested", "stored"):
             self.answer_objects(n, site)
         if site["kind"] != "mech" or site["name"] not in ("CallOut", "CallOutEach"):
             return out
@@ -861,17 +1112,16 @@ class TU:
         kept = self.kept_of(n, site["name"])
         site["kept"] = sorted(kept)
         gone = self.gone_branch(n, site["name"])
-        if gone is not None:
-            for line, what, obj in self.object_touches(gone, n.start):
-                if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept:
-                    out.append(("gone-branch", line, "the branch taken when %s says a kept object is gone %s"
-                                % (site["name"], what)))
-                    break
+        for line, what, obj in [t for g in (gone or []) for t in self.object_touches(g, n.start)]:
+            if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept:
+                out.append(("gone-branch", line, "the branch taken when %s says a kept object is gone %s"
+                            % (site["name"], what)))
+                break
         if site["name"] == "CallOut":
             seen = set()
             fresh = self.given_in(args)
             for region in self.after_call(n, gone):
-                for line, what, obj in self.object_touches(region, n.start):
+                for line, what, obj in self.object_touches(region, n.start, callables=True):
                     if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept or obj in seen or \
                             obj in fresh or self.retested(obj, n, line):
                         continue
@@ -920,8 +1170,16 @@ class TU:
             return
         # a local the call gives a new value (an out parameter) is a new object from then on
         after, seen, fresh = [], set(), self.given_in([n])
-        for region in self.after_call(n, self.gone_branch(n, "CallOut")):
-            for line, what, o in self.object_touches(region, n.start):
+        holder = n
+        while holder.parent is not None and holder.parent.kind in PASS_KINDS:
+            holder = holder.parent
+        if holder.parent is not None and holder.parent.kind == K.VAR_DECL:
+            fresh.add(holder.parent.c.get_usr())  # the answer kept in a local is the object it gives
+        gone = self.gone_branch(n, "CallOut")
+        site["gone_objs"] = [(line, what, o, self.obj_class(o)) for g in (gone or [])
+                             for line, what, o in self.object_touches(g, n.start)]
+        for region in self.after_call(n, gone):
+            for line, what, o in self.object_touches(region, n.start, callables=True):
                 if o in seen or o in fresh or self.retested(o, n, line):
                     continue
                 seen.add(o)
@@ -1046,9 +1304,12 @@ class TU:
             yield from self.walk_nodes(ch)
 
     def gone_branch(self, n, name):
-        """The statement run when the answer says an object is gone (the branch of the if
-        that tests it), or None."""
-        x, negated = n, False
+        """The statements run when the answer says an object is gone, or None: the branch of
+        the if that tests it (the then-branch of if (!CallOut(...)) and of
+        if (end == WalkEnd::OwnerGone), the else-branch of if (CallOut(...)) and of
+        if (end != WalkEnd::OwnerGone)), or, where the if has no such else and the branch
+        taken on a good answer leaves (return, break, continue), what follows the if."""
+        x, negated, anded = n, False, False
         while x.parent is not None:
             p = x.parent
             if p.kind in PASS_KINDS or self.converts(p):
@@ -1061,9 +1322,11 @@ class TU:
             if p.kind == K.BINARY_OPERATOR:
                 op = op_of(p)
                 if op in ("&&", "||"):
+                    anded = anded or op == "&&"
                     x = p
                     continue
                 if op in ("==", "!=") and name == "CallOutEach":
+                    # the test is true when the walk ended with its owner gone (==) or not (!=)
                     other = [strip(ch) for ch in p.children if ch is not x]
                     if other and other[0] is not None and other[0].c.spelling == "OwnerGone":
                         negated = negated != (op == "==")
@@ -1080,13 +1343,56 @@ class TU:
                 return None
             if p.kind == K.IF_STMT and self.is_condition(p, x):
                 br = self.branches(p)
-                if name == "CallOutEach":
-                    negated = not negated
                 if negated:
-                    return br[0] if br else None
-                return br[1] if len(br) > 1 else None
+                    return Gone(br[:1]) if br else None
+                if len(br) > 1:
+                    return Gone(br[1:2])
+                # if (CallOut(...)) return;  what follows runs only when the answer says gone
+                # (behind &&, it also runs when the call was never made)
+                leave = self.leaves(br[0]) if br and not anded else ""
+                if leave:
+                    return Gone(self.rest_after(p), stop=p, leave=leave)
+                return None
             return None
         return None
+
+    def leaves(self, st):
+        """How a statement always leaves the code that follows it: 'return', 'break',
+        'continue', or ''."""
+        k = st.kind
+        if k in (K.RETURN_STMT, K.GOTO_STMT, K.CXX_THROW_EXPR):
+            return "return"
+        if k == K.BREAK_STMT:
+            return "break"
+        if k == K.CONTINUE_STMT:
+            return "continue"
+        if k == K.COMPOUND_STMT:
+            for ch in st.children:
+                got = self.leaves(ch)
+                if got:
+                    return got
+            return ""
+        if k == K.IF_STMT:
+            br = self.branches(st)
+            got = [self.leaves(b) for b in br]
+            return got[0] if len(br) == 2 and all(got) else ""
+        return ""
+
+    def rest_after(self, st):
+        """The statements that follow st up to the end of the function or the callable (not
+        round a loop), to the first that leaves."""
+        out, x = [], st
+        while x.parent is not None:
+            p = x.parent
+            if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR or p.kind in LOOP_KINDS or p.kind == K.SWITCH_STMT:
+                break
+            if p.kind == K.COMPOUND_STMT:
+                for later in p.children[p.children.index(x) + 1:]:
+                    out.append(later)
+                    if self.leaves(later):
+                        return out
+            x = p
+        return out
 
     def scope_of(self, n):
         x = n
@@ -1105,6 +1411,8 @@ class TU:
             p = x.parent
             if p.kind in FUNC_KINDS or p.kind == K.LAMBDA_EXPR:
                 break
+            if p.kind == K.RETURN_STMT:
+                break  # return ... CallOut(...) ...: nothing after the statement runs
             if leaving is not None:
                 if p.kind in LOOP_KINDS:
                     if leaving == K.CONTINUE_STMT:
@@ -1115,6 +1423,13 @@ class TU:
                 x = p
                 continue
             if p.kind == K.COMPOUND_STMT:
+                if gone is not None and x is gone.stop:
+                    # if (CallOut(...)) return;  what follows is the gone path
+                    if gone.leave == "return":
+                        return out
+                    leaving = K.BREAK_STMT if gone.leave == "break" else K.CONTINUE_STMT
+                    x = p
+                    continue
                 for st in p.children[p.children.index(x) + 1:]:
                     out.append(st)
                     if st.kind in (K.RETURN_STMT, K.GOTO_STMT):
@@ -1125,7 +1440,7 @@ class TU:
             elif p.kind == K.IF_STMT:
                 br = self.branches(p)
                 if x not in br:
-                    out.extend(b for b in br if b is not gone)
+                    out.extend(b for b in br if gone is None or b not in gone)
             elif p.kind in LOOP_KINDS:
                 out.extend(ch for ch in p.children if ch is not x)
             elif p.kind == K.BINARY_OPERATOR and op_of(p) in ("&&", "||", ","):
@@ -1133,44 +1448,63 @@ class TU:
             x = p
         return out
 
-    def object_touches(self, n, before):
+    def object_touches(self, n, before, callables=False):
         """The objects a statement touches: (line, what, 'this' or the usr of a local or a
-        parameter holding a pointer or a reference made before offset `before`)."""
+        parameter holding a pointer or a reference made before offset `before`); with
+        callables, also inside the callables it makes (a pointer copied before a call-out
+        and used inside the next call-out's callable is touched there).  A local given a
+        new value is a new object from there on: what follows touches that one."""
+        got = sorted(self.touches_at(n, before, callables), key=lambda t: t[0])
+        made, out = set(), []
+        for _, line, what, obj in got:
+            if obj.startswith("="):
+                made.add(obj[1:])
+            elif obj not in made:
+                out.append((line, what, obj))
+        return out
+
+    def touches_at(self, n, before, callables):
         out = []
         k = n.kind
-        if k == K.LAMBDA_EXPR:
+        if k == K.LAMBDA_EXPR and not callables:
             return out
         if k == K.MEMBER_REF_EXPR:
             b = strip(n.children[0]) if n.children else None
             r = n.c.referenced
             if b is None and r is not None and (r.kind == K.FIELD_DECL or (r.kind == K.CXX_METHOD and
                                                                              not r.is_static_method())):
-                out.append((n.c.location.line, "touches this (%s)" % n.c.spelling, "this"))
+                out.append((n.start, n.c.location.line, "touches this (%s)" % n.c.spelling, "this"))
             elif b is not None and b.kind == K.DECL_REF_EXPR and self.deref(n):
                 v = b.c.referenced
                 if v is not None and is_local_var(v) and v.extent.start.offset < before and self.holds_object(v):
                     self.obj_classes[v.get_usr()] = self.pointee_class(v)
                     self.obj_spellings[v.get_usr()] = v.spelling
-                    out.append((n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling), v.get_usr()))
+                    out.append((n.start, n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling),
+                                v.get_usr()))
         elif k == K.CXX_THIS_EXPR:
-            out.append((n.c.location.line, "touches this", "this"))
+            out.append((n.start, n.c.location.line, "touches this", "this"))
+        elif k == K.CXX_DELETE_EXPR and n.children:
+            b = strip(n.children[0])
+            if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
+                    b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
+                self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
+                self.obj_spellings[b.c.referenced.get_usr()] = b.c.spelling
+                out.append((n.start, n.c.location.line, "deletes %s" % b.c.spelling, b.c.referenced.get_usr()))
         elif k == K.UNARY_OPERATOR and n.children and op_of(n) == "*":
             b = strip(n.children[0])
             if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
                     b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
                 self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
                 self.obj_spellings[b.c.referenced.get_usr()] = b.c.spelling
-                out.append((n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
+                out.append((n.start, n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
         elif k in (K.BINARY_OPERATOR,) and n.children and op_of(n) == "=":
-            # a local given a new value is a new object from then on
+            # a local given a new value is a new object from then on (its value is read first)
             lhs = strip(n.children[0])
             if lhs is not None and lhs.kind == K.DECL_REF_EXPR and lhs.c.referenced is not None:
-                out.append((n.c.location.line, "", "=" + lhs.c.referenced.get_usr()))
+                out.append((n.end, n.c.location.line, "", "=" + lhs.c.referenced.get_usr()))
         for ch in n.children:
-            out.extend(self.object_touches(ch, before))
-        # a local made new after the call is no longer the object the call was told of
-        fresh = {o[1:] for _, _, o in out if o.startswith("=")}
-        return [t for t in out if not t[2].startswith("=") and t[2] not in fresh]
+            out.extend(self.touches_at(ch, before, callables))
+        return out
 
     def pointee_class(self, v):
         d = v.type.get_canonical().get_pointee().get_declaration()
@@ -1187,11 +1521,20 @@ class TU:
         return False
 
     def retested(self, obj, call, line):
-        """An object whose watch is tested again after the call, before it is touched."""
-        for v in self.walk_nodes(self.scope_of(call)):
+        """An object whose watch is tested again after the call, before it is touched: a
+        watch made from it, or the watch it was read from (Receiver* r = held.get())."""
+        scope = self.scope_of(call)
+        watches = set()
+        for v in self.walk_nodes(scope):
+            if v.kind == K.VAR_DECL and v.c.get_usr() == obj:
+                for d in self.walk_nodes(v):
+                    if d.kind == K.DECL_REF_EXPR and d.c.referenced is not None and \
+                            any(w in d.c.referenced.type.get_canonical().spelling for w in SAFE_LOCAL_TYPES):
+                        watches.add(d.c.referenced.get_usr())
+        for v in self.walk_nodes(scope):
             if v.kind != K.VAR_DECL or v.start > call.start:
                 continue
-            if obj not in self.object_names_of_var(v):
+            if obj not in self.object_names_of_var(v) and v.c.get_usr() not in watches:
                 continue
             for u in self.uses_of(v.c.get_usr(), self.scope_of(call)):
                 if call.end < u.start and u.c.location.line <= line and self.in_test(u):
@@ -1236,6 +1579,9 @@ class TU:
                 return "", ""  # the walk ends after the call: nothing of the list is read again
             if p.kind in LOOP_KINDS and x is self.loop_body(p):
                 what, elem = self.live_list(p)
+                if what.endswith(", a copy of a list"):
+                    return "the call is made inside a plain loop over %s, whose elements the game may " \
+                           "delete there; the walk goes through CallOutEach" % what, elem
                 if what:
                     return "the call is made inside a plain loop over %s, which the game may change or " \
                            "empty there; the walk goes through CallOutEach" % what, elem
@@ -1246,25 +1592,63 @@ class TU:
         return loop.children[-1] if loop.kind != K.DO_STMT else loop.children[0]
 
     def live_list(self, loop):
-        """The list a range-for or a loop over iterators walks, when the game may change it,
-        and the class of its elements.  A loop by index that reads the list again at every
-        step (i < list.size(), list[i]) touches no iterator the change invalidates."""
+        """The list a loop around a call walks, when an element may be gone by the time the
+        walk reaches it, and the class of its elements: a range-for or a loop over
+        iterators of a list the game may change there (a member list, a global, a reference
+        to one), a loop by index over such a list whose bound is read once (the list is not
+        read again in the loop's condition), or any of these over a local copy of a list
+        (an element the game deletes stays in the copy).  A loop by index that reads the
+        list again at every step (i < list.size(), list[i]) touches no iterator the change
+        invalidates."""
+        body = self.loop_body(loop)
         if loop.kind == K.CXX_FOR_RANGE_STMT:
             rng = [ch for ch in loop.children[:-1] if ch.kind != K.VAR_DECL]
             for r in rng:
                 x = strip(r)
                 if x is not None and self.is_live(x):
                     return x.c.spelling or "a list", self.element_class(x.c.type)
+                if x is not None and self.is_copy(x):
+                    return "%s, a copy of a list" % x.c.spelling, self.element_class(x.c.type)
             return "", ""
-        for ch in loop.children:
-            if ch is self.loop_body(loop):
-                continue
+        head = [ch for ch in loop.children if ch is not body]
+        for ch in head:
             for d in self.walk_nodes(ch):
-                if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("end", "cend") and d.children:
+                if d.kind == K.MEMBER_REF_EXPR and d.c.spelling in ("begin", "cbegin", "end", "cend", "rbegin",
+                                                                    "rend") and d.children:
                     b = strip(d.children[0])
                     if b is not None and self.is_live(b):
                         return b.c.spelling or "a list", self.element_class(b.c.type)
+                    if b is not None and self.is_copy(b):
+                        return "%s, a copy of a list" % b.c.spelling, self.element_class(b.c.type)
+        # by index: list[i], list.at(i) in the body
+        for d in self.walk_nodes(body):
+            b = None
+            if d.kind == K.CALL_EXPR and d.c.spelling == "operator[]" and d.children:
+                b = strip(d.children[0])
+            elif d.kind == K.MEMBER_REF_EXPR and d.c.spelling == "at" and d.children:
+                b = strip(d.children[0])
+            if b is None or b.c.referenced is None:
+                continue
+            if self.is_copy(b):
+                return "%s, a copy of a list" % b.c.spelling, self.element_class(b.c.type)
+            if not self.is_live(b):
+                continue
+            usr = b.c.referenced.get_usr()
+            reread = any(x.kind in (K.MEMBER_REF_EXPR, K.DECL_REF_EXPR) and x.c.referenced is not None and
+                         x.c.referenced.get_usr() == usr
+                         for ch in head if ch.kind not in (K.DECL_STMT, K.VAR_DECL) for x in self.walk_nodes(ch))
+            if not reread:
+                return "%s with its bound read once" % b.c.spelling, self.element_class(b.c.type)
         return "", ""
+
+    def is_copy(self, x):
+        """A local container of pointers to the library's objects, held by value: a copy."""
+        if x.kind != K.DECL_REF_EXPR or x.c.referenced is None:
+            return False
+        r = x.c.referenced
+        return r.kind == K.VAR_DECL and is_local_var(r) and \
+            r.type.get_canonical().kind not in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE) and \
+            self.of_objects(r.type)
 
     def element_class(self, t):
         t = t.get_canonical()
@@ -1790,23 +2174,31 @@ def parse_one(job):
         r.visit(tu.cursor)
     out = dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
                setters=r.setters)
-    if diags or not conditional(path, tu, src):
+    if diags:
         return out
-    # Code a release build compiles and a debug build does not (or the other way round): the
-    # file is read again with NDEBUG defined, and what that reading finds is added.
-    global _SEEN_NDEBUG
-    try:
-        _SEEN_NDEBUG
-    except NameError:
-        _SEEN_NDEBUG = set()
-    tu2 = index.parse(path, args=flags + ["-DNDEBUG"])
-    diags2 = ["%s:%s: %s (with NDEBUG)" % (d.location.file, d.location.line, d.spelling) for d in tu2.diagnostics
-              if d.severity >= ci.Diagnostic.Error]
-    if diags2:
-        out["diags"] = diags2
-        return out
-    r2 = TU(src, flags, _SEEN_NDEBUG)
-    r2.visit(tu2.cursor)
+    # Code compiled only on a condition of the preprocessor: the file is read again with each
+    # macro of the library's own conditions defined (NDEBUG among them), and with all of them
+    # at once, and what each reading finds is added.
+    macros = conditional(path, tu, src)
+    readings = [[m] for m in macros] + ([macros] if len(macros) > 1 else [])
+    for defined in readings:
+        seen = _SEEN_BY.setdefault(tuple(defined), set())
+        tu2 = index.parse(path, args=flags + ["-D" + m for m in defined])
+        diags2 = ["%s:%s: %s (with %s)" % (d.location.file, d.location.line, d.spelling, ", ".join(defined))
+                  for d in tu2.diagnostics if d.severity >= ci.Diagnostic.Error]
+        if diags2:
+            out["diags"] = diags2
+            return out
+        r2 = TU(src, flags, seen)
+        r2.visit(tu2.cursor)
+        merge(out, r2)
+    return out
+
+
+_SEEN_BY = {}
+
+
+def merge(out, r2):
     for k in ("classes", "methods", "setters"):
         for key, v in getattr(r2, k).items():
             out[k].setdefault(key, v)
@@ -1819,30 +2211,35 @@ def parse_one(job):
         f["sites"].extend(x for x in f2["sites"] if (x["file"], x["line"], x["kind"], x["callee"]) not in have)
         for i, uses in f2["param_uses"].items():
             f["param_uses"].setdefault(i, []).extend(uses)
-    return out
 
 
-CONDITIONAL = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b", re.M)
+CONDITIONAL = re.compile(r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b(.*)$", re.M)
 
 
 def conditional(path, tu, src):
-    """Whether the file, or a header of the library it includes, compiles code only on a
-    condition of the preprocessor (NDEBUG among them)."""
+    """The macros the file, or a header of the library it includes, compiles code on:
+    those named in its #if, #ifdef, #ifndef and #elif lines, but for the compiler's own
+    (__clang__, _MSC_VER: reserved names) and `defined`."""
     files = {path}
     for inc in tu.get_includes():
         nm = os.path.abspath(inc.include.name)
         if nm.startswith(src + os.sep):
             files.add(nm)
+    out = set()
     for nm in files:
         if nm not in _CONDITIONAL_FILES:
+            found = set()
             try:
                 with open(nm, encoding="utf-8", errors="replace") as fh:
-                    _CONDITIONAL_FILES[nm] = bool(CONDITIONAL.search(fh.read()))
+                    for cond in CONDITIONAL.findall(fh.read()):
+                        cond = re.sub(r"//.*|/\*.*?\*/", "", cond)
+                        found.update(w for w in re.findall(r"\b[A-Za-z_]\w*\b", cond)
+                                     if w != "defined" and not re.match(r"^_[_A-Z]", w))
             except OSError:
-                _CONDITIONAL_FILES[nm] = False
-        if _CONDITIONAL_FILES[nm]:
-            return True
-    return False
+                pass
+            _CONDITIONAL_FILES[nm] = found
+        out |= _CONDITIONAL_FILES[nm]
+    return sorted(out)
 
 
 _CONDITIONAL_FILES = {}
@@ -2163,6 +2560,22 @@ class Check:
                                      "the walk goes through CallOutEach" % (f["qual"], self.site_name(s),
                                                                              s["live_args"][0]))
 
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                if s.get("walk_owner") and s["reaching"]:
+                    owner, lst, holder = s["walk_owner"]
+                    self.add(s["file"], s["line"], "walk-owner",
+                             "%s: CallOutEach walks %s, which %s holds, but is handed %s as its owner: the walk "
+                             "goes on when %s is deleted" % (f["qual"], lst, holder, owner, holder))
+
+        for usr, f in fns.items():
+            for s in f["sites"]:
+                for line, what, cls in s.get("step_after", []):
+                    if self.watchable(cls):
+                        self.add(s["file"], line, "not-kept", "%s: %s after the CallOutStep of line %d, which does "
+                                 "not keep it (its assertion watches only what it keeps)" % (f["qual"], what,
+                                                                                             s["line"]))
+
         for usr, f, s in hook_sites:
             if not s["guarded"]:
                 self.add(s["file"], s["line"], "bare-hook", "%s calls %s into game code outside CallOut"
@@ -2232,6 +2645,7 @@ class Check:
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
         self.inventory(hook_sites)
+        self.kept_slots()
         self.narrowed()
         self.vouched_answers()
         self.steps_only(hook_sites)
@@ -2383,12 +2797,58 @@ class Check:
                         (s["arg_objs"][int(k[1:])] if int(k[1:]) < len(s["arg_objs"]) else "")
                     if o:
                         mine.add(o)
+                for line, what, o, cls in s.get("gone_objs", []):
+                    if o in mine and self.watchable(cls):
+                        self.add(s["file"], line, "gone-branch",
+                                 "%s: the branch taken when %s (line %d) says an object is gone %s" % (
+                                     f["qual"], self.site_name(s), s["line"], what))
+                        break
                 for line, what, o, cls in s["after_objs"]:
                     if o in mine or not self.watchable(cls):
                         continue
                     self.add(s["file"], line, "not-kept",
                              "%s: %s after %s (line %d), whose answer does not vouch for it" % (
                                  f["qual"], what, self.site_name(s), s["line"]))
+
+    def kept_slots(self):
+        """kept-slots: a class that holds a KeptSlots names to it every pointer member of its
+        own (a pointer, an array or a container of pointers) to an object a game may delete
+        (one the mechanism can watch), or says in the member's comment why it cannot dangle."""
+        named = {}
+        for usr, f in self.functions.items():
+            for m in f.get("kept_members", []):
+                named.setdefault(f["cls"], set()).add(m)
+        # what the class deletes itself, in its destructor or what that calls on it: it owns
+        # it, and a game deleting it would delete it twice
+        for usr, f in self.functions.items():
+            m = self.methods.get(usr)
+            if m is None or not m["dtor"]:
+                continue
+            seen, todo = {usr}, [usr]
+            while todo:
+                g = self.functions.get(todo.pop())
+                if g is None:
+                    continue
+                named.setdefault(f["cls"], set()).update(g.get("deletes", []))
+                for s in g["sites"]:
+                    if s["kind"] == "call" and s.get("on_this") and s["callee"] in self.functions and \
+                            s["callee"] not in seen:
+                        seen.add(s["callee"])
+                        todo.append(s["callee"])
+        for usr, c in sorted(self.classes.items(), key=lambda kv: (kv[1]["file"], kv[1]["line"])):
+            fields = c.get("fields") or {}
+            if not fields.get("slots"):
+                continue
+            for fusr, name, line, pointees, comment in fields["pointers"]:
+                if fusr in named.get(usr, ()) or "dangle" in comment.lower():
+                    continue
+                watched = [p for p in pointees if self.watchable(p)]
+                if not watched:
+                    continue
+                self.add(c["file"], line, "kept-slots",
+                         "%s::%s points to a %s, which a game may delete, but %s does not name it to its %s: name "
+                         "it there, or say in its comment why it cannot dangle" % (
+                             c["qual"], name, self.classes[watched[0]]["name"], c["qual"], fields["slots"][0]))
 
     def receiver_word(self, row):
         """The word of a row's "May delete" that names the object the hook is called on."""
@@ -2629,6 +3089,9 @@ class Check:
                     why = "the library wraps it in CallOut, and its own definition is empty: it is there to be overridden"
                 elif own is not None and own["empty"] and not s["on_this"]:
                     why = "called on another object, its own definition is empty: it is there to be overridden"
+                elif wrapped and s["lambdas"][0][0] == "mech:CallOutStep":
+                    why = "the library makes it a step of its own work, through CallOutStep, as a call into game " \
+                          "code; the calls into game code its own definition makes are wrapped where it makes them"
                 else:
                     continue
                 self.add(s["file"], s["line"], "not-callout-called",

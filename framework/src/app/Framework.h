@@ -330,6 +330,7 @@ public:
     int defaultSmallFontSize = 12;
     int defaultDialogSize = 16;
     bool singleMarginDialogs = false;
+    // A screen takes itself off this list as it is deleted (ForgetScreen): no element can dangle.
     std::vector<AnimationManager*> secondaryManagers;
     bool secondaryListChanged = false;
     // The shell script; null once the game deletes it.

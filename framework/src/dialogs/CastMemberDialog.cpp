@@ -28,7 +28,7 @@ constexpr StepRule kMembersDirtyStep{"SetMembersDirty deleted the dialog it repa
                                      "close the dialog from DialogButtonClicked or a later frame, with Detach"};
 
 // A text is judged as a step of the dialog's build.
-constexpr StepRule kValidateTextStep{"ValidateText deleted the dialog asking about a text",
+constexpr StepRule kValidateTextStep{"ValidateText deleted the dialog asking about a text, or the text's item",
                                      "refuse the text by returning false; close the dialog later, with Detach"};
 
 }  // namespace
@@ -262,7 +262,7 @@ DialogItem* CastMemberDialog::AddText(std::string text, int x, int y, int id, Co
     if (text.empty()) text = " ";
     DialogItem* item = new DialogItem(this, DIALOGITEM_TEXT, x, y, id, justification, width, false, 0, 2);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
-    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this, item)) {
         delete item;
         return nullptr;
     }
@@ -298,7 +298,7 @@ DialogItem* CastMemberDialog::AddClickableText(std::string text, int x, int y, C
     if (font != nullptr) font->SetStyle(Font::STYLE_UNDERLINE);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
     if (font != nullptr) font->SetStyle(Font::STYLE_NORMAL);
-    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this, item)) {
         delete item;
         return nullptr;
     }
@@ -318,7 +318,7 @@ DialogItem* CastMemberDialog::AddCheckBox(std::string text, int x, int y, int id
     item->SetIndent(indent);
     item->SetTextOffset(textOffset);
     Image* picture = _checkBoxImage != nullptr ? _checkBoxImage : image;
-    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this) || picture == nullptr) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this, item) || picture == nullptr) {
         delete item;
         return nullptr;
     }
@@ -392,7 +392,7 @@ DialogItem* CastMemberDialog::AddRadioButton(std::string text, int x, int y, int
     item->_subId = subId;
     item->SetTextProperties(text, font, colour, _textShadowDepth);
     Image* picture = _radioImage != nullptr ? _radioImage : image;
-    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this) || picture == nullptr) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this, item) || picture == nullptr) {
         delete item;
         return nullptr;
     }
@@ -620,7 +620,7 @@ DialogItem* CastMemberDialog::AddTextBox(std::string text, int x, int y, Color& 
     DialogItem* item =
         new DialogItem(this, DIALOGITEM_TEXTBOX, x, y, id, justification, size.w, false, size.h, verticalAlignment);
     item->SetTextProperties(text, font, colour, _textShadowDepth);
-    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this)) {
+    if (!CallOutStep([&] { return ValidateText(item); }, kValidateTextStep, this, item)) {
         delete item;
         return nullptr;
     }

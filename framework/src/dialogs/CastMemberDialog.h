@@ -314,11 +314,15 @@ protected:
     Canvas* _canvas = nullptr;                 // owned
     std::vector<Control*> _controls;           // owned
     std::vector<DialogItem*> _items;           // owned
-    std::vector<DialogItem*> _buttons;         // subset of _items
-    std::vector<DialogItem*> _textInputs;      // subset of _items; the Tab order
+    // Subsets of _items: an item is deleted only by the dialog, which takes it off them
+    // (ForgetItem, Clear), so they cannot dangle.
+    std::vector<DialogItem*> _buttons;
+    std::vector<DialogItem*> _textInputs;      // the Tab order
     std::vector<ButtonInfo*> _buttonInfos;     // owned
     // Null once the listener is deleted (see _keptListener).
     DialogListener* _listener = nullptr;
+    // Read only through Screen(), which takes it again once _animationManagerAlive says it
+    // is gone: it cannot dangle.
     AnimationManager* _animationManager = nullptr;
     std::optional<Lifeline::Watch> _animationManagerAlive;  // watches _animationManager
     DialogAttributes* _attributes = nullptr;   // not owned
@@ -345,6 +349,8 @@ protected:
     int _radioSetting = 0;
     int _timeOut = 0;
     bool _modeless = false;
+    // Items of _items: an item is deleted only by the dialog, which clears each of these
+    // that names it (ForgetItem, Clear), so they cannot dangle.
     DialogItem* _pressedItem = nullptr;
     DialogItem* _okButton = nullptr;
     DialogItem* _cancelButton = nullptr;

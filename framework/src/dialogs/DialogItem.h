@@ -235,6 +235,7 @@ protected:
     void DialogItemInit(CastMemberDialog* dialog, int type, int x, int y, int id, int alignment, int width,
                         bool immediate);
 
+    // The dialog that owns the item and deletes it with itself: it cannot dangle.
     CastMemberDialog* _dialog = nullptr;
     Rectangle _paintRect;
     Rectangle* _hotRect = nullptr;  // owned

@@ -87,7 +87,7 @@ public:
     // null and keeps its place (see _keptSprites).
     std::vector<CastMemberImage*> splashSprites;
     std::vector<Image*> splashImages;
-    std::map<std::string, Sound*> splashSounds;
+    std::map<std::string, Sound*> splashSounds;  // owned, deleted by CleanUpAnimation: they cannot dangle
     CastMemberText* subtitleSprite = nullptr;
     std::string resourcePrefix;
     Music* splashMusic = nullptr;

@@ -57,6 +57,10 @@ constexpr StepRule kFullScreenStep{"AppScript::SetFullScreen deleted the shell o
 // The menu's resources load as a step of the shell's way to the menu.
 constexpr StepRule kMenuResourcesStep{"Framework::LoadMenuResources deleted the shell loading the menu",
                                       "load only; end the game later, from the shell's own hooks"};
+// On the way to the connection dialogs, the screen they show on is touched next.
+constexpr StepRule kConnectResourcesStep{"Framework::LoadMenuResources deleted the shell loading the menu, or its "
+                                         "screen",
+                                         "load only; end the game later, from the shell's own hooks"};
 
 AnimationManager* PrimaryOf(Framework* framework) {
     return framework != nullptr ? framework->primaryManager : nullptr;
@@ -528,7 +532,8 @@ void AppScript::DoState(int state) {
             // loading thread may still be building: wait for it.
             if (!_menuResourcesLoaded) {
                 if (_framework != nullptr && !_framework->AllowLoadingThread()) {
-                    CallOutStep([&] { _framework->LoadMenuResources(false); }, kMenuResourcesStep, Self());
+                    CallOutStep([&] { _framework->LoadMenuResources(false); }, kConnectResourcesStep, Self(),
+                                manager);
                 } else {
                     if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                     SameState(50);

@@ -169,6 +169,8 @@ public:
     // Set by the menu loading thread when everything it builds is complete; the main
     // thread reads those objects only after it sees the flag.
     std::atomic<bool> _menuResourcesLoaded{false};
+    // Owned: deleted by WaitOnThreads (the destructor's too) and set to null there, so they
+    // cannot dangle.
     LoadingThread* _menuLoadingThread = nullptr;
     LoadingThread* _gameLoadingThread = nullptr;
     bool _connected = false;

@@ -30,6 +30,11 @@ decltype(auto) CallOutStep(Call&& call, const Kept*...) {
     return call();
 }
 enum class WalkEnd { Finished, Stopped, OwnerGone };
+class KeptSlots {
+public:
+    template <class... Members>
+    void Add(Members&...) {}
+};
 template <class Owner, class T, class Step>
 WalkEnd CallOutEach(const Owner*, const std::vector<T*>& list, Step&& step) {
     const std::vector<T*> walk = list;
@@ -54,7 +59,7 @@ class Trail;
 class Sprite {
 public:
     using MoveHandler = std::function<void(int x)>;
-    Sprite() = default;
+    Sprite();
     virtual ~Sprite();
     virtual void OnMove(int x);
     virtual int Step() const;
@@ -70,6 +75,10 @@ public:
     virtual void OnLand(int x);
     void Land(int x);
     [[nodiscard]] bool Follow(Trail* trail, int x);
+    void Shake(int x);
+    void Nudge(int x);
+    void Pace(int x);
+    virtual int Stride();
     void SetListener(SpriteListener* listener) { _listener = listener; }
     void SetHandler(MoveHandler handler) { _handler = handler; }
     int Watched() const { return _x; }  // what the mechanism watches: a game may delete a sprite
@@ -86,6 +95,7 @@ private:
     std::vector<Sprite*> _children;
     int _x = 0;
     int _drags = 0;
+    KeptSlots _kept;
 };
 
 // A class of its own with a hook of the same name as the sprite's.
@@ -192,6 +202,35 @@ void Sprite::Land(int x) {
 bool Sprite::Follow(Trail* trail, int x) {
     return Tell(trail, x);
 }
+
+void Sprite::Shake(int x) {
+    const WalkEnd end =
+        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, child); });
+    if (end != WalkEnd::OwnerGone) _drags = 0;
+}
+
+void Sprite::Nudge(int x) {
+    if (CallOut([&] { OnMove(x); }, this)) return;
+    ++thrown;
+}
+
+namespace {
+Sprite* lead = nullptr;
+int Paced(int step = 1) { return step; }
+}  // namespace
+
+void Sprite::Pace(int x) {
+    _x = x + Paced() + (lead != nullptr ? 1 : 0);
+    _x += CallOutStep([&] { return Stride(); }, this);
+}
+
+int Sprite::Stride() {
+    return CallOutStep([&] { return Step(); }, this);
+}
+
+Sprite::Sprite() {
+    _kept.Add(_parent, _children);
+}
 )";
 
 const char* const kInventory = R"(# Call-outs
@@ -201,6 +240,7 @@ const char* const kInventory = R"(# Call-outs
 | `Sprite::OnMove` | `Sprite::Move`, `Sprite::Throw`, `Sprite::MoveChildren`, `Sprite::Tell`, `Sprite::Repeat` (from `Sprite::Drag`) | self | — |
 | `SpriteListener::Moved` | `Sprite::Move` | self, listener | — |
 | `Sprite::Step` | `Sprite::Move` | — | — |
+| `Sprite::Stride` | `Sprite::Pace` | — | — |
 | `Sprite::MoveHandler` | `Sprite::Fire`, `Sprite::FireAll` | self | — |
 | `Sprite::OnLand` | `Sprite::Land` | self, cast | — |
 | `Trail::OnMove` | `Sprite::Tell` | self | — |
@@ -478,6 +518,109 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
         {"a template's hook whose row is missing for one class it is made with",
          kSpriteSource, Replaced(kInventory, "| `Trail::OnMove` | `Sprite::Tell` | self | — |\n", ""),
          "framework/src/stage/Sprite.cpp:60: missing-row: Sprite::Tell calls Trail::OnMove into game code"},
+        {"the branch a walk takes when its owner is gone, tested with ==, touches the owner",
+         Replaced(kSpriteSource, "    if (end != WalkEnd::OwnerGone) _drags = 0;\n",
+                  "    if (end == WalkEnd::OwnerGone) _drags = 0;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:98: gone-branch: Sprite::Shake: the branch taken when CallOutEach says a kept "
+         "object is gone touches this (_drags)"},
+        {"an inverted test that leaves on a good answer falls through into the gone path",
+         Replaced(kSpriteSource, "    if (CallOut([&] { OnMove(x); }, this)) return;\n    ++thrown;\n",
+                  "    if (CallOut([&] { OnMove(x); }, this)) return;\n    ++_drags;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:103: gone-branch: Sprite::Nudge: the branch taken when CallOut says a kept "
+         "object is gone touches this (_drags)"},
+        {"a library function's answer kept in a local, its good answer leaving",
+         Replaced(kSpriteSource, "    if (const auto alive = Move(x); !alive) return;\n",
+                  "    const bool alive = Move(x);\n    if (alive) return;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:39: gone-branch: Sprite::Drop: the branch taken when Sprite::Move (line 37) "
+         "says an object is gone touches this (_drags)"},
+        {"a walk by index whose bound is read once, before the game may empty the list",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    const std::size_t count = _children.size();\n"
+                  "    for (std::size_t i = 0; i < count; ++i)\n"
+                  "        if (!CallOut([&] { _children[i]->OnMove(x); }, this)) return;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:54: live-list: Sprite::MoveChildren: the call is made inside a plain loop over "
+         "_children with its bound read once"},
+        {"a walk over a local copy of a list, whose elements the game may delete meanwhile",
+         Replaced(kSpriteSource,
+                  "    const WalkEnd end =\n"
+                  "        CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n"
+                  "    if (end == WalkEnd::OwnerGone) return;\n",
+                  "    const std::vector<Sprite*> children = _children;\n"
+                  "    for (Sprite* child : children)\n"
+                  "        if (!CallOut([&] { child->OnMove(x); }, this)) return;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:54: live-list: Sprite::MoveChildren: the call is made inside a plain loop over "
+         "children, a copy of a list, whose elements the game may delete there"},
+        {"a walk handed an owner other than the object holding its list",
+         Replaced(kSpriteSource, "CallOutEach(this, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                                 "child); });\n    if (end == WalkEnd::OwnerGone) return;",
+                  "CallOutEach(_parent, _children, [&](Sprite* child) { return !CallOut([&] { child->OnMove(x); }, "
+                  "child); });\n    if (end == WalkEnd::OwnerGone) return;"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:53: walk-owner: Sprite::MoveChildren: CallOutEach walks _children, which this "
+         "holds, but is handed _parent as its owner"},
+        {"a pointer copied from a field before a hook, used inside the next call-out's callable",
+         Replaced(Replaced(kSpriteSource, "    if (!CallOut([&] { target->OnMove(x); }, this, target)) {",
+                           "    Sprite* parent = _parent;\n    if (!CallOut([&] { target->OnMove(x); }, this, target)) {"),
+                  "    RETURN_IF_GONE(CallOut([&] { OnMove(x); }, this));\n",
+                  "    RETURN_IF_GONE(CallOut([&] { parent->OnMove(x); }, this));\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:48: not-kept: Sprite::Throw: touches parent (OnMove) after the CallOut of line "
+         "43, which does not keep it"},
+        {"a step whose keep list lost what the caller touches after it",
+         Replaced(kSpriteSource, "    _x = x + CallOutStep([&] { return Step(); }, this);\n",
+                  "    const int step = CallOutStep([&] { return Step(); });\n    _x = x + step;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:25: not-kept: Sprite::Move: touches this (_x) after the CallOutStep of line 24, "
+         "which does not keep it"},
+        {"a hook called bare through std::invoke of a pointer to a member",
+         Replaced(kSpriteSource, "    CallOutLast([&] { (this->*hook)(x); });\n", "    std::invoke(hook, this, x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:68: bare-hook: Sprite::Repeat calls Sprite::OnMove into game code outside "
+         "CallOut"},
+        {"a game's function called bare through std::invoke",
+         Replaced(kSpriteSource, "    CallOutLast([&] { Run(_handler, x); });\n", "    std::invoke(_handler, x);\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:76: bare-hook: Sprite::Fire calls Sprite::MoveHandler into game code outside "
+         "CallOut"},
+        {"a hook called bare in a default argument, made where a call leaves the argument out",
+         Replaced(kSpriteSource, "int Paced(int step = 1)", "int Paced(int step = lead->Step())"), kInventory,
+         "framework/src/stage/Sprite.cpp:112: bare-hook: Sprite::Pace calls Sprite::Step into game code outside "
+         "CallOut"},
+        {"a step's row moved to the commands, though its definition calls into game code",
+         kSpriteSource,
+         Replaced(Replaced(kInventory, "| `Sprite::Stride` | `Sprite::Pace` | — | — |\n", ""),
+                  "Not call-outs: Sprite: Move", "Not call-outs: Sprite: Move, Stride"),
+         "framework/src/stage/Sprite.cpp:113: not-callout-called: Sprite::Pace calls Sprite::Stride as a hook, but "
+         "docs/callouts.md has it on a \"Not call-outs\" line (the library makes it a step of its own work"},
+        {"a holder's registry of kept members forgets a pointer member to an object a game may delete",
+         Replaced(kSpriteSource, "    _kept.Add(_parent, _children);\n", "    _kept.Add(_children);\n"), kInventory,
+         "framework/src/stage/Sprite.h:46: kept-slots: Sprite::_parent points to a Sprite, which a game may delete, but "
+         "Sprite does not name it to its _kept"},
+        {"a hook called bare in a constructor's member initializer",
+         Replaced(kSpriteSource, "Sprite::Sprite() {\n", "Sprite::Sprite() : _x(lead != nullptr ? lead->Step() : 0) {\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:120: bare-hook: Sprite::Sprite calls Sprite::Step into game code outside "
+         "CallOut"},
+        {"a hook called bare only where a macro of the library's own is defined",
+         Replaced(kSpriteSource, "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n",
+                  "#if defined(TYVO_QUIET_LISTENERS)  // a build of its own\n"
+                  "    if (listener != nullptr) listener->Moved(x);\n"
+                  "#else\n"
+                  "    if (listener != nullptr && !CallOut([&] { listener->Moved(x); }, this)) return false;\n"
+                  "#endif\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:28: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
+         "CallOut"},
     };
     const std::vector<CheckRun> runs = CheckEach(mistakes);
     ASSERT_EQ(runs.size(), mistakes.size());
