@@ -852,7 +852,10 @@ void AppScript::ButtonClicked(int id, int button) {
             CallOutLast([&] { ButtonClicked(15, button); });
             return;
         }
-        const std::string save = !_saveBeingLaunched.empty() ? _saveBeingLaunched : Framework::_saveGameToLaunch;
+        // A save handed over while the menu is up is for this press alone: taken here, it
+        // does not start every later game until the menu is reached again.
+        std::string save = _saveBeingLaunched;
+        if (save.empty()) save.swap(Framework::_saveGameToLaunch);
         if (save.empty()) {
             SetPlayAsNames();
         } else {

@@ -310,10 +310,7 @@ public:
     virtual float GetRotation();
     virtual int GetRotatingMills();
     virtual float GetRotatingIncrement();
-    // A timed scale from the present one to scale across and scaleY down (scaleY 0: the
-    // same as scale; 1.0 is the picture's own size) over time ms; the listener hears cue 4
-    // at the end. The curve forms take MoveTo's easing before scaleY.
-    virtual void ScaleTo(float scale, int time, CueListener* listener, float scaleY);
+    virtual void ScaleTo(float scale, int time, CueListener* listener, float scaleY);  // to scale across, scaleY down (0: as scale), cue 4 at the end
     virtual void ScaleTo(float scale, int time, CueListener* listener, double* table, float multiplier, int knee,
                          float scaleY);
     virtual void ScaleTo(float scale, int time, CueListener* listener, TimeTransform tt, float multiplier,
