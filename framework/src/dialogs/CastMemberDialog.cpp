@@ -825,8 +825,14 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
 // which may delete the dialog, or its cast, there.
 bool CastMemberDialog::FinishShow(int x, int y, bool centre) {
     AnimationManager* screen = Screen();
-    if (screen != nullptr && screen->GetCast() != _cast && !CallOut([&] { SetCast(screen->GetCast()); }, this))
+    // Joining the cast puts a dialog in front of the members of its priority. A dialog made
+    // in the shown cast is already there, at the place its priority had when it was made:
+    // it goes in front now, a stacked one at its new priority over the dialog under it.
+    if (screen != nullptr && screen->GetCast() == _cast && _cast != nullptr) {
+        _cast->Resort(this);
+    } else if (screen != nullptr && !CallOut([&] { SetCast(screen->GetCast()); }, this)) {
         return false;
+    }
     if (centre) {
         if (!CallOut([&] { Center(); }, this)) return false;
     } else if (!CallOut([&] { Move(x, y, true); }, this)) {
@@ -1098,13 +1104,18 @@ bool CastMemberDialog::ShowItemTooltip(DialogItem* item, bool inside, int x, int
         if (tip != nullptr) tip->Show(false);
         return true;
     }
+    // A tooltip stands at priority 1, or at its dialog's own when that is nearer (a
+    // stacked dialog, a dialog of the shell): it is shown in front of its dialog.
+    const int priority = std::min(1, GetPriority());
     if (tip == nullptr) {
-        if (_cast != nullptr)
-            item->_tooltip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
+        if (_cast != nullptr) {
+            item->_tooltip = tip = new CastMemberTooltip(_cast, "", x, y, 1, item->_tooltipCfg);
+            if (priority < 1) tip->SetPriority(priority, true);
+        }
         return true;
     }
     if (!CallOut([&] { tip->MoveWithOffsets(x, y); }, this, tip)) return false;
-    tip->SetPriority(1, false);
+    tip->SetPriority(priority, priority < 1);
     tip->Show();
     tip->FadeIn(tip->GetFadeAlphaMax(), static_cast<unsigned int>(tip->GetFadeInSpeed()), nullptr);
     return true;

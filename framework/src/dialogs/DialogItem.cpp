@@ -675,11 +675,18 @@ void DialogItem::DrawImg(Canvas* canvas, int dx, int dy) {
     if (_image == nullptr) return;
     const Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(_paintRect);
-    *_image->SrcRect() = Rectangle(_frameWidth * _frame, _frameHeight * _row, _frameWidth, _frameHeight);
-    Canvas* source = _image->GetCanvas();
-    if (source != nullptr) source->Lock();
+    // The picture is often a layout's own, handed to the same item of every dialog built
+    // from that layout: the cell is chosen for this blit only, and the picture's own source
+    // rectangle comes back after it. Left as the cell, the next dialog's SetImage would
+    // measure one cell as the whole strip and cut it again at every opening.
+    Rectangle* source = _image->SrcRect();
+    const Rectangle whole = *source;
+    *source = Rectangle(_frameWidth * _frame, _frameHeight * _row, _frameWidth, _frameHeight);
+    Canvas* sheet = _image->GetCanvas();
+    if (sheet != nullptr) sheet->Lock();
     _image->Blit(canvas, dx + _x, dy + _y);
-    if (source != nullptr) source->Unlock();
+    if (sheet != nullptr) sheet->Unlock();
+    *source = whole;
     canvas->SetClipRect(saved);
 }
 

@@ -62,6 +62,43 @@ constexpr StepRule kConnectResourcesStep{"Framework::LoadMenuResources deleted t
                                          "screen",
                                          "load only; end the game later, from the shell's own hooks"};
 
+// Menu and game sprites take priority 1 or more (an ordinary SetPriority gives no less);
+// the shell shows its dialogs at 0, in front of every one of them, and a dialog stacked over
+// one at -1. A dialog at a sprite's own priority would not stay in front: a sprite re-sorted
+// while the dialog is up goes in front of its equals (the very button whose press the
+// showing cancelled snaps back and re-sorts so).
+constexpr int kShellDialogPriority = 0;
+
+// Before the showing, which puts the dialog in front of the members of its priority.
+void PutInFrontOfSprites(CastMemberDialog* dialog) {
+    if (dialog != nullptr && dialog->GetPriority() > kShellDialogPriority)
+        dialog->SetPriority(kShellDialogPriority, true);
+}
+
+// A visible sprite nearer than the shell's dialogs would paint over them: the log names it.
+void NameSpritesInFront(Cast* cast, Debug* logger) {
+    if (cast == nullptr || logger == nullptr) return;
+    for (CastMember* member : *cast->GetCastMembers()) {
+        if (member == nullptr || !member->IsVisible() || member->IsADialog()) continue;
+        if (member->GetPriority() >= kShellDialogPriority) continue;
+        const int kind = member->GetClassMemberType();
+        if (kind == CMT_CURSOR || kind == CMT_TOOLTIP) continue;
+        logger->DebugVar2(DEBUG_INFO,
+                          "Sprite \"%s\" at priority %d stands in front of the shell's dialogs: menu and game "
+                          "sprites take priority 1 or more",
+                          member->GetName().c_str(), member->GetPriority());
+    }
+}
+// Shows a first-level dialog of the shell centred, in front of the menu's and the game's
+// sprites. The showing may reach the game, which may delete the shell or the dialog there:
+// it is the caller's last step.
+template <class Dialog>
+void ShowShellDialog(Debug* shell, Dialog* dialog) {
+    PutInFrontOfSprites(dialog);
+    NameSpritesInFront(dialog->GetCast(), shell);
+    dialog->Show(0, 0, -1, -1, false, 200);
+}
+
 AnimationManager* PrimaryOf(Framework* framework) {
     return framework != nullptr ? framework->primaryManager : nullptr;
 }
@@ -845,7 +882,10 @@ void AppScript::ButtonClicked(int id, int button) {
             CallOutLast([&] { ButtonClicked(15, button); });
             return;
         }
-        const std::string save = !_saveBeingLaunched.empty() ? _saveBeingLaunched : Framework::_saveGameToLaunch;
+        // A save handed over while the menu is up is for this press alone: taken here, it
+        // does not start every later game until the menu is reached again.
+        std::string save = _saveBeingLaunched;
+        if (save.empty()) save.swap(Framework::_saveGameToLaunch);
         if (save.empty()) {
             SetPlayAsNames();
         } else {
@@ -1239,7 +1279,7 @@ void AppScript::ShowOptions() {
     _optionsDialog = options;
     // Building it from the layout reaches the game; the showing is the last step.
     if (!CallOut([&] { options->Init(_optionsConfig, "dialog"); }, this, options)) return;
-    options->Show(0, 0, -1, -1, false, 200);
+    ShowShellDialog(this, options);
 }
 
 void AppScript::ShowPlayAsDialog(int) {
@@ -1259,7 +1299,7 @@ void AppScript::ShowPlayAsDialog(int) {
         new PlayAsDialog(_playersConfig, _playAsConfig, this, GetCast(), 1, nullptr, _framework, nullptr);
     _playAsDialog = dialog;
     if (!CallOut([&] { dialog->Init(_playAsConfig, "dialog"); }, this, dialog)) return;
-    dialog->Show(0, 0, -1, -1, false, 200);
+    ShowShellDialog(this, dialog);
 }
 
 void AppScript::ShowReplayAnyBoard(bool) {}
@@ -1276,7 +1316,7 @@ void AppScript::ShowRules() {
     if (!CallOut([&] { dialog->Init(_rulesConfig, "dialog"); }, this, dialog)) return;
     // Showing it tells the cast's attach listener, which may delete it: the showing is
     // the last step, and the kept pointer reads null then.
-    dialog->Show(0, 0, -1, -1, false, 200);
+    ShowShellDialog(this, dialog);
 }
 
 bool AppScript::PlayAsDialogClosed(bool chosen, std::string name) {
@@ -1408,7 +1448,7 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
     const Color colour = _menuConfig->ValueAsColor("update", "textcolor", Color(0, 0, 0, 255));
     const FrPoint shadow = _menuConfig->ValueAsPosition("update", "textshadow", FrPoint(0, 0));
     dialog->SetHTMLText(message, "", colour, shadow, _updateFonts[0], _updateFonts[1]);
-    dialog->Show(0, 0, -1, -1, false, 200);
+    ShowShellDialog(this, dialog);
 }
 
 bool AppScript::HandleUpdate(bool, std::string, std::string) { return false; }
@@ -1425,7 +1465,7 @@ void AppScript::ShowConnectDialog() {
         dialog->SetName("connectDialog");
         dialog->AllowDragging(false);
     }
-    if (_connectDialog != nullptr) _connectDialog->Show(0, 0, -1, -1, false, 200);
+    if (_connectDialog != nullptr) ShowShellDialog(this, _connectDialog);
 }
 
 void AppScript::ShowConnectProblemDialog() {
@@ -1438,7 +1478,7 @@ void AppScript::ShowConnectProblemDialog() {
     dialog->AllowDragging(false);
     if (!CallOut([&] { dialog->Init(_menuConfig, "connectproblemdialog"); }, this, dialog)) return;
     dialog->SetName("connectProblemDialog");
-    dialog->Show(0, 0, -1, -1, false, 200);
+    ShowShellDialog(this, dialog);
 }
 
 int AppScript::GetMultilineSplit() { return _multilineSplit; }

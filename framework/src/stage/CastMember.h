@@ -310,7 +310,7 @@ public:
     virtual float GetRotation();
     virtual int GetRotatingMills();
     virtual float GetRotatingIncrement();
-    virtual void ScaleTo(float scale, int time, CueListener* listener, float scaleY);
+    virtual void ScaleTo(float scale, int time, CueListener* listener, float scaleY);  // to scale across, scaleY down (0: as scale), cue 4 at the end
     virtual void ScaleTo(float scale, int time, CueListener* listener, double* table, float multiplier, int knee,
                          float scaleY);
     virtual void ScaleTo(float scale, int time, CueListener* listener, TimeTransform tt, float multiplier,

@@ -448,6 +448,8 @@ void CastMemberImage::NewFrameSequence(std::string list) {
                 NewFrameSequence(nullptr, 0, false);
                 return;
             }
+            // A count with text after it ("3x") reads its number, named once as a column is.
+            NameColumn(*this, list, item + " (repeat count)", item.substr(0, dash));
             NameColumn(*this, list, item, item.substr(dash + 1));
             runs.emplace_back(count, static_cast<int>(column));
         }

@@ -112,3 +112,17 @@ TEST_F(SavedGameResume, TheSavesPlayerAndButtonStartTheGameWhichReadsItsData) {
     EXPECT_EQ(shell->modes.size(), 1u);
     EXPECT_EQ(shell->GetState(), SHELL_NEWS_AND_SAVED_GAME);
 }
+
+// A save handed over while the menu is already up names its player for the next start
+// press only: a later press starts as usual, from the current player.
+TEST_F(SavedGameResume, ASaveHandedOverAtTheMenuServesOnePress) {
+    WriteFile(SupportFolder() + "players.cfg", "[info]\nn=3\ncurplayer=Bob\n[players]\nAnn=1\nBob=2\n");
+    auto* shell = Start<ResumingShell>("allowloadingthread=0\n");
+    ASSERT_TRUE(RunUntil(shell, SHELL_NEWS_AND_SAVED_GAME)) << Folded(shell->trace);
+    Framework::_saveGameToLaunch = "Ann (2).sav";
+    shell->ButtonClicked(2, 1);
+    EXPECT_EQ(shell->namings, std::vector<std::string>{"Ann (2).sav"});
+    EXPECT_TRUE(Framework::_saveGameToLaunch.empty());
+    shell->ButtonClicked(2, 1);
+    EXPECT_EQ(shell->namings.size(), 1u) << "the second press does not launch it again";
+}

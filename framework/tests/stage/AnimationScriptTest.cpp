@@ -573,6 +573,19 @@ TEST_F(AnimationScript, WordsInAFrameSequenceAreNamedOnce) {
     delete s;
 }
 
+// A repeat count with text after it reads its number and is named once too; a plain one
+// is not named.
+TEST_F(AnimationScript, ARepeatCountWithTextAfterItIsNamedOnce) {
+    ScriptSprite* s = Start(Pic());
+    for (int i = 0; i < 3; ++i) s->NewFrameSequence(std::string("3x-1,2-0"));
+    const std::string log = DebugLog();
+    EXPECT_EQ(Occurrences(log, "Frame sequence 3x-1,2-0: 3x-1 (repeat count) is not a number: 3 is used"), 1u)
+        << log;
+    EXPECT_EQ(Occurrences(log, "Frame sequence 3x-1,2-0: 2-0"), 0u);
+    EXPECT_EQ(s->GetFrameSequenceString(), "1,1,1,0,0");
+    delete s;
+}
+
 TEST_F(AnimationScript, CyclesOfStatesRunOneStatePerFrame) {
     ScriptSprite* s = Start(Pic() + "[State0]\nChangeState=1,1\nMoveRel=1,0\n[State1]\nChangeState=0,1\n"
                                     "[State-3]\nAlpha=1\n");

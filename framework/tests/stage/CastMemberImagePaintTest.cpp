@@ -217,3 +217,34 @@ TEST_F(ImagePaint, BlendBlitAddsColourBytesSaturatingAndKeepsTheFourth) {
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
 }
+
+// The order a game writes first: a picture by path handed to an image sprite. The picture's
+// sheet is marked for a colour key, but the sprite keys only what it is told to: the key
+// colour shows until the sprite (or the picture) turns transparency on. The guide says so.
+TEST_F(ImagePaint, PictureByPathIsKeyedWhenTheSpriteIsTold) {
+    SDL_Surface* file = SDL_CreateRGBSurface(SDL_SWSURFACE, 6, 6, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_FillRect(file, nullptr, SDL_MapRGB(file->format, 20, 200, 40));
+    SDL_Rect corner{0, 0, 1, 1};
+    SDL_FillRect(file, &corner, SDL_MapRGB(file->format, 255, 0, 255));
+    SDL_SaveBMP(file, "card.bmp");
+    SDL_FreeSurface(file);
+
+    for (bool adopt : {false, true}) {
+        SCOPED_TRACE(adopt ? "adopted" : "copied");
+        Image* picture = new Image(std::string("card.bmp"), static_cast<SDL_PixelFormat*>(nullptr));
+        ASSERT_NE(picture->GetCanvas(), nullptr);
+        EXPECT_TRUE(picture->GetImageResource()->HasTransparency()) << "the sheet asks for a key";
+        Sprite* s = new Sprite(cast, picture, 10, 12, 5, adopt);
+        Clear(Color(0, 0, 0, 255));
+        Paint(s);
+        EXPECT_TRUE(SameRGB(At(10, 12), Magenta())) << "not keyed yet";
+        s->UseTransparency(true);
+        Clear(Color(0, 0, 0, 255));
+        Paint(s);
+        EXPECT_TRUE(SameRGB(At(10, 12), Color(0, 0, 0, 255))) << "keyed";
+        EXPECT_TRUE(SameRGB(At(11, 12), Color(20, 200, 40, 255)));
+        // A copy shows the picture's sheet, which goes with the picture: the sprite first.
+        delete s;
+        if (!adopt) delete picture;
+    }
+}
