@@ -110,11 +110,10 @@ AnimationManager* PrimaryOf(Framework* framework) {
 constexpr const char* kApplicationKept =
     "end the game with Application::Quit, and delete the application once Application::Execute has returned";
 template <class Hook>
-[[nodiscard]] bool ShellHook(const DialogListener* shell, const Framework* app, const char* deleted, Hook&& hook,
-                             const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+[[nodiscard]] bool ShellHook(const DialogListener* shell, const Framework* app, const StepSite& site, Hook&& hook) {
     const Lifeline::Watch kept = WatchOf(app);
     const bool lives = CallOut(std::forward<Hook>(hook), shell);
-    if (kept.Gone()) StepSite(deleted, kApplicationKept, file, line).Broken();
+    if (kept.Gone()) site.Broken();
     return lives;
 }
 
@@ -546,7 +545,7 @@ void AppScript::DoState(int state) {
             break;
         }
         case SHELL_SPLASH_FADE_IN:
-            if (!ShellHook(Self(), _framework, "AppScript::CreateSplashObjects deleted the application",
+            if (!ShellHook(Self(), _framework, StepSite("AppScript::CreateSplashObjects deleted the application", kApplicationKept),
                            [&] { CreateSplashObjects(); })) return;
             if (!FadeScreen(true, SplashFadeTime())) return;
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
@@ -623,7 +622,7 @@ void AppScript::DoState(int state) {
             EndLoadingText();
             PublishMenuSettings();
             if (!_returningToMenu &&
-                !ShellHook(Self(), _framework, "AppScript::DeleteSplashObjects deleted the application",
+                !ShellHook(Self(), _framework, StepSite("AppScript::DeleteSplashObjects deleted the application", kApplicationKept),
                            [&] { DeleteSplashObjects(); }))
                 return;
             if (!NoMenu()) {
@@ -634,7 +633,7 @@ void AppScript::DoState(int state) {
                     Debug::ShowFastFailure(wasArmed);
                 }
                 if (!_returningToMenu) {
-                    if (!ShellHook(Self(), _framework, "AppScript::CreateMenuObjects deleted the application",
+                    if (!ShellHook(Self(), _framework, StepSite("AppScript::CreateMenuObjects deleted the application", kApplicationKept),
                                    [&] { CreateMenuObjects(); })) return;
                     if (Cast* cast = _currentCast; _menuConfig != nullptr && cast != nullptr)
                         cast->SetBackground(_menuConfig->backgroundImage);
@@ -646,7 +645,7 @@ void AppScript::DoState(int state) {
                 }
                 // The game's own music may go with a game that ends its shell as the menu
                 // begins: the state stops there.
-                if (!ShellHook(Self(), _framework, "AppScript::StartMenuMusic deleted the application",
+                if (!ShellHook(Self(), _framework, StepSite("AppScript::StartMenuMusic deleted the application", kApplicationKept),
                                [&] { StartMenuMusic(); })) return;
                 if (!FadeScreen(true, MenuFadeTime())) return;
             }
@@ -676,7 +675,7 @@ void AppScript::DoState(int state) {
                 if (!CallOut([&] { named = SetPlayAsNamesFromSave(path); }, Self()) || !named) return;
                 const std::string text = _playersConfig != nullptr ? _playersConfig->_saveGameMode : "";
                 int mode = 0;
-                if (!ShellHook(Self(), _framework, "AppScript::DetermineModeToEnterOnSaveGame deleted the application",
+                if (!ShellHook(Self(), _framework, StepSite("AppScript::DetermineModeToEnterOnSaveGame deleted the application", kApplicationKept),
                                [&] { mode = DetermineModeToEnterOnSaveGame(text); }) || mode <= 0) return;
                 _saveBeingLaunched = path;
                 if (!CallOut([&] { ButtonClicked(mode, 1); }, Self())) return;
@@ -709,9 +708,9 @@ void AppScript::DoState(int state) {
             }
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
             if (manager != nullptr) manager->SetMasterInput(true);
-            if (!ShellHook(Self(), _framework, "AppScript::InitGame deleted the application",
+            if (!ShellHook(Self(), _framework, StepSite("AppScript::InitGame deleted the application", kApplicationKept),
                            [&] { InitGame(); })) return;
-            if (NoMenu() && !ShellHook(Self(), _framework, "AppScript::DeleteSplashObjects deleted the application",
+            if (NoMenu() && !ShellHook(Self(), _framework, StepSite("AppScript::DeleteSplashObjects deleted the application", kApplicationKept),
                                        [&] { DeleteSplashObjects(); })) return;
             if (_framework != nullptr && !_framework->AllowLoadingThread())
                 CallOutStep([&] { _framework->LoadGameResources(false); },
@@ -739,7 +738,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_GAME_DESTROY);
             break;
         case SHELL_GAME_DESTROY:
-            if (!ShellHook(Self(), _framework, "AppScript::DestroyGame deleted the application",
+            if (!ShellHook(Self(), _framework, StepSite("AppScript::DestroyGame deleted the application", kApplicationKept),
                            [&] { DestroyGame(); })) return;
             if (QuitAsked()) break;
             if (_restarting) {
@@ -896,7 +895,7 @@ void AppScript::ButtonClicked(int id, int button) {
         }
         // The game's own handling of a start button may end the shell, as the click may.
         bool handled = false;
-        if (!ShellHook(Self(), _framework, "AppScript::HandleOptionalStartButtonBehavior deleted the application",
+        if (!ShellHook(Self(), _framework, StepSite("AppScript::HandleOptionalStartButtonBehavior deleted the application", kApplicationKept),
                        [&] { handled = HandleOptionalStartButtonBehavior(); }) || handled || QuitAsked()) return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);
@@ -1117,7 +1116,7 @@ void AppScript::CreateMenuObjects() {
         }
     }
 
-    if (!ShellHook(Self(), _framework, "AppScript::CreateMenuAnimations deleted the application",
+    if (!ShellHook(Self(), _framework, StepSite("AppScript::CreateMenuAnimations deleted the application", kApplicationKept),
                    [&] { CreateMenuAnimations(0); })) return;
     CreateExtraControls();
     _menuObjectsBuilt = true;

@@ -87,7 +87,7 @@ protected:
     Framework* _app = nullptr;
     bool _imageSet = false;
     // Owned. The game may delete it all the same (a panel's own script ending its
-    // screen): the sprite is told, and this reads null from then on.
+    // screen): the sprite is told, and this reads null from then on, so it cannot dangle.
     AnimationManager* _nested = nullptr;
     std::string _backFile;
     bool _ownsBackImg = false;
