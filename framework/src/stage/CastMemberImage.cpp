@@ -1248,16 +1248,20 @@ void CastMemberImage::DoState(int state) {
         const bool own = std::find(std::begin(kStateCommands), std::end(kStateCommands), command) !=
                          std::end(kStateCommands);
         if (own && gameChose) return true;
-        const unsigned requests = StateRequests();
+        // The sprite's own cue (a sound's end cue delivered at once as a command plays a
+        // sound on a reused channel) steps the script as the script asked: not the game.
+        const unsigned requests = StateRequests() - _ownCueRequests;
         if (!CallOut([&] { (this->*command)(); }, this)) return false;
-        if (!own && StateRequests() != requests) gameChose = true;
+        if (!own && StateRequests() - _ownCueRequests != requests) gameChose = true;
         return _currentStateStr == section && _animConfig == config;
     };
     for (Command command : kBeforeLoopStep)
         if (!run(command)) return;
-    if (_loopStateCounter > 0 && !gameChose) {
+    // The game's choice replaces the loop's state change, not the loop's count: the run
+    // of the state still counts as one of the loop's.
+    if (_loopStateCounter > 0) {
         --_loopStateCounter;
-        ChangeState(_loopStateCounter <= 0 ? NextState(GetState()) : GetState(), _loopStateTime);
+        if (!gameChose) ChangeState(_loopStateCounter <= 0 ? NextState(GetState()) : GetState(), _loopStateTime);
     }
     for (Command command : kCommands)
         if (!run(command)) return;
@@ -1548,10 +1552,15 @@ void CastMemberImage::CuePoint(int value) {
 
 // ---- Cues: the sprite is its own cue listener while a script runs --------------------
 
-void CastMemberImage::Cue(CastMember*, int, int) { ChangeState(NextState(GetState())); }
+void CastMemberImage::Cue(CastMember*, int, int) {
+    const unsigned before = StateRequests();
+    ChangeState(NextState(GetState()));
+    _ownCueRequests += StateRequests() - before;
+}
 
 void CastMemberImage::Cue(CastMember*, int kind, std::string) {
     if (kind != CUE_SOUND_ENDED) return;
+    const unsigned before = StateRequests();
     if (_soundCueState == kNotGiven) {
         ChangeState(NextState(GetState()));
     } else {
@@ -1559,4 +1568,5 @@ void CastMemberImage::Cue(CastMember*, int kind, std::string) {
         ChangeState(_soundCueState);
         _soundCueState = kNotGiven;
     }
+    _ownCueRequests += StateRequests() - before;
 }

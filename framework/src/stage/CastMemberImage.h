@@ -290,6 +290,8 @@ protected:
     // Declared after them, so that it lets go of them first.
     KeptSlots _keptImage;
     int _soundCueState = -999;
+    // State changes the sprite's own Cue made: a script step, not a choice of the game's.
+    unsigned _ownCueRequests = 0;
     std::string _animImageName;
     std::string _animName;
     bool _removeOnDone = false;

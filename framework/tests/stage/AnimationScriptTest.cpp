@@ -5,6 +5,8 @@
 
 #include "foundation/ConfigFile.h"
 #include "media/AudioTestSupport.h"
+#include "media/Channel.h"
+#include "media/Sound.h"
 #include "media/ImageFixtures.h"
 #include "media/ImageResources.h"
 #include "support/TestSupport.h"
@@ -48,6 +50,7 @@ public:
     using Sprite::Sprite;
     void DoState(int state) override {
         ran.push_back({state, GetCurTime()});
+        if (onDoState) onDoState(this, state);
         Sprite::DoState(state);
     }
     std::vector<int> States() const {
@@ -66,8 +69,14 @@ public:
     void StartMoving() override {
         if (onStartMoving) onStartMoving(this);
     }
+    void Hide() override {
+        Sprite::Hide();
+        if (onHide) onHide(this);
+    }
     std::vector<std::pair<int, unsigned int>> ran;
     std::function<void(ScriptSprite*)> onStartMoving;  // the game's hook, when set
+    std::function<void(ScriptSprite*)> onHide;         // the game's Hide, when set
+    std::function<void(ScriptSprite*, int)> onDoState;  // runs as a state starts, when set
 };
 
 class AnimationScript : public SpriteTest {
@@ -1024,6 +1033,49 @@ TEST_F(AnimationScript, StateTheGameChoseInsideACommandStands) {
         EXPECT_EQ(listener.events, c.heard);
         EXPECT_NE(s->GetAlpha(), 55) << "state 5 never ran";
     }
+}
+
+// The game's Hide, given by the loop's target, runs that state once more in place of the
+// loop step: the run still counts as one of the loop's, so the target runs its count.
+TEST_F(AnimationScript, StateTheGameChoseInAHideHookStillCountsTheLoop) {
+    ScriptSprite* s = Start(Pic() + "FirstState=4\n[State4]\nLoopState=2,100\nLoopCounter=3\nLoopTime=100\n"
+                                    "[State2]\nHide=1\n[State3]\nAlpha=3\n");
+    s->onHide = [](ScriptSprite* sprite) {
+        sprite->onHide = nullptr;
+        sprite->ChangeState(2, 100);
+    };
+    RunTo(last + 1000);
+    EXPECT_EQ(s->States(), (std::vector<int>{4, 2, 2, 2, 3}));
+    EXPECT_EQ(s->GetAlpha(), 3);
+    delete s;
+}
+
+// A sound the sprite played with its cue ends, and its cue is still due on the only
+// channel as a later state plays a sound: taking the channel hands the sprite its own cue
+// at once, inside that state. That is the script stepping on, not the game choosing: the
+// state's own ChangeState after the sound still applies.
+TEST_F(AnimationScript, TheSpritesOwnSoundCueInsideAStateIsNoChoiceOfTheGame) {
+    // No audio device: a sound that cannot play leaves its channel idle with its cue due.
+    ASSERT_TRUE(Channel::Allocate(1));
+    std::map<std::string, Sound*> sounds{{"ding", new Sound("ding.wav", true)}};
+    Sound::RegisterSounds(sounds);
+    Sound voice("voice.wav", false);
+    ScriptSprite* s = Start(Pic() + "FirstState=1\n[State1]\nChangeNextState=10\n"
+                                    "[State2]\nSoundPlay=ding\nChangeState=5,10\n[State3]\nAlpha=33\nDone=1\n"
+                                    "[State5]\nDone=1\n");
+    s->onDoState = [&voice](ScriptSprite* sprite, int state) {
+        if (state != 2) return;
+        EXPECT_FALSE(Channel::GetChannel(0)->Play(&voice, 0, -1, sprite, "voice", -1, 1));
+    };
+    RunTo(last + 500);
+    EXPECT_EQ(s->States(), (std::vector<int>{1, 2, 5, 999}));
+    EXPECT_NE(s->GetAlpha(), 33) << "state 3 never ran";
+    delete s;
+    Sound::UnRegisterSounds(sounds);
+    for (auto& entry : sounds) delete entry.second;
+    Channel::Allocate(0);
+    Sound::DeleteGlobals();
+    Channel::DeleteGlobals();
 }
 
 // A delay below 1 read from a script never fires: the script waits in that state until a

@@ -44,10 +44,12 @@ public:
     void OnScale() override { Once(onScale); }
     void OnAlpha(int) override { Once(onAlpha); }
     void StartDragging() override { Once(onStartDragging); }
+    void OnMove(int, int, bool) override { Once(onMove); }
     void OnMouseDown(int, int, int) override { Log().push_back("m press hook"); }
     void OnMouseUp(int, int, int) override { Log().push_back("m release hook"); }
-    std::function<bool(Obedient*)> onScale, onAlpha, onStartDragging;  // true: the command was given
+    std::function<bool(Obedient*)> onScale, onAlpha, onStartDragging, onMove;  // true: the command was given
     std::optional<GivenCommand> given;  // the command a hook gave, for the oracle
+    unsigned commandAt = 0;             // when the hook gave it
 
 private:
     void Once(std::function<bool(Obedient*)>& hook) {
@@ -62,7 +64,22 @@ struct Case {
     float scale;  // where the member ends
     int alpha;
     std::vector<Heard> first, second;  // what each listener heard, in order
+    std::function<void(Obedient* m)> ends;  // where a motion left the member, when given
 };
+
+// A throw sideways without gravity, slowing to a stop 100 ms in, its sideways speed above
+// 99 until then: its sideways stop (which restarts it with its own numbers, under the
+// system's gravity) comes at that step, and the hook gives its command there.
+void ThrowThen(Obedient* m, std::function<void(Obedient*)> command, GivenCommand::Kind kind) {
+    m->onMove = [command, kind](Obedient* o) {
+        if (o->GetCurTime() < 1100) return false;
+        command(o);
+        o->given = GivenCommand(kind);
+        o->commandAt = o->GetCurTime();
+        return true;
+    };
+    m->SetVelocity(2000.0f, 0.0f, false, 0, 20000);
+}
 
 class CommandInHook : public InputTest {};
 
@@ -80,7 +97,7 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
              };
              m->ScaleTo(0.5f, 100, first, 0.0f);
          },
-         1.0f, 255, {{CUE_SCALE_DONE, 0.5f, 255}}, {{CUE_SCALE_DONE, 1.0f, 255}}},
+         1.0f, 255, {{CUE_SCALE_DONE, 0.5f, 255}}, {{CUE_SCALE_DONE, 1.0f, 255}}, {}},
         {"a blink: the fade in asked for as the fade out reaches 0",
          [](Obedient* m, CueLog* first, CueLog* second) {
              m->onAlpha = [second](Obedient* o) {
@@ -91,7 +108,7 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
              };
              m->FadeOut(0, 100, first);
          },
-         1.0f, 255, {{CUE_FADE_DONE, 1.0f, 0}}, {{CUE_FADE_DONE, 1.0f, 255}}},
+         1.0f, 255, {{CUE_FADE_DONE, 1.0f, 0}}, {{CUE_FADE_DONE, 1.0f, 255}}, {}},
         {"a blink of a member fading out to hide: it fades in and stays shown",
          [](Obedient* m, CueLog* first, CueLog* second) {
              m->onAlpha = [second](Obedient* o) {
@@ -102,7 +119,7 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
              };
              m->FadeHide(100, first);
          },
-         1.0f, 255, {{CUE_FADE_DONE, 1.0f, 0}}, {{CUE_FADE_DONE, 1.0f, 255}}},
+         1.0f, 255, {{CUE_FADE_DONE, 1.0f, 0}}, {{CUE_FADE_DONE, 1.0f, 255}}, {}},
         {"a fade to hide stopped in its last step still hides and reports",
          [](Obedient* m, CueLog* first, CueLog*) {
              m->onAlpha = [](Obedient* o) {
@@ -113,7 +130,35 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
              };
              m->FadeHide(100, first);
          },
-         1.0f, 0, {{CUE_FADE_DONE, 1.0f, 0}}, {}},
+         1.0f, 0, {{CUE_FADE_DONE, 1.0f, 0}}, {}, {}},
+        {"a fade to hide replaced by a fade in given outside any hook: the member ends shown",
+         [](Obedient* m, CueLog* first, CueLog* second) {
+             m->FadeHide(100, first);
+             m->FadeIn(255, 100, second);
+         },
+         1.0f, 255, {}, {{CUE_FADE_DONE, 1.0f, 255}}, {}},
+        {"a throw in a motion's step: straight up, without gravity, stands",
+         [](Obedient* m, CueLog*, CueLog*) {
+             ThrowThen(m, [](Obedient* o) { o->SetVelocity(0.0f, -300.0f, false, 0, 0); },
+                       GivenCommand::SetVelocity);
+         },
+         1.0f, 255, {}, {},
+         [](Obedient* m) {
+             EXPECT_TRUE(m->HasVelocity());
+             EXPECT_EQ(m->commandAt, 1100u);
+             EXPECT_NEAR(m->GetY(), 100 - 300 * (1400 - static_cast<int>(m->commandAt)) / 1000, 1)
+                 << "300 px/s up, and no gravity";
+         }},
+        {"a stop in a motion's step: the member stays stopped",
+         [](Obedient* m, CueLog*, CueLog*) {
+             ThrowThen(m, [](Obedient* o) { o->ResetVelocity(); }, GivenCommand::ResetVelocity);
+         },
+         1.0f, 255, {}, {},
+         [](Obedient* m) {
+             EXPECT_FALSE(m->HasVelocity());
+             EXPECT_FALSE(m->IsMoving());
+             EXPECT_EQ(m->GetY(), 100) << "no fall after the stop";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +180,7 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
         EXPECT_FALSE(m->Fading());
         EXPECT_EQ(first.heard, c.first);
         EXPECT_EQ(second.heard, c.second);
+        if (c.ends) c.ends(m);
         cast->SafeDelete(m);
         At(1500);
     }

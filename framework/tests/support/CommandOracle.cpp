@@ -96,8 +96,12 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             why << "the sprite is still " << Fade(s);
             return why.str();
         case GivenCommand::MoveTo:
-            if (s->*Fields::moving && s->*Fields::targetX == c.x && s->*Fields::targetY == c.y) return "";
+            // A move does not run while a velocity is set: the velocity steps the sprite.
+            if (!s->HasVelocity() && s->*Fields::moving && s->*Fields::targetX == c.x &&
+                s->*Fields::targetY == c.y)
+                return "";
             why << "asked for a move to " << c.x << "," << c.y << "; the sprite is "
+                << (s->HasVelocity() ? "under a velocity, " : "")
                 << (s->*Fields::moving ? "moving to " : "at rest at ")
                 << (s->*Fields::moving ? s->*Fields::targetX : s->GetX()) << ","
                 << (s->*Fields::moving ? s->*Fields::targetY : s->GetY());
