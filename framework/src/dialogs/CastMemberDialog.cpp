@@ -680,6 +680,8 @@ void CastMemberDialog::ForgetItem(DialogItem* item) {
                            &_escKeyItem,   &_upArrowItem,   &_downArrowItem, &_sliderItem,  &_listBoxItem};
     for (DialogItem** ref : refs)
         if (*ref == item) *ref = nullptr;
+    // A control steps and paints its item every frame.
+    for (Control* control : _controls) control->ForgetItem(item);
     if (_focusedInput == nullptr && !_textInputs.empty()) _focusedInput = _textInputs.front();
 }
 

@@ -86,6 +86,10 @@ public:
     std::string tooltip;
     bool combine = false;
     DialogItem* item = nullptr;  // not owned
+    // The dialog deletes gone: a control showing it is left without an item.
+    void ForgetItem(DialogItem* gone) {
+        if (item == gone) item = nullptr;
+    }
 
 protected:
     // A whole number read as the library reads numbers (a double truncated toward zero),

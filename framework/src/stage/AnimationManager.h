@@ -249,8 +249,10 @@ private:
     // _transitionFade (a forced fade-out may have taken its place).
     uint32_t _fadeSerial = 0;
     uint32_t _transitionFade = 0;
-    // Plain: a host sprite owns its nested screen and deletes it before it goes itself,
-    // so the host outlives the screen's every use of it.
+    // Plain: only CastMemberAnimationManager sets it (SetHostMember), on the nested screen
+    // it makes and owns. It deletes that screen in its own destructor, first setting this
+    // back to null, so the screen never outlives its host; a screen the game deletes first
+    // tells its host, which forgets it.
     CastMember* _hostMember = nullptr;
     bool _primary = false;
     bool _transitionScheduled = false;

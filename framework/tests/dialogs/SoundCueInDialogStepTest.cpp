@@ -157,3 +157,32 @@ TEST_F(SoundCueInDialogStep, TheGameChangesTheDialogFromTheCue) {
         delete alive;
     }
 }
+
+// The game removes the item an animation control shows (RemoveElementFromItems): the
+// control is left without an item, and the dialog's later frames neither step nor paint
+// the deleted one.
+TEST_F(SoundCueInDialogStep, AControlsItemRemovedLeavesTheControlWithoutIt) {
+    const std::string layout =
+        "[dialog]\ncontrols=ctl\ntext=0\n[ctl]\na=anim\nb=bg\n"
+        "[bg]\ntype=background\nimg=tile32.bmp\nheaderheight=0\n"
+        "[anim]\ntype=animation\nimg=strip.bmp\nframes=4\nspeed=100\nloops=3\nsound=none\nid=40\npos=10,10\n";
+    tyvo::test::WriteFile("cfg/dtest.cfg", layout);
+    ConfigFile cfg("cfg/dtest.cfg", false, true, false, false);
+    auto* d = new Resizable(&cfg, cast, 7, nullptr, &listener);
+    d->Init(&cfg, "dialog");
+    ASSERT_TRUE(d->IsBuilt());
+    DialogItem* shown = d->GetItemByID(40);
+    ASSERT_NE(shown, nullptr);
+    Control* anim = nullptr;
+    for (Control* control : d->Controls())
+        if (control->GetItem() == shown) anim = control;
+    ASSERT_NE(anim, nullptr);
+    const unsigned int t0 = d->GetCurTime();
+    d->Animate(t0);
+    d->RemoveElementFromItems(shown);
+    EXPECT_EQ(d->GetItemByID(40), nullptr);
+    EXPECT_EQ(anim->GetItem(), nullptr);
+    for (unsigned int t = t0 + 100; t <= t0 + 500; t += 100) d->Animate(t);
+    d->Repaint();
+    delete d;
+}
