@@ -123,6 +123,13 @@ void AnimationManager::ClearDirtyRects() {
 
 void AnimationManager::RepaintAll(bool) {
     if (_fullScreen) _extraRepaints = 2;
+    // Asked for while the frame paints (a member's paint, a transition's first or last step,
+    // a removal): this frame's background is already down and its list is being walked, and
+    // the all-dirty mark ends with the frame, so the whole screen is marked in the next one.
+    if (_painting) {
+        _repaintNextFrame = true;
+        return;
+    }
     try {
         if (!_allDirty) {
             ClearDirtyRects();
@@ -334,6 +341,7 @@ void AnimationManager::Render() {
         std::vector<Rectangle*>& rects = *pc->GetDirtyRects();
         for (Rectangle* r : rects)
             if (r != nullptr) _currentCast->MarkMoreDirty(r);
+        _painting = true;
         for (Rectangle* r : rects)
             if (r != nullptr) _currentCast->PaintBackground(pc, r);
         if (_transitionScheduled) {
@@ -345,7 +353,7 @@ void AnimationManager::Render() {
             if (_currentCast != nullptr && _transitionScheduled && !CallOut([&] { StartScreenTransition(); }, this))
                 return;
             if (_currentCast == nullptr) {
-                _allDirty = false;
+                EndPainting();
                 return;
             }
             if (!CallOut([&] { _currentCast->Paint(pc, _allDirty, INT_MIN, fp); }, this)) return;
@@ -353,7 +361,7 @@ void AnimationManager::Render() {
             return;
         }
         if (_currentCast == nullptr) {
-            _allDirty = false;
+            EndPainting();
             return;
         }
         // The cursor may be a dialog of the game's, which may end this screen from its paint.
@@ -389,7 +397,7 @@ void AnimationManager::Render() {
         }
         if (!CallOut([&] { _currentCast->EndAnimationCycle(); }, this)) return;
     }
-    _allDirty = false;
+    EndPainting();
     if (Framework::GameSetting(&ConfigFileGame::paintall, 0) != 0) {
         RepaintAll(false);
     } else if (_extraRepaints > 0) {
@@ -401,6 +409,15 @@ void AnimationManager::Render() {
         if (!CallOut([] { Channel::CheckSoundEndCues(); }, this)) return;
     }
     if (_switchPending) SetScreenModeNow();
+}
+
+void AnimationManager::EndPainting() {
+    _painting = false;
+    _allDirty = false;
+    if (_repaintNextFrame) {
+        _repaintNextFrame = false;
+        RepaintAll(false);
+    }
 }
 
 // ---- Fade overlay ------------------------------------------------------------------------

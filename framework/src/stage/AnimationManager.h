@@ -237,6 +237,9 @@ protected:
 
 private:
     void Construct(Framework* app, SDL_Surface* surface, bool fullScreen, bool primary, GameTime* clock);
+    // The frame's painting is over: the all-dirty mark ends, and a whole repaint asked for
+    // while it ran is marked now, for the next frame.
+    void EndPainting();
 
     // Watched across calls out to the game (script states, cues, input): a game may
     // delete the screen from inside one. Also kept by those who outlive the screen.
@@ -269,6 +272,11 @@ private:
     Dimension* _dimension = nullptr;  // owned
     bool _defaultDialogDragging = true;
     bool _allDirty = false;
+    // Render has begun painting the frame's areas (their background is down and the list
+    // is being walked) and not yet ended the frame; a whole repaint asked for meanwhile
+    // waits for the next frame.
+    bool _painting = false;
+    bool _repaintNextFrame = false;
     int32_t _extraRepaints = 0;
     bool _masterInput = true;
     bool _hovering = false;

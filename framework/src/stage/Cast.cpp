@@ -641,6 +641,19 @@ void Cast::ZoomBackground(float scale, int x, int y) {
     RepaintAll();
 }
 
+namespace {
+
+// True when a picture w by h placed at (x, y) hides everything under r: it covers r and
+// its surface has no see-through pixels. Where it does not, the strip colour goes under
+// it first, or what a member left there (moved, hidden, deleted, or blended over itself)
+// would stay on the screen.
+bool Hides(const SDL_Surface* picture, int x, int y, int w, int h, const Rectangle& r) {
+    if (picture == nullptr || (picture->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) != 0) return false;
+    return r.x >= x && r.y >= y && r.x + r.w <= x + w && r.y + r.h <= y + h;
+}
+
+}  // namespace
+
 void Cast::PaintBackground(Canvas* canvas, Rectangle* r) {
     if (canvas == nullptr || r == nullptr) return;
     // The clip saved and restored is the painted canvas's own: the screen buffer must not
@@ -648,6 +661,8 @@ void Cast::PaintBackground(Canvas* canvas, Rectangle* r) {
     if (_zoomedBackground != nullptr) {
         Rectangle saved = canvas->GetClipRect();
         canvas->SetClipRect(r);
+        if (!Hides(_zoomedBackground, -_zoomX, -_zoomY, _zoomedBackground->w, _zoomedBackground->h, *r))
+            canvas->FillRect(*r, _stripColor);
         SDL_Rect src = {static_cast<Sint16>(_zoomX), static_cast<Sint16>(_zoomY),
                         static_cast<Uint16>(_zoomedBackground->w), static_cast<Uint16>(_zoomedBackground->h)};
         SDL_Rect dst = {0, 0, static_cast<Uint16>(canvas->GetW()), static_cast<Uint16>(canvas->GetH())};
@@ -677,7 +692,9 @@ void Cast::PaintBackground(Canvas* canvas, Rectangle* r) {
         SDL_Rect dst2 = {0, 0, 800, static_cast<Uint16>(offset)};
         SDL_VideoWrapper::SDL_BlitSurfaceWrapper(bg->GetSurface(), &src2, canvas->GetSurface(), &dst2);
     } else {
-        if (_backgroundOffset > 0) canvas->FillRect(*r, _stripColor);
+        if (_backgroundOffset > 0 || bg == nullptr ||
+            !Hides(bg->GetSurface(), 0, _backgroundOffset, _background->GetW(), _background->GetH(), *r))
+            canvas->FillRect(*r, _stripColor);
         _background->Blit(canvas, 0, _backgroundOffset);
     }
     canvas->SetClipRect(saved);

@@ -95,7 +95,8 @@ protected:
 }  // namespace
 
 // A positive offset fills the whole repainted area with the strip colour and draws the
-// picture that far down; 0 and below fill nothing and draw it at its offset.
+// picture that far down; 0 and below draw it at its offset, and what it does not cover
+// shows the strip colour too (not what was on the screen before).
 TEST_F(PaintTest, BackgroundOffsetOverItsStripColour) {
     Image* pic = Picture(100, 50, {{Rectangle(0, 0, 100, 25), kA}, {Rectangle(0, 25, 100, 25), kB}});
     cast->SetBackground(pic);
@@ -103,11 +104,11 @@ TEST_F(PaintTest, BackgroundOffsetOverItsStripColour) {
         int offset;
         std::vector<Spot> spots;
     } cases[] = {
-        {0, {{10, 0, kA}, {10, 24, kA}, {10, 25, kB}, {99, 49, kB}, {10, 50, kGrey}, {100, 10, kGrey}}},
+        {0, {{10, 0, kA}, {10, 24, kA}, {10, 25, kB}, {99, 49, kB}, {10, 50, kD}, {100, 10, kD}}},
         {40,
          {{10, 0, kD}, {10, 39, kD}, {10, 40, kA}, {10, 64, kA}, {10, 65, kB}, {99, 89, kB}, {10, 90, kD},
           {100, 40, kD}, {799, 599, kD}}},
-        {-20, {{10, 0, kA}, {10, 4, kA}, {10, 5, kB}, {10, 29, kB}, {10, 30, kGrey}}},
+        {-20, {{10, 0, kA}, {10, 4, kA}, {10, 5, kB}, {10, 29, kB}, {10, 30, kD}}},
     };
     uint32_t t = 10;
     for (const Case& c : cases) {
@@ -145,7 +146,8 @@ TEST_F(PaintTest, ScrollingBackgroundFollowsTheTicks) {
 }
 
 // A zoomed copy is drawn in place of the picture, from the zoom offset; scale 1.0 goes back
-// to the plain picture. A copy smaller than the screen leaves the rest as it was.
+// to the plain picture. A copy smaller than the screen leaves the rest in the strip colour
+// (black unless set), not as it was.
 TEST_F(PaintTest, ZoomedBackgroundFromItsOffset) {
     Image* pic = Picture(800, 600, {{Rectangle(0, 0, 400, 300), kA}, {Rectangle(400, 0, 400, 300), kB},
                                     {Rectangle(0, 300, 400, 300), kC}, {Rectangle(400, 300, 400, 300), kD}});
@@ -159,7 +161,7 @@ TEST_F(PaintTest, ZoomedBackgroundFromItsOffset) {
         // screen (x, y) shows the picture at ((x + 200) / 2, (y + 150) / 2)
         {2.0f, 200, 150, {{100, 100, kA}, {500, 400, kA}, {700, 100, kB}, {100, 550, kC}, {700, 550, kD}}},
         // a 400 x 300 copy in the top-left corner
-        {0.5f, 0, 0, {{100, 100, kA}, {300, 100, kB}, {100, 250, kC}, {300, 250, kD}, {500, 400, kGrey}}},
+        {0.5f, 0, 0, {{100, 100, kA}, {300, 100, kB}, {100, 250, kC}, {300, 250, kD}, {500, 400, kBlack}}},
         {1.0f, 5, 5, {{100, 100, kA}, {500, 400, kD}}},
     };
     uint32_t t = 10;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -31,11 +32,11 @@ using tyvo::test::FrameOracle;
 const int kSize = 64;
 const Color kBlack(0, 0, 0, 255), kRed(255, 0, 0, 255), kGreen(0, 160, 0, 255), kBlue(0, 0, 255, 255);
 
-// A one-colour picture that owns its canvas.
+// A one-colour picture that owns its canvas (the whole screen unless smaller).
 class Picture : public Image {
 public:
-    explicit Picture(Color colour)
-        : Image(new Canvas(SDL_CreateRGBSurface(0, kSize, kSize, 32, Canvas::kRMask32, Canvas::kGMask32,
+    explicit Picture(Color colour, int size = kSize)
+        : Image(new Canvas(SDL_CreateRGBSurface(0, size, size, 32, Canvas::kRMask32, Canvas::kGMask32,
                                                 Canvas::kBMask32, 0))) {
         ForceCanvasDelete();
         GetCanvas()->Clear(colour);
@@ -89,41 +90,48 @@ protected:
     std::unique_ptr<FrameOracle> oracle;
 };
 
-// A gem resting on a board (or on a screen with no picture at all) leaves it in one of the
-// ways a game has; its place shows what lies under it from the next frame on.
+// A gem resting on a board (or on a screen with no picture at all, or on a picture that
+// covers only part of the screen) leaves it in one of the ways a game has; its place shows
+// what lies under it from the next frame on.
 TEST_F(ScreenOracleTest, AMemberThatLeavesTheScreenLeavesNoPictureBehind) {
+    // The board over the whole screen, none, an 8 x 8 board, the whole board zoomed to 16 x 16.
+    enum Ground { kBoard, kBare, kSmallBoard, kZoomedBoard };
     struct Row {
         const char* name;
-        bool board;
+        Ground ground;
         // How the gem goes (from its own time cue when fromCue); other is a second cast of
         // the screen that is not shown.
         std::function<void(Probe* gem, Cast* cast, Cast* other)> leave;
         bool fromCue;
     };
     const Row rows[] = {
-        {"moved to another cast with Cast::Add in its time cue", true,
+        {"moved to another cast with Cast::Add in its time cue", kBoard,
          [](Probe* gem, Cast*, Cast* other) { other->Add(gem); }, true},
-        {"moved to another cast with SetCast in its time cue", true,
+        {"moved to another cast with SetCast in its time cue", kBoard,
          [](Probe* gem, Cast*, Cast* other) { gem->SetCast(other); }, true},
-        {"moved to another cast, no background", false, [](Probe* gem, Cast*, Cast* other) { other->Add(gem); },
+        {"moved to another cast, no background", kBare, [](Probe* gem, Cast*, Cast* other) { other->Add(gem); },
          true},
-        {"deleted directly, no background", false, [](Probe* gem, Cast*, Cast*) { delete gem; }, false},
-        {"safely deleted in its time cue, no background", false,
+        {"deleted directly, no background", kBare, [](Probe* gem, Cast*, Cast*) { delete gem; }, false},
+        {"safely deleted in its time cue, no background", kBare,
          [](Probe* gem, Cast* cast, Cast*) { cast->SafeDelete(gem); }, true},
-        {"taken out, no background", false,
+        {"taken out, no background", kBare,
          [](Probe* gem, Cast* cast, Cast*) {
              gem->DeleteOnRemovedFromCast(true);
              cast->Remove(gem, false);
          },
          false},
-        {"safely deleted, no background", false, [](Probe* gem, Cast* cast, Cast*) { cast->SafeDelete(gem); }, false},
-        {"hidden, no background", false, [](Probe* gem, Cast*, Cast*) { gem->Hide(); }, false},
-        {"moved away, no background", false, [](Probe* gem, Cast*, Cast*) { gem->Move(40, 40, true); }, false},
+        {"safely deleted, no background", kBare, [](Probe* gem, Cast* cast, Cast*) { cast->SafeDelete(gem); }, false},
+        {"hidden, no background", kBare, [](Probe* gem, Cast*, Cast*) { gem->Hide(); }, false},
+        {"moved away, no background", kBare, [](Probe* gem, Cast*, Cast*) { gem->Move(40, 40, true); }, false},
+        {"moved away, off a smaller board", kSmallBoard, [](Probe* gem, Cast*, Cast*) { gem->Move(40, 40, true); },
+         false},
+        {"hidden, off a zoomed-out board", kZoomedBoard, [](Probe* gem, Cast*, Cast*) { gem->Hide(); }, false},
     };
-    Picture board(kGreen);
+    Picture board(kGreen), smallBoard(kGreen, 8);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        cast->SetBackground(row.board ? &board : nullptr);
+        cast->SetBackground(row.ground == kBare ? nullptr : row.ground == kSmallBoard ? &smallBoard : &board);
+        if (row.ground == kZoomedBoard) cast->ZoomBackground(0.25f, 0, 0);
         mgr->RepaintAll(false);
         Cast other(mgr, nullptr);
         Probe* gem = new Probe(cast, 10, 10, 10, 10, 5, kRed, "gem");
@@ -140,11 +148,12 @@ TEST_F(ScreenOracleTest, AMemberThatLeavesTheScreenLeavesNoPictureBehind) {
             row.leave(gem, cast, &other);
         }
         for (uint32_t t = 20; t <= 100; t += 20) EXPECT_EQ(Frame(t), "") << "at " << t;
-        EXPECT_TRUE(SameRGB(Pixel(15, 15), row.board ? kGreen : kBlack));
+        EXPECT_TRUE(SameRGB(Pixel(18, 18), row.ground == kBoard ? kGreen : kBlack));
         if (cast->Contains(gem)) {
             cast->Remove(gem, true);
             delete gem;
         }
+        cast->ZoomBackground(1.0f, 0, 0);
         cast->SetBackground(static_cast<Image*>(nullptr));
         Frame(200);
     }
@@ -236,6 +245,73 @@ TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItsEndStillEnds) {
         mgr->SetMasterAlpha(255);
         Frame(1500);
         cast->SetBackground(static_cast<Image*>(nullptr));
+    }
+}
+
+// What changes the whole screen while the frame paints (a transition begun on a black
+// screen ends as it begins; a member's paint, game code, sets a picture or the master
+// alpha) shows from the next frame on, whether or not that frame already repainted
+// everything.
+TEST_F(ScreenOracleTest, AWholeScreenChangeMadeWhileTheFramePaintsShowsInTheNextFrame) {
+    struct Painter : Probe {
+        using Probe::Probe;
+        void Paint(Canvas* canvas, Rectangle* r) override {
+            Probe::Paint(canvas, r);
+            if (onPaint && !FrameOracle::Checking()) std::exchange(onPaint, nullptr)();
+        }
+        std::function<void()> onPaint;
+    };
+    Picture oldPicture(kGreen), newPicture(kBlue);
+    struct Row {
+        const char* name;
+        bool dark;  // the screen rests at master alpha 0 before the change
+        std::function<void(AnimationManager*, Painter*, Image*, std::unique_ptr<ScreenTransition>&)> change;
+    };
+    const Row rows[] = {
+        {"a wipe begun on a black screen", true,
+         [](AnimationManager* m, Painter*, Image* p, std::unique_ptr<ScreenTransition>& t) {
+             t = std::make_unique<ScreenTransitionWipe>(m, p, 300, nullptr, WIPE_FROM_LEFT);
+             t->Start();
+         }},
+        {"a picture set in a member's paint", false,
+         [](AnimationManager* m, Painter* gem, Image* p, std::unique_ptr<ScreenTransition>&) {
+             gem->onPaint = [m, p] { m->GetCast()->SetBackground(p); };
+             gem->Repaint();
+         }},
+        {"a picture set in a member's paint, everything repainted", false,
+         [](AnimationManager* m, Painter* gem, Image* p, std::unique_ptr<ScreenTransition>&) {
+             gem->onPaint = [m, p] { m->GetCast()->SetBackground(p); };
+             m->RepaintAll(false);
+         }},
+        {"a picture and the master alpha set in a member's paint", true,
+         [](AnimationManager* m, Painter* gem, Image* p, std::unique_ptr<ScreenTransition>&) {
+             gem->onPaint = [m, p] {
+                 m->GetCast()->SetBackground(p);
+                 m->SetMasterAlpha(255);
+             };
+             gem->Repaint();
+         }},
+    };
+    uint32_t now = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cast->SetBackground(&oldPicture);
+        mgr->SetMasterAlpha(row.dark ? 0 : 255);
+        auto* gem = new Painter(cast, 10, 10, 8, 8, 5, kRed, "gem");
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(Frame(now += 10), "");
+        std::unique_ptr<ScreenTransition> transition;
+        row.change(mgr, gem, &newPicture, transition);
+        Frame(now += 10);  // the change
+        EXPECT_EQ(cast->GetBackground(), &newPicture);
+        EXPECT_EQ(mgr->GetMasterAlpha(), 255);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(Frame(now += 10), "");
+        EXPECT_TRUE(SameRGB(Pixel(60, 60), kBlue));
+        EXPECT_TRUE(SameRGB(Pixel(12, 12), kRed));
+        transition.reset();
+        cast->Remove(gem, true);
+        delete gem;
+        cast->SetBackground(static_cast<Image*>(nullptr));
+        Frame(now += 10);
     }
 }
 
