@@ -59,7 +59,6 @@ inline void WriteMenu(const std::string& extra = "") {
 
 class ShellGame : public Framework {
 public:
-    ShellGame() { oracle.CheckPixels(false); }
     AnimationManager* CreateAnimationManager(bool) override {
         SDL_Surface* screen = SDL_SetVideoMode(GetAppWidth(), GetAppHeight(), 32, SDL_SWSURFACE);
         if (screen == nullptr) return nullptr;
@@ -84,8 +83,7 @@ public:
         }
     }
     HandClock* clock = nullptr;  // owned by the primary screen
-    // The rules of a dark screen and of progress; the pixels are the stage tests' and the
-    // soak's to check.
+    // Every rule: the pixels, a dark screen and progress.
     tyvo::test::FrameOracle oracle{static_cast<Framework*>(this)};
     bool checkFrames = true;
     std::vector<std::string> gameLoads;
