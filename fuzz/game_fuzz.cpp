@@ -74,6 +74,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -945,7 +946,14 @@ public:
         return ok;
     }
     AnimationManager* CreateAnimationManager(bool) override {
-        SDL_Surface* screen = SDL_SetVideoMode(GetAppWidth(), GetAppHeight(), 32, SDL_SWSURFACE);
+        // SDL stays up from one game to the next (see SDL_Quit below): the window of the
+        // game before serves again when it has this game's mode, wiped to black.
+        SDL_Surface* screen = SDL_GetVideoSurface();
+        if (screen != nullptr && screen->w == GetAppWidth() && screen->h == GetAppHeight() &&
+            screen->format->BitsPerPixel == 32 && (screen->flags & SDL_FULLSCREEN) == 0)
+            SDL_FillRect(screen, nullptr, 0);
+        else
+            screen = SDL_SetVideoMode(GetAppWidth(), GetAppHeight(), 32, SDL_SWSURFACE);
         if (screen == nullptr) return nullptr;
         Rectangle::SetScreenWH(GetAppWidth(), GetAppHeight());
         Reach("Framework::CreateAnimationManager");
@@ -1635,6 +1643,28 @@ void GameApp::DoIt() {
     TYVO_AT(life, "Application::DoIt", Own());
 }
 
+}  // namespace
+
+// ---- SDL, started once a process ---------------------------------------------------------------
+
+// Each game's application starts SDL and quits it when it goes, as a game does once. Started
+// afresh for every input, SDL's video, sound and timer cost more than most games; so the
+// fuzzer's own definitions stand in for the library's calls: SDL starts once and stays up,
+// and the quit of a game only leaves nothing of it in SDL for the next one (its events).
+extern "C" int SDL_Init(Uint32 flags) {
+    using Init = int (*)(Uint32);
+    static const auto real = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "SDL_Init"));
+    return real(flags);  // a part already started is left as it is
+}
+
+extern "C" void SDL_Quit(void) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) == 1) {
+    }
+}
+
+namespace {
+
 // ---- The files the game reads ----------------------------------------------------------------
 
 void Sheet(const char* path, int cols, int w, int h) {
@@ -1732,7 +1762,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(WriteRowsReport);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) std::abort();
     WriteGameFiles();
-    SDL_Quit();
     Ticks::Install();
     // Every outermost key lookup of a settings file, on any thread: reached, never answered.
     ConfigFile::SetKeyLookupObserver([](const std::string&, const std::string&, const std::string&, bool, bool) {
@@ -1744,6 +1773,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_in = Input{data, size, 0};
     g_now = 1000;
+    SDL_Quit();  // events pushed after the last game's application went are still queued
     WritePlayers();  // an input before may have added or deleted players
     Game game;
     g = &game;
