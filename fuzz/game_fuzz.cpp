@@ -1723,9 +1723,17 @@ void WriteGameFiles() {
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     // The play-as dialog and the two it opens (a name entered, a name deleted) on their
     // own pictures; the player list is written afresh for each input.
-    stagefuzz::Put("cfg/dplayas.cfg", tyvo::test::PlayAsLayout());
-    stagefuzz::Put("cfg/dentername.cfg", tyvo::test::EnterNameLayout());
-    stagefuzz::Put("cfg/ddelname.cfg", tyvo::test::DeleteNameLayout());
+    // Their texts in the game's font of boxes: the shell opens each dialog's fonts anew in
+    // every game, and a full font takes longer to open than the rest of the dialog.
+    auto boxFont = [](std::string layout) {
+        for (size_t at = layout.find(tyvo::test::kSansFont); at != std::string::npos;
+             at = layout.find(tyvo::test::kSansFont, at))
+            layout.replace(at, tyvo::test::kSansFont.size(), kFontFile);
+        return layout;
+    };
+    stagefuzz::Put("cfg/dplayas.cfg", boxFont(tyvo::test::PlayAsLayout()));
+    stagefuzz::Put("cfg/dentername.cfg", boxFont(tyvo::test::EnterNameLayout()));
+    stagefuzz::Put("cfg/ddelname.cfg", boxFont(tyvo::test::DeleteNameLayout()));
     Sheet("btn.bmp", 4, 40, 20);
     Sheet("bg.bmp", 1, 32, 32);
     Sheet("img/btn.bmp", 4, 40, 20);
