@@ -74,6 +74,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
@@ -1662,6 +1663,53 @@ extern "C" void SDL_Quit(void) {
     while (SDL_PollEvent(&e) == 1) {
     }
 }
+
+// The font engine too stays up, and a font closed is kept for the next open of its file at its
+// size: every game opens the same dozen fonts, and opening one costs more than a frame. Each
+// open sets the font's style, so a kept font serves as a fresh one. Fonts open on loading
+// threads as well.
+namespace {
+std::mutex g_fontsLock;
+std::map<std::string, std::vector<TTF_Font*>>& SpareFonts() {
+    static auto* spare = new std::map<std::string, std::vector<TTF_Font*>>;
+    return *spare;
+}
+std::map<TTF_Font*, std::string>& FontsInUse() {
+    static auto* inUse = new std::map<TTF_Font*, std::string>;
+    return *inUse;
+}
+}  // namespace
+
+extern "C" TTF_Font* TTF_OpenFont(const char* file, int size) {
+    using Open = TTF_Font* (*)(const char*, int);
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "TTF_OpenFont"));
+    const std::string key = std::string(file != nullptr ? file : "") + "@" + std::to_string(size);
+    {
+        const std::lock_guard<std::mutex> hold(g_fontsLock);
+        std::vector<TTF_Font*>& spare = SpareFonts()[key];
+        if (!spare.empty()) {
+            TTF_Font* font = spare.back();
+            spare.pop_back();
+            FontsInUse()[font] = key;
+            return font;
+        }
+    }
+    TTF_Font* font = real(file, size);
+    if (font == nullptr) return nullptr;
+    const std::lock_guard<std::mutex> hold(g_fontsLock);
+    FontsInUse()[font] = key;
+    return font;
+}
+
+extern "C" void TTF_CloseFont(TTF_Font* font) {
+    const std::lock_guard<std::mutex> hold(g_fontsLock);
+    const auto it = FontsInUse().find(font);
+    if (it == FontsInUse().end()) return;
+    SpareFonts()[it->second].push_back(font);
+    FontsInUse().erase(it);
+}
+
+extern "C" void TTF_Quit(void) {}
 
 namespace {
 
