@@ -161,6 +161,12 @@ std::string RowKey(const std::string& cell) {
     return key;
 }
 
+// Whether each row of the table was reached (see Reach below).
+std::map<std::string, bool>& ReachedRows() {
+    static auto* reached = new std::map<std::string, bool>;
+    return *reached;
+}
+
 void LoadRows() {
     std::ifstream in(std::string(TYVO_SOURCE_DIR) + "/docs/callouts.md");
     if (!in) {
@@ -183,10 +189,13 @@ void LoadRows() {
             for (int k = 0; k < kVictims; ++k)
                 if (Trim(v) == kVictimNames[k]) row.may[k] = true;
         Rows()[key] = row;
+        ReachedRows()[key] = false;
     }
 }
 
-// The rows the inputs reached (hooks on loading threads included).
+// The rows the inputs reached (hooks on loading threads included): a mark on each row of the
+// table, made without allocating, so that an input reaching a row first leaves as much
+// memory as it found and is not run again for the leak check; hooks that are no row by name.
 std::mutex g_reachedLock;
 std::set<std::string>& Reached() {
     static auto* reached = new std::set<std::string>;
@@ -194,7 +203,11 @@ std::set<std::string>& Reached() {
 }
 void Reach(const std::string& row) {
     std::lock_guard<std::mutex> lock(g_reachedLock);
-    Reached().insert(row);
+    const auto it = ReachedRows().find(row);
+    if (it != ReachedRows().end())
+        it->second = true;
+    else
+        Reached().insert(row);
 }
 
 void WriteRowsReport() {
@@ -204,7 +217,7 @@ void WriteRowsReport() {
     std::ofstream out(path);
     int reached = 0;
     for (const auto& [key, row] : Rows()) {
-        const bool hit = Reached().count(key) != 0;
+        const bool hit = ReachedRows()[key];
         reached += hit ? 1 : 0;
         out << (hit ? "reached     " : "not reached ") << key << "\n";
     }
