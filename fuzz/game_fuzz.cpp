@@ -960,14 +960,7 @@ public:
         return ok;
     }
     AnimationManager* CreateAnimationManager(bool) override {
-        // SDL stays up from one game to the next (see SDL_Quit below): the window of the
-        // game before serves again when it has this game's mode, wiped to black.
-        SDL_Surface* screen = SDL_GetVideoSurface();
-        if (screen != nullptr && screen->w == GetAppWidth() && screen->h == GetAppHeight() &&
-            screen->format->BitsPerPixel == 32 && (screen->flags & SDL_FULLSCREEN) == 0)
-            SDL_FillRect(screen, nullptr, 0);
-        else
-            screen = SDL_SetVideoMode(GetAppWidth(), GetAppHeight(), 32, SDL_SWSURFACE);
+        SDL_Surface* screen = SDL_SetVideoMode(GetAppWidth(), GetAppHeight(), 32, SDL_SWSURFACE);
         if (screen == nullptr) return nullptr;
         Rectangle::SetScreenWH(GetAppWidth(), GetAppHeight());
         Reach("Framework::CreateAnimationManager");
@@ -1662,20 +1655,18 @@ void GameApp::DoIt() {
 // ---- SDL, started once a process ---------------------------------------------------------------
 
 // Each game's application starts SDL and quits it when it goes, as a game does once. Started
-// afresh for every input, SDL's video, sound and timer cost more than most games; so the
-// fuzzer's own definitions stand in for the library's calls: SDL starts once and stays up,
-// and the quit of a game only leaves nothing of it in SDL for the next one (its events).
+// afresh for every input, SDL's sound, timer and devices cost more than most games; so the
+// fuzzer's own definitions stand in for the library's calls: those parts start once and stay
+// up. The video goes at each quit as it would: the screen, its pixel format and the queued
+// events are freed there, so a library that goes on using them after its application went
+// still reads freed memory, and the next game starts on a new screen and an empty queue.
 extern "C" int SDL_Init(Uint32 flags) {
     using Init = int (*)(Uint32);
     static const auto real = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "SDL_Init"));
     return real(flags);  // a part already started is left as it is
 }
 
-extern "C" void SDL_Quit(void) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e) == 1) {
-    }
-}
+extern "C" void SDL_Quit(void) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 // The font engine too stays up, and a font closed is kept for the next open of its file at its
 // size: every game opens the same dozen fonts, and opening one costs more than a frame. Each
@@ -1831,6 +1822,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(WriteRowsReport);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) std::abort();
     WriteGameFiles();
+    SDL_Quit();
     Ticks::Install();
     // Every outermost key lookup of a settings file, on any thread: reached, never answered.
     ConfigFile::SetKeyLookupObserver([](const std::string&, const std::string&, const std::string&, bool, bool) {
@@ -1842,7 +1834,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_in = Input{data, size, 0};
     g_now = 1000;
-    SDL_Quit();  // events pushed after the last game's application went are still queued
     WritePlayers();  // an input before may have added or deleted players
     Game game;
     g = &game;
