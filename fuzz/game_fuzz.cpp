@@ -1655,7 +1655,7 @@ void GameApp::DoIt() {
 // ---- SDL, started once a process ---------------------------------------------------------------
 
 // Each game's application starts SDL and quits it when it goes, as a game does once. Started
-// afresh for every input, SDL's sound, timer and devices cost more than most games; so the
+// afresh for every input, SDL's sound, timer and devices are a good part of a game's cost; so the
 // fuzzer's own definitions stand in for the library's calls: those parts start once and stay
 // up. The video goes at each quit as it would: the screen, its pixel format and the queued
 // events are freed there, so a library that goes on using them after its application went
@@ -1669,7 +1669,7 @@ extern "C" int SDL_Init(Uint32 flags) {
 extern "C" void SDL_Quit(void) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 // The font engine too stays up, and a font closed is kept for the next open of its file at its
-// size: every game opens the same dozen fonts, and opening one costs more than a frame. Each
+// size: every game opens the same score of fonts, a fifth of a game's cost when opened anew. Each
 // open sets the font's style, so a kept font serves as a fresh one. Fonts open on loading
 // threads as well.
 namespace {
