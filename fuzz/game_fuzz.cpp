@@ -74,6 +74,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -159,6 +161,12 @@ std::string RowKey(const std::string& cell) {
     return key;
 }
 
+// Whether each row of the table was reached (see Reach below).
+std::map<std::string, bool>& ReachedRows() {
+    static auto* reached = new std::map<std::string, bool>;
+    return *reached;
+}
+
 void LoadRows() {
     std::ifstream in(std::string(TYVO_SOURCE_DIR) + "/docs/callouts.md");
     if (!in) {
@@ -181,10 +189,13 @@ void LoadRows() {
             for (int k = 0; k < kVictims; ++k)
                 if (Trim(v) == kVictimNames[k]) row.may[k] = true;
         Rows()[key] = row;
+        ReachedRows()[key] = false;
     }
 }
 
-// The rows the inputs reached (hooks on loading threads included).
+// The rows the inputs reached (hooks on loading threads included): a mark on each row of the
+// table, made without allocating, so that an input reaching a row first leaves as much
+// memory as it found and is not run again for the leak check; hooks that are no row by name.
 std::mutex g_reachedLock;
 std::set<std::string>& Reached() {
     static auto* reached = new std::set<std::string>;
@@ -192,7 +203,11 @@ std::set<std::string>& Reached() {
 }
 void Reach(const std::string& row) {
     std::lock_guard<std::mutex> lock(g_reachedLock);
-    Reached().insert(row);
+    const auto it = ReachedRows().find(row);
+    if (it != ReachedRows().end())
+        it->second = true;
+    else
+        Reached().insert(row);
 }
 
 void WriteRowsReport() {
@@ -202,7 +217,7 @@ void WriteRowsReport() {
     std::ofstream out(path);
     int reached = 0;
     for (const auto& [key, row] : Rows()) {
-        const bool hit = Reached().count(key) != 0;
+        const bool hit = ReachedRows()[key];
         reached += hit ? 1 : 0;
         out << (hit ? "reached     " : "not reached ") << key << "\n";
     }
@@ -1635,6 +1650,73 @@ void GameApp::DoIt() {
     TYVO_AT(life, "Application::DoIt", Own());
 }
 
+}  // namespace
+
+// ---- SDL, started once a process ---------------------------------------------------------------
+
+// Each game's application starts SDL and quits it when it goes, as a game does once. Started
+// afresh for every input, SDL's sound, timer and devices are a good part of a game's cost; so the
+// fuzzer's own definitions stand in for the library's calls: those parts start once and stay
+// up. The video goes at each quit as it would: the screen, its pixel format and the queued
+// events are freed there, so a library that goes on using them after its application went
+// still reads freed memory, and the next game starts on a new screen and an empty queue.
+extern "C" int SDL_Init(Uint32 flags) {
+    using Init = int (*)(Uint32);
+    static const auto real = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "SDL_Init"));
+    return real(flags);  // a part already started is left as it is
+}
+
+extern "C" void SDL_Quit(void) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+// The font engine too stays up, and a font closed is kept for the next open of its file at its
+// size: every game opens the same score of fonts, a fifth of a game's cost when opened anew. Each
+// open sets the font's style, so a kept font serves as a fresh one. Fonts open on loading
+// threads as well.
+namespace {
+std::mutex g_fontsLock;
+std::map<std::string, std::vector<TTF_Font*>>& SpareFonts() {
+    static auto* spare = new std::map<std::string, std::vector<TTF_Font*>>;
+    return *spare;
+}
+std::map<TTF_Font*, std::string>& FontsInUse() {
+    static auto* inUse = new std::map<TTF_Font*, std::string>;
+    return *inUse;
+}
+}  // namespace
+
+extern "C" TTF_Font* TTF_OpenFont(const char* file, int size) {
+    using Open = TTF_Font* (*)(const char*, int);
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "TTF_OpenFont"));
+    const std::string key = std::string(file != nullptr ? file : "") + "@" + std::to_string(size);
+    {
+        const std::lock_guard<std::mutex> hold(g_fontsLock);
+        std::vector<TTF_Font*>& spare = SpareFonts()[key];
+        if (!spare.empty()) {
+            TTF_Font* font = spare.back();
+            spare.pop_back();
+            FontsInUse()[font] = key;
+            return font;
+        }
+    }
+    TTF_Font* font = real(file, size);
+    if (font == nullptr) return nullptr;
+    const std::lock_guard<std::mutex> hold(g_fontsLock);
+    FontsInUse()[font] = key;
+    return font;
+}
+
+extern "C" void TTF_CloseFont(TTF_Font* font) {
+    const std::lock_guard<std::mutex> hold(g_fontsLock);
+    const auto it = FontsInUse().find(font);
+    if (it == FontsInUse().end()) return;
+    SpareFonts()[it->second].push_back(font);
+    FontsInUse().erase(it);
+}
+
+extern "C" void TTF_Quit(void) {}
+
+namespace {
+
 // ---- The files the game reads ----------------------------------------------------------------
 
 void Sheet(const char* path, int cols, int w, int h) {
@@ -1693,9 +1775,17 @@ void WriteGameFiles() {
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     // The play-as dialog and the two it opens (a name entered, a name deleted) on their
     // own pictures; the player list is written afresh for each input.
-    stagefuzz::Put("cfg/dplayas.cfg", tyvo::test::PlayAsLayout());
-    stagefuzz::Put("cfg/dentername.cfg", tyvo::test::EnterNameLayout());
-    stagefuzz::Put("cfg/ddelname.cfg", tyvo::test::DeleteNameLayout());
+    // Their texts in the game's font of boxes: the shell opens each dialog's fonts anew in
+    // every game, and a full font takes longer to open than the rest of the dialog.
+    auto boxFont = [](std::string layout) {
+        for (size_t at = layout.find(tyvo::test::kSansFont); at != std::string::npos;
+             at = layout.find(tyvo::test::kSansFont, at))
+            layout.replace(at, tyvo::test::kSansFont.size(), kFontFile);
+        return layout;
+    };
+    stagefuzz::Put("cfg/dplayas.cfg", boxFont(tyvo::test::PlayAsLayout()));
+    stagefuzz::Put("cfg/dentername.cfg", boxFont(tyvo::test::EnterNameLayout()));
+    stagefuzz::Put("cfg/ddelname.cfg", boxFont(tyvo::test::DeleteNameLayout()));
     Sheet("btn.bmp", 4, 40, 20);
     Sheet("bg.bmp", 1, 32, 32);
     Sheet("img/btn.bmp", 4, 40, 20);
