@@ -113,6 +113,7 @@ struct Game : GameStage {
         Run(40);
     }
     ~Game() {
+        CheckScreen();
         delete note.get();
         delete piece.get();
         delete level.get();
@@ -346,6 +347,7 @@ TEST(CalloutGameCommand, TheGameMayDeleteWhatItsHookAllows) {
         for (const std::string& victim : scenario.victims) {
             const ChildResult r = RunInChild(
                 [&] {
+                    CheckScreens() = true;
                     scenario.play(victim);
                     if (TheDeed().fired == 0) {
                         std::fprintf(stderr, "the hook never ran\n");

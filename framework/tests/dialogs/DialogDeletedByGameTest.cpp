@@ -182,6 +182,7 @@ public:
             stage.screen->KeyDown(SDLK_ESCAPE, KMOD_NONE, 27);
             stage.Run(200);
         }
+        stage.CheckScreen();
         return heard > 0;
     }
 
@@ -278,6 +279,7 @@ TEST_P(DialogDeletedByGame, EveryReportSurvivesWhatTheGameDeletes) {
             if (setting.hearer == Hearer::Hook && victim == Victim::Listener) continue;
             const ChildResult r = RunInChild(
                 [&] {
+                    stagetest::CheckScreens() = true;
                     Game game(setting.kind, setting.hearer, victim, row);
                     if (!game.Play(row.action)) std::_Exit(3);
                 },

@@ -153,6 +153,7 @@ void Play(const Report& report, Victim victim) {
     report.trigger(*level);
     level->GoOn();
     if (level->fired != 1) std::_Exit(3);
+    level->stage.CheckScreen();
 }
 
 }  // namespace
@@ -165,7 +166,12 @@ TEST(TimerLifetime, EveryReportSurvivesTheGameDeletingWhatItIsDoneWith) {
                     << report.call << " deletes the timer";
                 continue;
             }
-            const ChildResult r = RunInChild([&] { Play(report, victim); }, 60000);
+            const ChildResult r = RunInChild(
+                [&] {
+                    CheckScreens() = true;
+                    Play(report, victim);
+                },
+                60000);
             EXPECT_TRUE(r.exited && r.status == 0)
                 << report.call << " deletes " << Name(victim) << ": "
                 << (r.exited ? (r.status == 3 ? "the report never came " : "exit status ") : "signal ") << r.status

@@ -161,7 +161,8 @@ bool Card::JoystickButtonDown(int x, int y, int b) {
     return CastMember::JoystickButtonDown(x, y, b);
 }
 void Card::Paint(Canvas* canvas, Rectangle* r) {
-    if (this == level.card.get() && level.Strike("paint")) return;
+    // (the frame oracle's repaint is no paint of the game's frames)
+    if (this == level.card.get() && !tyvo::test::FrameOracle::Checking() && level.Strike("paint")) return;
     Rectangle area = GetRect() - *r;
     if (!area.IsEmpty()) canvas->FillRect(area, Color(0, 0, 200, 255));
 }
@@ -257,11 +258,13 @@ TEST(CastCallOut, EveryWalkSurvivesTheGameDeletingWhatItIsDoneWith) {
         for (Victim victim : kVictims) {
             const ChildResult r = RunInChild(
                 [&] {
+                    CheckScreens() = true;
                     auto level = std::make_unique<Level>(walk.hook, victim);
                     walk.trigger(*level);
                     level->stage.Run(60);
                     level->GoOn();
                     if (level->fired != 1) std::_Exit(3);
+                    level->stage.CheckScreen();
                 },
                 60000);
             // A paint is a step of the cast's own walk: a game that ends the sprite being

@@ -10,7 +10,11 @@
 #include "stage/InputCatcher.h"
 #include "stage/Receiver.h"
 #include "stage/Script.h"
+#include "support/FrameOracle.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,19 @@ protected:
     }
 };
 
+// The exit status of a child process whose screen showed what its state does not say.
+constexpr int kScreenFault = 9;
+
+// Set in a child process that plays a game (the matrices of games deleting things from
+// their hooks): every stage made afterwards watches its screen with the frame oracle, and
+// its game's end (CheckScreen) checks the last frames. A fault is written to the error
+// stream and ends the process with kScreenFault. (A check after every frame would cost
+// these long matrices half their time again.)
+inline bool& CheckScreens() {
+    static bool on = false;
+    return on;
+}
+
 // The screen a game drives itself: an 800x600 window on a clock the game sets.
 struct GameStage {
     GameStage() {
@@ -173,6 +190,7 @@ struct GameStage {
         InputClock::Install();
         clock = new FakeClock;
         screen = new AnimationManager(nullptr, video, false, true, clock);
+        if (CheckScreens()) oracle = std::make_unique<tyvo::test::FrameOracle>(screen);
     }
     ~GameStage() {
         delete screen;
@@ -190,6 +208,20 @@ struct GameStage {
             if (screen != nullptr) screen->Render();
         }
     }
+    // The end of the game, while CheckScreens() is set: the frame last shown and one more
+    // are checked (a behaviour stuck past its time shows in two checks in a row). Nothing
+    // is checked once the game deleted the screen.
+    void CheckScreen() {
+        if (oracle == nullptr) return;
+        for (int i = 0; i < 2 && screen != nullptr; ++i) {
+            if (i > 0) Run(20);
+            const std::string fault = oracle->Check();
+            if (fault.empty()) continue;
+            std::fprintf(stderr, "at %u ms: %s\n", now, fault.c_str());
+            std::fflush(stderr);
+            std::_Exit(kScreenFault);
+        }
+    }
     void Click(int x, int y) {
         screen->MouseDown(x, y, 1);
         screen->MouseUp(x, y, 1);
@@ -198,6 +230,7 @@ struct GameStage {
     FakeClock* clock = nullptr;  // the screen's
     FakeClock ownClock;          // the game's own (for its timers): it keeps time with the screen's and outlives it
     AnimationManager* screen = nullptr;
+    std::unique_ptr<tyvo::test::FrameOracle> oracle;  // while CheckScreens() is set
 };
 
 }  // namespace stagetest

@@ -504,6 +504,7 @@ bool Play(const Row& row, Victim victim) {
     // Whatever is left goes through the screen once more.
     if (g.stage.screen != nullptr && g.level != nullptr && g.other != nullptr) g.other->Move(310, 310, true);
     g.stage.Run(40);
+    g.stage.CheckScreen();
     return g.heard > 0;
 }
 
@@ -552,6 +553,7 @@ bool SheetGoesFirst(const SheetRow& row) {
     g.stage.Run(100);
     g.Click(210, 110);
     g.stage.Run(100);
+    g.stage.CheckScreen();
     const bool dropped = survivor->GetImage() == nullptr && !survivor->IsVisible() && survivor->GetNumFrames() == 0;
     delete survivor;
     return dropped;
@@ -564,6 +566,7 @@ void PlayAll(const Row* begin, const Row* end) {
     for (const Row* row = begin; row != end; ++row) {
         for (Victim victim : victims) {
             const ChildResult r = RunInChild([&] {
+                CheckScreens() = true;
                 if (!Play(*row, victim)) std::_Exit(3);
             });
             EXPECT_TRUE(r.exited && r.status == 0)
@@ -587,6 +590,7 @@ TEST(SpriteCallOut, AnimationScripts) { PlayAll(std::begin(kScriptRows), std::en
 TEST(SpriteCallOut, SheetGoesFirst) {
     for (const SheetRow& row : kSheetRows) {
         const ChildResult r = RunInChild([&] {
+            CheckScreens() = true;
             if (!SheetGoesFirst(row)) std::_Exit(3);
         });
         EXPECT_TRUE(r.exited && r.status == 0)
