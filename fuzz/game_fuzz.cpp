@@ -49,6 +49,7 @@
 #include "foundation/TimerListener.h"
 #include "foundation/WatchedPtr.h"
 #include "media/Font.h"
+#include "media/Image.h"
 #include "media/ImageResource.h"
 #include "media/Sound.h"
 #include "shell/AppScript.h"
@@ -336,6 +337,7 @@ struct Game {
     WatchedPtr<CastMember> layoutDialog;
     ConfigFile* layout = nullptr;
     WatchedPtr<Script> nestedScript;  // the nested screen's own script, the game's
+    std::set<const CastMember*> dragsHeard;  // drags the game's listener heard start and not end
     std::unique_ptr<tyvo::test::FrameOracle> frameOracle;
     int stickX = 0, stickY = 0;      // where the game's stick cursor stands
     Font* font = nullptr;
@@ -374,7 +376,11 @@ struct Ctx {
 // the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
 // "menu-removeall" (the shell's menu cast emptied by the game), "nested-app" (a nested
 // screen's sprite outliving the application), "own-cast" (the game deleting the cast its
-// screen owns), "startmoving" (a piece deleted as it starts gliding home). The oracles'
+// screen owns), "startmoving" (a piece deleted as it starts gliding home), "no-background"
+// (a screen with no background picture leaving what it showed: the board's casts get a
+// background picture), "more-controls" (controls added to a dialog whose animation
+// controls are under way), "nested-script" (the nested screen's script ending its
+// screen). The oracles'
 // rules too: "pixels", "darkness", "progress" (the frame oracle's), and "command-<Name>"
 // (the command oracle's, by command: "command-ScaleTo", "command-ChangeState", ...).
 bool Known(const std::string& fault) {
@@ -424,6 +430,11 @@ void CheckExpected(int depth) {
         const std::string fault = e.script != nullptr ? tyvo::test::ScriptShows(e.script, e.state)
                                                       : tyvo::test::CommandShows(e.sprite, e.command);
         if (!fault.empty()) Finding("command oracle: given inside " + e.row + ": " + fault);
+        // A refused drag is over for its listener too: it heard the end, and no start after.
+        if (e.command.kind == tyvo::test::GivenCommand::CancelDragging && e.script == nullptr &&
+            g->dragsHeard.count(e.sprite) != 0)
+            Finding("command oracle: given inside " + e.row +
+                    ": CancelDragging: the dragging listener heard the drag start after it was refused");
     }
 }
 
@@ -766,6 +777,8 @@ public:
     void Heard(const char* callout, CastMember* about, int cueKind) override {
         const Step step;
         const std::string row = callout;
+        if (g != nullptr && row == "DraggingListener::StartDragging") g->dragsHeard.insert(about);
+        if (g != nullptr && row == "DraggingListener::EndDragging") g->dragsHeard.erase(about);
         auto is = [&row](const char* kind) { return row.rfind(kind, 0) == 0; };
         if (row == "CueListener::Cue") return At(CueRow(cueKind), About(about));
         if (is("DialogAttachListener::")) {
@@ -1203,7 +1216,7 @@ public:
         ChangeState(state % 3 + 1, 150);
         Ctx c;
         c.script = this;
-        c.screen = _screenAlive.Alive() ? _screen : nullptr;
+        c.screen = _screenAlive.Alive() && !Known("nested-script") ? _screen : nullptr;
         c.cast = c.screen != nullptr ? c.screen->GetCast() : nullptr;
         c.app = g != nullptr ? reinterpret_cast<Framework*>(g->app.get()) : nullptr;
         At("Script::DoState", c);
@@ -1236,6 +1249,8 @@ void BuildBoard(Cast* cast) {
     if (!g->listener) g->listener = new GameListener;
     if (!g->otherListener) g->otherListener = new GameListener;
     GameListener* l = g->listener.get();
+    if (Known("no-background") && cast->GetBackground() == nullptr)
+        if (SDL_Surface* video = SDL_GetVideoSurface()) cast->SetBackground(new Image(std::string("wall.bmp"), video->format));
     // What varies with the frame the board is built in, so that building reads no input.
     l->accepts = (g->frames & 1) != 0;
     cast->SetInputCatcher(l);
@@ -1287,6 +1302,8 @@ void BuildBoard(Cast* cast) {
         auto* layout = new LayoutDialog(g->layout, cast, 9, nullptr, l);
         g->layoutDialog = layout;
         layout->Init(g->layout, "dialog");
+        // Modeless: the board under it still takes the player's presses.
+        if (g->layoutDialog) layout->SetModeless(true);
         if (g->layoutDialog) layout->Show(0, 0, -1, -1, false, 0);
     }
 
@@ -1744,7 +1761,8 @@ void Command(const Ctx& c, size_t slot) {
             }
             break;
         case 52:  // the layout dialog's next controls, added to it
-            if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get()); d != nullptr && g->layout != nullptr)
+            if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get());
+                d != nullptr && g->layout != nullptr && !Known("more-controls"))
                 (void)d->AddControlsFromConfig(g->layout, "more");
             break;
         case 45:  // a sprite handed to the receiver, gliding to it
@@ -1869,7 +1887,8 @@ void GameApp::DoIt() {
         // The mixer plays on its own thread, in real time: once the input is spent the game
         // lets the sounds under way end (a few tens of milliseconds; none with the disk audio
         // driver that scripts/dev gives it), so that their end cues come before the quit.
-        for (int waited = 0; spent && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+        // A forked copy has no mixer thread: its sounds never end, and it does not wait.
+        for (int waited = 0; spent && !g->inChild && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
         const int step = g_in.Byte();
         g_now += spent ? kStepAfterInput : kSteps[step & 3];
         g->callsThisFrame = 0;
@@ -1964,10 +1983,10 @@ void WriteGameFiles() {
                    "[State1]\nFrame=1\nCuePoint=8\nChangeState=2,100\n[State2]\nFrame=2\nCuePoint=7\nDone=1\n");
     // A dialog of the game's built from a layout: an animation control that plays the
     // sound "end" on each pass, and a button the game adds later ([more]).
-    stagefuzz::Put("cfg/danim.cfg", "[dialog]\ncontrols=ctl\ntext=0\npos=240,180\n[ctl]\na=bg\nb=spin\n" +
-                                        tyvo::test::BackgroundControl("240,180") +
+    stagefuzz::Put("cfg/danim.cfg", "[dialog]\ncontrols=ctl\ntext=0\npos=330,10\n[ctl]\na=bg\nb=spin\n" +
+                                        tyvo::test::BackgroundControl("330,10") +
                                         "[spin]\ntype=animation\nimg=btn.bmp\nframes=4\nspeed=40\nsound=end\n"
-                                        "loops=1000\nrepeatstart=0\nrepeatend=3\npos=4,4\n"
+                                        "loops=20\nrepeatstart=0\nrepeatend=3\npos=4,4\n"
                                         "[more]\na=next\n[next]\ntype=button\nimg=btn.bmp\npos=4,28\nid=3\n");
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     // The play-as dialog and the two it opens (a name entered, a name deleted) on their
@@ -1977,6 +1996,7 @@ void WriteGameFiles() {
     stagefuzz::Put("cfg/ddelname.cfg", tyvo::test::DeleteNameLayout());
     Sheet("btn.bmp", 4, 40, 20);
     Sheet("bg.bmp", 1, 32, 32);
+    Sheet("wall.bmp", 1, 400, 300);
     Sheet("img/btn.bmp", 4, 40, 20);
     Wave("end.wav");
     const std::string support = GetApplicationSupportFolder();

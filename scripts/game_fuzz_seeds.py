@@ -283,10 +283,13 @@ def seeds():
     # Commands given to a sprite inside the step that called the game: a scale asked for
     # again as a scale ends, a fade in at the end of a fade out, a drag refused as it
     # starts, a script sent back to its first state from its last state's cue point.
-    g = Game().wait(menu).command(1, SCALE, PLAIN, 0, 100)
-    g.frame(aim=("CastMember::OnScale", [200, SCALE, 0, 1, 100])).wait(10, step=2)
-    g.command(1, FADE_OUT, PLAIN, 100).frame(aim=("CastMember::OnAlpha", [200, FADE_IN, 0, 100])).wait(10, step=2)
-    g.frame(aim=("CastMember::StartDragging", [200, CANCEL_DRAG, 0])).drag(0, 230, 40).wait(10, step=2)
+    # (Each behaviour ends in the long frame after it starts: its first step is its last.)
+    g = Game().wait(menu).command(1, SCALE, PLAIN, 0, 50)
+    g.frame(step=2, aim=("CastMember::OnScale", [200, SCALE, 0, 1, 100])).wait(10, step=2)
+    g.command(1, FADE_OUT, PLAIN, 0).frame(step=2, aim=("CastMember::OnAlpha", [200, FADE_IN, 0, 100]))
+    g.wait(10, step=2)
+    g.frame(aim=("CastMember::StartDragging", [200, CANCEL_DRAG, 0]))
+    g.drag(2, 230, 40).wait(10, step=2)
     g.command(1, ANIM_SCRIPT, PICTURE, 0).frame(aim=("CueListener::CuePoint", [200, CHANGE_STATE, 0, 1]))
     out["commands-in-hooks"] = g.wait(15, step=2)
     # A transition deleted in its own end cue, and one deleted as it runs; a sound whose
