@@ -338,6 +338,7 @@ struct Game {
     ConfigFile* layout = nullptr;
     WatchedPtr<Script> nestedScript;  // the nested screen's own script, the game's
     std::set<const CastMember*> dragsHeard;  // drags the game's listener heard start and not end
+    std::vector<Image*> walls;  // background pictures the game lends its casts ("no-background")
     std::unique_ptr<tyvo::test::FrameOracle> frameOracle;
     int stickX = 0, stickY = 0;      // where the game's stick cursor stands
     Font* font = nullptr;
@@ -829,6 +830,7 @@ public:
 };
 
 void BuildBoard(Cast* cast);
+void Wall(Cast* cast);
 
 class GameShell : public AppScript {
 public:
@@ -902,7 +904,12 @@ public:
     }
     TYVO_SHELL(DestroyGame)
     TYVO_SHELL(DeleteSplashObjects)
-    TYVO_SHELL(CreateMenuObjects)
+    void CreateMenuObjects() override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::CreateMenuObjects();
+        if (!life.Gone() && g != nullptr) Wall(&_menuCast);
+        TYVO_AT(life, "AppScript::CreateMenuObjects", Own());
+    }
     TYVO_SHELL(ShowOptions)
     TYVO_SHELL(ShowRules)
     TYVO_SHELL(StartMenuMusic)
@@ -1241,6 +1248,15 @@ void Listen(CastMember* m) {
     m->SetRemoveListener(l);
 }
 
+// A background picture lent to a cast that has none ("no-background").
+void Wall(Cast* cast) {
+    if (!Known("no-background") || cast == nullptr || cast->GetBackground() != nullptr) return;
+    if (SDL_Surface* video = SDL_GetVideoSurface()) {
+        g->walls.push_back(new Image(std::string("wall.bmp"), video->format));
+        cast->SetKeptBackground(g->walls.back());
+    }
+}
+
 void BuildBoard(Cast* cast) {
     if (cast == nullptr || g == nullptr || !g->app) return;
     g->built = true;
@@ -1249,8 +1265,7 @@ void BuildBoard(Cast* cast) {
     if (!g->listener) g->listener = new GameListener;
     if (!g->otherListener) g->otherListener = new GameListener;
     GameListener* l = g->listener.get();
-    if (Known("no-background") && cast->GetBackground() == nullptr)
-        if (SDL_Surface* video = SDL_GetVideoSurface()) cast->SetBackground(new Image(std::string("wall.bmp"), video->format));
+    Wall(cast);
     // What varies with the frame the board is built in, so that building reads no input.
     l->accepts = (g->frames & 1) != 0;
     cast->SetInputCatcher(l);
@@ -2078,6 +2093,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (ScreenTransition* t : game.transitions) delete t;
     if (game.app) delete game.app.get();
     game.frameOracle.reset();
+    for (Image* wall : game.walls) delete wall;
     delete game.sheet;
     delete game.font;
     g = nullptr;
