@@ -1209,7 +1209,8 @@ public:
 // ---- Building the board ----------------------------------------------------------------------
 
 // The nested screen's own script: a round of three states, each the game may answer (and
-// end the screen in, as its row allows).
+// end the screen in, as its row allows). The nested screen keeps its own clock, not the
+// game's: a state lasts a millisecond of it, so that one comes about every frame.
 class NestedScript : public Script {
 public:
     NestedScript(GameTime* clock, AnimationManager* screen) : Script(clock), _screen(screen) {
@@ -1220,7 +1221,7 @@ public:
         const Step step;
         Script::DoState(state);
         if (life.Gone()) return Reach("Script::DoState");
-        ChangeState(state % 3 + 1, 150);
+        ChangeState(state % 3 + 1, 1);
         Ctx c;
         c.script = this;
         c.screen = _screenAlive.Alive() && !Known("nested-script") ? _screen : nullptr;
@@ -1309,7 +1310,7 @@ void BuildBoard(Cast* cast) {
             auto* script = new NestedScript(&g->clock, inner);
             g->nestedScript = script;
             inner->SetScript(script);
-            script->ChangeState(1, 150);
+            script->ChangeState(1, 1);
         }
     }
     if (!g->layoutDialog) {

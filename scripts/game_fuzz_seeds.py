@@ -299,6 +299,12 @@ def seeds():
     g.wait(10, step=2).command(1, TRANSITION, 200).wait(1).command(1, DELETE_TRANSITION).wait(10, step=2)
     g.command(1, SOUND).frame(aim=("CueListener::Cue (sound ended)", [200, MORE_CONTROLS])).wait(20)
     out["transitions-sounds"] = g.command(1, FADE_HIDE, PLAIN, 100).wait(10, step=2)
+    # The nested screen's own script ends its screen in a state (the victim byte 2 picks
+    # the screen among self, cast and screen); then the player clicks the panel.
+    g = Game().wait(menu).frame(aim=("Script::DoState", [128, 2])).wait(5)
+    for _ in range(3):
+        g.click(5)
+    out["nested-script-ends"] = g.wait(20)
     return out
 
 
