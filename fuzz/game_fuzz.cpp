@@ -439,13 +439,18 @@ void CheckExpected(int depth) {
     }
 }
 
-// One call of the game's (a hook or a listener call) under way.
+// One call of the game's (a hook or a listener call) under way; the game answers on the
+// main thread only, so only calls there count.
 struct Step {
-    Step() { ++g_depth; }
+    Step() : main(OnMain()) {
+        if (main) ++g_depth;
+    }
     ~Step() {
+        if (!main) return;
         --g_depth;
         if (!g_expected.empty()) CheckExpected(g_depth + 2);
     }
+    const bool main;
     Step(const Step&) = delete;
     Step& operator=(const Step&) = delete;
 };
@@ -544,8 +549,9 @@ bool TakeAim(size_t slot, Aim& aim) {
 
 // Called last in every hook of the game: nothing of the hook's own object is touched after it.
 void At(const std::string& row, const Ctx& c) {
-    // The frame oracle paints the members again: those calls are the oracle's, not a frame's.
-    if (tyvo::test::FrameOracle::Checking()) return;
+    // The frame oracle paints the members again (on the main thread): those calls are the
+    // oracle's, not a frame's.
+    if (OnMain() && tyvo::test::FrameOracle::Checking()) return;
     Reach(row);
     const size_t slot = RowSlot(row);
     Acted(slot, kReached);
