@@ -21,6 +21,13 @@
 // process. TYVO_GAME_FUZZ_STRICT=1 makes an assertion that names neither the hook nor the
 // safe way a finding too.
 //
+// Two oracles watch what the game sees. After every frame the frame oracle compares the
+// screen with a full repaint of its state, looks for a dark screen nothing asked for and
+// for a timed behaviour past its time. After every command the game gives inside a hook,
+// once the library's step that called the hook has returned, the command oracle reads the
+// object's state: it shows the command, or the command is one docs/callouts.md says is
+// refused there. Either oracle's report is a finding.
+//
 // TYVO_GAME_FUZZ_ROWS=<file> writes, when the process ends, the rows of docs/callouts.md
 // the inputs reached, and those they did not ("scripts/dev fuzz-rows" runs the corpus so).
 // TYVO_GAME_FUZZ_TRACE=1 prints every call, answer and deletion with its frame, to replay a
@@ -30,6 +37,7 @@
 #include "app/Framework.h"
 #include "app/LoadingThread.h"
 #include "dialogs/CastMemberDialog.h"
+#include "dialogs/CastMemberDialogResizable.h"
 #include "dialogs/DialogItem.h"
 #include "foundation/Color.h"
 #include "foundation/ConfigFile.h"
@@ -41,6 +49,7 @@
 #include "foundation/TimerListener.h"
 #include "foundation/WatchedPtr.h"
 #include "media/Font.h"
+#include "media/Image.h"
 #include "media/ImageResource.h"
 #include "media/Sound.h"
 #include "shell/AppScript.h"
@@ -67,8 +76,11 @@
 #include "stage/Receiver.h"
 #include "stage/RemoveListener.h"
 #include "stage/ScreenTransitionCrossFade.h"
+#include "stage/Script.h"
 
 #include "StageFuzzSupport.h"
+#include "support/CommandOracle.h"
+#include "support/FrameOracle.h"
 #include "support/GameHooks.h"
 #include "support/ShellLayouts.h"
 
@@ -90,6 +102,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -231,7 +244,7 @@ void WriteRowsReport() {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-constexpr int kCommands = 49;  // the commands a game gives at an answering call (Command)
+constexpr int kCommands = 53;  // the commands a game gives at an answering call (Command)
 enum Act {
     kReached,
     kAnsweredNothing,
@@ -334,6 +347,14 @@ struct Game {
     std::atomic<int> loaderPlan{0};
     ImageResource* sheet = nullptr;  // the pictures' frames; the game's
     ConfigFile* scripts[2] = {};     // the pictures' animation scripts: a cue point, a text
+    // A dialog built from a layout, with an animation control that plays a sound on each
+    // pass; its layout (the game's) also holds controls the game adds later.
+    WatchedPtr<CastMember> layoutDialog;
+    ConfigFile* layout = nullptr;
+    WatchedPtr<Script> nestedScript;  // the nested screen's own script, the game's
+    std::set<const CastMember*> dragsHeard;  // drags the game's listener heard start and not end
+    std::vector<Image*> walls;  // background pictures the game lends its casts ("no-background")
+    std::unique_ptr<tyvo::test::FrameOracle> frameOracle;
     int stickX = 0, stickY = 0;      // where the game's stick cursor stands
     Font* font = nullptr;
     SharedClock clock;
@@ -371,10 +392,116 @@ struct Ctx {
 // the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),
 // "menu-removeall" (the shell's menu cast emptied by the game), "nested-app" (a nested
 // screen's sprite outliving the application), "own-cast" (the game deleting the cast its
-// screen owns), "startmoving" (a piece deleted as it starts gliding home).
-bool Known(const char* fault) {
+// screen owns), "startmoving" (a piece deleted as it starts gliding home), "no-background"
+// (a screen with no background picture leaving what it showed: the board's casts get a
+// background picture), "more-controls" (controls added to a dialog whose animation
+// controls are under way), "nested-script" (the nested screen's script ending its
+// screen). The oracles'
+// rules too: "pixels", "darkness", "progress" (the frame oracle's), and "command-<Name>"
+// (the command oracle's, by command: "command-ScaleTo", "command-ChangeState", ...).
+bool Known(const std::string& fault) {
     static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
-    return ("," + known + ",").find(std::string(",") + fault + ",") != std::string::npos;
+    return ("," + known + ",").find("," + fault + ",") != std::string::npos;
+}
+
+// An oracle's report: a finding, as a crash is.
+[[noreturn]] void Finding(const std::string& what) {
+    std::fprintf(stderr, "game_fuzz FINDING (frame %d): %s\n", g != nullptr ? g->frames : -1, what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// ---- The command oracle's bookkeeping -------------------------------------------------------
+
+// A command the game gave inside a hook, waiting for the library's step that called the
+// hook to return. The game's hooks and listener calls count as steps (Step below): a
+// command given at a call depth d is read once the depth is back below d - 1, that is,
+// when the call that called the hook is over; what the frame calls from no step of the
+// game's is read at the frame's end.
+struct Expected {
+    Lifeline::Watch life;
+    CastMember* sprite = nullptr;
+    Script* script = nullptr;
+    tyvo::test::GivenCommand command{tyvo::test::GivenCommand::Show};
+    int state = 0;  // a script's
+    int depth = 0;
+    std::string row;
+};
+std::vector<Expected> g_expected;
+int g_depth = 0;
+std::string g_answering;  // the row whose call the game is answering
+
+void CheckExpected(int depth) {
+    for (size_t i = 0; i < g_expected.size();) {
+        if (g_expected[i].depth < depth) {
+            ++i;
+            continue;
+        }
+        const Expected e = g_expected[i];
+        g_expected.erase(g_expected.begin() + static_cast<std::ptrdiff_t>(i));
+        if (e.life.Gone()) continue;
+        const std::string name =
+            e.script != nullptr ? std::string("ChangeState") : tyvo::test::CommandName(e.command.kind);
+        if (Known("command-" + name)) continue;
+        const std::string fault = e.script != nullptr ? tyvo::test::ScriptShows(e.script, e.state)
+                                                      : tyvo::test::CommandShows(e.sprite, e.command);
+        if (!fault.empty()) Finding("command oracle: given inside " + e.row + ": " + fault);
+        // A refused drag is over for its listener too: it heard the end, and no start after.
+        if (e.command.kind == tyvo::test::GivenCommand::CancelDragging && e.script == nullptr &&
+            g->dragsHeard.count(e.sprite) != 0)
+            Finding("command oracle: given inside " + e.row +
+                    ": CancelDragging: the dragging listener heard the drag start after it was refused");
+    }
+}
+
+// One call of the game's (a hook or a listener call) under way; the game answers on the
+// main thread only, so only calls there count.
+struct Step {
+    Step() : main(OnMain()) {
+        if (main) ++g_depth;
+    }
+    ~Step() {
+        if (!main) return;
+        --g_depth;
+        if (!g_expected.empty()) CheckExpected(g_depth + 2);
+    }
+    const bool main;
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+};
+
+// Forgets what was expected of one object (a later command to it takes the place of an
+// earlier one), or of every object (a command or a deletion that moves many at once).
+void Forget(const void* object) {
+    g_expected.erase(std::remove_if(g_expected.begin(), g_expected.end(),
+                                    [object](const Expected& e) {
+                                        return object == nullptr || e.sprite == object || e.script == object;
+                                    }),
+                     g_expected.end());
+}
+
+void Expect(CastMember* sprite, const tyvo::test::GivenCommand& command) {
+    if (g == nullptr || g->inChild || sprite == nullptr || g_answering.empty()) return;
+    Forget(sprite);
+    Expected e;
+    e.life = WatchOf(sprite);
+    e.sprite = sprite;
+    e.command = command;
+    e.depth = g_depth;
+    e.row = g_answering;
+    g_expected.push_back(std::move(e));
+}
+
+void ExpectState(Script* script, int state) {
+    if (g == nullptr || g->inChild || script == nullptr || g_answering.empty()) return;
+    Forget(script);
+    Expected e;
+    e.life = WatchOf(script);
+    e.script = script;
+    e.state = state;
+    e.depth = g_depth;
+    e.row = g_answering;
+    g_expected.push_back(std::move(e));
 }
 
 bool Present(const Ctx& c, int v);
@@ -437,6 +564,9 @@ bool TakeAim(size_t slot, Aim& aim) {
 
 // Called last in every hook of the game: nothing of the hook's own object is touched after it.
 void At(const std::string& row, const Ctx& c) {
+    // The frame oracle paints the members again (on the main thread): those calls are the
+    // oracle's, not a frame's.
+    if (OnMain() && tyvo::test::FrameOracle::Checking()) return;
     Reach(row);
     const size_t slot = RowSlot(row);
     Acted(slot, kReached);
@@ -456,12 +586,20 @@ void At(const std::string& row, const Ctx& c) {
         if (trace) std::fprintf(stderr, "frame %d: the aimed answer plays\n", g->frames);
         Acted(slot, kAimed);
         const Input outer = g_in;
+        const std::string outerRow = g_answering;
         g_in = Input{aim.answer, kAimBytes, 0};
+        g_answering = row;
         Answer(row, slot, c);
+        g_answering = outerRow;
         g_in = outer;
         return;
     }
-    if (chosen) Answer(row, slot, c);
+    if (chosen) {
+        const std::string outerRow = g_answering;
+        g_answering = row;
+        Answer(row, slot, c);
+        g_answering = outerRow;
+    }
 }
 
 // ---- The game's sprites ---------------------------------------------------------------------
@@ -486,12 +624,14 @@ public:
 #define TYVO_VOID(name, params, args)                 \
     void name params override {                       \
         const Lifeline::Watch life = WatchOf(this); \
+        const Step step;                              \
         Base::name args;                              \
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
     }
 #define TYVO_BOOL(name, params, args)                 \
     bool name params override {                       \
         const Lifeline::Watch life = WatchOf(this); \
+        const Step step;                              \
         const bool answer = Base::name args;          \
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
         return answer;                                \
@@ -518,6 +658,7 @@ public:
     explicit ImageHooks(A&&... a) : Hooks<Base>(std::forward<A>(a)...) {}
     void OnLooped() override {
         const Lifeline::Watch life = WatchOf(this);
+        const Step step;
         Base::OnLooped();
         TYVO_AT(life, "CastMemberImage::OnLooped", SpriteCtx(this));
     }
@@ -535,6 +676,7 @@ public:
     }
     void OnCycle(double fraction) override {
         const Lifeline::Watch life = WatchOf(this);
+        const Step step;
         Base::OnCycle(fraction);
         TYVO_AT(life, "CastMemberImage::OnCycle", SpriteCtx(this));
     }
@@ -655,7 +797,10 @@ public:
     }
 
     void Heard(const char* callout, CastMember* about, int cueKind) override {
+        const Step step;
         const std::string row = callout;
+        if (g != nullptr && row == "DraggingListener::StartDragging") g->dragsHeard.insert(about);
+        if (g != nullptr && row == "DraggingListener::EndDragging") g->dragsHeard.erase(about);
         auto is = [&row](const char* kind) { return row.rfind(kind, 0) == 0; };
         if (row == "CueListener::Cue") return At(CueRow(cueKind), About(about));
         if (is("DialogAttachListener::")) {
@@ -706,6 +851,7 @@ public:
 };
 
 void BuildBoard(Cast* cast);
+void Wall(Cast* cast);
 
 class GameShell : public AppScript {
 public:
@@ -728,6 +874,7 @@ public:
 
     void DoState(int state) override {
         const Lifeline::Watch life = WatchOf(this);
+        const Step step;
         AppScript::DoState(state);
         if (life.Gone()) return Reach("Script::DoState");
         if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "frame %d: shell state %d\n", g != nullptr ? g->frames : -1, state);
@@ -738,6 +885,7 @@ public:
     }
     void DoScript(unsigned int now) override {
         const Lifeline::Watch life = WatchOf(this);
+        const Step step;
         AppScript::DoScript(now);
         TYVO_AT(life, "Script::DoScript", Own());
     }
@@ -777,7 +925,12 @@ public:
     }
     TYVO_SHELL(DestroyGame)
     TYVO_SHELL(DeleteSplashObjects)
-    TYVO_SHELL(CreateMenuObjects)
+    void CreateMenuObjects() override {
+        const Lifeline::Watch life = WatchOf(this);
+        AppScript::CreateMenuObjects();
+        if (!life.Gone() && g != nullptr) Wall(&_menuCast);
+        TYVO_AT(life, "AppScript::CreateMenuObjects", Own());
+    }
     TYVO_SHELL(ShowOptions)
     TYVO_SHELL(ShowRules)
     TYVO_SHELL(StartMenuMusic)
@@ -1076,6 +1229,34 @@ public:
 
 // ---- Building the board ----------------------------------------------------------------------
 
+// The nested screen's own script: a round of three states, each the game may answer (and
+// end the screen in, as its row allows). The nested screen keeps its own clock, not the
+// game's: a state lasts a millisecond of it, so that one comes about every frame.
+class NestedScript : public Script {
+public:
+    NestedScript(GameTime* clock, AnimationManager* screen) : Script(clock), _screen(screen) {
+        _screenAlive = screen->Watched();
+    }
+    void DoState(int state) override {
+        const Lifeline::Watch life = WatchOf(this);
+        const Step step;
+        Script::DoState(state);
+        if (life.Gone()) return Reach("Script::DoState");
+        ChangeState(state % 3 + 1, 1);
+        Ctx c;
+        c.script = this;
+        c.screen = _screenAlive.Alive() && !Known("nested-script") ? _screen : nullptr;
+        c.cast = c.screen != nullptr ? c.screen->GetCast() : nullptr;
+        c.app = g != nullptr ? reinterpret_cast<Framework*>(g->app.get()) : nullptr;
+        At("Script::DoState", c);
+    }
+
+private:
+    AnimationManager* _screen;
+    Lifeline::Watch _screenAlive;
+};
+
+using LayoutDialog = Hooks<CastMemberDialogResizable>;
 using ImageSprite = ImageHooks<CastMemberImage>;
 using ButtonSprite = ImageHooks<CastMemberButton>;
 using PlainSprite = Hooks<CastMember>;
@@ -1089,6 +1270,15 @@ void Listen(CastMember* m) {
     m->SetRemoveListener(l);
 }
 
+// A background picture lent to a cast that has none ("no-background").
+void Wall(Cast* cast) {
+    if (!Known("no-background") || cast == nullptr || cast->GetBackground() != nullptr) return;
+    if (SDL_Surface* video = SDL_GetVideoSurface()) {
+        g->walls.push_back(new Image(std::string("wall.bmp"), video->format));
+        cast->SetKeptBackground(g->walls.back());
+    }
+}
+
 void BuildBoard(Cast* cast) {
     if (cast == nullptr || g == nullptr || !g->app) return;
     g->built = true;
@@ -1097,6 +1287,7 @@ void BuildBoard(Cast* cast) {
     if (!g->listener) g->listener = new GameListener;
     if (!g->otherListener) g->otherListener = new GameListener;
     GameListener* l = g->listener.get();
+    Wall(cast);
     // What varies with the frame the board is built in, so that building reads no input.
     l->accepts = (g->frames & 1) != 0;
     cast->SetInputCatcher(l);
@@ -1136,6 +1327,21 @@ void BuildBoard(Cast* cast) {
         auto* spinner = new CastMemberImage(inner->GetCast(), 5, 5, 1, g->sheet, 0, 0);
         spinner->NewFrameSequence("0,1,2,3");
         spinner->Loop(50, -1, 0, 0);
+        if (!g->nestedScript) {
+            auto* script = new NestedScript(&g->clock, inner);
+            g->nestedScript = script;
+            inner->SetScript(script);
+            script->ChangeState(1, 1);
+        }
+    }
+    if (!g->layoutDialog) {
+        g->layout = g->layout != nullptr ? g->layout : new ConfigFile("cfg/danim.cfg", false, false, false, false);
+        auto* layout = new LayoutDialog(g->layout, cast, 9, nullptr, l);
+        g->layoutDialog = layout;
+        layout->Init(g->layout, "dialog");
+        // Modeless: the board under it still takes the player's presses.
+        if (g->layoutDialog) layout->SetModeless(true);
+        if (g->layoutDialog) layout->Show(0, 0, -1, -1, false, 0);
     }
 
     auto* dialog = new GameDialog(cast, 7, nullptr, l);
@@ -1192,6 +1398,7 @@ bool Present(const Ctx& c, int v) {
 void Delete(const Ctx& c, int v) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "frame %d: the game deletes %s\n", g->frames, kVictimNames[v]);
+    Forget(nullptr);  // what was expected may be gone with it
     switch (v) {
         case kSelf:
             if (c.sprite != nullptr) {
@@ -1262,6 +1469,7 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         alarm(30);  // generous: a loaded machine slows the copy down
         g->inChild = true;
         g->forbidden = what;
+        g_expected.clear();  // the copy looks for memory faults only
         std::fprintf(stderr, "game_fuzz copy: %s\n", what.c_str());
         Delete(c, victim);
         return;  // the game plays on; LLVMFuzzerTestOneInput ends the copy
@@ -1339,40 +1547,91 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
                             SHELL_GAME_CAST,    SHELL_RESTART,      SHELL_GAME_DESTROY, SHELL_MENU_FADE_OUT,
                             SHELL_GAME_LOADING_THREAD, SHELL_QUIT};
 
+// What the command oracle is to find after a command (given inside a hook).
+tyvo::test::GivenCommand Given(tyvo::test::GivenCommand::Kind kind) { return tyvo::test::GivenCommand(kind); }
+
 void Command(const Ctx& c, size_t slot) {
+    using tyvo::test::GivenCommand;
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
     const int cmd = g_in.Pick(kCommands);
     Acted(slot, kCommand + cmd);
-    if (cmd < 18) {
+    if (cmd < 18 || cmd == 49 || cmd == 50) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
         auto* image = dynamic_cast<CastMemberImage*>(t);
+        // Each command is expected before it is given: a call it makes into the game may
+        // give the sprite another command, which then takes its place.
         switch (cmd) {
-            case 0: t->Hide(); break;
-            case 1: t->Show(); break;
-            case 2: t->FadeIn(255, 50 + g_in.Pick(400), l); break;
-            case 3: t->FadeOut(0, 50 + g_in.Pick(400), l); break;
-            case 4:
-                t->SetMoveCue();
-                t->MoveTo(g_in.Pick(400), g_in.Pick(300), g_in.Pick(500), false, 0.0f);
+            case 0:
+                Expect(t, Given(GivenCommand::Hide));
+                t->Hide();
                 break;
-            case 5: t->SetCast(SomeCast(c)); break;
-            case 6: t->ChangeState(g_in.Pick(4)); break;
+            case 1:
+                Expect(t, Given(GivenCommand::Show));
+                t->Show();
+                break;
+            case 2: {
+                GivenCommand given(GivenCommand::FadeIn);
+                Expect(t, given);
+                t->FadeIn(255, 50 + g_in.Pick(400), l);
+                break;
+            }
+            case 3: {
+                GivenCommand given(GivenCommand::FadeOut);
+                given.alpha = 0;
+                Expect(t, given);
+                t->FadeOut(0, 50 + g_in.Pick(400), l);
+                break;
+            }
+            case 4: {
+                GivenCommand given(GivenCommand::MoveTo);
+                given.x = g_in.Pick(400);
+                given.y = g_in.Pick(300);
+                const unsigned int time = g_in.Pick(500);
+                // A move of no time is over at once; the table replaces a move given in a
+                // drop that is answered false (the sprite goes home).
+                if (time > 0 && g_answering != "CastMember::Dragged") Expect(t, given);
+                else Forget(t);
+                t->SetMoveCue();
+                t->MoveTo(given.x, given.y, time, false, 0.0f);
+                break;
+            }
+            case 5: {
+                GivenCommand given(GivenCommand::SetCast);
+                given.cast = SomeCast(c);
+                Expect(t, given);
+                t->SetCast(given.cast);
+                break;
+            }
+            case 6: {
+                GivenCommand given(GivenCommand::ChangeState);
+                given.state = g_in.Pick(4);
+                Expect(t, given);
+                t->ChangeState(given.state);
+                break;
+            }
             case 7:
+                Forget(t);
                 if (Cast* cast = t->GetCast()) cast->SafeDelete(t);
                 break;
             case 8:
+                Forget(nullptr);
                 if (Cast* cast = t->GetCast(); cast != nullptr && !SparedCast(cast)) cast->RemoveAll();
                 break;
             case 9: t->SetTimeCue(g_in.Pick(300)); break;
-            case 10:
+            case 10: {
                 if (image == nullptr) break;
-                if (g_in.Pick(2) == 0 && !Known("no-frames"))
+                GivenCommand given(GivenCommand::NewFrameSequence);
+                const bool none = g_in.Pick(2) == 0 && !Known("no-frames");
+                given.frames = none ? "None" : "3,2,1,0";
+                Expect(t, given);
+                if (none)
                     image->NewFrameSequence(nullptr, 0, false);
                 else
                     image->NewFrameSequence("3,2,1,0");
                 break;
+            }
             case 11:
                 if (image != nullptr) image->StopLooping(g_in.Pick(4));
                 break;
@@ -1391,11 +1650,36 @@ void Command(const Ctx& c, size_t slot) {
                 if (image != nullptr)
                     image->Cycle(50 + g_in.Pick(300), g_in.Pick(3), CycleType(g_in.Pick(2)), CycleStopType(0), 0);
                 break;
-            case 15: t->ScaleTo(0.5f + g_in.Pick(3) * 0.5f, g_in.Pick(300), l, 1.0f); break;
+            case 15: {
+                GivenCommand given(GivenCommand::ScaleTo);
+                given.scale = 0.5f + g_in.Pick(3) * 0.5f;
+                given.scaleY = 1.0f;
+                const int time = g_in.Pick(300);
+                if (time > 0) Expect(t, given);  // a scale of no time is over at once
+                else Forget(t);
+                t->ScaleTo(given.scale, time, l, given.scaleY);
+                break;
+            }
             case 16: t->RotateTo(float(g_in.Pick(360)), g_in.Pick(300), l); break;
             case 17: t->Blink(1 + g_in.Pick(3)); break;
+            case 49:  // a drag refused ("not your turn")
+                Expect(t, Given(GivenCommand::CancelDragging));
+                t->CancelDragging();
+                break;
+            case 50: {
+                GivenCommand given(GivenCommand::FadeHide);
+                given.alpha = 0;
+                Expect(t, given);
+                t->FadeHide(50 + g_in.Pick(400), l);
+                break;
+            }
         }
         return;
+    }
+    // Commands that move or change many sprites at once leave nothing to expect of one.
+    switch (cmd) {
+        case 18: case 19: case 23: case 36: case 38: case 39: Forget(nullptr); break;
+        default: break;
     }
     switch (cmd) {
         case 18:
@@ -1431,7 +1715,11 @@ void Command(const Ctx& c, size_t slot) {
             break;
         case 27:
             // A delay below 1 asks for no change at all: the state would only be named.
-            if (g->shell) g->shell->ChangeState(kShellStates[g_in.Pick(10)], 1 + g_in.Pick(100));
+            if (g->shell) {
+                const int state = kShellStates[g_in.Pick(10)];
+                ExpectState(g->shell.get(), state);
+                g->shell->ChangeState(state, 1 + g_in.Pick(100));
+            }
             break;
         case 28:
             Application::Quit(0);
@@ -1501,6 +1789,18 @@ void Command(const Ctx& c, size_t slot) {
             break;
         case 48:  // a saved game, with the game's own data after its header
             if (g->app) g->app->WriteRichSavedGame("save", "sav", "fuzz", 0, "", "");
+            break;
+        case 51:  // the game's newest transition deleted, early or in its own cue 8
+            if (!g->transitions.empty()) {
+                ScreenTransition* t = g->transitions.back();
+                g->transitions.pop_back();
+                delete t;
+            }
+            break;
+        case 52:  // the layout dialog's next controls, added to it
+            if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get());
+                d != nullptr && g->layout != nullptr && !Known("more-controls"))
+                (void)d->AddControlsFromConfig(g->layout, "more");
             break;
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
@@ -1624,7 +1924,8 @@ void GameApp::DoIt() {
         // The mixer plays on its own thread, in real time: once the input is spent the game
         // lets the sounds under way end (a few tens of milliseconds; none with the disk audio
         // driver that scripts/dev gives it), so that their end cues come before the quit.
-        for (int waited = 0; spent && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+        // A forked copy has no mixer thread: its sounds never end, and it does not wait.
+        for (int waited = 0; spent && !g->inChild && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
         const int step = g_in.Byte();
         g_now += spent ? kStepAfterInput : kSteps[step & 3];
         g->callsThisFrame = 0;
@@ -1647,6 +1948,14 @@ void GameApp::DoIt() {
     }
     const Lifeline::Watch life = WatchOf(this);
     Framework::DoIt();
+    if (!life.Gone() && g != nullptr && !g->inChild) {
+        // The frame is over: what the game asked for in its calls shows, and so does the screen.
+        CheckExpected(0);
+        if (g->frameOracle) {
+            const std::string fault = g->frameOracle->Check();
+            if (!fault.empty()) Finding(fault);
+        }
+    }
     TYVO_AT(life, "Application::DoIt", Own());
 }
 
@@ -1771,7 +2080,18 @@ void WriteGameFiles() {
                    "[optionsbutton]\nimg=img/btn.bmp\npos=10,200\npri=1\nalpha=255\n"
                    "[playerbutton]\nimg=img/btn.bmp\npos=150,200\npri=1\nalpha=255\n"
                    "[update]\nimg=img/btn.bmp\npos=150,250\npri=1\nalpha=255\n[animations]\nnum=0\n");
-    stagefuzz::Put("cuepoint.cfg", "[Init]\nImageFile=img/btn.bmp\n[State0]\nCuePoint=8\n");
+    // Cue points in a plain state and in the script's last one, which a listener may send
+    // back to the first (a replay).
+    stagefuzz::Put("cuepoint.cfg",
+                   "[Init]\nImageFile=img/btn.bmp\nImageFrames=4\nFirstState=1\n"
+                   "[State1]\nFrame=1\nCuePoint=8\nChangeState=2,100\n[State2]\nFrame=2\nCuePoint=7\nDone=1\n");
+    // A dialog of the game's built from a layout: an animation control that plays the
+    // sound "end" on each pass, and a button the game adds later ([more]).
+    stagefuzz::Put("cfg/danim.cfg", "[dialog]\ncontrols=ctl\ntext=0\npos=330,10\n[ctl]\na=bg\nb=spin\n" +
+                                        tyvo::test::BackgroundControl("330,10") +
+                                        "[spin]\ntype=animation\nimg=btn.bmp\nframes=4\nspeed=40\nsound=end\n"
+                                        "loops=20\nrepeatstart=0\nrepeatend=3\npos=4,4\n"
+                                        "[more]\na=next\n[next]\ntype=button\nimg=btn.bmp\npos=4,28\nid=3\n");
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     // The play-as dialog and the two it opens (a name entered, a name deleted) on their
     // own pictures; the player list is written afresh for each input.
@@ -1788,6 +2108,7 @@ void WriteGameFiles() {
     stagefuzz::Put("cfg/ddelname.cfg", boxFont(tyvo::test::DeleteNameLayout()));
     Sheet("btn.bmp", 4, 40, 20);
     Sheet("bg.bmp", 1, 32, 32);
+    Sheet("wall.bmp", 1, 400, 300);
     Sheet("img/btn.bmp", 4, 40, 20);
     Wave("end.wav");
     const std::string support = GetApplicationSupportFolder();
@@ -1841,18 +2162,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         auto* app = new GameApp;
         game.app = app;
+        game.frameOracle = std::make_unique<tyvo::test::FrameOracle>(app);
+        game.frameOracle->CheckPixels(!Known("pixels"));
+        game.frameOracle->CheckDarkness(!Known("darkness"));
+        game.frameOracle->CheckProgress(!Known("progress"));
         app->shellLoadingThreads = (setUp & 1) != 0;
         // The game launched on a saved game of its one player: the shell asks which mode.
         Framework::_saveGameToLaunch = (setUp & 2) != 0 ? "Ann (Expert).sav" : "";
         Application::Execute(0, nullptr);
     }
+    g_expected.clear();
     // What the game still holds, given back in the order a game lets go of it.
     if (game.loader != nullptr) delete game.loader;
+    if (game.layoutDialog) delete game.layoutDialog.get();
+    delete game.layout;
     if (game.shell) delete game.shell.get();
     if (game.timerLife) delete game.timer;
     if (game.dialog) delete game.dialog.get();
     for (WatchedPtr<CastMember>& m : game.board)
         if (m) delete m.get();
+    if (game.nestedScript) delete game.nestedScript.get();
     delete game.listener.get();
     delete game.otherListener.get();
     if (!game.sounds.empty()) Sound::UnRegisterSounds(game.sounds);
@@ -1860,6 +2189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (ConfigFile* script : game.scripts) delete script;
     for (ScreenTransition* t : game.transitions) delete t;
     if (game.app) delete game.app.get();
+    game.frameOracle.reset();
+    for (Image* wall : game.walls) delete wall;
     delete game.sheet;
     delete game.font;
     g = nullptr;

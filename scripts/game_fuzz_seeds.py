@@ -38,8 +38,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 49) given at an answering call, with the bytes each reads.
-COMMANDS = 49
+# Commands (modulo 53) given at an answering call, with the bytes each reads.
+COMMANDS = 53
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -48,6 +48,7 @@ CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
 TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
 SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
+CANCEL_DRAG, FADE_HIDE, DELETE_TRANSITION, MORE_CONTROLS = 49, 50, 51, 52
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU = 1
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
@@ -279,6 +280,31 @@ def seeds():
     # with the game's own data.
     g = Game().wait(menu).command(1, SOUND_STATE, 2, 10).wait(20, step=2)
     out["sound-state-save"] = g.command(1, SAVE_GAME).wait(5)
+    # Commands given to a sprite inside the step that called the game: a scale asked for
+    # again as a scale ends, a fade in at the end of a fade out, a drag refused as it
+    # starts, a script sent back to its first state from its last state's cue point.
+    # (Each behaviour ends in the long frame after it starts: its first step is its last.)
+    g = Game().wait(menu).command(1, SCALE, PLAIN, 0, 50)
+    g.frame(step=2, aim=("CastMember::OnScale", [200, SCALE, 0, 1, 100])).wait(10, step=2)
+    g.command(1, FADE_OUT, PLAIN, 0).frame(step=2, aim=("CastMember::OnAlpha", [200, FADE_IN, 0, 100]))
+    g.wait(10, step=2)
+    g.frame(aim=("CastMember::StartDragging", [200, CANCEL_DRAG, 0]))
+    g.drag(2, 230, 40).wait(10, step=2)
+    g.command(1, ANIM_SCRIPT, PICTURE, 0).frame(aim=("CueListener::CuePoint", [200, CHANGE_STATE, 0, 1]))
+    out["commands-in-hooks"] = g.wait(15, step=2)
+    # A transition deleted in its own end cue, and one deleted as it runs; a sound whose
+    # end cue adds the layout dialog's next controls (the dialog's animation control plays
+    # a sound on each pass).
+    g = Game().wait(menu).command(1, TRANSITION, 100).frame(aim=("CueListener::Cue (screen fade)", [200, DELETE_TRANSITION]))
+    g.wait(10, step=2).command(1, TRANSITION, 200).wait(1).command(1, DELETE_TRANSITION).wait(10, step=2)
+    g.command(1, SOUND).frame(aim=("CueListener::Cue (sound ended)", [200, MORE_CONTROLS])).wait(20)
+    out["transitions-sounds"] = g.command(1, FADE_HIDE, PLAIN, 100).wait(10, step=2)
+    # The nested screen's own script ends its screen in a state (the victim byte 2 picks
+    # the screen among self, cast and screen); then the player clicks the panel.
+    g = Game().wait(menu).frame(aim=("Script::DoState", [128, 2])).wait(5)
+    for _ in range(3):
+        g.click(5)
+    out["nested-script-ends"] = g.wait(20)
     return out
 
 

@@ -3,6 +3,7 @@
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberImage.h"
+#include "stage/Script.h"
 
 #include <algorithm>
 #include <sstream>
@@ -27,6 +28,10 @@ struct Fields : CastMember {
     static constexpr auto targetX = &Fields::_targetX;
     static constexpr auto targetY = &Fields::_targetY;
     static constexpr auto stateLocked = &Fields::_stateLocked;
+};
+
+struct ScriptFields : Script {
+    static constexpr auto locked = &ScriptFields::_locked;
 };
 
 int Clamped(int alpha) { return std::min(255, std::max(0, alpha)); }
@@ -86,6 +91,8 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             if ((up ? s->*Fields::fadingIn : s->*Fields::fadingOut) && s->*Fields::fadeTarget == target &&
                 s->*Fields::hideAtFadeEnd == hides)
                 return "";
+            // A fade to where the sprite already stands has nothing to do: it is over at once.
+            if (!s->Fading() && s->GetAlpha() == target && (!hides || !(s->*Fields::visible))) return "";
             why << "asked for a fade " << (up ? "in" : "out") << " to " << target << (hides ? ", hiding at the end" : "")
                 << "; the sprite is " << Fade(s) << " at alpha " << s->GetAlpha()
                 << (s->*Fields::visible ? "" : ", hidden");
@@ -146,6 +153,14 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             return why.str();
     }
     return why.str() + "unknown command";
+}
+
+std::string ScriptShows(Script* script, int state) {
+    if (script->GetState() == state || script->GetPrevState() == state || script->*ScriptFields::locked) return "";
+    std::ostringstream why;
+    why << "ChangeState: asked for state " << state << " of the script " << script->GetName() << "; it is in state "
+        << script->GetState() << " (before it " << script->GetPrevState() << ", next " << script->GetNextState() << ")";
+    return why.str();
 }
 
 }  // namespace tyvo::test

@@ -8,6 +8,7 @@
 
 class Cast;
 class CastMember;
+class Script;
 
 namespace tyvo::test {
 
@@ -43,9 +44,16 @@ struct GivenCommand {
 const char* CommandName(GivenCommand::Kind kind);
 
 // Empty when the sprite's state shows the command (or a refusal the documentation names
-// for it: a fade asked of a hidden sprite, a state change while the state is locked);
+// for it: a fade asked of a hidden sprite, a state change while the state is locked; a
+// fade to the alpha the sprite stands at, over at once);
 // otherwise one line saying what the state shows instead. A NewFrameSequence command
 // needs an image sprite.
 std::string CommandShows(CastMember* sprite, const GivenCommand& command);
+
+// The same for ChangeState(state, delay) given to a script (a screen's script or the
+// shell): empty when the script is in that state, or has already gone on from it (the
+// change fired and its state asked for the next one), or its state is locked; otherwise
+// one line saying which state the script is in instead.
+std::string ScriptShows(Script* script, int state);
 
 }  // namespace tyvo::test
