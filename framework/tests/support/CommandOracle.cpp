@@ -74,6 +74,8 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             const float ty = c.scaleY != 0.0f ? c.scaleY : c.scale;
             if (s->*Fields::scaling && s->*Fields::targetScaleX == c.scale && s->*Fields::targetScaleY == ty)
                 return "";
+            // A short scale may already have run its course in the step that followed the hook.
+            if (!(s->*Fields::scaling) && s->GetScaleX() == c.scale && s->GetScaleY() == ty) return "";
             why << "asked for a scale to " << c.scale << " x " << ty << "; the sprite is "
                 << (s->*Fields::scaling ? "scaling to " : "not scaling, at ")
                 << (s->*Fields::scaling ? s->*Fields::targetScaleX : s->GetScaleX()) << " x "
@@ -107,6 +109,8 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             if (!s->HasVelocity() && s->*Fields::moving && s->*Fields::targetX == c.x &&
                 s->*Fields::targetY == c.y)
                 return "";
+            // Likewise a short move that has already arrived.
+            if (!s->HasVelocity() && !(s->*Fields::moving) && s->GetX() == c.x && s->GetY() == c.y) return "";
             why << "asked for a move to " << c.x << "," << c.y << "; the sprite is "
                 << (s->HasVelocity() ? "under a velocity, " : "")
                 << (s->*Fields::moving ? "moving to " : "at rest at ")
