@@ -424,6 +424,7 @@ struct Expected {
     Script* script = nullptr;
     tyvo::test::GivenCommand command{tyvo::test::GivenCommand::Show};
     int state = 0;  // a script's
+    bool entered = false;  // the script has run that state since (and may have left it)
     int depth = 0;
     std::string row;
 };
@@ -443,7 +444,7 @@ void CheckExpected(int depth) {
         const std::string name =
             e.script != nullptr ? std::string("ChangeState") : tyvo::test::CommandName(e.command.kind);
         if (Known("command-" + name)) continue;
-        const std::string fault = e.script != nullptr ? tyvo::test::ScriptShows(e.script, e.state)
+        const std::string fault = e.script != nullptr ? (e.entered ? "" : tyvo::test::ScriptShows(e.script, e.state))
                                                       : tyvo::test::CommandShows(e.sprite, e.command);
         if (!fault.empty()) Finding("command oracle: given inside " + e.row + ": " + fault);
         // A refused drag is over for its listener too: it heard the end, and no start after.
@@ -502,6 +503,14 @@ void ExpectState(Script* script, int state) {
     e.depth = g_depth;
     e.row = g_answering;
     g_expected.push_back(std::move(e));
+}
+
+// A script's DoState has begun: a state asked of it is shown, even when that state's own
+// work moves the script on before the command is read (the shell's game-ending state goes
+// straight on to the menu's).
+void StateEntered(const Script* script, int state) {
+    for (Expected& e : g_expected)
+        if (e.script == script && e.state == state) e.entered = true;
 }
 
 bool Present(const Ctx& c, int v);
@@ -875,6 +884,7 @@ public:
     void DoState(int state) override {
         const Lifeline::Watch life = WatchOf(this);
         const Step step;
+        StateEntered(this, state);
         AppScript::DoState(state);
         if (life.Gone()) return Reach("Script::DoState");
         if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "frame %d: shell state %d\n", g != nullptr ? g->frames : -1, state);
@@ -1240,6 +1250,7 @@ public:
     void DoState(int state) override {
         const Lifeline::Watch life = WatchOf(this);
         const Step step;
+        StateEntered(this, state);
         Script::DoState(state);
         if (life.Gone()) return Reach("Script::DoState");
         ChangeState(state % 3 + 1, 1);
