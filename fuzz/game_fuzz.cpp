@@ -481,28 +481,31 @@ void Forget(const void* object) {
                      g_expected.end());
 }
 
-void Expect(CastMember* sprite, const tyvo::test::GivenCommand& command) {
-    if (g == nullptr || g->inChild || sprite == nullptr || g_answering.empty()) return;
-    Forget(sprite);
-    Expected e;
-    e.life = WatchOf(sprite);
-    e.sprite = sprite;
-    e.command = command;
+// What is now expected of one object, in place of what was: null when nothing is read
+// (no game answering a call, or a forked copy).
+template <typename Object>
+Expected* ExpectOf(Object* object) {
+    if (g == nullptr || g->inChild || object == nullptr || g_answering.empty()) return nullptr;
+    Forget(object);
+    Expected& e = g_expected.emplace_back();
+    e.life = WatchOf(object);
     e.depth = g_depth;
     e.row = g_answering;
-    g_expected.push_back(std::move(e));
+    return &e;
+}
+
+void Expect(CastMember* sprite, const tyvo::test::GivenCommand& command) {
+    if (Expected* e = ExpectOf(sprite)) {
+        e->sprite = sprite;
+        e->command = command;
+    }
 }
 
 void ExpectState(Script* script, int state) {
-    if (g == nullptr || g->inChild || script == nullptr || g_answering.empty()) return;
-    Forget(script);
-    Expected e;
-    e.life = WatchOf(script);
-    e.script = script;
-    e.state = state;
-    e.depth = g_depth;
-    e.row = g_answering;
-    g_expected.push_back(std::move(e));
+    if (Expected* e = ExpectOf(script)) {
+        e->script = script;
+        e->state = state;
+    }
 }
 
 // A script's DoState has begun: a state asked of it is shown, even when that state's own
