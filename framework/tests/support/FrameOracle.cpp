@@ -389,10 +389,12 @@ std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
                 past(m->*MemberFields::fadeStart, m->*MemberFields::fadeTime))
                 note(Overdue(m, kFade, m->*MemberFields::fadeStart,
                              Format("a fade of %u ms has run its time and goes on: ", m->*MemberFields::fadeTime) + who));
-            if (m->*MemberFields::scaling && past(m->*MemberFields::scaleStart, m->*MemberFields::scaleTime))
+            // A hidden member holds its scale and its turn where they are: they go on when it is shown.
+            const bool shown = m->IsVisible();
+            if (shown && m->*MemberFields::scaling && past(m->*MemberFields::scaleStart, m->*MemberFields::scaleTime))
                 note(Overdue(m, kScale, m->*MemberFields::scaleStart,
                              Format("a scale of %d ms has run its time and goes on: ", m->*MemberFields::scaleTime) + who));
-            if (m->*MemberFields::rotating && !(m->*MemberFields::continuous) &&
+            if (shown && m->*MemberFields::rotating && !(m->*MemberFields::continuous) &&
                 past(m->*MemberFields::rotationStart, m->*MemberFields::rotatingMills))
                 note(Overdue(m, kTurn, m->*MemberFields::rotationStart,
                              Format("a turn of %d ms has run its time and goes on: ", m->*MemberFields::rotatingMills) +
