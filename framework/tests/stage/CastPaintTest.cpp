@@ -379,6 +379,9 @@ TEST_F(PaintTest, FailingMembersAreLoggedAndPassedOver) {
     } cases[] = {{true, -1, true, true}, {false, -1, true, false}, {true, 1, true, true}, {true, 0, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.verbose) + " " + std::to_string(c.guard));
+        // Only this case's lines: the allocator may give each case's member the same address.
+        const size_t logStart = DebugLog().size();
+        auto caseLog = [logStart] { return DebugLog().substr(logStart); };
         if (c.guard >= 0) App()->gameConfig->usecastanimatetrycatch = c.guard;
         Debug::UseDebugVar(c.verbose);
         auto own = std::make_unique<Cast>(mgr, nullptr);
@@ -395,7 +398,7 @@ TEST_F(PaintTest, FailingMembersAreLoggedAndPassedOver) {
         } else {
             EXPECT_ANY_THROW(own->Animate(100, false, 0));
         }
-        EXPECT_EQ(DebugLog().find(animateLine) != std::string::npos, c.logged);
+        EXPECT_EQ(caseLog().find(animateLine) != std::string::npos, c.logged);
 
         const std::string removedLine =
             "WARNING: Exception in RemovedFromCast trying to use an object already deleted - " + Hex(bad);
@@ -408,8 +411,8 @@ TEST_F(PaintTest, FailingMembersAreLoggedAndPassedOver) {
         bad->SetCast(nullptr);  // told first, as the newest removal
         EXPECT_NO_THROW(own->EndAnimationCycle());
         EXPECT_EQ(Log().back(), "delete next") << "the older removal is still told";
-        EXPECT_EQ(DebugLog().find(removedLine) != std::string::npos, c.verbose);
-        EXPECT_NE(DebugLog().find(listenerLine), std::string::npos);
+        EXPECT_EQ(caseLog().find(removedLine) != std::string::npos, c.verbose);
+        EXPECT_NE(caseLog().find(listenerLine), std::string::npos);
         delete bad;
     }
 }
