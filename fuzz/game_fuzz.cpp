@@ -520,6 +520,8 @@ bool Present(const Ctx& c, int v);
 void Delete(const Ctx& c, int v);
 void Command(const Ctx& c, size_t slot);
 void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c);
+void At(const std::string& row, const Ctx& c);
+void At(const char* row, const Ctx& c);
 
 // A hook whose own object went during the library's part of it (the game deleted it in a
 // call nested there) gives no answer: nothing of it may be read.
@@ -574,16 +576,11 @@ bool TakeAim(size_t slot, Aim& aim) {
     return false;
 }
 
-// Called last in every hook of the game: nothing of the hook's own object is touched after it.
-void At(const std::string& row, const Ctx& c) {
-    // The frame oracle paints the members again (on the main thread): those calls are the
-    // oracle's, not a frame's.
-    if (OnMain() && tyvo::test::FrameOracle::Checking()) return;
-    Reach(row);
-    const size_t slot = RowSlot(row);
+// What a reached row's call plays: the frame's chosen call, or an answer aimed at the row.
+void Play(const char* row, size_t slot, const Ctx& c) {
     Acted(slot, kReached);
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
-    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row.c_str());
+    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row);
     if (g == nullptr || !OnMain()) return;
     // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
     // every sprite's step), and an input that had to answer each would be spent in a frame.
@@ -612,6 +609,50 @@ void At(const std::string& row, const Ctx& c) {
         Answer(row, slot, c);
         g_answering = outerRow;
     }
+}
+
+// Called last in every hook of the game: nothing of the hook's own object is touched after it.
+void At(const std::string& row, const Ctx& c) {
+    // The frame oracle paints the members again (on the main thread): those calls are the
+    // oracle's, not a frame's.
+    if (OnMain() && tyvo::test::FrameOracle::Checking()) return;
+    Reach(row);
+    Play(row.c_str(), RowSlot(row), c);
+}
+
+// A row named where it is called (a hook's own name, a literal) is looked up once by that
+// name's address: a frame calls the game's hooks hundreds of times, and making the name a
+// string, finding it under the lock and hashing it at every call was a fifth of a game's
+// time. The table is fixed, so a row met for the first time keeps no memory the input did
+// not give back. On the main thread only: other threads take the lookup by name.
+struct LiteralRow {
+    const char* name = nullptr;
+    size_t slot = 0;
+};
+constexpr size_t kLiteralRows = 1024;  // a few hundred names at most
+LiteralRow g_literalRows[kLiteralRows];
+
+const LiteralRow* FindLiteralRow(const char* row) {
+    size_t i = (reinterpret_cast<uintptr_t>(row) >> 3) % kLiteralRows;
+    for (size_t n = 0; n < kLiteralRows; ++n, i = (i + 1) % kLiteralRows) {
+        LiteralRow& r = g_literalRows[i];
+        if (r.name == row) return &r;
+        if (r.name != nullptr) continue;
+        const std::string name(row);
+        Reach(name);  // once: the mark stays for the process
+        r.slot = RowSlot(name);
+        r.name = row;
+        return &r;
+    }
+    return nullptr;
+}
+
+void At(const char* row, const Ctx& c) {
+    if (!OnMain()) return At(std::string(row), c);
+    if (tyvo::test::FrameOracle::Checking()) return;
+    const LiteralRow* known = FindLiteralRow(row);
+    if (known == nullptr) return At(std::string(row), c);
+    Play(row, known->slot, c);
 }
 
 // ---- The game's sprites ---------------------------------------------------------------------
