@@ -210,11 +210,15 @@ void LoadRows() {
 // table, made without allocating, so that an input reaching a row first leaves as much
 // memory as it found and is not run again for the leak check; hooks that are no row by name.
 std::mutex g_reachedLock;
+// While the process warms up (see LLVMFuzzerInitialize) nothing is reached: the report is
+// the inputs' alone.
+std::atomic<bool> g_warmingUp{false};
 std::set<std::string>& Reached() {
     static auto* reached = new std::set<std::string>;
     return *reached;
 }
 void Reach(const std::string& row) {
+    if (g_warmingUp) return;
     std::lock_guard<std::mutex> lock(g_reachedLock);
     const auto it = ReachedRows().find(row);
     if (it != ReachedRows().end())
@@ -282,7 +286,7 @@ uint32_t g_now = 1000;
 #define TYVO_REACH_ONCE(row)              \
     do {                                  \
         static std::atomic<bool> told{false}; \
-        if (!told.exchange(true)) Reach(row); \
+        if (!g_warmingUp && !told.exchange(true)) Reach(row); \
     } while (0)
 
 class SharedClock : public GameTime {
@@ -633,6 +637,7 @@ constexpr size_t kLiteralRows = 1024;  // a few hundred names at most
 LiteralRow g_literalRows[kLiteralRows];
 
 const LiteralRow* FindLiteralRow(const char* row) {
+    if (g_warmingUp) return nullptr;  // the row is not reached yet
     size_t i = (reinterpret_cast<uintptr_t>(row) >> 3) % kLiteralRows;
     for (size_t n = 0; n < kLiteralRows; ++n, i = (i + 1) % kLiteralRows) {
         LiteralRow& r = g_literalRows[i];
@@ -2188,6 +2193,8 @@ void WriteGameFiles() {
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 #endif
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_mainThread = std::this_thread::get_id();
     Debug quiet;
@@ -2204,6 +2211,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ConfigFile::SetKeyLookupObserver([](const std::string&, const std::string&, const std::string&, bool, bool) {
         TYVO_REACH_ONCE("ConfigFile::KeyLookupObserver");
     });
+    // A short game of each set-up before the first input. What a process makes once and keeps
+    // (SDL's parts, the fonts, the library's once-a-process notes) is then made, so every
+    // input's game gives back what it takes from the first on: libFuzzer plays an input that
+    // leaves memory allocated once more under the leak check, a game and a heap scan more.
+    g_warmingUp = true;
+    for (uint8_t setUp = 0; setUp < 4; ++setUp) LLVMFuzzerTestOneInput(&setUp, 1);
+    g_warmingUp = false;
     return 0;
 }
 
