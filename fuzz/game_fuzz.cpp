@@ -2215,9 +2215,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // (SDL's parts, the fonts, the library's once-a-process notes) is then made, so every
     // input's game gives back what it takes from the first on: libFuzzer plays an input that
     // leaves memory allocated once more under the leak check, a game and a heap scan more.
+    const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "game_fuzz: the games that warm the process up\n");
     g_warmingUp = true;
     for (uint8_t setUp = 0; setUp < 4; ++setUp) LLVMFuzzerTestOneInput(&setUp, 1);
     g_warmingUp = false;
+    if (trace) std::fprintf(stderr, "game_fuzz: the inputs' games\n");
     return 0;
 }
 
