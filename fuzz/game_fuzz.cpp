@@ -2236,11 +2236,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.app = app;
         game.frameOracle = std::make_unique<tyvo::test::FrameOracle>(app);
         game.frameOracle->CheckPixels(!Known("pixels"));
-        // A frame that shows what the last repaint matched, its members where they were,
-        // passes without a repaint (a third of a game's frames); the whole screen is still
-        // repainted every few frames, so a member's picture changed with nothing repainted
-        // is found too.
-        game.frameOracle->SetWholeRepaintEvery(4);
         game.frameOracle->CheckDarkness(!Known("darkness"));
         game.frameOracle->CheckProgress(!Known("progress"));
         app->shellLoadingThreads = (setUp & 1) != 0;

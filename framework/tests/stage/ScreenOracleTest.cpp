@@ -2,8 +2,7 @@
 // every frame: a member that leaves the screen in any way leaves no picture behind (with a
 // background and without one), a transition deleted before its end (in its own end cue
 // too) still leaves its picture and a fully shown screen, and the oracle itself finds a
-// stale picture (repainting every check or every few), a stuck state change and a dark
-// overlay.
+// stale picture, a stuck state change and a dark overlay.
 #include "StageFixtures.h"
 
 #include "media/Image.h"
@@ -343,63 +342,6 @@ TEST_F(ScreenOracleTest, OracleNamesTheFirstRectangleThatDiffersAndTheMembersOve
     gem->Repaint();
     EXPECT_EQ(oracle->Check(), "");
     EXPECT_EQ(Frame(40), "");
-    cast->SetBackground(static_cast<Image*>(nullptr));
-}
-
-// Repainting the whole screen only every few checks, the oracle still finds a stale picture:
-// one the screen shows at once, one where a member went from at once, and one that leaves
-// the screen as it was by the check that repaints it. Frames that show what they should
-// pass in between.
-TEST_F(ScreenOracleTest, OracleRepaintingEveryFewChecksStillFindsAStalePicture) {
-    // A gem the test can hide as a faulty screen would: nothing repainted.
-    struct Gem : Probe {
-        using Probe::Probe;
-        void HideUnseen() { _visible = false; }
-    };
-    const int every = 4;
-    struct Row {
-        const char* name;
-        std::function<void(Gem* gem)> spoil;
-        int foundBy;  // the check that finds it, at the latest
-    };
-    const Row rows[] = {
-        {"pixels over the screen",
-         [](Gem*) {
-             SDL_Rect scribble = {2, 2, 3, 3};
-             SDL_Surface* video = SDL_GetVideoSurface();
-             SDL_FillRect(video, &scribble, SDL_MapRGB(video->format, 255, 255, 255));
-         },
-         1},
-        {"a member hidden with nothing repainted", [](Gem* gem) { gem->HideUnseen(); }, 1},
-        {"a member's picture changed with nothing repainted", [](Gem* gem) { gem->colour = kBlue; }, every},
-    };
-    oracle->SetWholeRepaintEvery(every);
-    Picture board(kGreen);
-    cast->SetBackground(&board);
-    uint32_t t = 0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        auto* gem = new Gem(cast, 20, 20, 10, 10, 5, kRed, "gem");
-        auto* glider = new Probe(cast, 0, 40, 8, 8, 6, kBlue, "glider");
-        // Frames that change the screen, and frames that do not, all pass.
-        for (int i = 0; i < 2 * every; ++i) {
-            if (i % 2 == 0) glider->Move(i * 4, 40, true);
-            EXPECT_EQ(Frame(t += 10), "") << "frame " << i;
-        }
-        row.spoil(gem);
-        int foundAt = 0;
-        for (int check = 1; check <= every && foundAt == 0; ++check)
-            if (!oracle->Check().empty()) foundAt = check;
-        EXPECT_GE(foundAt, 1) << "never found";
-        EXPECT_LE(foundAt, row.foundBy);
-        cast->Remove(gem, true);
-        cast->Remove(glider, true);
-        delete gem;
-        delete glider;
-        mgr->RepaintAll(false);
-        EXPECT_EQ(Frame(t += 10), "");
-        EXPECT_EQ(Frame(t += 10), "");
-    }
     cast->SetBackground(static_cast<Image*>(nullptr));
 }
 

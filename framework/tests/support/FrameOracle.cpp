@@ -170,37 +170,6 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
     for (const Rectangle& r : pending)
         if (r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h) return "";
 
-    // What the repaint reads of the screen's state, and the areas left out of the check.
-    std::vector<intptr_t> state;
-    if (_wholeEvery > 1) {
-        g_checking = true;
-        auto add = [&state](const Rectangle& r) { state.insert(state.end(), {r.x, r.y, r.w, r.h}); };
-        CastMember* cursor = screen->IsPrimary() ? cast->GetCursor() : nullptr;
-        state.insert(state.end(),
-                     {reinterpret_cast<intptr_t>(screen), reinterpret_cast<intptr_t>(cast),
-                      reinterpret_cast<intptr_t>(cast->GetBackground()), cast->OverlayOn(), cast->GetFadePriority(),
-                      reinterpret_cast<intptr_t>(screen->GetFadeCanvas()), reinterpret_cast<intptr_t>(cursor),
-                      cursor != nullptr && cursor->IsVisible()});
-        if (cursor != nullptr) add(cursor->GetTotalScreenRect());
-        for (CastMember* m : *cast->GetCastMembers()) {
-            state.insert(state.end(), {reinterpret_cast<intptr_t>(m), m->IsVisible(), m->GetPriority()});
-            add(m->GetTotalScreenRect());
-        }
-        for (const Rectangle& r : pending) add(r);
-        g_checking = false;
-    }
-    if (_wholeEvery > 1 && _sinceWhole + 1 < _wholeEvery && state == _matchedState &&
-        _matchedPixels.size() == static_cast<size_t>(shown->pitch) * h) {
-        Locked lock(shown);
-        if (lock.Ok() && std::memcmp(shown->pixels, _matchedPixels.data(), _matchedPixels.size()) == 0) {
-            ++_sinceWhole;
-            return "";
-        }
-    }
-    _sinceWhole = 0;
-    _matchedState.clear();
-    _matchedPixels.clear();
-
     if (_fresh == nullptr || _fresh->GetSurface() == nullptr || _fresh->GetW() != w || _fresh->GetH() != h ||
         _fresh->GetSurface()->format->BitsPerPixel != shown->format->BitsPerPixel) {
         delete _fresh;
@@ -286,14 +255,7 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
             }
         }
     }
-    if (firstX < 0) {
-        if (_wholeEvery > 1) {
-            _matchedState = std::move(state);
-            const Uint8* pixels = static_cast<const Uint8*>(shown->pixels);
-            _matchedPixels.assign(pixels, pixels + static_cast<size_t>(shown->pitch) * h);
-        }
-        return "";
-    }
+    if (firstX < 0) return "";
 
     // The first differing rectangle: the tiles joined to the first differing pixel's tile.
     int left = firstX / tile, right = left, top = firstY / tile, bottom = top;

@@ -34,7 +34,6 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <vector>
 
 class AnimationManager;
 class Canvas;
@@ -63,14 +62,6 @@ public:
     // Checks in a row in which a behaviour may stand past its time before it is reported
     // (2 unless set; at least 1).
     void SetGraceFrames(int frames) { _grace = frames < 1 ? 1 : frames; }
-    // The pixel rule repaints the whole screen at least every `checks` checks (1 unless set:
-    // at every check). Between, a check whose screen shows the very pixels of the last
-    // repaint that matched, with the members in the same places, order and visibility and
-    // the same areas pending, passes without a repaint. A stale picture that changes the
-    // screen, or left where a member moved from, is still found at once; one that leaves
-    // the screen as it was (a member's picture changed with no repaint asked) within
-    // `checks` checks.
-    void SetWholeRepaintEvery(int checks) { _wholeEvery = checks < 1 ? 1 : checks; }
 
     // True while a Check repaints the screen's members.
     static bool Checking();
@@ -98,13 +89,6 @@ private:
 
     // The fresh repaint, kept for its surface.
     Canvas* _fresh = nullptr;
-
-    // The last repaint that matched (see SetWholeRepaintEvery): what the screen's state was
-    // and what it showed then, and the checks passed since without a repaint.
-    int _wholeEvery = 1;
-    int _sinceWhole = 0;
-    std::vector<intptr_t> _matchedState;
-    std::vector<uint8_t> _matchedPixels;
 
     // What the darkness rule remembers between checks.
     const AnimationManager* _lastScreen = nullptr;
