@@ -244,7 +244,7 @@ void WriteRowsReport() {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-constexpr int kCommands = 53;  // the commands a game gives at an answering call (Command)
+constexpr int kCommands = 56;  // the commands a game gives at an answering call (Command)
 enum Act {
     kReached,
     kAnsweredNothing,
@@ -394,7 +394,7 @@ struct Ctx {
 // screen's sprite outliving the application), "own-cast" (the game deleting the cast its
 // screen owns), "startmoving" (a piece deleted as it starts gliding home), "no-background"
 // (a screen with no background picture leaving what it showed: the board's casts get a
-// background picture), "more-controls" (controls added to a dialog whose animation
+// background picture), "more-controls" (controls added to, or cleared from, a dialog whose animation
 // controls are under way), "nested-script" (the nested screen's script ending its
 // screen). The oracles'
 // rules too: "pixels", "darkness", "progress" (the frame oracle's), and "command-<Name>"
@@ -1816,6 +1816,27 @@ void Command(const Ctx& c, size_t slot) {
                 d != nullptr && g->layout != nullptr && !Known("more-controls"))
                 (void)d->AddControlsFromConfig(g->layout, "more");
             break;
+        case 53:  // a sprite taken in by another cast as it stands, shown (Cast::Add, not SetCast)
+            if (CastMember* t = Target(c)) {
+                Cast* cast = SomeCast(c);
+                if (cast == nullptr || cast == t->GetCast()) break;
+                GivenCommand given(GivenCommand::SetCast);
+                given.cast = cast;
+                Expect(t, given);
+                cast->Add(t);
+            }
+            break;
+        case 55:  // a sound played and waited out (a slow hook): its end cue is due when the
+                  // next sound starts, and reaches the game from inside that start
+            if (g->sound != nullptr && !g->inChild) {
+                (void)g->sound->Play(0, l);
+                for (int waited = 0; waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+            }
+            break;
+        case 54:  // the layout dialog emptied: its controls and items go
+            if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get()); d != nullptr && !Known("more-controls"))
+                d->Clear();
+            break;
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
                 t->SetReceiver(l);
@@ -2100,12 +2121,17 @@ void WriteGameFiles() {
                    "[Init]\nImageFile=img/btn.bmp\nImageFrames=4\nFirstState=1\n"
                    "[State1]\nFrame=1\nCuePoint=8\nChangeState=2,100\n[State2]\nFrame=2\nCuePoint=7\nDone=1\n");
     // A dialog of the game's built from a layout: an animation control that plays the
-    // sound "end" on each pass, and a button the game adds later ([more]).
-    stagefuzz::Put("cfg/danim.cfg", "[dialog]\ncontrols=ctl\ntext=0\npos=330,10\n[ctl]\na=bg\nb=spin\n" +
+    // sound "end" on each pass, a silent one after it, and two buttons the game adds later
+    // ([more]). Added while the sound's cue is handed out, they outgrow the list's room: a
+    // walk of the controls then goes on over a list that moved.
+    stagefuzz::Put("cfg/danim.cfg", "[dialog]\ncontrols=ctl\ntext=0\npos=330,10\n[ctl]\na=bg\nb=spin\nc=still\n" +
                                         tyvo::test::BackgroundControl("330,10") +
                                         "[spin]\ntype=animation\nimg=btn.bmp\nframes=4\nspeed=40\nsound=end\n"
                                         "loops=20\nrepeatstart=0\nrepeatend=3\npos=4,4\n"
-                                        "[more]\na=next\n[next]\ntype=button\nimg=btn.bmp\npos=4,28\nid=3\n");
+                                        "[still]\ntype=animation\nimg=btn.bmp\nframes=4\nspeed=40\nsound=none\n"
+                                        "loops=20\nrepeatstart=0\nrepeatend=3\npos=48,4\n"
+                                        "[more]\na=next\nb=last\n[next]\ntype=button\nimg=btn.bmp\npos=4,28\nid=3\n"
+                                        "[last]\ntype=button\nimg=btn.bmp\npos=48,28\nid=4\n");
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     // The play-as dialog and the two it opens (a name entered, a name deleted) on their
     // own pictures; the player list is written afresh for each input.

@@ -38,8 +38,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 53) given at an answering call, with the bytes each reads.
-COMMANDS = 53
+# Commands (modulo 56) given at an answering call, with the bytes each reads.
+COMMANDS = 56
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -49,6 +49,7 @@ TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
 SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
 CANCEL_DRAG, FADE_HIDE, DELETE_TRANSITION, MORE_CONTROLS = 49, 50, 51, 52
+TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED = 53, 54, 55
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU = 1
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
@@ -305,6 +306,27 @@ def seeds():
     for _ in range(3):
         g.click(5)
     out["nested-script-ends"] = g.wait(20)
+    # A transition of the primary screen (started from the application's frame) deleted in
+    # its own end cue: the screen must come back.
+    g = Game().wait(menu).frame(aim=("Application::DoIt", [200, TRANSITION, 100]))
+    out["transition-deleted-in-cue"] = g.frame(aim=("CueListener::Cue (screen fade)", [200, DELETE_TRANSITION])).wait(10, step=2)
+    # Shown sprites taken in by the game's cast, which is not shown, as they stand: their
+    # pictures must leave the menu's screen.
+    g = Game().wait(menu)
+    for sprite in (PLAIN, PICTURE, BUTTON):
+        g.frame(aim=("Application::DoIt", [200, TAKE_IN, sprite, 1])).wait(3)
+    out["taken-in-elsewhere"] = g.wait(5)
+    # Sounds played and waited out at the end of a frame: the next sound to start, the
+    # layout dialog's own as its animation plays, hands their end cues to the game from
+    # inside the dialog's walk of its controls. In one game each cue adds the dialog's next
+    # controls (the list outgrows its room), in another the fifth cue empties the dialog.
+    for name, answers in (("sound-cue-adds-controls", [[200, MORE_CONTROLS]] * 8),
+                          ("sound-cue-clears-controls", [[0]] * 4 + [[200, CLEAR_CONTROLS]] + [[0]] * 3)):
+        g = Game().wait(menu)
+        for i, answer in enumerate(answers):
+            g.frame(aim=("CueListener::Cue (sound ended)", answer))
+            g.frame(aim=("Application::DoIt", [200, SOUND_WAITED])).wait(1 + i % 3)
+        out[name] = g
     return out
 
 
