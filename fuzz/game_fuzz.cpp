@@ -5,7 +5,9 @@
 // a sound with an end cue, a loading thread), all heard by one game listener.
 //
 // The input is read as the game plays (scripts/game_fuzz_seeds.py writes games in it):
-//   - its first byte chooses how the game is set up;
+//   - its first byte chooses how the game is set up (bit 0: the shell loads its menu on a
+//     thread; bit 1: the game is launched on a saved game; bit 2: the splash fades in no
+//     time; bits 4-7 at 5: the shell's splash is a keyframe animation);
 //   - at each frame, how far the clock moves, which of the frame's calls into the game
 //     answer, and the player's events for the next pass (mouse, keys, focus, joystick);
 //   - at each answering call, what the game does there: nothing, delete one of the objects
@@ -52,6 +54,7 @@
 #include "media/Image.h"
 #include "media/ImageResource.h"
 #include "media/Sound.h"
+#include "shell/AnimatedAppScript.h"
 #include "shell/AppScript.h"
 #include "shell/ConfigFilePlayAsDialog.h"
 #include "shell/PlayAsDialog.h"
@@ -108,6 +111,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // The build under the thread sanitizer (scripts/dev fuzz runs it beside the ASan + UBSan one).
@@ -272,7 +276,6 @@ void Acted(size_t slot, int act) {
 // ---- What the game holds ------------------------------------------------------------------
 
 class GameApp;
-class GameShell;
 class GameListener;
 
 uint32_t g_now = 1000;
@@ -331,7 +334,7 @@ struct Aim {
 
 struct Game {
     WatchedPtr<GameApp> app;
-    WatchedPtr<GameShell> shell;
+    WatchedPtr<AppScript> shell;
     ListenerRef listener;
     ListenerRef otherListener;
     // The board: sprites of every kind, on the cast the game was showing when it built them.
@@ -865,14 +868,34 @@ public:
 void BuildBoard(Cast* cast);
 void Wall(Cast* cast);
 
-class GameShell : public AppScript {
+// What the game asks of its shell beside the shell's own calls, whichever shell class it is.
+class GameShellSide {
 public:
-    GameShell(Framework* app, GameTime* clock) : AppScript(app, clock) {}
-    ~GameShell() override { WaitOnThreads(); }
+    virtual ~GameShellSide() = default;
+    virtual Ctx Own(bool asListener = false) = 0;
+    virtual void OfferUpdate() = 0;
+};
+
+// The game's shell: the plain one, or (set-up bits 4-7 at 5) one whose splash is a keyframe
+// animation. Either way the shell's calls into the game answer as the game's hooks.
+template <class Base>
+class GameShell : public Base, public GameShellSide {
+public:
+    GameShell(Framework* app, GameTime* clock) : Base(app, clock) {}
+    ~GameShell() override { this->WaitOnThreads(); }
+    static constexpr bool kKeyframes = std::is_base_of_v<AnimatedAppScript, Base>;
+    using Base::_framework;
+    using Base::_menuCast;
+    using Base::_playAsConfig;
+    using Base::_playersConfig;
+    using Base::_playAsDialog;
+    using Base::_updateButton;
+    using Base::ChangeState;
+    using Base::GetCast;
 
     // The shell called as the screen's script (self), or as a listener of its own sprites
     // and dialogs (listener): the same object either way.
-    Ctx Own(bool asListener = false) {
+    Ctx Own(bool asListener = false) override {
         Ctx c;
         if (asListener)
             c.listener = static_cast<ButtonListener*>(this);
@@ -888,59 +911,60 @@ public:
         const Lifeline::Watch life = WatchOf(this);
         const Step step;
         StateEntered(this, state);
-        AppScript::DoState(state);
+        Base::DoState(state);
         if (life.Gone()) return Reach("Script::DoState");
         if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "frame %d: shell state %d\n", g != nullptr ? g->frames : -1, state);
         // The splash has no picture: the menu loads at once and the splash fades out.
-        if (state == SHELL_MENU_LOADING_THREAD) ChangeState(SHELL_SPLASH_FADE_OUT, 50);
+        // The keyframe splash plays its own states from there, and fades out at its end.
+        if (state == SHELL_MENU_LOADING_THREAD && !kKeyframes) ChangeState(SHELL_SPLASH_FADE_OUT, 50);
         if (state == SHELL_NEWS_AND_SAVED_GAME && g != nullptr && !g->built) BuildBoard(GetCast());
         At("Script::DoState", Own());
     }
     void DoScript(unsigned int now) override {
         const Lifeline::Watch life = WatchOf(this);
         const Step step;
-        AppScript::DoScript(now);
+        Base::DoScript(now);
         TYVO_AT(life, "Script::DoScript", Own());
     }
     bool KeyDown(SDLKey k, SDLMod m, unsigned short c, bool an) override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::KeyDown(k, m, c, an);
+        const bool r = Base::KeyDown(k, m, c, an);
         TYVO_AT(life, "Script::KeyDown", Own());
         return r;
     }
     bool KeyUp(SDLKey k, SDLMod m, unsigned short c, bool an) override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::KeyUp(k, m, c, an);
+        const bool r = Base::KeyUp(k, m, c, an);
         TYVO_AT(life, "Script::KeyUp", Own());
         return r;
     }
     void UserActivity(int x, int y, unsigned int ticks) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::UserActivity(x, y, ticks);
+        Base::UserActivity(x, y, ticks);
         TYVO_AT(life, "Script::UserActivity", Own());
     }
     void PositionCursor() override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::PositionCursor();
+        Base::PositionCursor();
         TYVO_AT(life, "Script::PositionCursor", Own());
     }
     bool LoadMenuResources(bool yield) override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::LoadMenuResources(yield);
+        const bool r = Base::LoadMenuResources(yield);
         TYVO_AT(life, "Script::LoadMenuResources", Own());
         return r;
     }
 #define TYVO_SHELL(name)                   \
     void name() override {                 \
         const Lifeline::Watch life = WatchOf(this); \
-        AppScript::name();                 \
+        Base::name();                 \
         TYVO_AT(life, "AppScript::" #name, Own());    \
     }
     TYVO_SHELL(DestroyGame)
     TYVO_SHELL(DeleteSplashObjects)
     void CreateMenuObjects() override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::CreateMenuObjects();
+        Base::CreateMenuObjects();
         if (!life.Gone() && g != nullptr) Wall(&_menuCast);
         TYVO_AT(life, "AppScript::CreateMenuObjects", Own());
     }
@@ -950,20 +974,20 @@ public:
 #undef TYVO_SHELL
     void CreateSplashObjects() override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::CreateSplashObjects();
+        Base::CreateSplashObjects();
         if (life.Gone()) return Reach("AppScript::CreateSplashObjects");
-        ChangeState(SHELL_MENU_LOADING_THREAD, 10);  // the splash has nothing to show
+        if (!kKeyframes) ChangeState(SHELL_MENU_LOADING_THREAD, 10);  // the splash has nothing to show
         At("AppScript::CreateSplashObjects", Own());
     }
     void InitGame() override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::InitGame();
+        Base::InitGame();
         if (g != nullptr) BuildBoard(GetCast());
         TYVO_AT(life, "AppScript::InitGame", Own());
     }
     void CreateMenuAnimations(int state) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::CreateMenuAnimations(state);
+        Base::CreateMenuAnimations(state);
         TYVO_AT(life, "AppScript::CreateMenuAnimations", Own());
     }
     // The game shows a play-as dialog of its own class, as the shell would show its own:
@@ -971,7 +995,7 @@ public:
     void ShowPlayAsDialog(int variant) override {
         const Lifeline::Watch life = WatchOf(this);
         if (_playAsConfig == nullptr || _playersConfig == nullptr) {
-            AppScript::ShowPlayAsDialog(variant);
+            Base::ShowPlayAsDialog(variant);
         } else {
             if (CastMember* old = _playAsDialog) {
                 _playAsDialog = nullptr;
@@ -987,77 +1011,79 @@ public:
     }
     void ShowUpdaterDialog(std::string answer) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::ShowUpdaterDialog(answer);
+        Base::ShowUpdaterDialog(answer);
         TYVO_AT(life, "AppScript::ShowUpdaterDialog", Own());
     }
     void SetFullScreen(bool on) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::SetFullScreen(on);
+        Base::SetFullScreen(on);
         TYVO_AT(life, "AppScript::SetFullScreen", Own());
     }
     void ShowURL(std::string) override { At("AppScript::ShowURL", Own()); }
     bool HandleOptionalStartButtonBehavior() override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::HandleOptionalStartButtonBehavior();
+        const bool r = Base::HandleOptionalStartButtonBehavior();
         TYVO_AT(life, "AppScript::HandleOptionalStartButtonBehavior", Own());
         return r;
     }
     int DetermineModeToEnterOnSaveGame(std::string mode) override {
         const Lifeline::Watch life = WatchOf(this);
-        const int r = AppScript::DetermineModeToEnterOnSaveGame(mode);
+        const int r = Base::DetermineModeToEnterOnSaveGame(mode);
         TYVO_AT(life, "AppScript::DetermineModeToEnterOnSaveGame", Own());
         return r;
     }
     bool PlayAsDialogClosed(bool chosen, std::string name) override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::PlayAsDialogClosed(chosen, name);
+        const bool r = Base::PlayAsDialogClosed(chosen, name);
         TYVO_AT(life, "AppScript::PlayAsDialogClosed", Own());
         return r;
     }
     void DeletedPlayer(const std::string& name) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DeletedPlayer(name);
+        Base::DeletedPlayer(name);
         TYVO_AT(life, "AppScript::DeletedPlayer", Own());
     }
     // A player is always chosen: a start button starts the game.
     bool PlayerIsSelected(int) override { return true; }
     // The game shows its menu's update button (hidden until an update is offered).
-    void OfferUpdate() {
+    void OfferUpdate() override {
         if (_updateButton != nullptr) _updateButton->Show();
     }
     void ButtonClicked(int id, int button) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::ButtonClicked(id, button);
+        Base::ButtonClicked(id, button);
         TYVO_AT(life, "ButtonListener::ButtonClicked", Own(true));
     }
     void Cue(CastMember* m, int kind, int value) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::Cue(m, kind, value);
+        Base::Cue(m, kind, value);
         TYVO_AT(life, CueRow(kind), Own(true));
     }
     void DialogTimesUp(int d) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DialogTimesUp(d);
+        Base::DialogTimesUp(d);
         TYVO_AT(life, "DialogListener::DialogTimesUp", Own(true));
     }
     void DialogButtonClicked(int d, int i, int v) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DialogButtonClicked(d, i, v);
+        Base::DialogButtonClicked(d, i, v);
         TYVO_AT(life, "DialogListener::DialogButtonClicked", Own(true));
     }
     void DialogItemSet(int d, int i, int s, bool v) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DialogItemSet(d, i, s, v);
+        Base::DialogItemSet(d, i, s, v);
         TYVO_AT(life, "DialogListener::DialogItemSet", Own(true));
     }
     void DialogDetached(int d) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DialogDetached(d);
+        Base::DialogDetached(d);
         TYVO_AT(life, "DialogListener::DialogDetached", Own(true));
     }
 };
 
-Ctx ShellCtx() { return g != nullptr && g->shell ? g->shell->Own() : Ctx(); }
+GameShellSide* ShellSide() { return g != nullptr ? dynamic_cast<GameShellSide*>(g->shell.get()) : nullptr; }
+
+Ctx ShellCtx() { return ShellSide() != nullptr ? ShellSide()->Own() : Ctx(); }
 
 // ---- The application -------------------------------------------------------------------------
 
@@ -1118,7 +1144,8 @@ public:
             Sound::RegisterSounds(g->sounds);
             g->scripts[0] = new ConfigFile("cuepoint.cfg", false, false, false, false);
             g->scripts[1] = new ConfigFile("text.cfg", false, false, false, false);
-            auto* shell = new GameShell(this, &g->clock);
+            AppScript* shell = keyframeShell ? static_cast<AppScript*>(new GameShell<AnimatedAppScript>(this, &g->clock))
+                                             : new GameShell<AppScript>(this, &g->clock);
             g->shell = shell;
             primaryManager->SetScript(shell);
             SetScript(shell);
@@ -1146,6 +1173,7 @@ public:
     int GetAppWidth() override { return 400; }
     int GetAppHeight() override { return 300; }
     bool shellLoadingThreads = true;
+    bool keyframeShell = false;
     int LoadMenuResources(bool threaded) override {
         const Lifeline::Watch life = WatchOf(this);
         const int r = Framework::LoadMenuResources(threaded);
@@ -1784,7 +1812,7 @@ void Command(const Ctx& c, size_t slot) {
             }
             break;
         case 41:
-            if (g->shell) g->shell->OfferUpdate();
+            if (GameShellSide* side = ShellSide()) side->OfferUpdate();
             break;
         case 42:  // the dialog shown modeless or modal
             if (g->dialog) g->dialog->SetModeless(g_in.Pick(2) == 1);
@@ -2100,13 +2128,23 @@ void Wave(const char* path) {
 // One player: deleting them leaves the list empty, which the dialog tells the game of.
 void WritePlayers() { stagefuzz::Put((GetApplicationSupportFolder() + "players.cfg").c_str(), "[players]\nAnn=1\n"); }
 
+// The splash's settings; a fade time of 0 is a splash that fades in and out at once.
+void WriteSplash(bool noFade) {
+    stagefuzz::Put("cfg/splash.cfg", std::string("[background]\nimg=0\nfadetime=") + (noFade ? "0" : "100") +
+                                         "\n[arrowcursor]\nimg=0\nframes=1\n"
+                                         "[handcursor]\nimg=0\nframes=1\n[waitcursor]\nimg=0\nframes=1\n");
+}
+
 void WriteGameFiles() {
     if (mkdir("cfg", 0755) != 0 && errno != EEXIST) std::abort();
     if (mkdir("img", 0755) != 0 && errno != EEXIST) std::abort();
     stagefuzz::Put("cfg/fonts.cfg", std::string("[font]\nname=") + kFontFile + "\nsize=16\nsmallsize=12\ndialogsize=14\n");
-    stagefuzz::Put("cfg/splash.cfg",
-                   "[background]\nimg=0\nfadetime=100\n[arrowcursor]\nimg=0\nframes=1\n"
-                   "[handcursor]\nimg=0\nframes=1\n[waitcursor]\nimg=0\nframes=1\n");
+    WriteSplash(false);
+    // The keyframe splash: a background, a sprite that glides and fades, ten ticks.
+    stagefuzz::Put("cfg/splashanim.cfg",
+                   "[main]\nbackground=wall.bmp\nseconds=1\nframemillis=100\n"
+                   "[animations]\nnum=1\nanim0img=btn.bmp\nanim0frames=4\nanim0pos=20,20\n"
+                   "[frame2-0]\n200,100,300=3\n[frame5-0]\n128,200=1\n");
     stagefuzz::Put("cfg/menu.cfg",
                    "[background]\nfadetime=100\nvolumesound=\nnumstartbuttons=1\n"
                    "[startbutton1]\nimg=img/btn.bmp\npos=100,200\npri=2\nalpha=255\n"
@@ -2199,6 +2237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Game game;
     g = &game;
     const int setUp = g_in.Byte();
+    WriteSplash((setUp & 4) != 0);
     {
         auto* app = new GameApp;
         game.app = app;
@@ -2207,6 +2246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.frameOracle->CheckDarkness(!Known("darkness"));
         game.frameOracle->CheckProgress(!Known("progress"));
         app->shellLoadingThreads = (setUp & 1) != 0;
+        app->keyframeShell = (setUp >> 4) == 5;
         // The game launched on a saved game of its one player: the shell asks which mode.
         Framework::_saveGameToLaunch = (setUp & 2) != 0 ? "Ann (Expert).sav" : "";
         Application::Execute(0, nullptr);

@@ -6,7 +6,8 @@ drag and a drop, the game itself and the quit.
 
 The input, as the target reads it:
   - one byte of set-up (bit 0: the shell loads its menu on a thread; bit 1: the game is
-    launched on a saved game);
+    launched on a saved game; bit 2: the splash fades in no time; bits 4-7 at 5: the
+    shell's splash is a keyframe animation);
   - per frame: a step byte (bits 0-1: the clock's step 16/33/100/400 ms; bit 2: a second
     answer this frame; bit 3: the player's events follow; bit 4: an aimed answer follows),
     the index of the frame's call that answers (0: none), the second one's distance after
@@ -52,6 +53,8 @@ CANCEL_DRAG, FADE_HIDE, DELETE_TRANSITION, MORE_CONTROLS = 49, 50, 51, 52
 TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED = 53, 54, 55
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU = 1
+# Set-up bits.
+NO_SPLASH_FADE, KEYFRAME_SHELL = 4, 0x50
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
 PLAIN, PICTURE, BUTTON, INPUT = 1, 2, 3, 5
 
@@ -327,6 +330,11 @@ def seeds():
             g.frame(aim=("CueListener::Cue (sound ended)", answer))
             g.frame(aim=("Application::DoIt", [200, SOUND_WAITED])).wait(1 + i % 3)
         out[name] = g
+    # The shell whose splash is a keyframe animation, its splash fading in a while or at
+    # once; the plain splash fading at once. Each goes on to the menu and the game.
+    for name, setup in (("keyframe-splash", KEYFRAME_SHELL), ("keyframe-splash-no-fade", KEYFRAME_SHELL | NO_SPLASH_FADE),
+                        ("splash-no-fade", NO_SPLASH_FADE)):
+        out[name] = Game(setup=setup).wait(menu + 30).click(START).wait(20)
     return out
 
 
