@@ -148,8 +148,9 @@ bool OnMain() { return std::this_thread::get_id() == g_mainThread; }
 
 // ---- The rows of docs/callouts.md --------------------------------------------------------
 
-enum Victim { kSelf, kCast, kScreen, kDialog, kListener, kOther, kApp, kVictims };
-const char* const kVictimNames[kVictims] = {"self", "cast", "screen", "dialog", "listener", "other", "app"};
+// "item": the dialog item a dialog asks the game about; no row lets the game delete it.
+enum Victim { kSelf, kCast, kScreen, kDialog, kListener, kOther, kApp, kItem, kVictims };
+const char* const kVictimNames[kVictims] = {"self", "cast", "screen", "dialog", "listener", "other", "app", "item"};
 
 struct Row {
     bool may[kVictims] = {};
@@ -248,7 +249,7 @@ void WriteRowsReport() {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-constexpr int kCommands = 56;  // the commands a game gives at an answering call (Command)
+constexpr int kCommands = 57;  // the commands a game gives at an answering call (Command)
 enum Act {
     kReached,
     kAnsweredNothing,
@@ -388,6 +389,7 @@ struct Ctx {
     CastMemberDialog* dialog = nullptr;
     Listener* listener = nullptr;
     Framework* app = nullptr;
+    DialogItem* item = nullptr;  // the item a dialog asks about
 };
 
 // TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
@@ -743,7 +745,9 @@ public:
     bool ValidateText(DialogItem* item) override {
         const Lifeline::Watch life = WatchOf(this);
         const bool answer = CastMemberDialog::ValidateText(item);
-        TYVO_AT(life, "CastMemberDialog::ValidateText", SpriteCtx(this));
+        Ctx c = SpriteCtx(this);
+        c.item = item;
+        TYVO_AT(life, "CastMemberDialog::ValidateText", c);
         return answer;
     }
     bool ValidateCloseDialog(int itemId) override {
@@ -1433,6 +1437,7 @@ bool Present(const Ctx& c, int v) {
         case kListener: return c.listener != nullptr;
         case kOther: return OtherThan(c) != nullptr;
         case kApp: return c.app != nullptr;
+        case kItem: return c.item != nullptr;
     }
     return false;
 }
@@ -1456,6 +1461,7 @@ void Delete(const Ctx& c, int v) {
         case kScreen: delete c.screen; break;
         case kDialog: delete c.dialog; break;
         case kListener: delete c.listener; break;
+        case kItem: delete c.item; break;
         case kOther: delete OtherThan(c); break;
         case kApp:
             // As the application's header asks: the loading threads end before it goes.
@@ -1860,6 +1866,9 @@ void Command(const Ctx& c, size_t slot) {
                 (void)g->sound->Play(0, l);
                 for (int waited = 0; waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
             }
+            break;
+        case 56:  // a line of text added to the game's dialog (the dialog asks whether it will do)
+            if (g->dialog) (void)g->dialog->AddText("more", 10, 60 + g_in.Pick(40));
             break;
         case 54:  // the layout dialog emptied: its controls and items go
             if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get()); d != nullptr && !Known("more-controls"))

@@ -39,8 +39,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 56) given at an answering call, with the bytes each reads.
-COMMANDS = 56
+# Commands (modulo 57) given at an answering call, with the bytes each reads.
+COMMANDS = 57
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -50,7 +50,7 @@ TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
 SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
 CANCEL_DRAG, FADE_HIDE, DELETE_TRANSITION, MORE_CONTROLS = 49, 50, 51, 52
-TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED = 53, 54, 55
+TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED, ADD_TEXT = 53, 54, 55, 56
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU = 1
 # Set-up bits.
@@ -335,6 +335,17 @@ def seeds():
     for name, setup in (("keyframe-splash", KEYFRAME_SHELL), ("keyframe-splash-no-fade", KEYFRAME_SHELL | NO_SPLASH_FADE),
                         ("splash-no-fade", NO_SPLASH_FADE)):
         out[name] = Game(setup=setup).wait(menu + 30).click(START).wait(20)
+    # The game's listener deleted in a sound's end cue (the victim byte 1 picks the listener
+    # among the screen and it); then the dialogs that listened press their buttons and time
+    # out, and must not reach it.
+    g = Game().wait(menu).frame(aim=("CueListener::Cue (sound ended)", [128, 1])).command(1, SOUND).wait(6)
+    g.command(1, SHOW_DIALOG, 0, 0).wait(5).click(DIALOG_OK).wait(3).command(1, SHOW_DIALOG, 1, 0).wait(3)
+    out["listener-deleted"] = g.key(RETURN).wait(5).command(1, SHOW_DIALOG, 1, 0).wait(10, step=2)
+    # A text added to the game's dialog, whose item the game deletes as the dialog asks about
+    # it, which the row forbids (the victim byte 5 picks the item among self, screen, dialog,
+    # another sprite, the application and it): the forked copy must stop at the assertion.
+    g = Game().wait(menu).frame(aim=("CastMemberDialog::ValidateText", FORBIDDEN + [5]))
+    out["validate-item-forbidden"] = g.frame(aim=("Application::DoIt", [200, ADD_TEXT, 10])).wait(5)
     return out
 
 
