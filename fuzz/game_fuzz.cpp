@@ -53,6 +53,7 @@
 #include "media/Font.h"
 #include "media/Image.h"
 #include "media/ImageResource.h"
+#include "media/ImageResources.h"
 #include "media/Sound.h"
 #include "shell/AnimatedAppScript.h"
 #include "shell/AppScript.h"
@@ -249,7 +250,7 @@ void WriteRowsReport() {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-constexpr int kCommands = 57;  // the commands a game gives at an answering call (Command)
+constexpr int kCommands = 58;  // the commands a game gives at an answering call (Command)
 enum Act {
     kReached,
     kAnsweredNothing,
@@ -1870,6 +1871,15 @@ void Command(const Ctx& c, size_t slot) {
         case 56:  // a line of text added to the game's dialog (the dialog asks whether it will do)
             if (g->dialog) (void)g->dialog->AddText("more", 10, 60 + g_in.Pick(40));
             break;
+        case 57:  // the image store's pictures loaded on a loading thread, while the game asks the
+                  // store for a picture again and again until they are in (both threads note the
+                  // pictures that failed to load)
+            if (g->loader == nullptr && g->app) {
+                g->loader = new LoadingThread(g->app.get(), LOADING_THREAD_IMAGES, true, "pictures", "");
+                const char* key = g_in.Pick(2) == 0 ? "storelost1" : "storebtn";
+                for (int asked = 0; asked < 100 && g->loader->IsRunning(); ++asked) (void)ImageResources::Get(key);
+            }
+            break;
         case 54:  // the layout dialog emptied: its controls and items go
             if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get()); d != nullptr && !Known("more-controls"))
                 d->Clear();
@@ -2179,6 +2189,11 @@ void WriteGameFiles() {
                                         "loops=20\nrepeatstart=0\nrepeatend=3\npos=48,4\n"
                                         "[more]\na=next\nb=last\n[next]\ntype=button\nimg=btn.bmp\npos=4,28\nid=3\n"
                                         "[last]\ntype=button\nimg=btn.bmp\npos=48,28\nid=4\n");
+    // The image store's index: a picture by key, and a section a loading thread loads, with
+    // pictures that are not there.
+    std::string images = "[images]\nstorebtn=img/btn.bmp,4,1\nstorelost1=img/lost1.bmp\n[pictures]\nstorebtn=img/btn.bmp,4,1\n";
+    for (int i = 1; i <= 24; ++i) images += "storelost" + std::to_string(i) + "=img/lost" + std::to_string(i) + ".bmp\n";
+    stagefuzz::Put("cfg/images.cfg", images);
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     // The play-as dialog and the two it opens (a name entered, a name deleted) on their
     // own pictures; the player list is written afresh for each input.

@@ -39,8 +39,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 57) given at an answering call, with the bytes each reads.
-COMMANDS = 57
+# Commands (modulo 58) given at an answering call, with the bytes each reads.
+COMMANDS = 58
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -50,7 +50,7 @@ TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
 SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
 CANCEL_DRAG, FADE_HIDE, DELETE_TRANSITION, MORE_CONTROLS = 49, 50, 51, 52
-TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED, ADD_TEXT = 53, 54, 55, 56
+TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED, ADD_TEXT, STORE_LOADER = 53, 54, 55, 56, 57
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU = 1
 # Set-up bits.
@@ -346,6 +346,13 @@ def seeds():
     # another sprite, the application and it): the forked copy must stop at the assertion.
     g = Game().wait(menu).frame(aim=("CastMemberDialog::ValidateText", FORBIDDEN + [5]))
     out["validate-item-forbidden"] = g.frame(aim=("Application::DoIt", [200, ADD_TEXT, 10])).wait(5)
+    # The image store's pictures loaded on a loading thread, most of them missing, while the
+    # game asks the store for a missing picture, or one it has, until they are in; the shell
+    # loads its menu on a thread too.
+    g = Game(setup=1).wait(menu)
+    for i in range(6):
+        g.command(1, STORE_LOADER, i % 2).wait(3)
+    out["store-loader"] = g
     return out
 
 
