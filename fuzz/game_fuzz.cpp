@@ -5,7 +5,9 @@
 // a sound with an end cue, a loading thread), all heard by one game listener.
 //
 // The input is read as the game plays (scripts/game_fuzz_seeds.py writes games in it):
-//   - its first byte chooses how the game is set up;
+//   - its first byte chooses how the game is set up (bit 0: the shell loads its menu on a
+//     thread; bit 1: the game is launched on a saved game; bit 2: the splash fades in no
+//     time; bits 4-7 at 5: the shell's splash is a keyframe animation);
 //   - at each frame, how far the clock moves, which of the frame's calls into the game
 //     answer, and the player's events for the next pass (mouse, keys, focus, joystick);
 //   - at each answering call, what the game does there: nothing, delete one of the objects
@@ -51,7 +53,9 @@
 #include "media/Font.h"
 #include "media/Image.h"
 #include "media/ImageResource.h"
+#include "media/ImageResources.h"
 #include "media/Sound.h"
+#include "shell/AnimatedAppScript.h"
 #include "shell/AppScript.h"
 #include "shell/ConfigFilePlayAsDialog.h"
 #include "shell/PlayAsDialog.h"
@@ -108,6 +112,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // The build under the thread sanitizer (scripts/dev fuzz runs it beside the ASan + UBSan one).
@@ -144,8 +149,9 @@ bool OnMain() { return std::this_thread::get_id() == g_mainThread; }
 
 // ---- The rows of docs/callouts.md --------------------------------------------------------
 
-enum Victim { kSelf, kCast, kScreen, kDialog, kListener, kOther, kApp, kVictims };
-const char* const kVictimNames[kVictims] = {"self", "cast", "screen", "dialog", "listener", "other", "app"};
+// "item": the dialog item a dialog asks the game about; no row lets the game delete it.
+enum Victim { kSelf, kCast, kScreen, kDialog, kListener, kOther, kApp, kItem, kVictims };
+const char* const kVictimNames[kVictims] = {"self", "cast", "screen", "dialog", "listener", "other", "app", "item"};
 
 struct Row {
     bool may[kVictims] = {};
@@ -248,7 +254,7 @@ void WriteRowsReport() {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-constexpr int kCommands = 53;  // the commands a game gives at an answering call (Command)
+constexpr int kCommands = 58;  // the commands a game gives at an answering call (Command)
 enum Act {
     kReached,
     kAnsweredNothing,
@@ -276,7 +282,6 @@ void Acted(size_t slot, int act) {
 // ---- What the game holds ------------------------------------------------------------------
 
 class GameApp;
-class GameShell;
 class GameListener;
 
 uint32_t g_now = 1000;
@@ -335,7 +340,7 @@ struct Aim {
 
 struct Game {
     WatchedPtr<GameApp> app;
-    WatchedPtr<GameShell> shell;
+    WatchedPtr<AppScript> shell;
     ListenerRef listener;
     ListenerRef otherListener;
     // The board: sprites of every kind, on the cast the game was showing when it built them.
@@ -389,6 +394,7 @@ struct Ctx {
     CastMemberDialog* dialog = nullptr;
     Listener* listener = nullptr;
     Framework* app = nullptr;
+    DialogItem* item = nullptr;  // the item a dialog asks about
 };
 
 // TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
@@ -398,7 +404,7 @@ struct Ctx {
 // screen's sprite outliving the application), "own-cast" (the game deleting the cast its
 // screen owns), "startmoving" (a piece deleted as it starts gliding home), "no-background"
 // (a screen with no background picture leaving what it showed: the board's casts get a
-// background picture), "more-controls" (controls added to a dialog whose animation
+// background picture), "more-controls" (controls added to, or cleared from, a dialog whose animation
 // controls are under way), "nested-script" (the nested screen's script ending its
 // screen). The oracles'
 // rules too: "pixels", "darkness", "progress" (the frame oracle's), and "command-<Name>"
@@ -786,7 +792,9 @@ public:
     bool ValidateText(DialogItem* item) override {
         const Lifeline::Watch life = WatchOf(this);
         const bool answer = CastMemberDialog::ValidateText(item);
-        TYVO_AT(life, "CastMemberDialog::ValidateText", SpriteCtx(this));
+        Ctx c = SpriteCtx(this);
+        c.item = item;
+        TYVO_AT(life, "CastMemberDialog::ValidateText", c);
         return answer;
     }
     bool ValidateCloseDialog(int itemId) override {
@@ -911,14 +919,34 @@ public:
 void BuildBoard(Cast* cast);
 void Wall(Cast* cast);
 
-class GameShell : public AppScript {
+// What the game asks of its shell beside the shell's own calls, whichever shell class it is.
+class GameShellSide {
 public:
-    GameShell(Framework* app, GameTime* clock) : AppScript(app, clock) {}
-    ~GameShell() override { WaitOnThreads(); }
+    virtual ~GameShellSide() = default;
+    virtual Ctx Own(bool asListener = false) = 0;
+    virtual void OfferUpdate() = 0;
+};
+
+// The game's shell: the plain one, or (set-up bits 4-7 at 5) one whose splash is a keyframe
+// animation. Either way the shell's calls into the game answer as the game's hooks.
+template <class Base>
+class GameShell : public Base, public GameShellSide {
+public:
+    GameShell(Framework* app, GameTime* clock) : Base(app, clock) {}
+    ~GameShell() override { this->WaitOnThreads(); }
+    static constexpr bool kKeyframes = std::is_base_of_v<AnimatedAppScript, Base>;
+    using Base::_framework;
+    using Base::_menuCast;
+    using Base::_playAsConfig;
+    using Base::_playersConfig;
+    using Base::_playAsDialog;
+    using Base::_updateButton;
+    using Base::ChangeState;
+    using Base::GetCast;
 
     // The shell called as the screen's script (self), or as a listener of its own sprites
     // and dialogs (listener): the same object either way.
-    Ctx Own(bool asListener = false) {
+    Ctx Own(bool asListener = false) override {
         Ctx c;
         if (asListener)
             c.listener = static_cast<ButtonListener*>(this);
@@ -934,59 +962,60 @@ public:
         const Lifeline::Watch life = WatchOf(this);
         const Step step;
         StateEntered(this, state);
-        AppScript::DoState(state);
+        Base::DoState(state);
         if (life.Gone()) return Reach("Script::DoState");
         if (std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "frame %d: shell state %d\n", g != nullptr ? g->frames : -1, state);
         // The splash has no picture: the menu loads at once and the splash fades out.
-        if (state == SHELL_MENU_LOADING_THREAD) ChangeState(SHELL_SPLASH_FADE_OUT, 50);
+        // The keyframe splash plays its own states from there, and fades out at its end.
+        if (state == SHELL_MENU_LOADING_THREAD && !kKeyframes) ChangeState(SHELL_SPLASH_FADE_OUT, 50);
         if (state == SHELL_NEWS_AND_SAVED_GAME && g != nullptr && !g->built) BuildBoard(GetCast());
         At("Script::DoState", Own());
     }
     void DoScript(unsigned int now) override {
         const Lifeline::Watch life = WatchOf(this);
         const Step step;
-        AppScript::DoScript(now);
+        Base::DoScript(now);
         TYVO_AT(life, "Script::DoScript", Own());
     }
     bool KeyDown(SDLKey k, SDLMod m, unsigned short c, bool an) override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::KeyDown(k, m, c, an);
+        const bool r = Base::KeyDown(k, m, c, an);
         TYVO_AT(life, "Script::KeyDown", Own());
         return r;
     }
     bool KeyUp(SDLKey k, SDLMod m, unsigned short c, bool an) override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::KeyUp(k, m, c, an);
+        const bool r = Base::KeyUp(k, m, c, an);
         TYVO_AT(life, "Script::KeyUp", Own());
         return r;
     }
     void UserActivity(int x, int y, unsigned int ticks) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::UserActivity(x, y, ticks);
+        Base::UserActivity(x, y, ticks);
         TYVO_AT(life, "Script::UserActivity", Own());
     }
     void PositionCursor() override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::PositionCursor();
+        Base::PositionCursor();
         TYVO_AT(life, "Script::PositionCursor", Own());
     }
     bool LoadMenuResources(bool yield) override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::LoadMenuResources(yield);
+        const bool r = Base::LoadMenuResources(yield);
         TYVO_AT(life, "Script::LoadMenuResources", Own());
         return r;
     }
 #define TYVO_SHELL(name)                   \
     void name() override {                 \
         const Lifeline::Watch life = WatchOf(this); \
-        AppScript::name();                 \
+        Base::name();                 \
         TYVO_AT(life, "AppScript::" #name, Own());    \
     }
     TYVO_SHELL(DestroyGame)
     TYVO_SHELL(DeleteSplashObjects)
     void CreateMenuObjects() override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::CreateMenuObjects();
+        Base::CreateMenuObjects();
         if (!life.Gone() && g != nullptr) Wall(&_menuCast);
         TYVO_AT(life, "AppScript::CreateMenuObjects", Own());
     }
@@ -996,20 +1025,20 @@ public:
 #undef TYVO_SHELL
     void CreateSplashObjects() override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::CreateSplashObjects();
+        Base::CreateSplashObjects();
         if (life.Gone()) return Reach("AppScript::CreateSplashObjects");
-        ChangeState(SHELL_MENU_LOADING_THREAD, 10);  // the splash has nothing to show
+        if (!kKeyframes) ChangeState(SHELL_MENU_LOADING_THREAD, 10);  // the splash has nothing to show
         At("AppScript::CreateSplashObjects", Own());
     }
     void InitGame() override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::InitGame();
+        Base::InitGame();
         if (g != nullptr) BuildBoard(GetCast());
         TYVO_AT(life, "AppScript::InitGame", Own());
     }
     void CreateMenuAnimations(int state) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::CreateMenuAnimations(state);
+        Base::CreateMenuAnimations(state);
         TYVO_AT(life, "AppScript::CreateMenuAnimations", Own());
     }
     // The game shows a play-as dialog of its own class, as the shell would show its own:
@@ -1017,7 +1046,7 @@ public:
     void ShowPlayAsDialog(int variant) override {
         const Lifeline::Watch life = WatchOf(this);
         if (_playAsConfig == nullptr || _playersConfig == nullptr) {
-            AppScript::ShowPlayAsDialog(variant);
+            Base::ShowPlayAsDialog(variant);
         } else {
             if (CastMember* old = _playAsDialog) {
                 _playAsDialog = nullptr;
@@ -1033,77 +1062,79 @@ public:
     }
     void ShowUpdaterDialog(std::string answer) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::ShowUpdaterDialog(answer);
+        Base::ShowUpdaterDialog(answer);
         TYVO_AT(life, "AppScript::ShowUpdaterDialog", Own());
     }
     void SetFullScreen(bool on) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::SetFullScreen(on);
+        Base::SetFullScreen(on);
         TYVO_AT(life, "AppScript::SetFullScreen", Own());
     }
     void ShowURL(std::string) override { At("AppScript::ShowURL", Own()); }
     bool HandleOptionalStartButtonBehavior() override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::HandleOptionalStartButtonBehavior();
+        const bool r = Base::HandleOptionalStartButtonBehavior();
         TYVO_AT(life, "AppScript::HandleOptionalStartButtonBehavior", Own());
         return r;
     }
     int DetermineModeToEnterOnSaveGame(std::string mode) override {
         const Lifeline::Watch life = WatchOf(this);
-        const int r = AppScript::DetermineModeToEnterOnSaveGame(mode);
+        const int r = Base::DetermineModeToEnterOnSaveGame(mode);
         TYVO_AT(life, "AppScript::DetermineModeToEnterOnSaveGame", Own());
         return r;
     }
     bool PlayAsDialogClosed(bool chosen, std::string name) override {
         const Lifeline::Watch life = WatchOf(this);
-        const bool r = AppScript::PlayAsDialogClosed(chosen, name);
+        const bool r = Base::PlayAsDialogClosed(chosen, name);
         TYVO_AT(life, "AppScript::PlayAsDialogClosed", Own());
         return r;
     }
     void DeletedPlayer(const std::string& name) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DeletedPlayer(name);
+        Base::DeletedPlayer(name);
         TYVO_AT(life, "AppScript::DeletedPlayer", Own());
     }
     // A player is always chosen: a start button starts the game.
     bool PlayerIsSelected(int) override { return true; }
     // The game shows its menu's update button (hidden until an update is offered).
-    void OfferUpdate() {
+    void OfferUpdate() override {
         if (_updateButton != nullptr) _updateButton->Show();
     }
     void ButtonClicked(int id, int button) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::ButtonClicked(id, button);
+        Base::ButtonClicked(id, button);
         TYVO_AT(life, "ButtonListener::ButtonClicked", Own(true));
     }
     void Cue(CastMember* m, int kind, int value) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::Cue(m, kind, value);
+        Base::Cue(m, kind, value);
         TYVO_AT(life, CueRow(kind), Own(true));
     }
     void DialogTimesUp(int d) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DialogTimesUp(d);
+        Base::DialogTimesUp(d);
         TYVO_AT(life, "DialogListener::DialogTimesUp", Own(true));
     }
     void DialogButtonClicked(int d, int i, int v) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DialogButtonClicked(d, i, v);
+        Base::DialogButtonClicked(d, i, v);
         TYVO_AT(life, "DialogListener::DialogButtonClicked", Own(true));
     }
     void DialogItemSet(int d, int i, int s, bool v) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DialogItemSet(d, i, s, v);
+        Base::DialogItemSet(d, i, s, v);
         TYVO_AT(life, "DialogListener::DialogItemSet", Own(true));
     }
     void DialogDetached(int d) override {
         const Lifeline::Watch life = WatchOf(this);
-        AppScript::DialogDetached(d);
+        Base::DialogDetached(d);
         TYVO_AT(life, "DialogListener::DialogDetached", Own(true));
     }
 };
 
-Ctx ShellCtx() { return g != nullptr && g->shell ? g->shell->Own() : Ctx(); }
+GameShellSide* ShellSide() { return g != nullptr ? dynamic_cast<GameShellSide*>(g->shell.get()) : nullptr; }
+
+Ctx ShellCtx() { return ShellSide() != nullptr ? ShellSide()->Own() : Ctx(); }
 
 // ---- The application -------------------------------------------------------------------------
 
@@ -1164,7 +1195,8 @@ public:
             Sound::RegisterSounds(g->sounds);
             g->scripts[0] = new ConfigFile("cuepoint.cfg", false, false, false, false);
             g->scripts[1] = new ConfigFile("text.cfg", false, false, false, false);
-            auto* shell = new GameShell(this, &g->clock);
+            AppScript* shell = keyframeShell ? static_cast<AppScript*>(new GameShell<AnimatedAppScript>(this, &g->clock))
+                                             : new GameShell<AppScript>(this, &g->clock);
             g->shell = shell;
             primaryManager->SetScript(shell);
             SetScript(shell);
@@ -1192,6 +1224,7 @@ public:
     int GetAppWidth() override { return 400; }
     int GetAppHeight() override { return 300; }
     bool shellLoadingThreads = true;
+    bool keyframeShell = false;
     int LoadMenuResources(bool threaded) override {
         const Lifeline::Watch life = WatchOf(this);
         const int r = Framework::LoadMenuResources(threaded);
@@ -1451,6 +1484,7 @@ bool Present(const Ctx& c, int v) {
         case kListener: return c.listener != nullptr;
         case kOther: return OtherThan(c) != nullptr;
         case kApp: return c.app != nullptr;
+        case kItem: return c.item != nullptr;
     }
     return false;
 }
@@ -1474,6 +1508,7 @@ void Delete(const Ctx& c, int v) {
         case kScreen: delete c.screen; break;
         case kDialog: delete c.dialog; break;
         case kListener: delete c.listener; break;
+        case kItem: delete c.item; break;
         case kOther: delete OtherThan(c); break;
         case kApp:
             // As the application's header asks: the loading threads end before it goes.
@@ -1830,7 +1865,7 @@ void Command(const Ctx& c, size_t slot) {
             }
             break;
         case 41:
-            if (g->shell) g->shell->OfferUpdate();
+            if (GameShellSide* side = ShellSide()) side->OfferUpdate();
             break;
         case 42:  // the dialog shown modeless or modal
             if (g->dialog) g->dialog->SetModeless(g_in.Pick(2) == 1);
@@ -1861,6 +1896,39 @@ void Command(const Ctx& c, size_t slot) {
             if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get());
                 d != nullptr && g->layout != nullptr && !Known("more-controls"))
                 (void)d->AddControlsFromConfig(g->layout, "more");
+            break;
+        case 53:  // a sprite taken in by another cast as it stands, shown (Cast::Add, not SetCast)
+            if (CastMember* t = Target(c)) {
+                Cast* cast = SomeCast(c);
+                if (cast == nullptr || cast == t->GetCast()) break;
+                GivenCommand given(GivenCommand::SetCast);
+                given.cast = cast;
+                Expect(t, given);
+                cast->Add(t);
+            }
+            break;
+        case 55:  // a sound played and waited out (a slow hook): its end cue is due when the
+                  // next sound starts, and reaches the game from inside that start
+            if (g->sound != nullptr && !g->inChild) {
+                (void)g->sound->Play(0, l);
+                for (int waited = 0; waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+            }
+            break;
+        case 56:  // a line of text added to the game's dialog (the dialog asks whether it will do)
+            if (g->dialog) (void)g->dialog->AddText("more", 10, 60 + g_in.Pick(40));
+            break;
+        case 57:  // the image store's pictures loaded on a loading thread, while the game asks the
+                  // store for a picture again and again until they are in (both threads note the
+                  // pictures that failed to load)
+            if (g->loader == nullptr && g->app) {
+                g->loader = new LoadingThread(g->app.get(), LOADING_THREAD_IMAGES, true, "pictures", "");
+                const char* key = g_in.Pick(2) == 0 ? "storelost1" : "storebtn";
+                for (int asked = 0; asked < 100 && g->loader->IsRunning(); ++asked) (void)ImageResources::Get(key);
+            }
+            break;
+        case 54:  // the layout dialog emptied: its controls and items go
+            if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get()); d != nullptr && !Known("more-controls"))
+                d->Clear();
             break;
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
@@ -2125,13 +2193,23 @@ void Wave(const char* path) {
 // One player: deleting them leaves the list empty, which the dialog tells the game of.
 void WritePlayers() { stagefuzz::Put((GetApplicationSupportFolder() + "players.cfg").c_str(), "[players]\nAnn=1\n"); }
 
+// The splash's settings; a fade time of 0 is a splash that fades in and out at once.
+void WriteSplash(bool noFade) {
+    stagefuzz::Put("cfg/splash.cfg", std::string("[background]\nimg=0\nfadetime=") + (noFade ? "0" : "100") +
+                                         "\n[arrowcursor]\nimg=0\nframes=1\n"
+                                         "[handcursor]\nimg=0\nframes=1\n[waitcursor]\nimg=0\nframes=1\n");
+}
+
 void WriteGameFiles() {
     if (mkdir("cfg", 0755) != 0 && errno != EEXIST) std::abort();
     if (mkdir("img", 0755) != 0 && errno != EEXIST) std::abort();
     stagefuzz::Put("cfg/fonts.cfg", std::string("[font]\nname=") + kFontFile + "\nsize=16\nsmallsize=12\ndialogsize=14\n");
-    stagefuzz::Put("cfg/splash.cfg",
-                   "[background]\nimg=0\nfadetime=100\n[arrowcursor]\nimg=0\nframes=1\n"
-                   "[handcursor]\nimg=0\nframes=1\n[waitcursor]\nimg=0\nframes=1\n");
+    WriteSplash(false);
+    // The keyframe splash: a background, a sprite that glides and fades, ten ticks.
+    stagefuzz::Put("cfg/splashanim.cfg",
+                   "[main]\nbackground=wall.bmp\nseconds=1\nframemillis=100\n"
+                   "[animations]\nnum=1\nanim0img=btn.bmp\nanim0frames=4\nanim0pos=20,20\n"
+                   "[frame2-0]\n200,100,300=3\n[frame5-0]\n128,200=1\n");
     stagefuzz::Put("cfg/menu.cfg",
                    "[background]\nfadetime=100\nvolumesound=\nnumstartbuttons=1\n"
                    "[startbutton1]\nimg=img/btn.bmp\npos=100,200\npri=2\nalpha=255\n"
@@ -2146,12 +2224,22 @@ void WriteGameFiles() {
                    "[Init]\nImageFile=img/btn.bmp\nImageFrames=4\nFirstState=1\n"
                    "[State1]\nFrame=1\nCuePoint=8\nChangeState=2,100\n[State2]\nFrame=2\nCuePoint=7\nDone=1\n");
     // A dialog of the game's built from a layout: an animation control that plays the
-    // sound "end" on each pass, and a button the game adds later ([more]).
-    stagefuzz::Put("cfg/danim.cfg", "[dialog]\ncontrols=ctl\ntext=0\npos=330,10\n[ctl]\na=bg\nb=spin\n" +
+    // sound "end" on each pass, a silent one after it, and two buttons the game adds later
+    // ([more]). Added while the sound's cue is handed out, they outgrow the list's room: a
+    // walk of the controls then goes on over a list that moved.
+    stagefuzz::Put("cfg/danim.cfg", "[dialog]\ncontrols=ctl\ntext=0\npos=330,10\n[ctl]\na=bg\nb=spin\nc=still\n" +
                                         tyvo::test::BackgroundControl("330,10") +
                                         "[spin]\ntype=animation\nimg=btn.bmp\nframes=4\nspeed=40\nsound=end\n"
                                         "loops=20\nrepeatstart=0\nrepeatend=3\npos=4,4\n"
-                                        "[more]\na=next\n[next]\ntype=button\nimg=btn.bmp\npos=4,28\nid=3\n");
+                                        "[still]\ntype=animation\nimg=btn.bmp\nframes=4\nspeed=40\nsound=none\n"
+                                        "loops=20\nrepeatstart=0\nrepeatend=3\npos=48,4\n"
+                                        "[more]\na=next\nb=last\n[next]\ntype=button\nimg=btn.bmp\npos=4,28\nid=3\n"
+                                        "[last]\ntype=button\nimg=btn.bmp\npos=48,28\nid=4\n");
+    // The image store's index: a picture by key, and a section a loading thread loads, with
+    // pictures that are not there.
+    std::string images = "[images]\nstorebtn=img/btn.bmp,4,1\nstorelost1=img/lost1.bmp\n[pictures]\nstorebtn=img/btn.bmp,4,1\n";
+    for (int i = 1; i <= 24; ++i) images += "storelost" + std::to_string(i) + "=img/lost" + std::to_string(i) + ".bmp\n";
+    stagefuzz::Put("cfg/images.cfg", images);
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     // The play-as dialog and the two it opens (a name entered, a name deleted) on their
     // own pictures; the player list is written afresh for each input.
@@ -2231,6 +2319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Game game;
     g = &game;
     const int setUp = g_in.Byte();
+    WriteSplash((setUp & 4) != 0);
     {
         auto* app = new GameApp;
         game.app = app;
@@ -2239,6 +2328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.frameOracle->CheckDarkness(!Known("darkness"));
         game.frameOracle->CheckProgress(!Known("progress"));
         app->shellLoadingThreads = (setUp & 1) != 0;
+        app->keyframeShell = (setUp >> 4) == 5;
         // The game launched on a saved game of its one player: the shell asks which mode.
         Framework::_saveGameToLaunch = (setUp & 2) != 0 ? "Ann (Expert).sav" : "";
         Application::Execute(0, nullptr);

@@ -6,7 +6,8 @@ drag and a drop, the game itself and the quit.
 
 The input, as the target reads it:
   - one byte of set-up (bit 0: the shell loads its menu on a thread; bit 1: the game is
-    launched on a saved game);
+    launched on a saved game; bit 2: the splash fades in no time; bits 4-7 at 5: the
+    shell's splash is a keyframe animation);
   - per frame: a step byte (bits 0-1: the clock's step 16/33/100/400 ms; bit 2: a second
     answer this frame; bit 3: the player's events follow; bit 4: an aimed answer follows),
     the index of the frame's call that answers (0: none), the second one's distance after
@@ -38,8 +39,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 53) given at an answering call, with the bytes each reads.
-COMMANDS = 53
+# Commands (modulo 58) given at an answering call, with the bytes each reads.
+COMMANDS = 58
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -49,8 +50,11 @@ TIMER_PAUSE, TIMER_RESUME, TIMER_ADD, SOUND = 31, 32, 33, 34
 ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 42, 43, 44, 45
 SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
 CANCEL_DRAG, FADE_HIDE, DELETE_TRANSITION, MORE_CONTROLS = 49, 50, 51, 52
+TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED, ADD_TEXT, STORE_LOADER = 53, 54, 55, 56, 57
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU = 1
+# Set-up bits.
+NO_SPLASH_FADE, KEYFRAME_SHELL = 4, 0x50
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
 PLAIN, PICTURE, BUTTON, INPUT = 1, 2, 3, 5
 
@@ -305,6 +309,50 @@ def seeds():
     for _ in range(3):
         g.click(5)
     out["nested-script-ends"] = g.wait(20)
+    # A transition of the primary screen (started from the application's frame) deleted in
+    # its own end cue: the screen must come back.
+    g = Game().wait(menu).frame(aim=("Application::DoIt", [200, TRANSITION, 100]))
+    out["transition-deleted-in-cue"] = g.frame(aim=("CueListener::Cue (screen fade)", [200, DELETE_TRANSITION])).wait(10, step=2)
+    # Shown sprites taken in by the game's cast, which is not shown, as they stand: their
+    # pictures must leave the menu's screen.
+    g = Game().wait(menu)
+    for sprite in (PLAIN, PICTURE, BUTTON):
+        g.frame(aim=("Application::DoIt", [200, TAKE_IN, sprite, 1])).wait(3)
+    out["taken-in-elsewhere"] = g.wait(5)
+    # Sounds played and waited out at the end of a frame: the next sound to start, the
+    # layout dialog's own as its animation plays, hands their end cues to the game from
+    # inside the dialog's walk of its controls. In one game each cue adds the dialog's next
+    # controls (the list outgrows its room), in another the fifth cue empties the dialog.
+    for name, answers in (("sound-cue-adds-controls", [[200, MORE_CONTROLS]] * 8),
+                          ("sound-cue-clears-controls", [[0]] * 4 + [[200, CLEAR_CONTROLS]] + [[0]] * 3)):
+        g = Game().wait(menu)
+        for i, answer in enumerate(answers):
+            g.frame(aim=("CueListener::Cue (sound ended)", answer))
+            g.frame(aim=("Application::DoIt", [200, SOUND_WAITED])).wait(1 + i % 3)
+        out[name] = g
+    # The shell whose splash is a keyframe animation, its splash fading in a while or at
+    # once; the plain splash fading at once. Each goes on to the menu and the game.
+    for name, setup in (("keyframe-splash", KEYFRAME_SHELL), ("keyframe-splash-no-fade", KEYFRAME_SHELL | NO_SPLASH_FADE),
+                        ("splash-no-fade", NO_SPLASH_FADE)):
+        out[name] = Game(setup=setup).wait(menu + 30).click(START).wait(20)
+    # The game's listener deleted in a sound's end cue (the victim byte 1 picks the listener
+    # among the screen and it); then the dialogs that listened press their buttons and time
+    # out, and must not reach it.
+    g = Game().wait(menu).frame(aim=("CueListener::Cue (sound ended)", [128, 1])).command(1, SOUND).wait(6)
+    g.command(1, SHOW_DIALOG, 0, 0).wait(5).click(DIALOG_OK).wait(3).command(1, SHOW_DIALOG, 1, 0).wait(3)
+    out["listener-deleted"] = g.key(RETURN).wait(5).command(1, SHOW_DIALOG, 1, 0).wait(10, step=2)
+    # A text added to the game's dialog, whose item the game deletes as the dialog asks about
+    # it, which the row forbids (the victim byte 5 picks the item among self, screen, dialog,
+    # another sprite, the application and it): the forked copy must stop at the assertion.
+    g = Game().wait(menu).frame(aim=("CastMemberDialog::ValidateText", FORBIDDEN + [5]))
+    out["validate-item-forbidden"] = g.frame(aim=("Application::DoIt", [200, ADD_TEXT, 10])).wait(5)
+    # The image store's pictures loaded on a loading thread, most of them missing, while the
+    # game asks the store for a missing picture, or one it has, until they are in; the shell
+    # loads its menu on a thread too.
+    g = Game(setup=1).wait(menu)
+    for i in range(6):
+        g.command(1, STORE_LOADER, i % 2).wait(3)
+    out["store-loader"] = g
     return out
 
 
