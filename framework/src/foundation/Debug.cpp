@@ -27,7 +27,11 @@ constexpr int kC2USize = 2000;
 // static of another file, built before this file's statics) and never destroyed, so
 // objects that die during exit still find it.
 struct DebugState {
-    std::vector<std::string> leak = std::vector<std::string>(kLeakTableSize);
+    // The live-object table, slot to name. It grows with the slots handed out (up to
+    // kLeakTableSize) rather than starting whole: most processes use a few thousand slots,
+    // and a hundred thousand empty names are built at every start and read through by a
+    // leak checker at every exit.
+    std::vector<std::string> leak;
     int nextLeakId = 0;
     std::atomic<bool> debugActive{true};
     std::atomic<bool> useDebugVar{false};
@@ -189,6 +193,7 @@ void Debug::Init(const std::string& name) {
     int slot = s.nextLeakId < kLeakTableSize - 1 ? s.nextLeakId : 999;
     s.nextLeakId = slot + 1;
     _leakSlot = slot;
+    if (slot >= static_cast<int>(s.leak.size())) s.leak.resize(slot + 1);
     s.leak[slot] = name.empty() ? "noname" : name;
     _id = std::to_string(slot);
     _logLevel = 0;
@@ -408,7 +413,7 @@ void Debug::CloseDebugFile() {
             std::string name;
             {
                 Lock lock;
-                name = s.leak[slot];
+                if (slot < static_cast<int>(s.leak.size())) name = s.leak[slot];
             }
             if (name.empty()) continue;
             ++count;
@@ -514,5 +519,6 @@ const char* Debug::W2C(const char* text) {
 std::string Debug::GetLeakName(int slot) {
     if (slot < 0 || slot >= kLeakTableSize) return std::string();
     Lock lock;
-    return State().leak[slot];
+    const std::vector<std::string>& leak = State().leak;
+    return slot < static_cast<int>(leak.size()) ? leak[slot] : std::string();
 }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -49,6 +50,26 @@ TEST(Debug, NamesAndPrefixes) {
         Debug copy(named);
         EXPECT_NE(copy.GetLeakSlot(), slot);
     }
+}
+
+// Slots not handed out yet read as free, whatever their number; the last slot handed out
+// before the counter wraps is 99,998, the next is 999, and both keep their names.
+TEST(Debug, LiveObjectTableReadsUnusedSlotsAsFreeAndWrapsTo999) {
+    Debug first("First");
+    const int slot = first.GetLeakSlot();
+    for (int unused : {slot + 1, slot + 1000, 99998, 99999, 100000, -1})
+        EXPECT_EQ(Debug::GetLeakName(unused), "") << "slot " << unused;
+    // (a deque: its objects are never copied, and a copy would take a slot of its own)
+    std::deque<Debug> held(1);
+    while (held.back().GetLeakSlot() < 99998) held.emplace_back("Filler");
+    held.back().SetName("Last");
+    Debug wrapped("Wrapped");
+    EXPECT_EQ(held.back().GetLeakSlot(), 99998);
+    EXPECT_EQ(wrapped.GetLeakSlot(), 999);
+    EXPECT_EQ(Debug::GetLeakName(99998), "Last");
+    EXPECT_EQ(Debug::GetLeakName(999), "Wrapped");
+    EXPECT_EQ(Debug::GetLeakName(99999), "");
+    EXPECT_EQ(Debug::GetLeakName(slot), "First");
 }
 
 TEST_F(SdlTicks, LineLayoutAndLevels) {
