@@ -1650,6 +1650,8 @@ void Command(const Ctx& c, size_t slot) {
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
     const int cmd = g_in.Pick(kCommands);
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "frame %d: command %d\n", g->frames, cmd);
     Acted(slot, kCommand + cmd);
     if (cmd < 18 || cmd == 49 || cmd == 50) {
         CastMember* t = Target(c);

@@ -708,8 +708,11 @@ void CastMemberDialog::ChangeToOKButton() {
     Repaint();
 }
 
-// The controls go with their items: the items show the controls' pictures.
+// The controls go with their items: the items show the controls' pictures. Without its
+// canvas the dialog paints nothing, so the area its picture covered (shadow and scaled
+// picture included) is painted again: the screen would go on showing it otherwise.
 void CastMemberDialog::Clear() {
+    if (_canvas != nullptr) Repaint();
     _buttons.clear();
     _textInputs.clear();
     for (Control* control : _controls) delete control;

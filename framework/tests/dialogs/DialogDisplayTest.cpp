@@ -1,5 +1,6 @@
 // A dialog on the screen: centring and its offsets, fade-time limits, the move after
-// showing, the overlay picture, list-box and slider drawing read back from the screen,
+// showing, the overlay picture, an emptied dialog's picture leaving the screen, list-box
+// and slider drawing read back from the screen,
 // the list-box arrows, and the input rules: a rotated dialog refusing the mouse, a slider
 // dragged through the screen's queue, closing on an outside or any click, the typing sound.
 #include "DialogFixtures.h"
@@ -7,6 +8,7 @@
 #include "media/SDL_VideoWrapper.h"
 #include "media/TextSurface.h"
 #include "stage/Cast.h"
+#include "support/FrameOracle.h"
 #include "support/TestSupport.h"
 
 using namespace dialogtest;
@@ -225,6 +227,52 @@ TEST_F(DisplayTest, ScaledDialogShowsItsRepaintAtItsScale) {
     EXPECT_FLOAT_EQ(d->GetScaleX(), 0.5f);
     EXPECT_FLOAT_EQ(d->GetScaleY(), 0.5f);
     EXPECT_EQ(d->told, told);
+}
+
+// A dialog emptied while it shows (Clear: its controls, items and canvas go) paints
+// nothing from then on, so the next frame shows what lies under it: the screen's fill, a
+// cast background, and no trace of its scaled picture either. The screen is checked against
+// a full repaint of its cast.
+TEST_F(DisplayTest, AnEmptiedDialogLeavesNoPictureBehind) {
+    struct Row {
+        const char* name;
+        bool ground;  // a cast background under the dialog
+        float scale;
+    } rows[] = {
+        {"bare screen", false, 1.0f},
+        {"cast background", true, 1.0f},
+        {"scaled to half", false, 0.5f},
+    };
+    const Color face(0, 120, 200, 255), ground(20, 90, 20, 255);
+    Image* tile = Strip("face", 16, 16, {face});
+    Image* board = Strip("board", 800, 600, {ground});
+    tyvo::test::FrameOracle oracle(mgr);
+    oracle.CheckProgress(false);
+    uint32_t t = 6000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cast->SetBackground(row.ground ? board : static_cast<Image*>(nullptr));
+        auto* d = new CastMemberDialog(cast, 3, nullptr, nullptr);
+        d->InitBackground(tile, false);
+        d->InitBorders(face, face, 0);
+        d->AddImage(Strip("corner", 4, 4, {face}), 76, 56, 1, 0, false, 4, 1, 0);  // sets the size
+        d->Show(0, 0, 100, 100, false);
+        At(t += 50);
+        if (row.scale != 1.0f) d->SetScale(row.scale, 0.0f);
+        // Past the frames that follow a showing, which paint the dialog's area anyway.
+        Settle(t, 500);
+        EXPECT_EQ(oracle.Check(), "");
+        const Color under = row.ground ? ground : kBlack;
+        ExpectPixel(150, 130, face, "shown");  // the middle of the picture, scaled or not
+
+        d->Clear();
+        At(t += 50);
+        EXPECT_EQ(oracle.Check(), "");
+        ExpectPixel(150, 130, under, "emptied");
+        cast->SafeDelete(d);
+        At(t += 50);
+    }
+    cast->SetBackground(static_cast<Image*>(nullptr));
 }
 
 // The box, the highlighted line (through the part left of the button column), the
