@@ -105,6 +105,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -2285,8 +2286,26 @@ extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// The fatal signals' handlers as the process had them before its first game. The library
+// puts its own before them when its log opens (it writes a last line, then hands the signal
+// on to the handler it found), and that happens in the warm-up games, before libFuzzer sets
+// up its handlers: libFuzzer leaves a signal that already has a handler alone, so an abort
+// (an oracle's finding, a forked copy's report) ended the process without libFuzzer's
+// report and with no crash file keeping the input. Put back after the warm-up, the signals
+// are libFuzzer's again, in plain and in fork mode alike.
+const int kFatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+struct sigaction g_fatalActions[std::size(kFatalSignals)];
+
+void KeepFatalSignalHandlers() {
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], nullptr, &g_fatalActions[i]);
+}
+void RestoreFatalSignalHandlers() {
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_fatalActions[i], nullptr);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_mainThread = std::this_thread::get_id();
+    KeepFatalSignalHandlers();
     Debug quiet;
     quiet.DebugOff(true);
     stagefuzz::WarmUpNameTable();
@@ -2310,6 +2329,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_warmingUp = true;
     for (uint8_t setUp = 0; setUp < 4; ++setUp) LLVMFuzzerTestOneInput(&setUp, 1);
     g_warmingUp = false;
+    RestoreFatalSignalHandlers();
     if (trace) std::fprintf(stderr, "game_fuzz: the inputs' games\n");
     return 0;
 }
