@@ -94,6 +94,7 @@
 #include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -421,6 +422,33 @@ bool Known(const std::string& fault) {
     std::fflush(stderr);
     std::abort();
 }
+
+#ifdef TYVO_FUZZ_THREADS
+// A thread sanitizer report becomes a finding on the main thread, after the frame it came
+// in. The runtime's own halt (halt_on_error=1) runs libFuzzer's death callback on the
+// reporting thread, inside the runtime with its locks held: the callback's allocations can
+// wait for ever on a lock another thread holds there, and the process hung after its report
+// with no crash file, deaf to SIGTERM (the runtime holds signals back from a thread stopped
+// inside it). Run with halt_on_error=0, the runtime reports and goes on; this hook, which
+// the runtime calls with the report's summary line, notes it.
+int g_sanitizerReports = 0;
+
+// Inside the runtime: no allocation, no instrumented access, no intercepted call.
+extern "C" __attribute__((no_sanitize("thread"))) void __sanitizer_report_error_summary(const char* summary) {
+    size_t n = 0;
+    while (summary[n] != '\0') ++n;
+    (void)syscall(SYS_write, 2, summary, n);
+    (void)syscall(SYS_write, 2, "\n", 1);
+    __atomic_store_n(&g_sanitizerReports, 1, __ATOMIC_RELEASE);
+}
+
+void CheckSanitizerReports() {
+    if (__atomic_load_n(&g_sanitizerReports, __ATOMIC_ACQUIRE) != 0)
+        Finding("thread sanitizer: the report above (its input is kept as a crash)");
+}
+#else
+void CheckSanitizerReports() {}
+#endif
 
 // ---- The command oracle's bookkeeping -------------------------------------------------------
 
@@ -2086,6 +2114,7 @@ void GameApp::DoIt() {
             const std::string fault = g->frameOracle->Check();
             if (!fault.empty()) Finding(fault);
         }
+        CheckSanitizerReports();
     }
     TYVO_AT(life, "Application::DoIt", Own());
 }
@@ -2330,6 +2359,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (uint8_t setUp = 0; setUp < 4; ++setUp) LLVMFuzzerTestOneInput(&setUp, 1);
     g_warmingUp = false;
     RestoreFatalSignalHandlers();
+#ifdef TYVO_FUZZ_THREADS
+    if (const char* options = std::getenv("TSAN_OPTIONS"); options != nullptr && std::strstr(options, "halt_on_error=1"))
+        std::fprintf(stderr, "game_fuzz: TSAN_OPTIONS has halt_on_error=1: a report may then hang the process "
+                             "without keeping its input (halt_on_error=0 makes it a finding)\n");
+#endif
     if (trace) std::fprintf(stderr, "game_fuzz: the inputs' games\n");
     return 0;
 }
@@ -2378,6 +2412,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete game.sheet;
     delete game.font;
     g = nullptr;
+    CheckSanitizerReports();  // a report from the game's last frames, or from a thread that outlived it
     if (game.inChild) {
         std::fflush(stderr);
         _exit(0);
