@@ -10,7 +10,13 @@
 #include <SDL.h>
 
 DemoGame::DemoGame(long frames, std::unique_ptr<InputDriver> driver, std::string shotsFolder)
-    : _frames(frames), _driver(std::move(driver)), _shotsFolder(std::move(shotsFolder)) {}
+    : _frames(frames), _driver(std::move(driver)), _shotsFolder(std::move(shotsFolder)) {
+    // The demo sets no SDL timers, yet SDL's timer subsystem, started with every other one,
+    // keeps a thread that wakes every millisecond to look for due timers: a twentieth of a
+    // core for as long as the demo runs, more under the sanitizers. The tick count and
+    // SDL_Delay do without it.
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
 
 DemoGame::~DemoGame() {
     // The shell first: its loading threads end, its sprites and dialogs go, and the screen
