@@ -44,8 +44,9 @@ AutoplayDriver::AutoplayDriver(std::string until) : _until(std::move(until)) {
     Add("enter-name form", [this](DemoGame& g) {
         DemoShell* s = g.Shell();
         if (Shown(g, s->_enterNameDialog) != nullptr) {
-            if (_formShownAt == 0) _formShownAt = SDL_GetTicks() | 1;
-            if (SDL_GetTicks() - _formShownAt < 500) return false;
+            // The screens' tick count: the real one, or the step clock's time line.
+            if (_formShownAt == 0) _formShownAt = AnimationManager::Ticks() | 1;
+            if (AnimationManager::Ticks() - _formShownAt < 500) return false;
             _formShownAt = 0;
             _countdown = 0;
             return true;

@@ -47,7 +47,7 @@ private:
     size_t _current = 0;
     int _framesInStep = 0;
     int _countdown = 0;
-    Uint32 _formShownAt = 0;  // when the enter-name form was first seen, 0 before
+    Uint32 _formShownAt = 0;  // when the enter-name form was first seen (screen ticks), 0 before
     int _volumeBefore = -1;
     int _dragFrom = 0, _dragStep = 0;
     bool _missed = false;

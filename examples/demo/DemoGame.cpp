@@ -5,12 +5,14 @@
 #include "app/LoadingThread.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Platform.h"
+#include "StepClock.h"
 #include "stage/AnimationManager.h"
 
 #include <SDL.h>
 
-DemoGame::DemoGame(long frames, std::unique_ptr<InputDriver> driver, std::string shotsFolder)
-    : _frames(frames), _driver(std::move(driver)), _shotsFolder(std::move(shotsFolder)) {
+DemoGame::DemoGame(long frames, std::unique_ptr<InputDriver> driver, std::string shotsFolder, unsigned stepMs)
+    : _frames(frames), _stepMs(stepMs), _driver(std::move(driver)), _shotsFolder(std::move(shotsFolder)) {
+    StepClock::Use(stepMs);
     // The demo sets no SDL timers, yet SDL's timer subsystem, started with every other one,
     // keeps a thread that wakes every millisecond to look for due timers: a twentieth of a
     // core for as long as the demo runs, more under the sanitizers. The tick count and
@@ -40,10 +42,13 @@ bool DemoGame::OnInit(int argc, char** argv) {
     // screen as the splash fades out. Only the value in memory changes; the options
     // dialog's full-screen box still switches it.
     if (gameConfig != nullptr) gameConfig->fullscreen = false;
+    // On the step clock a frame's rest would only cost time: nothing waits on the real one.
+    if (gameConfig != nullptr && _stepMs != 0) gameConfig->windowsdelay = 0;
     if (primaryManager == nullptr) return true;  // SDL did not start: the run ends with -1
     SetTitle("Pairs - Tyvo Demo", "Pairs");
     DebugVar2(DEBUG_INFO, "Window open: %dx%d, log in %sdebug.txt", primaryManager->GetW(), primaryManager->GetH(),
               GetApplicationSupportFolder().c_str());
+    if (_stepMs != 0) DebugVar2(DEBUG_INFO, "Demo runs on a step clock: %u ms a frame, no rest between frames", _stepMs);
     // The pictures of the image store load on a thread while the splash shows.
     _loader = new LoadingThread(this, LOADING_THREAD_IMAGES, true, "images", "");
     _demo = std::make_unique<ConfigFile>("cfg/demo.cfg");
@@ -56,7 +61,20 @@ bool DemoGame::OnInit(int argc, char** argv) {
     return true;
 }
 
+// The screen as the library makes it, with its own clock in place of the real one when the
+// run goes on the step clock. The library's screen has set the video mode and logged it: it
+// is built again on the same surface (which its deletion leaves to SDL) with the step clock.
+AnimationManager* DemoGame::CreateAnimationManager(bool fullScreen) {
+    AnimationManager* screen = Framework::CreateAnimationManager(fullScreen);
+    if (screen == nullptr || _stepMs == 0) return screen;
+    SDL_Surface* surface = screen->GetSurface();
+    const bool full = screen->IsFullScreen();
+    delete screen;
+    return new AnimationManager(this, surface, full, true, new StepClock);
+}
+
 void DemoGame::DoIt() {
+    StepClock::Advance();
     if (_loader != nullptr && !_loader->IsRunning()) {
         delete _loader;
         _loader = nullptr;
@@ -73,7 +91,7 @@ void DemoGame::DoIt() {
     }
     if (_driver != nullptr) _driver->Frame(*this);
     if (_frames >= 0 && _frame >= _frames) Application::Quit(0);
-    SDL_Delay(10);
+    if (_stepMs == 0) SDL_Delay(10);
 }
 
 void DemoGame::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {

@@ -17,11 +17,14 @@ class LoadingThread;
 class DemoGame : public Framework {
 public:
     // frames: stop after this many frames (-1: run until quit). shotsFolder: where SaveShot
-    // writes ("" saves nothing).
-    DemoGame(long frames, std::unique_ptr<InputDriver> driver, std::string shotsFolder);
+    // writes ("" saves nothing). stepMs: 0 runs on the real clock, a frame every 10 ms or
+    // so; else game time moves by stepMs each frame and the frames follow each other
+    // without a pause (StepClock).
+    DemoGame(long frames, std::unique_ptr<InputDriver> driver, std::string shotsFolder, unsigned stepMs = 0);
     ~DemoGame() override;
 
     bool OnInit(int argc, char** argv) override;
+    AnimationManager* CreateAnimationManager(bool fullScreen) override;
     void DoIt() override;
     void OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) override;
     void OnExit() override;
@@ -40,6 +43,7 @@ public:
 private:
     long _frames;
     long _frame = 0;
+    unsigned _stepMs;
     std::unique_ptr<InputDriver> _driver;
     std::string _shotsFolder;
     DemoShell* _shell = nullptr;

@@ -5,7 +5,7 @@
 // library's sprites.
 //
 //   tyvo_demo [--frames N] [--autoplay] [--until STEP] [--soak SEED] [--shots FOLDER]
-//             [--keys FILE] [--data FOLDER] [--frame-oracle]
+//             [--keys FILE] [--data FOLDER] [--frame-oracle] [--step-clock MS]
 //
 // --autoplay plays a whole visit through SDL's input queue (AutoplayDriver); --soak plays
 // at random from the seed (SoakDriver); --shots saves a picture of each screen the visit
@@ -15,7 +15,10 @@
 // step of that name is done (e.g. "menu after the rules"); --data reads the data from
 // FOLDER instead; --frame-oracle (or TYVO_FRAME_ORACLE=1 in the environment) checks the
 // screen after every frame with the frame oracle of the test tree, when the demo was built
-// beside the tests, and logs the first fault it finds as an error.
+// beside the tests, and logs the first fault it finds as an error. --step-clock runs the
+// game on a clock that moves MS milliseconds each frame and never sleeps between frames:
+// the same visit, fades and timers, as fast as the processor goes (for tests that wait on
+// the game's screens, not on its clock); 0 (the default) is the real clock.
 // Its data folder ("data" beside the executable) is written at build time by make_data.
 #include "AutoplayDriver.h"
 #include "DemoGame.h"
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     std::string keysFile;
     std::string until;
     std::string data = DataFolder();
+    unsigned long stepMs = 0;
     const char* oracleSwitch = std::getenv("TYVO_FRAME_ORACLE");
     bool frameOracle = oracleSwitch != nullptr && std::strcmp(oracleSwitch, "") != 0 && std::strcmp(oracleSwitch, "0") != 0;
     for (int i = 1; i < argc; ++i) {
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--until") == 0 && i + 1 < argc) until = argv[++i];
         else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) data = Absolute(argv[++i]);
         else if (std::strcmp(argv[i], "--frame-oracle") == 0) frameOracle = true;
+        else if (std::strcmp(argv[i], "--step-clock") == 0 && i + 1 < argc) stepMs = std::strtoul(argv[++i], nullptr, 10);
     }
 #ifndef TYVO_DEMO_FRAME_ORACLE
     if (frameOracle) Debug("Demo").DebugVar2(DEBUG_INFO, "No frame oracle in this build of the demo");
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
             driver = std::make_unique<AutoplayDriver>(until);
         else if (soak)
             driver = std::make_unique<SoakDriver>(static_cast<uint32_t>(seed));
-        DemoGame game(frames, std::move(driver), shots);
+        DemoGame game(frames, std::move(driver), shots, static_cast<unsigned>(stepMs));
 #ifdef TYVO_DEMO_FRAME_ORACLE
         tyvo::test::FrameOracle oracle(&game);
         if (frameOracle) game.SetFrameCheck([&oracle] { return oracle.Check(); });
