@@ -252,7 +252,9 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
         }
         watch.Poll();
         watch.begun = 0;
-        const pid_t pid = Start({"--soak", runSeed, "--frames", "100000"}, output);
+        // On the demo's step clock: the kills follow the run's saves and processor time, not
+        // its clock, and a run that does not rest between frames comes to its saves sooner.
+        const pid_t pid = Start({"--soak", runSeed, "--frames", "100000", "--step-clock", "15"}, output);
         ASSERT_GT(pid, 0);
         int status = 0;
         bool reached = false;
@@ -296,7 +298,8 @@ TEST(DemoKill, PerUserFilesReadBackWholeAfterEveryKill) {
         if (anyChange) ++changed;
         if (::testing::Test::HasFailure()) return;
 
-        // A calm start after the kill: it runs and still knows every player.
+        // A calm start after the kill: it runs and still knows every player. It stays on the
+        // real clock: its 300 frames must leave the loading threads time to read the files.
         const bool last = k == kills || std::chrono::steady_clock::now() - began > budget;
         if (k % 10 == 0 || last) {
             const std::set<std::string> players = Players();

@@ -2,7 +2,9 @@
 // value a careless or malicious data file could hold (huge, beyond int, negative, zero,
 // NaN, words, nothing, 1e300), one key and one value at a time, and the demo's headless
 // visit is played as far as the screens and dialogs that read that file, under the
-// sanitizers. Every run must end without a sanitizer report, a crash or a hang, and the
+// sanitizers, on the demo's step clock (the values are under test, not the clock: a visit
+// plays the same screens and steps without waiting on real time). Every run must end
+// without a sanitizer report, a crash or a hang, and the
 // debug log must name the file, the key and the value at most once (exactly once when the
 // key holds a number and the value is none, or beyond int).
 //
@@ -56,8 +58,13 @@ namespace {
 
 const std::vector<std::string> kValues = {"1000000000", "99999999999", "-99999", "0", "nan", "hostile", "", "1e300"};
 constexpr int kShards = 8;
-// A run still going after this many seconds hangs (a whole visit takes about 30).
+// A run still going after this many seconds hangs (a whole visit takes about 30 on the real
+// clock, a few on the step clock).
 constexpr int kRunLimitSeconds = 150;
+// The demo's clock for these runs: game time moves 15 ms a frame, about what a frame takes
+// on the real clock, so the visit's waits counted in frames still outlast the fades and
+// the short pause in which a new dialog ignores clicks.
+const std::string kStepClock = " --step-clock 15";
 
 struct Key {
     std::string file, section, key;
@@ -154,7 +161,7 @@ std::vector<Key> AllKeys() {
         tyvo::test::TempDir dir;
         mkdir(dir.File("home").c_str(), 0755);
         const std::string keys = dir.File("keys.txt");
-        const int code = Wait(Start(RunPrefix(dir.Path()) + Shell(kExe) + " --autoplay --keys " + Shell(keys) +
+        const int code = Wait(Start(RunPrefix(dir.Path()) + Shell(kExe) + " --autoplay" + kStepClock + " --keys " + Shell(keys) +
                                     " > " + Shell(dir.File("output.txt")) + " 2>&1"));
         std::set<Key> all;
         for (const std::string& line : Lines(tyvo::test::ReadFile(keys))) {
@@ -386,7 +393,7 @@ TEST_P(HostileValues, EveryKeyOfTheDemoTakesAHostileValue) {
             if (std::find(DataFiles().begin(), DataFiles().end(), run.key.file) == DataFiles().end())
                 tyvo::test::WriteFile(data + "/" + run.key.file, WithValue("", run.key, run.value));
             run.pid = Start(RunPrefix(run.dir) + "exec timeout -k 10 " + std::to_string(kRunLimitSeconds) + " " +
-                            Shell(kExe) + " --autoplay --data " + Shell(data) + " --until " +
+                            Shell(kExe) + " --autoplay" + kStepClock + " --data " + Shell(data) + " --until " +
                             Shell(UntilStep(run.key.file)) + " > " + Shell(run.dir + "/output.txt") + " 2>&1");
             ASSERT_GT(run.pid, 0);
             running.push_back(run);
