@@ -91,7 +91,19 @@ void DemoGame::DoIt() {
     }
     if (_driver != nullptr) _driver->Frame(*this);
     if (_frames >= 0 && _frame >= _frames) Application::Quit(0);
-    if (_stepMs == 0) SDL_Delay(10);
+    // On the step clock the frames rest as on the real clock while a loading thread works:
+    // the shell waits for its files frame by frame, and an autoplay step counts frames, so
+    // frames that outran the thread would only burn the processor and run a step out of its
+    // frames before the files are there.
+    if (_stepMs == 0 || Loading()) SDL_Delay(10);
+}
+
+bool DemoGame::Loading() {
+    if (_loader != nullptr && _loader->IsRunning()) return true;
+    if (_shell == nullptr) return false;
+    for (LoadingThread* thread : {_shell->_menuLoadingThread, _shell->_gameLoadingThread})
+        if (thread != nullptr && thread->IsRunning()) return true;
+    return false;
 }
 
 void DemoGame::OnKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {

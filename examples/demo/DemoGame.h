@@ -41,6 +41,9 @@ public:
     void SetFrameCheck(std::function<std::string()> check) { _frameCheck = std::move(check); }
 
 private:
+    // Whether a loading thread of the demo or of its shell is still at work.
+    bool Loading();
+
     long _frames;
     long _frame = 0;
     unsigned _stepMs;
