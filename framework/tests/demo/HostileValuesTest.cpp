@@ -14,16 +14,18 @@
 // The short form (ctest) gives each key one of the values, in turn, and splits the keys
 // into shards that ctest runs side by side. TYVO_HOSTILE_VALUES=all gives every key every
 // value (scripts/dev hostile); TYVO_HOSTILE_JOBS is how many runs a shard keeps going at
-// once (they mostly wait on the visit's clock); TYVO_HOSTILE_ONLY="cfg/x.cfg [section]key"
+// once (default 4: a run still rests while the demo's loading threads work);
+// TYVO_HOSTILE_ONLY="cfg/x.cfg [section]key"
 // plays only the keys so named (a part of the name is enough; several are joined by "|"),
 // to replay a failure. A short-form shard starts no run after TYVO_HOSTILE_BUDGET seconds
 // and lists what it left out: on a machine busy with much else the runs crawl, and a shard
 // that reports what it played is worth more than one ctest kills. The default budget keeps
 // the whole short form near six minutes of wall time whatever the number of cores, so that
 // the whole test run stays short: ctest runs the shards that many at a time, and each shard
-// gets its share of the six minutes (all of it on eight cores, where the short form needs
-// about seven on a quiet machine, so a run plays most keys and the next run's order is the
-// same; scripts/dev hostile plays them all). The long form has no budget.
+// gets its share of the six minutes (all of it on eight cores, where a shard plays all its
+// keys in one to two minutes on the step clock, against five to six and a half on the real
+// clock; a shard that runs out lists what it left, and scripts/dev hostile plays them
+// all). The long form has no budget.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
