@@ -261,7 +261,9 @@ TEST(ConfigReference, EveryKeyTheDemoVisitAsksForIsDocumented) {
     const std::vector<Table> tables = ParseReference(kRoot + "/docs/config-reference.md");
     tyvo::test::TempDir out;
     const std::string keys = out.File("keys.txt");
-    const std::string command = std::string("'") + TYVO_DEMO_EXE + "' --autoplay --keys '" + keys + "'";
+    // On the demo's step clock: the visit asks for the same keys, line for line, as on the
+    // real clock, without waiting on it.
+    const std::string command = std::string("'") + TYVO_DEMO_EXE + "' --autoplay --step-clock 15 --keys '" + keys + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the visit did not reach its end";
