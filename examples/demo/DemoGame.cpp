@@ -48,7 +48,7 @@ bool DemoGame::OnInit(int argc, char** argv) {
     SetTitle("Pairs - Tyvo Demo", "Pairs");
     DebugVar2(DEBUG_INFO, "Window open: %dx%d, log in %sdebug.txt", primaryManager->GetW(), primaryManager->GetH(),
               GetApplicationSupportFolder().c_str());
-    if (_stepMs != 0) DebugVar2(DEBUG_INFO, "Demo runs on a step clock: %u ms a frame, no rest between frames", _stepMs);
+    if (_stepMs != 0) DebugVar2(DEBUG_INFO, "Demo runs on a step clock: %u ms a frame, resting only while loading", _stepMs);
     // The pictures of the image store load on a thread while the splash shows.
     _loader = new LoadingThread(this, LOADING_THREAD_IMAGES, true, "images", "");
     _demo = std::make_unique<ConfigFile>("cfg/demo.cfg");

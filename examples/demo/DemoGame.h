@@ -19,7 +19,7 @@ public:
     // frames: stop after this many frames (-1: run until quit). shotsFolder: where SaveShot
     // writes ("" saves nothing). stepMs: 0 runs on the real clock, a frame every 10 ms or
     // so; else game time moves by stepMs each frame and the frames follow each other
-    // without a pause (StepClock).
+    // without a pause unless a loading thread works (StepClock).
     DemoGame(long frames, std::unique_ptr<InputDriver> driver, std::string shotsFolder, unsigned stepMs = 0);
     ~DemoGame() override;
 

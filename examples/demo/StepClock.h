@@ -1,7 +1,7 @@
 // The demo's clock for runs that must not wait on real time (--step-clock MS): game time
-// moves by a fixed step each frame and by nothing else, so a frame loop that never
-// sleeps plays the same screens, fades and timers as a real-clock run, only as fast as
-// the processor allows. One time line serves the screen's clock, the screens' tick count
+// moves by a fixed step each frame and by nothing else, so a frame loop that does not
+// sleep (DemoGame rests only while a loading thread works) plays the same screens, fades
+// and timers as a real-clock run, only as fast as the processor allows. One time line serves the screen's clock, the screens' tick count
 // (clicks, the pause a new dialog ignores input) and the autoplay's own waits.
 #pragma once
 

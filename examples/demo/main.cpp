@@ -16,9 +16,10 @@
 // FOLDER instead; --frame-oracle (or TYVO_FRAME_ORACLE=1 in the environment) checks the
 // screen after every frame with the frame oracle of the test tree, when the demo was built
 // beside the tests, and logs the first fault it finds as an error. --step-clock runs the
-// game on a clock that moves MS milliseconds each frame and never sleeps between frames:
-// the same visit, fades and timers, as fast as the processor goes (for tests that wait on
-// the game's screens, not on its clock); 0 (the default) is the real clock.
+// game on a clock that moves MS milliseconds each frame and rests between frames only while
+// a loading thread works: the same visit, fades and timers, as fast as the processor goes
+// (for tests that wait on the game's screens, not on its clock); 0 (the default) is the
+// real clock.
 // Its data folder ("data" beside the executable) is written at build time by make_data.
 #include "AutoplayDriver.h"
 #include "DemoGame.h"
