@@ -128,6 +128,9 @@
 #define TYVO_SOURCE_DIR "."
 #endif
 
+// The fatal signals' handlers as they were before the first game (defined at the end).
+void RestoreFatalSignalHandlers();
+
 namespace {
 
 // A font of plain boxes, a few kilobytes (scripts/game_fuzz_seeds.py writes it): a game opens
@@ -1552,6 +1555,19 @@ void Delete(const Ctx& c, int v) {
     }
 }
 
+// How a forked copy ended, for a finding: the signal that ended it, or its exit code (the
+// sanitizer's report of a memory fault ends it with the sanitizer's exit code).
+std::string CopyEnd(int status) {
+    char said[96];
+    if (WIFSIGNALED(status))
+        std::snprintf(said, sizeof(said), "the copy ended by signal %d, %s", WTERMSIG(status), strsignal(WTERMSIG(status)));
+    else if (WIFEXITED(status))
+        std::snprintf(said, sizeof(said), "the copy exited with code %d", WEXITSTATUS(status));
+    else
+        std::snprintf(said, sizeof(said), "the copy ended with wait status %d", status);
+    return said;
+}
+
 // A forbidden deletion, played in a copy of the process: it must stop at the library's
 // assertion, or run clean; anything else is a finding, reported here.
 void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
@@ -1588,8 +1604,12 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         dup2(errFd, 2);
         close(errFd);
         // The copy is not the fuzzer: its crashes are read by the original, not recorded.
+        // A memory fault keeps the sanitizer's handlers of before the first game, so the
+        // copy reports it (and where) in what the original reads, instead of dying silent;
+        // an assertion's abort and the alarm end it plainly, as the original looks for.
         __sanitizer_set_death_callback(nullptr);
-        for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM}) std::signal(s, SIG_DFL);
+        RestoreFatalSignalHandlers();
+        for (int s : {SIGABRT, SIGALRM}) std::signal(s, SIG_DFL);
         alarm(30);  // generous: a loaded machine slows the copy down
         g->inChild = true;
         g->forbidden = what;
@@ -1634,7 +1654,8 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
                      what.c_str());
         return;
     }
-    std::fprintf(stderr, "game_fuzz FINDING: %s did not stop at an assertion:\n%s\n", what.c_str(), err.c_str());
+    std::fprintf(stderr, "game_fuzz FINDING: %s did not stop at an assertion (%s):\n%s\n", what.c_str(),
+                 CopyEnd(status).c_str(), err.c_str());
     std::abort();
 }
 

@@ -45,6 +45,12 @@ void Audio::Close() {
     // The mixer counts its opens; each needs its own close before the device goes.
     const int opened = QuerySpec().opened;
     try {
+        // The mixer's last close frees its channels but keeps their count, and every channel
+        // call made after it (a sound a game plays once its application is gone, a channel
+        // list growing) would walk the freed array. Giving the channels back first leaves the
+        // closed mixer as it was before its first open: no channels, which every call of it
+        // takes in its stride. A re-open gives the device its channels afresh anyway.
+        if (opened > 0) Mix_AllocateChannels(0);
         for (int i = 0; i < opened; ++i) Mix_CloseAudio();
     } catch (...) {
     }

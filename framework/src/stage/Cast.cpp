@@ -366,8 +366,28 @@ void Cast::Stop() {
     if (hovered != nullptr) CallOutLast([hovered] { hovered->OnMouseHoverEnded(); });
 }
 
+namespace {
+
+// A sprite's frame hooks (its Animate and everything it calls: time, move, fade, scale and
+// cycle cues, its state and blink scripts, a dialog's controls and their sounds) may end the
+// sprite, its cast, its screen or the other sprites, never the application: the frame around
+// them (this walk's next sprites, the screen's render, the mixer's channels) runs on what the
+// application owns and has already released. A game that deletes it there stops here.
+const StepRule kSpriteKeepsApplication{
+    "CastMember::Animate (or a cue, state or sound it started) deleted the application",
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned"};
+
+// One watch of the application across a whole walk (not one per sprite): a sprite's step
+// then costs one plain read.
+void CheckApplicationKept(const Lifeline::Watch& app, const StepSite& site) {
+    if (app.Gone()) site.Broken();
+}
+
+}  // namespace
+
 int Cast::Animate(unsigned int now, bool paused, int averageFps) {
     const bool guard = Framework::GameSetting(&ConfigFileGame::usecastanimatetrycatch, 1) != 0;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     // A member's cue may end the level by deleting this cast: the walk stops there. A
     // member removed earlier in the frame is still animated.
     const WalkEnd end =
@@ -375,6 +395,7 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
             if ((paused && m->Pauseable()) || m->GetCast() == nullptr) return false;
             if (!guard) {
                 CallOutLast([&] { m->Animate(now); });
+                CheckApplicationKept(app, StepSite(kSpriteKeepsApplication));
                 return false;
             }
             try {
@@ -385,6 +406,7 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
                               static_cast<int>(Addr(m)));
                 Debug::DebugFlush();
             }
+            CheckApplicationKept(app, StepSite(kSpriteKeepsApplication));
             return false;
         });
     if (end == WalkEnd::OwnerGone) return 0;
@@ -408,6 +430,7 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
         CastMember* cursor = _cursor.get();
         cursor->MarkDirty();
         CallOutLast([&] { cursor->Animate(now); });
+        CheckApplicationKept(app, StepSite(kSpriteKeepsApplication));
     }
     return result;
 }

@@ -279,6 +279,32 @@ TEST_F(ChannelThreaded, AllocateZeroDeletesObjectsAndLeavesTheMixer) {
     EXPECT_EQ(Mix_AllocateChannels(-1), 5);
 }
 
+// The application's exit gives the channels back and closes the device; a game that plays
+// on after it (a sound from a hook that ended the application) finds a mixer without
+// channels, never the array the close freed.
+TEST_F(ChannelThreaded, ChannelsAfterTheDeviceClosedTouchNoFreedMixerState) {
+    FillChannels(10);
+    Channel::Allocate(0);
+    Audio::Close();
+    EXPECT_EQ(Mix_AllocateChannels(-1), 0);
+    // Every call that reaches the mixer's channels, as a sound played after the exit makes them.
+    Channel* free = Channel::GetChannel(-1);
+    ASSERT_NE(free, nullptr);
+    (void)free->Play(shortSound.get(), 0, -1, nullptr, "late", -1, 1);
+    (void)shortSound->Play(0, nullptr);
+    (void)Channel::GetChannel(0)->Pan(100, 100);
+    (void)Channel::GetChannel(0)->IsPlaying();
+    Channel::PauseAll();
+    Channel::ResumeAll();
+    Channel::StopAll();
+    Channel::FadeAll(10);
+    Channel::Allocate(0);
+    EXPECT_TRUE(Channel::Allocate(3));
+    Channel::Allocate(0);
+    Mix_AllocateChannels(0);  // what the late calls grew on the closed mixer
+    ASSERT_TRUE(Audio::Open(512, 22050, 0x8010, 2));  // the fixture's end closes it again
+}
+
 TEST_F(ChannelThreaded, DeleteGlobalsLetsALaterUseStartClean) {
     Channel::Allocate(3);
     (void)Channel::GetChannel(-2);
