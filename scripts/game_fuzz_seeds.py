@@ -42,7 +42,7 @@ RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE 
 # Commands (modulo 58) given at an answering call, with the bytes each reads.
 COMMANDS = 58
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
-PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT = 18, 19, 20, 21
+PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT, SCREEN_SET_CAST = 18, 19, 20, 21, 23
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
 TIMER_START, LOADER, KEY_NOW = 29, 35, 37
 CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
@@ -309,6 +309,11 @@ def seeds():
     for _ in range(3):
         g.click(5)
     out["nested-script-ends"] = g.wait(20)
+    # A transition of the nested screen under way (its script's state starts it, as long as
+    # it may be) when the game hands that screen the cast it sits on (0: the menu's), which
+    # the primary screen shows too: the primary screen must stay lit.
+    g = Game().wait(menu).frame(aim=("Script::DoState", [200, TRANSITION, 255])).wait(8)
+    out["nested-screen-shows-the-menu-in-transition"] = g.frame(aim=("Script::DoState", [200, SCREEN_SET_CAST, 0])).wait(20)
     # A transition of the primary screen (started from the application's frame) deleted in
     # its own end cue: the screen must come back.
     g = Game().wait(menu).frame(aim=("Application::DoIt", [200, TRANSITION, 100]))

@@ -336,6 +336,13 @@ void AnimationManager::Render() {
     Canvas* pc = GetPaintCanvas();
     const bool buffered = pc != this;
     if (_currentCast != nullptr) {
+        // A cast shown on two screens at once has one overlay, and the other screen's fade
+        // (or transition) moves it: this screen still paints it at its own master alpha, and
+        // whole, since the overlay covers every member.
+        if (_currentCast->GetAlpha() != _masterAlpha) {
+            _currentCast->AdjustAlpha(_masterAlpha);
+            RepaintAll(false);
+        }
         if (_primary) _currentCast->AddCursorDirty();
         ProcessDirtyRects(false);
         std::vector<Rectangle*>& rects = *pc->GetDirtyRects();

@@ -7,10 +7,14 @@
 #include "media/SDL_VideoWrapper.h"
 #include "stage/CueListener.h"
 #include "stage/ScreenTransition.h"
+#include "stage/ScreenTransitionCrossFade.h"
 #include "stage/Script.h"
+#include "support/FrameOracle.h"
 #include "support/TestSupport.h"
 
 #include <csignal>
+#include <functional>
+#include <memory>
 
 using namespace stagetest;
 using tyvo::test::ChildResult;
@@ -177,6 +181,78 @@ TEST_F(FadeTest, FadeOverlayDarkensTheScreenAsTheFadeRuns) {
     EXPECT_TRUE(SameRGB(Pixel(50, 50), Color(255, 0, 0)));
     EXPECT_FALSE(cast->OverlayOn());
     EXPECT_EQ(rec.kinds, (std::vector<int>{8, 7}));
+}
+
+// A cast the game shows on a second screen as well (a picture-in-picture handed the cast
+// of the screen it sits on) has one overlay, which the second screen's fade or transition
+// moves. The screen that stands at master alpha 255 still shows the cast fully lit, and
+// the second screen still shows it darkened. The frames run in the application's order:
+// both screens' logic, then both renders, the second screen first.
+TEST_F(FadeTest, AnotherScreenDarkeningTheCastLeavesThisScreenLit) {
+    // Each row darkens the second screen; a transition it starts is the row's, deleted
+    // before the screen goes.
+    struct Row {
+        const char* name;
+        std::function<ScreenTransition*(AnimationManager*)> darken;
+    } rows[] = {
+        {"fade out under way",
+         [](AnimationManager* o) -> ScreenTransition* {
+             o->FadeOut(1000, nullptr, false);
+             return nullptr;
+         }},
+        {"fade to 100 arrived",
+         [](AnimationManager* o) -> ScreenTransition* {
+             o->FadeTo(100, 10, nullptr, false);
+             return nullptr;
+         }},
+        {"master alpha set",
+         [](AnimationManager* o) -> ScreenTransition* {
+             o->SetMasterAlpha(60);
+             return nullptr;
+         }},
+        {"transition under way",
+         [](AnimationManager* o) -> ScreenTransition* {
+             auto* t = new ScreenTransitionCrossFade(o, nullptr, 1000, nullptr);
+             t->Start();
+             return t;
+         }},
+    };
+    const Color red(255, 0, 0, 255);
+    new Probe(cast, 10, 10, 40, 40, 5, red, "shared");
+    tyvo::test::FrameOracle oracle(mgr);
+    oracle.CheckProgress(false);
+    uint32_t t = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* otherClock = new FakeClock;
+        SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 150, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        auto other = std::make_unique<AnimationManager>(nullptr, surface, false, false, otherClock);
+        auto frame = [&](uint32_t now) {
+            otherClock->now = clock->now = now;
+            other->DoIt();
+            mgr->DoIt();
+            other->Render();
+            mgr->Render();
+        };
+        other->SetCast(cast);
+        frame(t += 100);
+        ASSERT_EQ(other->GetCast(), cast);
+        std::unique_ptr<ScreenTransition> transition(row.darken(other.get()));
+        for (int i = 0; i < 4; ++i) frame(t += 100);
+        ASSERT_LT(other->GetMasterAlpha(), 255) << "the second screen is darkened";
+        EXPECT_EQ(mgr->GetMasterAlpha(), 255);
+        EXPECT_EQ(cast->GetAlpha(), 255) << "the overlay as this screen painted it";
+        EXPECT_TRUE(SameRGB(Pixel(30, 30), red)) << "the shared member on this screen";
+        EXPECT_EQ(oracle.Check(), "");
+        const Color seen = Canvas::GetPixel(surface, 30, 30);
+        EXPECT_LT(seen.GetR(), 250) << "the shared member on the darkened screen";
+        // The second screen goes: this one goes on as it was.
+        transition.reset();
+        other.reset();
+        Frame(t += 100);
+        EXPECT_TRUE(SameRGB(Pixel(30, 30), red));
+        EXPECT_EQ(oracle.Check(), "");
+    }
 }
 
 TEST_F(FadeTest, FadeColourAndPriorityReachTheCast) {
