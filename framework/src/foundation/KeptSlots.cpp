@@ -93,10 +93,11 @@ ThreadBooks& Books() {
 // The thread's holders to its heir (every thread's book, for none). At the thread's end
 // (last) its book closes: holders passed to it later go on down its line.
 void HandOver(ThreadBooks& books, bool last) {
-    KeptSlotsRegistry& registry = KeptSlotsRegistry::Get();
-    const std::lock_guard<std::mutex> guard(registry.lock);
+    // (a thread that never named a member, as most loading threads, has nothing to pass)
     KeptSlotsBook* book = books.book.get();
     if (book == nullptr) return;
+    KeptSlotsRegistry& registry = KeptSlotsRegistry::Get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
     KeptSlotsBook* to = registry.Live(books.heir.get());
     if (to != book) KeptSlotsRegistry::Move(*book, *to);
     if (last) {
