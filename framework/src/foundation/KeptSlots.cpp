@@ -6,15 +6,31 @@
 #include <atomic>
 #include <mutex>
 
-// Every named member of every living holder, in one list that a death reads from end to
-// end. Never destroyed: objects with a life mark may die during the program's exit, after
-// every static of this file would have been.
+// One thread's named members, in one list that a death on that thread reads from end to
+// end. A member is written unlocked by the thread that named it, so no other thread's
+// death may read it: each thread keeps a book of its own.
+struct KeptSlotsBook {
+    // Guarded by the registry's lock.
+    std::vector<KeptSlots::Entry> entries;
+    // Read without the lock by the book's own deaths: a death while its thread named
+    // nothing (a loading thread's work, the stage without a shell) looks no further. A
+    // holder passed to this thread was passed before its object could reach this thread's
+    // deaths (the body stopped running, the thread was joined), so the count is seen.
+    std::atomic<std::size_t> named{0};
+    // The thread has ended: holders passed to it go on to its successor (its heir, or
+    // every thread's book when it had none). Guarded by the lock.
+    bool ended = false;
+    std::shared_ptr<KeptSlotsBook> successor;
+};
+
+// Every thread's book. Never destroyed: objects with a life mark may die during the
+// program's exit, after every static of this file would have been.
 struct KeptSlotsRegistry {
     std::mutex lock;
-    std::vector<KeptSlots::Entry> entries;
-    // Read without the lock: a death while no member is named (the stage without a shell,
-    // a loading thread's work) looks no further.
-    std::atomic<std::size_t> named{0};
+    // Every thread's deaths read this book too: it holds the holders of threads that ended
+    // with no heir (a thread made without Thread, the main thread at the program's exit).
+    std::shared_ptr<KeptSlotsBook> everyoneOwned = std::make_shared<KeptSlotsBook>();
+    KeptSlotsBook* const everyone = everyoneOwned.get();
 
     static KeptSlotsRegistry& Get() {
         static KeptSlotsRegistry* registry = new KeptSlotsRegistry;
@@ -25,16 +41,95 @@ struct KeptSlotsRegistry {
         return which < KeptSlots::kInline ? holder._inline[which] : holder._more[which - KeptSlots::kInline];
     }
 
+    // The book that takes holders handed to book: the first of its line still running.
+    KeptSlotsBook* Live(KeptSlotsBook* book) {
+        while (book != nullptr && book->ended) book = book->successor.get();
+        return book != nullptr ? book : everyone;
+    }
+
     // The last entry takes the place of the one leaving.
-    void Remove(std::size_t at) {
+    static void Remove(KeptSlotsBook& book, std::size_t at) {
+        std::vector<KeptSlots::Entry>& entries = book.entries;
         if (at + 1 != entries.size()) {
             entries[at] = entries.back();
             Place(*entries[at].holder, entries[at].which) = at;
         }
         entries.pop_back();
-        named.store(entries.size(), std::memory_order_relaxed);
+        book.named.store(entries.size(), std::memory_order_relaxed);
+    }
+
+    // Every holder of from, whole, to the end of to.
+    static void Move(KeptSlotsBook& from, KeptSlotsBook& to) {
+        for (const KeptSlots::Entry& e : from.entries) {
+            Place(*e.holder, e.which) = to.entries.size();
+            e.holder->_book = &to;
+            to.entries.push_back(e);
+        }
+        from.entries.clear();
+        from.named.store(0, std::memory_order_relaxed);
+        to.named.store(to.entries.size(), std::memory_order_relaxed);
     }
 };
+
+namespace {
+// The calling thread's book, read by its deaths; null until it names a member (or starts
+// a Thread), and again once the thread has ended.
+thread_local KeptSlotsBook* t_book = nullptr;
+// The thread's end has passed its holders on: what it names from here on is everyone's.
+thread_local bool t_ended = false;
+
+// What a thread owns of its book, and who takes its holders when it ends.
+struct ThreadBooks {
+    std::shared_ptr<KeptSlotsBook> book;
+    std::shared_ptr<KeptSlotsBook> heir;
+    ~ThreadBooks();
+};
+
+ThreadBooks& Books() {
+    thread_local ThreadBooks books;
+    return books;
+}
+
+// The thread's holders to its heir (every thread's book, for none). At the thread's end
+// (last) its book closes: holders passed to it later go on down its line.
+void HandOver(ThreadBooks& books, bool last) {
+    // (a thread that never named a member, as most loading threads, has nothing to pass)
+    KeptSlotsBook* book = books.book.get();
+    if (book == nullptr) return;
+    KeptSlotsRegistry& registry = KeptSlotsRegistry::Get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    KeptSlotsBook* to = registry.Live(books.heir.get());
+    if (to != book) KeptSlotsRegistry::Move(*book, *to);
+    if (last) {
+        book->ended = true;
+        book->successor = books.heir;
+    }
+}
+
+ThreadBooks::~ThreadBooks() {
+    HandOver(*this, true);
+    t_book = nullptr;
+    t_ended = true;
+}
+}  // namespace
+
+std::shared_ptr<KeptSlotsBook> KeptSlots::ThisThreadsBook() {
+    if (t_ended) return KeptSlotsRegistry::Get().everyoneOwned;
+    ThreadBooks& books = Books();
+    if (books.book == nullptr) {
+        books.book = std::make_shared<KeptSlotsBook>();
+        t_book = books.book.get();
+    }
+    return books.book;
+}
+
+void KeptSlots::SetHeir(std::shared_ptr<KeptSlotsBook> heir) {
+    if (!t_ended) Books().heir = std::move(heir);
+}
+
+void KeptSlots::PassOn() {
+    if (!t_ended) HandOver(Books(), false);
+}
 
 KeptSlots::~KeptSlots() {
     if (_count == 0) return;
@@ -55,19 +150,24 @@ KeptSlots::~KeptSlots() {
     // From the last place back: an entry moved into a freed place is never one of this
     // holder's, whose later places are gone already.
     std::sort(begin, end, [](std::size_t a, std::size_t b) { return a > b; });
-    for (std::size_t* at = begin; at != end; ++at) registry.Remove(*at);
+    for (std::size_t* at = begin; at != end; ++at) KeptSlotsRegistry::Remove(*_book, *at);
 }
 
 void KeptSlots::Register(void* member, std::size_t span, Clear clear) {
+    // The naming thread's book, made outside the lock (the first member names it).
+    std::shared_ptr<KeptSlotsBook> mine;
+    if (_count == 0) mine = ThisThreadsBook();
     KeptSlotsRegistry& registry = KeptSlotsRegistry::Get();
     const std::lock_guard<std::mutex> guard(registry.lock);
+    if (_count == 0) _book = mine.get();
+    std::vector<Entry>& entries = _book->entries;
     for (std::size_t which = 0; which < _count; ++which)
-        if (registry.entries[KeptSlotsRegistry::Place(*this, which)].member == member) return;
+        if (entries[KeptSlotsRegistry::Place(*this, which)].member == member) return;
     if (_count >= kInline) _more.push_back(0);
-    KeptSlotsRegistry::Place(*this, _count) = registry.entries.size();
-    registry.entries.push_back(Entry{member, span, clear, this, _count});
+    KeptSlotsRegistry::Place(*this, _count) = entries.size();
+    entries.push_back(Entry{member, span, clear, this, _count});
     ++_count;
-    registry.named.store(registry.entries.size(), std::memory_order_relaxed);
+    _book->named.store(entries.size(), std::memory_order_relaxed);
 }
 
 namespace {
@@ -101,10 +201,19 @@ void KeptSlots::ClearHolding(const Lifeline* dying) {
     for (WalkBase* walk = t_walks; walk != nullptr; walk = walk->outer)
         CallOutStep([&] { walk->clear(*walk, dying); },
                     {"a walk's clearing function deleted an object", "a clearing function only writes null"});
+    // Only this thread's members, and those every thread shares: another thread's are
+    // written meanwhile, unlocked, and its objects die on it.
     KeptSlotsRegistry& registry = KeptSlotsRegistry::Get();
-    if (registry.named.load(std::memory_order_relaxed) == 0) return;
+    KeptSlotsBook* const mine = t_book;
+    const bool own = mine != nullptr && mine->named.load(std::memory_order_relaxed) != 0;
+    const bool shared = registry.everyone->named.load(std::memory_order_relaxed) != 0;
+    if (!own && !shared) return;
     const std::lock_guard<std::mutex> guard(registry.lock);
-    for (const Entry& e : registry.entries)
-        if (Near(e.member, e.span, dying)) CallOutStep([&] { e.clear(e.member, dying); },
-                        {"a kept member's clearing function deleted an object", "a clearing function only writes null"});
+    for (KeptSlotsBook* book : {own ? mine : nullptr, shared ? registry.everyone : nullptr}) {
+        if (book == nullptr) continue;
+        for (const Entry& e : book->entries)
+            if (Near(e.member, e.span, dying))
+                CallOutStep([&] { e.clear(e.member, dying); }, {"a kept member's clearing function deleted an object",
+                                                                "a clearing function only writes null"});
+    }
 }

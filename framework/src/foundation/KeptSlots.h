@@ -5,8 +5,8 @@
 // to), so the safety cannot live in their type, nor in the code that reads them. It
 // lives here: the holder names its kept members once, when it is built, and from then on
 // the death of any object (its Lifeline) sets every named member still pointing at it to
-// null, whoever stored the pointer and whoever deletes the object. A member pointed
-// elsewhere meanwhile is left alone.
+// null, whoever stored the pointer and whoever deletes the object (on the member's
+// thread: see Threads below). A member pointed elsewhere meanwhile is left alone.
 //
 // The holder owns one KeptSlots, declared after the members it names so that it lets go
 // of them before they are destroyed, and names them in its constructor (where their
@@ -21,10 +21,25 @@
 // in a container, the element pointing at an object that dies reads null and keeps its
 // place. The pointed-to type must carry a life mark (see LifeOf).
 //
-// Deaths are rare next to frames: a death looks at every named member of every living
-// holder, kept in one list (a read and a compare each, a call only where the member points
-// at the dying object), and reading a member costs nothing. Holders may be built on any thread; members
-// are written by their holder's thread and cleared by the thread deleting their object.
+// Deaths are rare next to frames: a death looks at every named member of its thread's
+// living holders, kept in one list for each thread (a read and a compare each, a call only
+// where the member points at the dying object), and reading a member costs nothing.
+//
+// Threads. A member is the thread's that named it (the thread that built its holder): it
+// is written there, unlocked, and only a death on that thread reads it and clears it. A
+// loading thread dropping a sheet it just made looks at its own holders alone (usually
+// none), never at a button's listener the main thread is setting meanwhile. So an object
+// that a named member may point at is deleted on the member's thread: the rule the library
+// keeps anyway, since the main thread's objects are not a loading thread's to touch.
+// A holder built on one thread and used on another passes over when the first thread ends:
+// - on a Thread (a loading hook filling members of its own), to the thread that started
+//   it, as the body stops running (before IsRunning() turns false, so the owner that sees
+//   it stopped may delete what the members point at); a starter ended meanwhile passes
+//   them on to its own starter;
+// - on a thread made otherwise (and the main thread at the program's exit), to every
+//   thread, when the thread exits (join it first): any thread's death then clears them,
+//   so delete what they point at on one thread at a time, as with a single thread.
+// All of a holder's members are the thread's that named the first of them.
 #pragma once
 
 #include "foundation/Lifeline.h"
@@ -34,8 +49,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 #include <vector>
+
+// One thread's named members (see KeptSlots.cpp).
+struct KeptSlotsBook;
 
 class KeptSlots {
 public:
@@ -150,12 +169,23 @@ private:
     static void Enter(WalkBase& walk);
     static void Leave(WalkBase& walk);
 
+    // The thread machinery's part (see Thread): the calling thread's book, made if it has
+    // none yet (taken by Thread::Start as the heir of the thread it starts); the heir of the
+    // calling thread; and the calling thread's holders passed to that heir as its body stops.
+    friend class Thread;
+    static std::shared_ptr<KeptSlotsBook> ThisThreadsBook();
+    static void SetHeir(std::shared_ptr<KeptSlotsBook> heir);
+    static void PassOn();
+
     friend struct KeptSlotsRegistry;
-    // Where this holder's members stand in the registry's one list of every named member
-    // (kept up to date as other holders leave it). Most holders name one or two members:
+    friend struct KeptSlotsBook;
+    // Where this holder's members stand in its thread's list of named members (kept up to
+    // date as other holders leave it). Most holders name one or two members:
     // those places stay in the holder itself.
     static constexpr std::size_t kInline = 2;
     std::size_t _inline[kInline] = {};
     std::vector<std::size_t> _more;
     std::size_t _count = 0;
+    // The book (the thread's list) that holds them.
+    KeptSlotsBook* _book = nullptr;
 };

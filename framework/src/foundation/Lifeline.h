@@ -14,8 +14,8 @@
 // sprite is watched only across a step that has work to do.
 //
 // A dying mark also clears the plain pointer members that point at its object, and the
-// copies the walks under way hold of it (see KeptSlots): the members a game reads as
-// ordinary pointers then read null, not a freed address.
+// copies the walks under way hold of it, those of the thread it dies on (see KeptSlots):
+// the members a game reads as ordinary pointers then read null, not a freed address.
 #pragma once
 
 #include <atomic>

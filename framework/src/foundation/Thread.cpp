@@ -1,8 +1,12 @@
 #include "foundation/Thread.h"
 
 #include "foundation/CallOut.h"
+#include "foundation/KeptSlots.h"
 
 namespace {
+
+// The thread object whose body runs on this thread, if any.
+thread_local Thread* t_running = nullptr;
 
 // The steps a thread object hears of: its owner deletes it, never its own hooks.
 constexpr StepRule kOwnerDeletes(const char* deleted) {
@@ -69,12 +73,17 @@ void Thread::Start() {
     _returnValue.store(0);
     // A subclass's start step, made before the worker exists.
     CallOutStep([&] { OnStart(); }, kOwnerDeletes("Thread::OnStart deleted its thread object"), this);
+    // Taken here, on the starting thread, before the worker can name anything.
+    _heir = KeptSlots::ThisThreadsBook();
     const std::lock_guard<std::mutex> hold(_handleLock);
     _thread = SDL_CreateThread(&Thread::ThreadRoutine, this);
     _threadID.store(_thread != nullptr ? SDL_GetThreadID(_thread) : 0);
 }
 
 void Thread::Stop() {
+    // The body stops: the holders it built are its starter's before running reads false,
+    // so an owner that sees it stopped may delete what their members point at.
+    if (t_running == this) KeptSlots::PassOn();
     _running.store(false);
     CallOutStep([&] { OnStop(); }, kOwnerDeletes("Thread::OnStop deleted its thread object"), this);
 }
@@ -125,6 +134,8 @@ int Thread::OnExecute() {
 
 int Thread::ThreadRoutine(void* self) {
     Thread* thread = static_cast<Thread*>(self);
+    KeptSlots::SetHeir(thread->_heir);
+    t_running = thread;
     // The body is the game's; it runs on the worker while the owner keeps the object.
     const int result = CallOutStep([&] { return thread->OnExecute(); },
                                    {"Thread::OnExecute deleted its own thread object",

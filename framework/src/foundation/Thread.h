@@ -6,11 +6,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+
+struct KeptSlotsBook;
 
 // Runs a subclass's OnExecute on an SDL thread of its own. The body is expected to
 // poll IsRunning() and IsPaused() and to return once running turns false; the flags
 // and the return value are shared between the owner and the body, hence atomics.
+//
+// Holders of kept members that the body builds (see KeptSlots) pass, as the body stops
+// running (Stop() on the worker, or the body's return), to the thread that started it:
+// once the owner sees IsRunning() false, its own deletions clear their members.
 class Thread : public MessageHandler {
 public:
     Thread();
@@ -60,5 +67,7 @@ private:
     std::atomic<bool> _paused;
     std::atomic<bool> _running;
     std::atomic<int> _returnValue;
+    // The starting thread's book of kept members, which takes the body's holders.
+    std::shared_ptr<KeptSlotsBook> _heir;
 };
 
