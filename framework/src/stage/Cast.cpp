@@ -383,6 +383,20 @@ void CheckApplicationKept(const Lifeline::Watch& app, const StepSite& site) {
     if (app.Gone()) site.Broken();
 }
 
+// A cast's receivers answer questions of a release's handling (does the point lie in you,
+// do you take this sprite?): the handling goes on with the answer into the sprite's click
+// or drop, its button listener and the screen, all of which may run on what the
+// application owned. A receiver may end the sprite, its cast, the screen or another
+// receiver there, never the application.
+const StepRule kReceiverAcceptsKeepsApplication{
+    "Receiver::ReceiverAccepts deleted the application",
+    "answer whether the receiver takes the sprite; end the game with Application::Quit, and delete the "
+    "application once Application::Execute has returned"};
+const StepRule kReceiverContainsKeepsApplication{
+    "Receiver::ReceiverContains deleted the application",
+    "answer whether the point lies in the receiver; end the game with Application::Quit, and delete the "
+    "application once Application::Execute has returned"};
+
 }  // namespace
 
 int Cast::Animate(unsigned int now, bool paused, int averageFps) {
@@ -1255,12 +1269,19 @@ bool Cast::IsRestricted(Receiver* receiver) { return HoldsReceiver(_restrictedRe
 // when the game deletes this cast or the member asked about meanwhile. A receiver deleted
 // or taken out by an earlier one is not asked.
 Receiver* Cast::DetermineReceiverOnClick(CastMember* member) {
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     const std::vector<WatchedPtr<Receiver>> walk(_receivers);
     for (const WatchedPtr<Receiver>& w : walk) {
         Receiver* r = w.get();
         if (r == nullptr || !ReceiversContains(r) || IsRestricted(r)) continue;
         bool accepts = false;
-        if (!CallOut([&] { accepts = r->ReceiverAccepts(member, false); }, this, member)) return nullptr;
+        if (!CallOut(
+                [&] {
+                    accepts = r->ReceiverAccepts(member, false);
+                    CheckApplicationKept(app, StepSite(kReceiverAcceptsKeepsApplication));
+                },
+                this, member))
+            return nullptr;
         if (accepts) return w.get();
     }
     if (InputCatcher* catcher = _inputCatcher.get())
@@ -1281,6 +1302,7 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
     const std::pair<int, int> quarters[] = {{x1, y1}, {x1, y3}, {x3, y1}, {x3, y3}};
     bool someContained = false;
     bool gone = false;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     const std::vector<WatchedPtr<Receiver>> walk(_receivers);
     // The first receiver holding one of the points that accepts the member; gone when the
     // game deleted this cast or the member meanwhile.
@@ -1291,14 +1313,24 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
             bool contains = false;
             for (int i = 0; i < count && !contains && held; ++i) {
                 const int px = points[i].first, py = points[i].second;
-                if (!CallOut([&] { contains = r->ReceiverContains(px, py); }, this, member)) {
+                if (!CallOut(
+                        [&] {
+                            contains = r->ReceiverContains(px, py);
+                            CheckApplicationKept(app, StepSite(kReceiverContainsKeepsApplication));
+                        },
+                        this, member)) {
                     gone = true;
                     return nullptr;
                 }
             }
             if (!contains || !held) continue;
             bool accepts = false;
-            if (!CallOut([&] { accepts = r->ReceiverAccepts(member, true); }, this, member)) {
+            if (!CallOut(
+                    [&] {
+                        accepts = r->ReceiverAccepts(member, true);
+                        CheckApplicationKept(app, StepSite(kReceiverAcceptsKeepsApplication));
+                    },
+                    this, member)) {
                 gone = true;
                 return nullptr;
             }

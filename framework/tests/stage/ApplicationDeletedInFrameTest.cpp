@@ -8,6 +8,8 @@
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 #include "stage/CueListener.h"
+#include "stage/InputFixtures.h"
+#include "stage/Receiver.h"
 #include "stage/StageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,80 @@ TEST_F(ApplicationDeletedInFrame, DeletingWhatTheRowAllowsRunsOn) {
     Frame(40);
     EXPECT_EQ(next->animates, 2);
     EXPECT_EQ(Framework::GetApp(), app.get());
+}
+
+// ---- The receivers a release asks ------------------------------------------------------------
+//
+// A release's handling asks the cast's receivers whether the point lies in them and whether
+// they take the sprite, then goes on with the answer into the sprite's click or drop, its
+// button listener and the screen. A receiver that deletes the application there stops at the
+// assertion naming its question, before the handling goes on.
+
+// Deletes the application when asked the question named by its kind.
+class AppDeletingReceiver : public Receiver {
+public:
+    enum class On { Contains, Accepts };
+    AppDeletingReceiver(Framework* app, On on) : _app(app), _on(on) {}
+    bool ReceiverContains(int, int) override {
+        if (_on == On::Contains) delete _app;
+        return true;
+    }
+    bool ReceiverAccepts(CastMember*, bool) override {
+        if (_on == On::Accepts) delete _app;
+        return true;
+    }
+
+private:
+    Framework* _app;
+    On _on;
+};
+
+struct ReleaseCase {
+    const char* name;
+    AppDeletingReceiver::On on;
+    bool drag;  // a drop (the receivers asked where the sprite lies), or a click
+    const char* assertion;
+};
+
+const ReleaseCase kReleaseCases[] = {
+    {"a click asks whether a receiver takes the sprite", AppDeletingReceiver::On::Accepts, false,
+     "Receiver::ReceiverAccepts deleted the application.*end the game with Application::Quit"},
+    {"a drop asks whether a receiver takes the sprite", AppDeletingReceiver::On::Accepts, true,
+     "Receiver::ReceiverAccepts deleted the application.*end the game with Application::Quit"},
+    {"a drop asks whether the sprite lies in a receiver", AppDeletingReceiver::On::Contains, true,
+     "Receiver::ReceiverContains deleted the application.*end the game with Application::Quit"},
+};
+
+class ApplicationDeletedInRelease : public InputTest {
+protected:
+    void Play(const ReleaseCase& c) {
+        auto* app = new Framework;
+        // Both live as long as the process: the run ends at the release.
+        cast->AddReceiver(new AppDeletingReceiver(app, c.on));
+        auto* sprite = new InputProbe(cast, 100, 100, 40, 40, 5, "sprite");
+        if (c.drag)
+            sprite->AllowDragging(true);
+        else
+            sprite->AllowClicks(true);
+        mgr->MouseDown(120, 120, 1);
+        At(t += 20);
+        const int dx = c.drag ? 200 : 0;
+        if (c.drag) {
+            mgr->MouseDrag(120 + dx, 120);
+            At(t += 20);
+        }
+        mgr->MouseUp(120 + dx, 120, 1);
+        At(t += 20);
+        At(t += 20);
+    }
+    uint32_t t = 10000;
+};
+
+TEST_F(ApplicationDeletedInRelease, StopsAtTheAssertionNamingTheReceiversQuestion) {
+    for (const ReleaseCase& c : kReleaseCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(Play(c), c.assertion);
+    }
 }
 
 }  // namespace
