@@ -190,6 +190,9 @@ TEST_F(ChannelThreaded, DetachWithNullForgetsEveryListener) {
 }
 
 TEST_F(ChannelThreaded, PauseResumeAndFades) {
+    // The mixer marks a paused channel with the tick count of its pause and reads a mark of 0
+    // as "not paused": a pause made in SDL's first millisecond would not read back.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     Channel::Allocate(2);
     Channel* c = Channel::GetChannel(0);
     RecordingListener l;
