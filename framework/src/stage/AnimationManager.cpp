@@ -25,6 +25,40 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
+
+namespace {
+
+// The alpha each cast was last handed by a screen, and which screen handed it. A cast has one
+// overlay, and a cast shown on two screens at once (a nested screen handed the cast of the
+// screen it sits on) is handed the alpha of both: a screen puts its own back before it paints
+// only when another screen's value is what the cast holds. A game that dims a cast itself,
+// through Cast::AdjustAlpha, keeps its dim. (The screen is kept as a number: it is only ever
+// compared, and may be gone.)
+struct HandedAlpha {
+    std::uintptr_t by;
+    int alpha;
+};
+
+std::unordered_map<const Cast*, HandedAlpha>& HandedAlphas() {
+    static auto* handed = new std::unordered_map<const Cast*, HandedAlpha>;
+    return *handed;
+}
+
+std::uintptr_t ScreenKey(const AnimationManager* screen) { return reinterpret_cast<std::uintptr_t>(screen); }
+
+void HandAlpha(const AnimationManager* screen, Cast* cast, int alpha) {
+    cast->AdjustAlpha(alpha);
+    HandedAlphas()[cast] = HandedAlpha{ScreenKey(screen), cast->GetAlpha()};
+}
+
+// Whether another screen's alpha is what the cast holds now.
+bool HandedByAnother(const AnimationManager* screen, const Cast* cast) {
+    const auto it = HandedAlphas().find(cast);
+    return it != HandedAlphas().end() && it->second.by != ScreenKey(screen) && it->second.alpha == cast->GetAlpha();
+}
+
+}  // namespace
 
 namespace {
 
@@ -304,7 +338,7 @@ void AnimationManager::DoIt() {
         // The screen's alpha may have moved while this cast was off it (a transition ending
         // over another cast sets it back to 255): the overlay it kept from its own last fade
         // would cover it for good.
-        _currentCast->AdjustAlpha(_masterAlpha);
+        HandAlpha(this, _currentCast, _masterAlpha);
         _currentCast->Start();
         RepaintAll(false);
         DeleteEvents();
@@ -339,8 +373,8 @@ void AnimationManager::Render() {
         // A cast shown on two screens at once has one overlay, and the other screen's fade
         // (or transition) moves it: this screen still paints it at its own master alpha, and
         // whole, since the overlay covers every member.
-        if (_currentCast->GetAlpha() != _masterAlpha) {
-            _currentCast->AdjustAlpha(_masterAlpha);
+        if (_currentCast->GetAlpha() != _masterAlpha && HandedByAnother(this, _currentCast)) {
+            HandAlpha(this, _currentCast, _masterAlpha);
             RepaintAll(false);
         }
         if (_primary) _currentCast->AddCursorDirty();
@@ -445,7 +479,7 @@ Canvas* AnimationManager::CreateFadeCanvas(int alpha) {
 
 void AnimationManager::SetMasterAlpha(int alpha) {
     _masterAlpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-    if (_currentCast != nullptr) _currentCast->AdjustAlpha(_masterAlpha);
+    if (_currentCast != nullptr) HandAlpha(this, _currentCast, _masterAlpha);
     RepaintAll(false);
 }
 
@@ -500,7 +534,7 @@ void AnimationManager::DoFades() {
     }
     if (_masterAlpha != before) {
         RepaintAll(false);
-        if (_currentCast != nullptr) _currentCast->AdjustAlpha(_masterAlpha);
+        if (_currentCast != nullptr) HandAlpha(this, _currentCast, _masterAlpha);
     }
 }
 

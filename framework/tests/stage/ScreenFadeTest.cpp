@@ -255,6 +255,17 @@ TEST_F(FadeTest, AnotherScreenDarkeningTheCastLeavesThisScreenLit) {
     }
 }
 
+TEST_F(FadeTest, AGameDimmingItsCastItselfKeepsTheDim) {
+    // Only another screen's alpha is put back: a dim the game gave its cast through the
+    // cast's own AdjustAlpha stays.
+    new Probe(cast, 10, 10, 40, 40, 5, Color(255, 0, 0, 255), "dimmed");
+    Frame(100);
+    cast->AdjustAlpha(128);
+    Frame(200);
+    Frame(300);
+    EXPECT_EQ(cast->GetAlpha(), 128);
+}
+
 TEST_F(FadeTest, FadeColourAndPriorityReachTheCast) {
     new Probe(cast, 0, 0, 100, 100, 5, Color(255, 0, 0, 255), "back");
     Probe* front = new Probe(cast, 200, 0, 100, 100, 3, Color(0, 0, 255, 255), "front");
