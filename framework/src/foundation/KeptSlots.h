@@ -33,9 +33,11 @@
 // keeps anyway, since the main thread's objects are not a loading thread's to touch.
 // A holder built on one thread and used on another passes over when the first thread ends:
 // - on a Thread (a loading hook filling members of its own), to the thread that started
-//   it, as the body stops running (before IsRunning() turns false, so the owner that sees
-//   it stopped may delete what the members point at); a starter ended meanwhile passes
-//   them on to its own starter;
+//   it, as the body stops running: when the body stops itself (Stop() on the worker, or
+//   its return) before IsRunning() turns false, so the owner that sees it stopped may
+//   delete what the members point at; when the owner stops it, once the worker has ended
+//   (wait for the thread before deleting what they point at); a starter ended meanwhile
+//   passes them on to its own starter;
 // - on a thread made otherwise (and the main thread at the program's exit), to every
 //   thread, when the thread exits (join it first): any thread's death then clears them,
 //   so delete what they point at on one thread at a time, as with a single thread.

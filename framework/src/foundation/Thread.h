@@ -15,9 +15,11 @@ struct KeptSlotsBook;
 // poll IsRunning() and IsPaused() and to return once running turns false; the flags
 // and the return value are shared between the owner and the body, hence atomics.
 //
-// Holders of kept members that the body builds (see KeptSlots) pass, as the body stops
-// running (Stop() on the worker, or the body's return), to the thread that started it:
-// once the owner sees IsRunning() false, its own deletions clear their members.
+// Holders of kept members that the body builds (see KeptSlots) pass to the thread that
+// started it: when the body stops itself (Stop() on the worker, or the body's return),
+// before IsRunning() turns false, so that once the owner sees it false its own deletions
+// clear their members; when the owner calls Stop(), only once the worker has ended, so the
+// owner waits for the thread before it deletes what those members point at.
 class Thread : public MessageHandler {
 public:
     Thread();
