@@ -58,10 +58,6 @@ bool HandedByAnother(const AnimationManager* screen, const Cast* cast) {
     return it != HandedAlphas().end() && it->second.by != ScreenKey(screen) && it->second.alpha == cast->GetAlpha();
 }
 
-}  // namespace
-
-namespace {
-
 // A screen's clock is read as a step of its own work: the clock answers and deletes nothing.
 constexpr StepRule kClockStep{"GameTime::Time deleted what reads the clock",
                               "a clock only answers the time; end the screen from a cue or a later frame"};
