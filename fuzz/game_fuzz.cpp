@@ -1209,10 +1209,12 @@ public:
         gameConfig->checkcpu = false;
         gameConfig->allowwebupdater = false;
     }
+    // A loading thread's hooks answer nothing (Play), and the screen is the main thread's: a
+    // game deletes it while the thread runs, so a loading thread does not read it.
     Ctx Own() {
         Ctx c;
         c.app = this;
-        c.screen = primaryManager;
+        if (OnMain()) c.screen = primaryManager;
         return c;
     }
     bool OnInit(int argc, char** argv) override {
