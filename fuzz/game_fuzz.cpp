@@ -113,6 +113,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -558,6 +559,12 @@ void StateEntered(const Script* script, int state) {
         if (e.script == script && e.state == state) e.entered = true;
 }
 
+// The same for a sprite's own state script: a dialog's state 0 asks for its state 1 at once.
+void StateEntered(const CastMember* sprite, int state) {
+    for (Expected& e : g_expected)
+        if (e.sprite == sprite && e.script == nullptr) tyvo::test::StateBegins(e.command, state);
+}
+
 bool Present(const Ctx& c, int v);
 void Delete(const Ctx& c, int v);
 void Command(const Ctx& c, size_t slot);
@@ -721,6 +728,8 @@ public:
     void name params override {                       \
         const Lifeline::Watch life = WatchOf(this); \
         const Step step;                              \
+        /* The state script has fired: the state it runs is the one it reads. */ \
+        if constexpr (std::string_view(#name) == "DoState") StateEntered(this, this->GetState()); \
         Base::name args;                              \
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
     }

@@ -56,7 +56,7 @@ BACK_TO_MENU = 1
 # Set-up bits.
 NO_SPLASH_FADE, KEYFRAME_SHELL = 4, 0x50
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
-PLAIN, PICTURE, BUTTON, INPUT = 1, 2, 3, 5
+PLAIN, PICTURE, BUTTON, INPUT, DIALOG = 1, 2, 3, 5, 7
 
 
 AIM_BYTES = 8
@@ -296,6 +296,11 @@ def seeds():
     g.drag(2, 230, 40).wait(10, step=2)
     g.command(1, ANIM_SCRIPT, PICTURE, 0).frame(aim=("CueListener::CuePoint", [200, CHANGE_STATE, 0, 1]))
     out["commands-in-hooks"] = g.wait(15, step=2)
+    # The game's dialog sent back to its first state from the shell's script step: it runs
+    # that state in the frame's animation, and the state asks at once for the time-out
+    # watch (state 1), which the state reads when the command is read.
+    g = Game().wait(menu).frame(aim=("Script::DoScript", [200, CHANGE_STATE, DIALOG, 0]))
+    out["dialog-state-asked-in-script-step"] = g.wait(10)
     # A transition deleted in its own end cue, and one deleted as it runs; a sound whose
     # end cue adds the layout dialog's next controls (the dialog's animation control plays
     # a sound on each pass).

@@ -10,11 +10,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace stagetest;
 using tyvo::test::CommandShows;
 using tyvo::test::GivenCommand;
+using tyvo::test::StateBegins;
 
 namespace {
 
@@ -235,6 +237,73 @@ TEST_F(CommandInHook, DragRefusedInItsOwnStartIsOver) {
         cast->SafeDelete(m);
         At(5020);
     }
+}
+
+// A state asked of a sprite from the screen's script, as a game does in its DoScript: the
+// sprite runs it in that frame's animation, and the state's own work may move it on at
+// once (a dialog's state 0 asks for its time-out watch, state 1, as it runs). The state
+// then reads the next state, and reads just as it would had a step put that state in
+// place of the game's before it could run; only the sprite's DoState tells the two
+// apart, and the oracle hears it there. A replaced command is still named.
+TEST_F(CommandInHook, StateAskedForFromTheScreensScriptRunsThenGoesItsOwnWay) {
+    struct Stepping : InputProbe {
+        explicit Stepping(Cast* cast) : InputProbe(cast, 100, 100, 40, 40, 5, "s") {}
+        void DoState(int state) override {
+            if (given) StateBegins(*given, state);
+            ran.push_back(state);
+            if (state == 0 && watches) ChangeState(1, 1000);
+        }
+        bool watches = false;
+        std::optional<GivenCommand> given;
+        std::vector<int> ran;
+    };
+    struct ScreenScript : Script {
+        using Script::Script;
+        void DoScript(unsigned int now) override {
+            Script::DoScript(now);
+            if (give) std::exchange(give, nullptr)();
+        }
+        std::function<void()> give;
+    };
+    struct Case {
+        const char* name;
+        bool watches;   // the sprite's state 0 asks for state 1 as it runs
+        bool replaced;  // the step puts state 1 in place of the game's state 0 after the hook
+        std::vector<int> ran;
+        int state;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"state 0 goes on to its watch at once", true, false, {0}, 1, ""},
+        {"state 0 stays", false, false, {0}, 0, ""},
+        {"state 0 replaced before it ran", true, true, {}, 1,
+         "ChangeState: asked for state 0; the sprite is in state 1"},
+        {"state 0 replaced before it ran, on a sprite that stays", false, true, {}, 1,
+         "ChangeState: asked for state 0; the sprite is in state 1"},
+    };
+    ScreenScript screen(clock);
+    mgr->SetScript(&screen);
+    uint32_t t = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* s = new Stepping(cast);
+        s->watches = c.watches;
+        At(t += 20);  // its first state runs: a watch waits in state 1
+        s->ran.clear();
+        screen.give = [s, &c] {
+            s->given = GivenCommand(GivenCommand::ChangeState);
+            s->given->state = 0;
+            s->ChangeState(0);
+            if (c.replaced) s->ChangeState(1, 1000);
+        };
+        At(t += 20);
+        EXPECT_EQ(s->ran, c.ran);
+        EXPECT_EQ(s->GetState(), c.state);
+        EXPECT_EQ(CommandShows(s, *s->given), c.answer);
+        cast->SafeDelete(s);
+        At(t += 20);
+    }
+    mgr->SetScript(nullptr);
 }
 
 // The oracle itself: each command given outside any hook shows in the state at once, and

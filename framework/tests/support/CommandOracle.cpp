@@ -66,6 +66,10 @@ const char* CommandName(GivenCommand::Kind kind) {
     return "?";
 }
 
+void StateBegins(GivenCommand& command, int state) {
+    if (command.kind == GivenCommand::ChangeState && command.state == state) command.ran = true;
+}
+
 std::string CommandShows(CastMember* s, const GivenCommand& c) {
     std::ostringstream why;
     why << CommandName(c.kind) << ": ";
@@ -134,7 +138,7 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             return why.str();
         }
         case GivenCommand::ChangeState:
-            if (s->GetState() == c.state || s->*Fields::stateLocked) return "";
+            if (s->GetState() == c.state || c.ran || s->*Fields::stateLocked) return "";
             why << "asked for state " << c.state << "; the sprite is in state " << s->GetState();
             return why.str();
         case GivenCommand::CancelDragging: {

@@ -1,7 +1,8 @@
 // The command oracle: after a game gave a sprite a command (inside a hook or anywhere
 // else) and the library's step that called the hook has returned, the sprite's state
 // must show the command, or the command is one the documentation says is refused there.
-// It reads the state only; it neither steps the sprite nor calls the game.
+// It reads the state only (and what its caller heard in the sprite's DoState hook); it
+// neither steps the sprite nor calls the game.
 #pragma once
 
 #include <string>
@@ -24,7 +25,8 @@ struct GivenCommand {
         SetVelocity,      // a running motion (with a speed other than 0)
         ResetVelocity,    // no motion
         NewFrameSequence, // frames, as GetFrameSequenceString reads it ("None" for none)
-        ChangeState,      // state as the sprite's state (unless its state lock is set)
+        ChangeState,      // state as the sprite's state (unless its state lock is set, or the
+                          // sprite has run that state since: see StateBegins)
         CancelDragging,   // no drag, and the cast holds none of this sprite
         Show,             // shown (unless it has no cast or an empty rectangle)
         Hide,             // hidden
@@ -38,14 +40,22 @@ struct GivenCommand {
     int state = 0;
     std::string frames;
     Cast* cast = nullptr;
+    bool ran = false;  // ChangeState: the sprite's DoState has begun the state since it was given
 };
+
+// Call as a sprite's DoState(state) begins, for each command given to it before: a
+// ChangeState to that state is then done, whatever that state's own work asks for next.
+// That work may move the sprite on at once (a dialog's state 0 asks for its state 1 as it
+// runs), and the state it leaves reads just as it would had a step put another state in
+// place of the command before it ran: only the DoState hook tells the two apart.
+void StateBegins(GivenCommand& command, int state);
 
 // The name of a command, for messages ("ScaleTo", "FadeIn", ...).
 const char* CommandName(GivenCommand::Kind kind);
 
 // Empty when the sprite's state shows the command (or a refusal the documentation names
 // for it: a fade asked of a hidden sprite, a state change while the state is locked; a
-// fade to the alpha the sprite stands at, over at once);
+// fade to the alpha the sprite stands at, over at once; a state the sprite has run since);
 // otherwise one line saying what the state shows instead. A NewFrameSequence command
 // needs an image sprite.
 std::string CommandShows(CastMember* sprite, const GivenCommand& command);
