@@ -629,7 +629,14 @@ bool TakeAim(size_t slot, Aim& aim) {
 void Play(const char* row, size_t slot, const Ctx& c) {
     Acted(slot, kReached);
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
-    if (trace && g != nullptr) std::fprintf(stderr, "frame %d: %s\n", g->frames, row);
+    // The frame count is the main thread's: a loading thread's call is traced without it
+    // (reading it there races with the next frame's count).
+    if (trace && g != nullptr) {
+        if (OnMain())
+            std::fprintf(stderr, "frame %d: %s\n", g->frames, row);
+        else
+            std::fprintf(stderr, "off the main thread: %s\n", row);
+    }
     if (g == nullptr || !OnMain()) return;
     // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
     // every sprite's step), and an input that had to answer each would be spent in a frame.

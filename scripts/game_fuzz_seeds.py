@@ -323,6 +323,14 @@ def seeds():
     # its own end cue: the screen must come back.
     g = Game().wait(menu).frame(aim=("Application::DoIt", [200, TRANSITION, 100]))
     out["transition-deleted-in-cue"] = g.frame(aim=("CueListener::Cue (screen fade)", [200, DELETE_TRANSITION])).wait(10, step=2)
+    # The game under way on a screen it faded out, whose cast the game deletes (a sprite of
+    # it deletes it as it animates: the victim byte 1 picks the cast after the sprite); a
+    # transition started on that black screen with no cast waits for the cast the game
+    # shows next (0: the menu's), then ends at once and shows the screen again.
+    g = Game().wait(menu).click(START).wait(30).command(1, SCREEN_FADE_OUT, 10, 1).wait(5)
+    g.frame(aim=("CastMember::Animate", [128, 1])).wait(5)
+    g.frame(aim=("Application::DoIt", [200, TRANSITION, 100])).wait(5)
+    out["transition-on-a-screen-with-no-cast"] = g.frame(aim=("Application::DoIt", [200, SCREEN_SET_CAST, 0])).wait(10)
     # Shown sprites taken in by the game's cast, which is not shown, as they stand: their
     # pictures must leave the menu's screen.
     g = Game().wait(menu)

@@ -1,8 +1,9 @@
 // What the screen shows against what its state says, checked by the frame oracle after
 // every frame: a member that leaves the screen in any way leaves no picture behind (with a
 // background and without one), a transition deleted before its end (in its own end cue
-// too) still leaves its picture and a fully shown screen, and the oracle itself finds a
-// stale picture, a stuck state change and a dark overlay.
+// too) still leaves its picture and a fully shown screen, a screen with no cast holds its
+// fade and transition for the next cast, and the oracle itself finds a stale picture, a
+// stuck state change and a dark overlay.
 #include "StageFixtures.h"
 
 #include "media/Image.h"
@@ -393,6 +394,58 @@ TEST_F(ScreenOracleTest, OracleFindsChangesThatNeverComeAndADarkOverlay) {
     EXPECT_EQ(Frame(440), "");
     cast->SetBackground(static_cast<Image*>(nullptr));
     mgr->SetScript(nullptr);
+}
+
+// A screen whose cast the game deleted stands still: a fade under way, a transition under
+// way and a transition scheduled on the black screen the game left (no fade-out can carry
+// it) wait for the next cast with no fault meanwhile, and come to their end in its first
+// frames, the screen then fully shown (or as dark as its own fade asked).
+TEST_F(ScreenOracleTest, AScreenWithNoCastHoldsItsFadeAndTransitionForTheNextCast) {
+    enum Waiting { kFade, kRunningTransition, kScheduledOnBlack };
+    struct Row {
+        const char* name;
+        Waiting what;
+        int alphaAfter;
+    };
+    const Row rows[] = {
+        {"a fade-out under way", kFade, 0},
+        {"a transition under way", kRunningTransition, 255},
+        {"a transition scheduled on a black screen", kScheduledOnBlack, 255},
+    };
+    Picture newPicture(kBlue);
+    uint32_t t = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mgr->SetMasterAlpha(row.what == kScheduledOnBlack ? 0 : 255);
+        auto* level = new Cast(mgr, mgr->GetFadeCanvas());
+        mgr->SetCast(level);
+        EXPECT_EQ(Frame(t += 20), "");
+        ASSERT_EQ(mgr->GetCast(), level);
+        ScreenTransitionWipe wipe(mgr, &newPicture, 100, nullptr, WIPE_FROM_LEFT);
+        if (row.what == kFade) {
+            ASSERT_TRUE(mgr->FadeOut(100, nullptr, false));
+        }
+        if (row.what == kRunningTransition) {
+            wipe.Start();
+            EXPECT_EQ(Frame(t += 20), "");
+            ASSERT_TRUE(mgr->FadingOut());
+        }
+        delete level;
+        ASSERT_EQ(mgr->GetCast(), nullptr);
+        if (row.what == kScheduledOnBlack) wipe.Start();
+        // Far past every time, with no cast: all still waits.
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(t += 100), "") << "at " << t;
+        EXPECT_EQ(mgr->FadingOut(), row.what != kScheduledOnBlack);
+        EXPECT_EQ(mgr->GetScreenTransition() == &wipe, row.what != kFade);
+        mgr->SetCast(cast);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(t += 20), "") << "at " << t;
+        EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+        EXPECT_FALSE(mgr->FadingIn() || mgr->FadingOut());
+        EXPECT_EQ(mgr->GetMasterAlpha(), row.alphaAfter);
+        mgr->SetMasterAlpha(255);
+        EXPECT_EQ(Frame(t += 20), "");
+        cast->SetBackground(static_cast<Image*>(nullptr));
+    }
 }
 
 TEST_F(ScreenOracleTest, OracleRepaintsWithTheCheckingMarkSetAndOutlivesItsScreen) {

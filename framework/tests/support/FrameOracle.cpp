@@ -360,12 +360,16 @@ std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
     auto note = [&](const std::string& f) {
         if (fault.empty()) fault = f;
     };
-    // The screen's fade and transition.
-    if ((screen->FadingIn() || screen->FadingOut()) && screen->GetFadePercentage() >= 1.0f)
+    // The screen's fade and transition. A screen with no cast stands still: its fade moves
+    // only in a frame with a cast to darken, and a scheduled transition begins only between
+    // the cast's painting passes, so both wait for the next cast the game sets (which moves
+    // them in its first frame) and are not overdue meanwhile.
+    const bool standing = screen->GetCast() == nullptr;
+    if (!standing && (screen->FadingIn() || screen->FadingOut()) && screen->GetFadePercentage() >= 1.0f)
         note(Overdue(screen, kScreenFade, static_cast<uint32_t>(screen->GetFadeTargetAlpha()),
                      Format("the screen fade to %d has run its time and goes on (master alpha %d)",
                             screen->GetFadeTargetAlpha(), screen->GetMasterAlpha())));
-    if (screen->GetScreenTransition() != nullptr && !screen->FadingOut())
+    if (!standing && screen->GetScreenTransition() != nullptr && !screen->FadingOut())
         note(Overdue(screen, kTransition, 0,
                      Format("a screen transition stays on the screen with no fade-out to carry it (master alpha %d)",
                             screen->GetMasterAlpha())));

@@ -20,8 +20,9 @@
 // - Progress. Every scheduled state change (the screen's script and its sub-scripts, each
 //   member's own state script, animation scripts included), every member's time cue, move
 //   over a time, fade, scale and turn, and every screen fade and transition ends in the
-//   frame its time runs out, or within a few frames more; a change asked for with a delay
-//   below 1 must still fire.
+//   frame its time runs out, or within a few frames more (on a screen with no cast the
+//   screen's fade and transition wait, as the screen does, for the next cast); a change
+//   asked for with a delay below 1 must still fire.
 //
 // The oracle costs a game nothing: it lives in the test tree only. Check paints every
 // member again, so game code in a member's Paint runs once more; such code can ask
