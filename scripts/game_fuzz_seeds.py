@@ -319,6 +319,13 @@ def seeds():
     # the primary screen shows too: the primary screen must stay lit.
     g = Game().wait(menu).frame(aim=("Script::DoState", [200, TRANSITION, 255])).wait(8)
     out["nested-screen-shows-the-menu-in-transition"] = g.frame(aim=("Script::DoState", [200, SCREEN_SET_CAST, 0])).wait(20)
+    # The nested screen handed the cast it sits on (0: the menu's) with no transition, on a
+    # screen painted on one page (full screen, 1, without the video memory for two): both
+    # screens show the looping picture, and each must show its every frame, though the
+    # nested screen paints the cast first.
+    g = Game().wait(menu).command(1, SCREEN_MODE, 1).wait(3)
+    g.frame(aim=("Script::DoState", [200, SCREEN_SET_CAST, 0]))
+    out["nested-screen-shows-the-menu"] = g.wait(20)
     # A transition of the primary screen (started from the application's frame) deleted in
     # its own end cue: the screen must come back.
     g = Game().wait(menu).frame(aim=("Application::DoIt", [200, TRANSITION, 100]))

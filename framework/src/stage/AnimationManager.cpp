@@ -58,6 +58,19 @@ bool HandedByAnother(const AnimationManager* screen, const Cast* cast) {
     return it != HandedAlphas().end() && it->second.by != ScreenKey(screen) && it->second.alpha == cast->GetAlpha();
 }
 
+// Which screen last took each cast's changes into its paint (kept as a number, like the
+// alpha's giver). A cast keeps one set of marks of what changed in it (its dirty list, its
+// members' dirty flags), and the first screen to paint the cast takes them: a cast shown on
+// two screens at once would show a change on one screen only. Answers whether another
+// screen took them since this one last did, and records this one.
+bool ChangesTakenByAnother(const AnimationManager* screen, const Cast* cast) {
+    static auto* takenBy = new std::unordered_map<const Cast*, std::uintptr_t>;
+    std::uintptr_t& by = (*takenBy)[cast];
+    const bool another = by != 0 && by != ScreenKey(screen);
+    by = ScreenKey(screen);
+    return another;
+}
+
 // A screen's clock is read as a step of its own work: the clock answers and deletes nothing.
 constexpr StepRule kClockStep{"GameTime::Time deleted what reads the clock",
                               "a clock only answers the time; end the screen from a cue or a later frame"};
@@ -373,6 +386,9 @@ void AnimationManager::Render() {
             HandAlpha(this, _currentCast, _masterAlpha);
             RepaintAll(false);
         }
+        // What changed in such a cast since this screen last painted it may already be
+        // painted, and its marks spent, by the other screen: this one repaints it whole.
+        if (ChangesTakenByAnother(this, _currentCast)) RepaintAll(false);
         if (_primary) _currentCast->AddCursorDirty();
         ProcessDirtyRects(false);
         std::vector<Rectangle*>& rects = *pc->GetDirtyRects();

@@ -3,7 +3,11 @@
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
 #include "media/SDL_VideoWrapper.h"
+#include "support/FrameOracle.h"
 #include "support/TestSupport.h"
+
+#include <functional>
+#include <memory>
 
 using namespace stagetest;
 
@@ -207,6 +211,66 @@ TEST_F(ManagerTest, NestedScreenWaitsForFourFramesOfItsHolder) {
         nested.DoIt();
         nested.Render();
         EXPECT_EQ(inner->animates, i <= 3 ? 0 : i - 3) << i;
+    }
+}
+
+// A cast the game shows on a second screen as well (a picture-in-picture handed the cast
+// of the screen it sits on): whatever changes in it shows on both screens, whichever of
+// them paints first. The frames run in the application's order: both screens' logic, then
+// both renders, the second screen first. A windowed game paints on one page (the cast
+// forgets its changes once a screen took them); in full screen it keeps them a frame more.
+TEST_F(ManagerTest, AChangeInACastShownOnTwoScreensShowsOnBoth) {
+    const Color red(255, 0, 0, 255), green(0, 255, 0, 255), black(0, 0, 0, 255);
+    struct Row {
+        const char* name;
+        std::function<void(Probe*)> change;
+        int x;  // where the probe stands after the change (-1: nowhere)
+        bool green;
+    } rows[] = {
+        {"its picture changed", [&](Probe* p) { p->colour = green, p->Repaint(); }, 10, true},
+        {"moved", [](Probe* p) { p->Move(60, 10, true); }, 60, false},
+        {"hidden", [](Probe* p) { p->Hide(); }, -1, false},
+    };
+    uint32_t t = 0;
+    for (const bool twoPages : {false, true})
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + (twoPages ? ", two pages" : ", one page"));
+        mgr->SetDoubleBuffered(twoPages);
+        Probe* shared = new Probe(cast, 10, 10, 40, 40, 5, red, "shared");
+        auto* otherClock = new FakeClock;
+        SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 150, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        auto other = std::make_unique<AnimationManager>(nullptr, surface, false, false, otherClock);
+        other->SetDoubleBuffered(twoPages);
+        tyvo::test::FrameOracle mine(mgr), theirs(other.get());
+        for (tyvo::test::FrameOracle* o : {&mine, &theirs}) o->CheckProgress(false);
+        auto frame = [&] {
+            otherClock->now = clock->now = (t += 100);
+            other->DoIt();
+            mgr->DoIt();
+            other->Render();
+            mgr->Render();
+        };
+        other->SetCast(cast);
+        frame();
+        ASSERT_EQ(other->GetCast(), cast);
+        frame();
+        row.change(shared);
+        frame();
+        EXPECT_EQ(mine.Check(), "") << "this screen";
+        EXPECT_EQ(theirs.Check(), "") << "the second screen";
+        const Color at = row.green ? green : red;
+        for (SDL_Surface* s : {SDL_GetVideoSurface(), surface}) {
+            EXPECT_TRUE(SameRGB(Canvas::GetPixel(s, 30, 30), row.x == 10 ? at : black)) << "where it stood";
+            if (row.x > 10) {
+                EXPECT_TRUE(SameRGB(Canvas::GetPixel(s, row.x + 30, 30), at)) << "where it went";
+            }
+        }
+        // The second screen goes: a change shows here as it did before.
+        other.reset();
+        cast->SafeDelete(shared);
+        Frame(t += 100);
+        EXPECT_EQ(mine.Check(), "");
+        EXPECT_TRUE(SameRGB(Pixel(30, 30), black));
     }
 }
 
