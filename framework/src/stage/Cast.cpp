@@ -968,10 +968,6 @@ bool Cast::MouseUp(int x, int y, int button) {
     if (target == nullptr && _stackedDialog != nullptr && _stackedDialog == _pressedDialog) target = _stackedDialog;
     if (target == nullptr && _dialog != nullptr && _dialog == _pressedDialog) target = _dialog;
     const Lifeline::Watch app = WatchOf(Framework::GetApp());
-    auto tell = [&](InputCatcher* c, bool taken) {
-        c->MouseUp(x, y, button, taken);
-        CheckApplicationKept(app, StepSite(kCatcherMouseUpKeepsApplication));
-    };
     if (target != nullptr) {
         // A click ends a level or closes a dialog: the game may delete this cast there, or
         // in the input catcher ("click anywhere to go on").
@@ -982,10 +978,18 @@ bool Cast::MouseUp(int x, int y, int button) {
                 },
                 this))
             return true;
-        if (!TellCatcher([&](InputCatcher* c) { tell(c, true); })) return true;
+        if (!TellCatcher([&](InputCatcher* c) {
+                c->MouseUp(x, y, button, true);
+                CheckApplicationKept(app, StepSite(kCatcherMouseUpKeepsApplication));
+            }))
+            return true;
     } else {
         _releaseTaken = false;
-        if (!TellCatcher([&](InputCatcher* c) { tell(c, false); })) return false;
+        if (!TellCatcher([&](InputCatcher* c) {
+                c->MouseUp(x, y, button, false);
+                CheckApplicationKept(app, StepSite(kCatcherMouseUpKeepsApplication));
+            }))
+            return false;
     }
     _dragMember = _trackMember = _pressedDialog = nullptr;
     return _releaseTaken;
@@ -998,10 +1002,6 @@ bool Cast::MouseDrag(int x, int y) {
     if (target == nullptr) target = _stackedDialog;
     if (target == nullptr) target = _dialog;
     const Lifeline::Watch app = WatchOf(Framework::GetApp());
-    auto tell = [&](InputCatcher* c, bool taken) {
-        c->MouseDrag(x, y, taken);
-        CheckApplicationKept(app, StepSite(kCatcherMouseDragKeepsApplication));
-    };
     if (target != nullptr) {
         if (!CallOut(
                 [&] {
@@ -1010,11 +1010,17 @@ bool Cast::MouseDrag(int x, int y) {
                 },
                 this))
             return true;
-        TellCatcher([&](InputCatcher* c) { tell(c, true); });
+        TellCatcher([&](InputCatcher* c) {
+            c->MouseDrag(x, y, true);
+            CheckApplicationKept(app, StepSite(kCatcherMouseDragKeepsApplication));
+        });
         return true;
     }
     _dragTaken = false;
-    TellCatcher([&](InputCatcher* c) { tell(c, false); });
+    TellCatcher([&](InputCatcher* c) {
+        c->MouseDrag(x, y, false);
+        CheckApplicationKept(app, StepSite(kCatcherMouseDragKeepsApplication));
+    });
     return false;
 }
 
@@ -1030,20 +1036,21 @@ bool Cast::MouseMove(int x, int y) {
     _moveTaken = true;
     if (!HasInputFocus()) return true;
     const Lifeline::Watch app = WatchOf(Framework::GetApp());
-    auto moved = [&](CastMember* m, bool inside) {
-        const bool entered = m->MouseMove(x, y, inside);
-        CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
-        return entered;
-    };
-    auto tellMove = [&](InputCatcher* c, bool taken) {
-        c->MouseMove(x, y, taken);
-        CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
-    };
     CastMember* dialog = CapturingDialog();
     if (dialog != nullptr) {
         const bool inside = dialog->Contains(x, y);
-        if (!CallOut([&] { moved(dialog, inside); }, this)) return true;
-        if (!TellCatcher([&](InputCatcher* c) { tellMove(c, true); })) return true;
+        if (!CallOut(
+                [&] {
+                    dialog->MouseMove(x, y, inside);
+                    CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                },
+                this))
+            return true;
+        if (!TellCatcher([&](InputCatcher* c) {
+                c->MouseMove(x, y, true);
+                CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+            }))
+            return true;
         _mouseOverMember = nullptr;
         return true;
     }
@@ -1052,24 +1059,49 @@ bool Cast::MouseMove(int x, int y) {
         if (under != _mouseOverMember) {
             const WatchedPtr<CastMember> entering(under);
             bool entered = false;
-            if (!CallOut([&] { entered = moved(under, true); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        entered = under->MouseMove(x, y, true);
+                        CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                    },
+                    this))
+                return true;
             if (entered && entering) {
                 // The member that was left is told only while it is still on this screen.
                 CastMember* left = _mouseOverMember;
                 _mouseOverMember = under;
                 if (left != nullptr && left != under && Holds(_members, left))
-                    if (!CallOut([&] { moved(left, false); }, this)) return true;
+                    if (!CallOut(
+                            [&] {
+                                left->MouseMove(x, y, false);
+                                CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                            },
+                            this))
+                        return true;
             }
         }
-        TellCatcher([&](InputCatcher* c) { tellMove(c, true); });
+        TellCatcher([&](InputCatcher* c) {
+            c->MouseMove(x, y, true);
+            CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+        });
         return true;
     }
     CastMember* left = _mouseOverMember;
     _mouseOverMember = nullptr;
     if (left != nullptr && Holds(_members, left))
-        if (!CallOut([&] { moved(left, false); }, this)) return false;
+        if (!CallOut(
+                [&] {
+                    left->MouseMove(x, y, false);
+                    CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                },
+                this))
+            return false;
     _moveTaken = false;
-    if (!TellCatcher([&](InputCatcher* c) { tellMove(c, false); })) return false;
+    if (!TellCatcher([&](InputCatcher* c) {
+            c->MouseMove(x, y, false);
+            CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+        }))
+        return false;
     _mouseOverMember = nullptr;
     return false;
 }
@@ -1077,10 +1109,6 @@ bool Cast::MouseMove(int x, int y) {
 bool Cast::MouseHover(int x, int y) {
     if (!HasInputFocus()) return false;
     const Lifeline::Watch app = WatchOf(Framework::GetApp());
-    auto tell = [&](InputCatcher* c, bool taken) {
-        c->MouseHover(x, y, taken);
-        CheckApplicationKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
-    };
     if (_hoverMember != nullptr) {
         CastMember* old = _hoverMember;
         _hoverMember = nullptr;
@@ -1102,26 +1130,27 @@ bool Cast::MouseHover(int x, int y) {
                     },
                     this))
                 return true;
-            TellCatcher([&](InputCatcher* c) { tell(c, true); });
+            TellCatcher([&](InputCatcher* c) {
+                c->MouseHover(x, y, true);
+                CheckApplicationKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
+            });
             return true;
         }
     }
-    TellCatcher([&](InputCatcher* c) { tell(c, false); });
+    TellCatcher([&](InputCatcher* c) {
+        c->MouseHover(x, y, false);
+        CheckApplicationKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
+    });
     return false;
 }
 
 bool Cast::MouseHoverEnded(int x, int y, bool moved) {
     const Lifeline::Watch app = WatchOf(Framework::GetApp());
-    auto tell = [&](InputCatcher* c, bool taken) {
-        c->MouseHoverEnded(x, y, taken);
-        CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
-    };
-    auto ended = [&](CastMember* m) {
-        m->OnMouseHoverEnded();
-        CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
-    };
     if (_hoverMember == nullptr) {
-        TellCatcher([&](InputCatcher* c) { tell(c, false); });
+        TellCatcher([&](InputCatcher* c) {
+            c->MouseHoverEnded(x, y, false);
+            CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+        });
         return false;
     }
     CastMember* hovered = _hoverMember;
@@ -1136,14 +1165,32 @@ bool Cast::MouseHoverEnded(int x, int y, bool moved) {
         if (under == hovered) return true;
         if (under != nullptr) {
             _hoverMember = nullptr;
-            if (!CallOut([&] { ended(hovered); }, this)) return false;
-            TellCatcher([&](InputCatcher* c) { tell(c, true); });
+            if (!CallOut(
+                    [&] {
+                        hovered->OnMouseHoverEnded();
+                        CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
+                    },
+                    this))
+                return false;
+            TellCatcher([&](InputCatcher* c) {
+                c->MouseHoverEnded(x, y, true);
+                CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+            });
             return false;
         }
     }
     _hoverMember = nullptr;
-    if (!CallOut([&] { ended(hovered); }, this)) return false;
-    TellCatcher([&](InputCatcher* c) { tell(c, false); });
+    if (!CallOut(
+            [&] {
+                hovered->OnMouseHoverEnded();
+                CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
+            },
+            this))
+        return false;
+    TellCatcher([&](InputCatcher* c) {
+        c->MouseHoverEnded(x, y, false);
+        CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+    });
     return false;
 }
 
