@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,7 +42,7 @@ Framework* g_app = nullptr;
 Hook g_at = Hook::OnMouseDown;
 
 // The game's answer in every hook: the row's hook deletes the application, once.
-void At(Hook hook) {
+void Answer(Hook hook) {
     if (hook != g_at || g_app == nullptr) return;
     Framework* app = g_app;
     g_app = nullptr;
@@ -55,40 +56,44 @@ public:
         SetDimensions(40, 40);
         AllowInput(true);
     }
-    void OnMouseDown(int, int, int) override { At(Hook::OnMouseDown); }
-    void StartDragging() override { At(Hook::StartDragging); }
-    void OnMouseDrag(int, int) override { At(Hook::OnMouseDrag); }
+    void OnMouseDown(int, int, int) override {
+        Answer(Hook::OnMouseDown);
+        if (onMouseDown) onMouseDown(this);
+    }
+    void StartDragging() override { Answer(Hook::StartDragging); }
+    void OnMouseDrag(int, int) override { Answer(Hook::OnMouseDrag); }
     bool Dragged(Receiver* receiver) override {
         CastMember::Dragged(receiver);
-        At(Hook::Dragged);
+        Answer(Hook::Dragged);
         return receiver != nullptr;
     }
     bool HandleMouseCanceled() override {
-        At(Hook::HandleMouseCanceled);
+        Answer(Hook::HandleMouseCanceled);
         return false;
     }
     bool Clicked(Receiver* receiver, int button) override {
         CastMember::Clicked(receiver, button);
-        At(Hook::Clicked);
+        Answer(Hook::Clicked);
         return false;
     }
-    void OnMouseUp(int, int, int) override { At(Hook::OnMouseUp); }
-    void OnMouseEnter(int, int) override { At(Hook::OnMouseEnter); }
-    void OnMouseExit(int, int) override { At(Hook::OnMouseExit); }
-    void OnMouseOver(int, int, bool) override { At(Hook::OnMouseOver); }
-    void OnMouseHover(int, int) override { At(Hook::OnMouseHover); }
-    void OnMouseHoverEnded() override { At(Hook::OnMouseHoverEnded); }
+    void OnMouseUp(int, int, int) override { Answer(Hook::OnMouseUp); }
+    void OnMouseEnter(int, int) override { Answer(Hook::OnMouseEnter); }
+    void OnMouseExit(int, int) override { Answer(Hook::OnMouseExit); }
+    void OnMouseOver(int, int, bool) override { Answer(Hook::OnMouseOver); }
+    void OnMouseHover(int, int) override { Answer(Hook::OnMouseHover); }
+    void OnMouseHoverEnded() override { Answer(Hook::OnMouseHoverEnded); }
     // Takes the keys only in the rows of its own key hooks: in the others they go on to the
     // input catcher and the screen's script.
     bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
-        At(Hook::KeyDown);
+        Answer(Hook::KeyDown);
         return TakesKeys();
     }
     bool KeyUp(SDLKey, SDLMod, unsigned short, bool) override {
-        At(Hook::KeyUp);
+        Answer(Hook::KeyUp);
         return TakesKeys();
     }
     static bool TakesKeys() { return g_at == Hook::KeyDown || g_at == Hook::KeyUp; }
+    std::function<void(Sprite*)> onMouseDown;
 };
 
 // Every listener a game hands the stage, answering at its row's hook.
@@ -99,43 +104,47 @@ class Game : public DraggingListener,
              public MouseMoveListener,
              public TimerListener {
 public:
-    void StartDragging(CastMember*) override { At(Hook::ListenerStartDragging); }
-    void OnDrag(CastMember*) override { At(Hook::OnDrag); }
-    void EndDragging(CastMember*, bool) override { At(Hook::EndDragging); }
+    void StartDragging(CastMember*) override { Answer(Hook::ListenerStartDragging); }
+    void OnDrag(CastMember*) override { Answer(Hook::OnDrag); }
+    void EndDragging(CastMember*, bool) override { Answer(Hook::EndDragging); }
     using CueListener::Cue;
     void Cue(CastMember*, int kind, int) override {
-        if (kind == CUE_DROPPED) At(Hook::DropCue);
+        if (kind == CUE_DROPPED) Answer(Hook::DropCue);
     }
-    void MouseDown(int, int, int, bool) override { At(Hook::CatcherMouseDown); }
-    void MouseUp(int, int, int, bool) override { At(Hook::CatcherMouseUp); }
-    void MouseDrag(int, int, bool) override { At(Hook::CatcherMouseDrag); }
-    void MouseMove(int, int, bool) override { At(Hook::CatcherMouseMove); }
-    void MouseHover(int, int, bool) override { At(Hook::CatcherMouseHover); }
+    void MouseDown(int, int, int, bool taken) override {
+        Answer(Hook::CatcherMouseDown);
+        pressesTaken += taken ? 1 : 0;
+    }
+    void MouseUp(int, int, int, bool) override { Answer(Hook::CatcherMouseUp); }
+    void MouseDrag(int, int, bool) override { Answer(Hook::CatcherMouseDrag); }
+    void MouseMove(int, int, bool) override { Answer(Hook::CatcherMouseMove); }
+    void MouseHover(int, int, bool) override { Answer(Hook::CatcherMouseHover); }
     bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
-        At(Hook::CatcherKeyDown);
+        Answer(Hook::CatcherKeyDown);
         return false;
     }
-    void NoReceiverAccepts(CastMember*, bool, bool) override { At(Hook::NoReceiverAccepts); }
-    void OnEnterKey(CastMember*, std::string) override { At(Hook::OnEnterKey); }
-    void OnKeyDown(CastMember*, SDLKey, SDLMod, unsigned short, bool, std::string) override { At(Hook::OnKeyDown); }
+    void NoReceiverAccepts(CastMember*, bool, bool) override { Answer(Hook::NoReceiverAccepts); }
+    void OnEnterKey(CastMember*, std::string) override { Answer(Hook::OnEnterKey); }
+    void OnKeyDown(CastMember*, SDLKey, SDLMod, unsigned short, bool, std::string) override { Answer(Hook::OnKeyDown); }
     bool MouseMoved(int, int) override {
-        At(Hook::MouseMoved);
+        Answer(Hook::MouseMoved);
         return false;
     }
     bool MouseDragged(int, int) override {
-        At(Hook::MouseDragged);
+        Answer(Hook::MouseDragged);
         return false;
     }
-    void TimerTicked(int, unsigned int, int) override { At(Hook::TimerTicked); }
-    void TimerExpired(int) override { At(Hook::TimerExpired); }
+    void TimerTicked(int, unsigned int, int) override { Answer(Hook::TimerTicked); }
+    void TimerExpired(int) override { Answer(Hook::TimerExpired); }
+    int pressesTaken = 0;
 };
 
 class GameScript : public Script {
 public:
     explicit GameScript(GameTime* clock) : Script(clock) {}
-    void UserActivity(int, int, unsigned int) override { At(Hook::UserActivity); }
+    void UserActivity(int, int, unsigned int) override { Answer(Hook::UserActivity); }
     bool KeyDown(SDLKey, SDLMod, unsigned short, bool) override {
-        At(Hook::ScriptKeyDown);
+        Answer(Hook::ScriptKeyDown);
         return false;
     }
 };
@@ -282,7 +291,13 @@ protected:
                 break;
         }
     }
+    // The application ends after the screen: its exit closes the video the screen uses.
+    void TearDown() override {
+        InputTest::TearDown();
+        app.reset();
+    }
     uint32_t t = 10000;
+    std::unique_ptr<Framework> app;
 };
 
 TEST_F(ApplicationDeletedInInput, StopsAtTheAssertionNamingTheHook) {
@@ -290,6 +305,22 @@ TEST_F(ApplicationDeletedInInput, StopsAtTheAssertionNamingTheHook) {
         SCOPED_TRACE(c.assertion);
         EXPECT_DEATH(Play(c), c.assertion);
     }
+}
+
+// What the hook may delete, it deletes without the watch of the application getting in the
+// way: the sprite goes in its own press hook, the press goes on to the input catcher, and
+// the application lives on.
+TEST_F(ApplicationDeletedInInput, DeletingTheSpriteInItsPressRunsOn) {
+    app = std::make_unique<Framework>();
+    g_app = nullptr;
+    Game game;
+    cast->SetInputCatcher(&game);
+    auto* sprite = new Sprite(cast);
+    sprite->onMouseDown = [](Sprite* self) { delete self; };
+    mgr->MouseDown(120, 120, 1);
+    At(t += 20);
+    EXPECT_EQ(game.pressesTaken, 1);
+    EXPECT_EQ(Framework::GetApp(), app.get());
 }
 
 }  // namespace appdeletedininput
