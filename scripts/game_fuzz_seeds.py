@@ -371,6 +371,20 @@ def seeds():
     # another sprite, the application and it): the forked copy must stop at the assertion.
     g = Game().wait(menu).frame(aim=("CastMemberDialog::ValidateText", FORBIDDEN + [5]))
     out["validate-item-forbidden"] = g.frame(aim=("Application::DoIt", [200, ADD_TEXT, 10])).wait(5)
+    # The application deleted inside input and timer hooks, which forbid it: the button's
+    # press hook, the text input's key listener, the input catcher hearing a release on no
+    # sprite, and the timer's listener as it runs out. Each forked copy must stop at the
+    # assertion naming the hook (the handling went on into what the application owned). The
+    # victim byte picks the application among another sprite and it (1), or among the
+    # timer, another sprite and it (2).
+    g = Game().wait(menu).frame(aim=("CastMember::OnMouseDown", FORBIDDEN + [1]))
+    out["app-deleted-in-press"] = g.click(BUTTON - 1).wait(10)
+    g = Game().wait(menu).frame(aim=("KeyListener::OnKeyDown", FORBIDDEN + [1]))
+    out["app-deleted-in-key-listener"] = g.click(INPUT - 1).key(KEY_A).wait(10)
+    g = Game().wait(menu).frame(aim=("InputCatcher::MouseUp", FORBIDDEN + [1]))
+    out["app-deleted-in-input-catcher"] = g.click(CORNER).wait(10)
+    g = Game().wait(menu).frame(aim=("TimerListener::TimerExpired", FORBIDDEN + [2]))
+    out["app-deleted-in-timer"] = g.command(1, TIMER_START, 50, 20).wait(20, step=2)
     # The image store's pictures loaded on a loading thread, most of them missing, while the
     # game asks the store for a missing picture, or one it has, until they are in; the shell
     # loads its menu on a thread too.

@@ -96,6 +96,13 @@ struct StepSite {
     unsigned line;
 };
 
+// After a hook that may not delete an object the caller watches without keeping it (the
+// application, watched once across an input's handling or a timer's step): the site's
+// assertion when the hook deleted it all the same. A plain read.
+inline void CheckKept(const Lifeline::Watch& watch, const StepSite& site) {
+    if (watch.Gone()) site.Broken();
+}
+
 // A call into the game at a step of the library's own work: a question it asks, a paint or
 // a build, or a hook whose row says the game deletes nothing there. The caller goes on
 // with the game's answer, which this gives back. Each kept object is watched all the same:

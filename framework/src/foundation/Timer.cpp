@@ -1,5 +1,6 @@
 #include "foundation/Timer.h"
 
+#include "app/Framework.h"
 #include "foundation/CallOut.h"
 #include "foundation/GameTime.h"
 #include "foundation/TimerListener.h"
@@ -17,6 +18,16 @@ namespace {
                                          timer);
     return true;
 }
+
+// A timer's listener may end the timer's screen, never the application: the screen's walk
+// over its timers, and the frame after it, go on on what the application owns. The
+// application is watched only across a step that tells the listener something.
+constexpr const char* kTimerQuitInstead =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+constexpr StepRule kTickedKeepsApplication{"TimerListener::TimerTicked deleted the application", kTimerQuitInstead};
+constexpr StepRule kRunOutKeepsApplication{
+    "TimerListener::TimerStopped (the timer running out) deleted the application", kTimerQuitInstead};
+constexpr StepRule kExpiredKeepsApplication{"TimerListener::TimerExpired deleted the application", kTimerQuitInstead};
 
 }  // namespace
 
@@ -159,14 +170,30 @@ void Timer::DoIt() {
     if (t - _lastTick > _tickInterval) {
         const uint32_t since = t - _lastTick;
         _lastTick = t;
-        if (TimerListener* l = _listener.get())
-            if (!TellAndGoOn([&] { l->TimerTicked(_id, Reported(), static_cast<int>(since / _tickInterval)); }))
+        if (TimerListener* l = _listener.get()) {
+            const Lifeline::Watch app = WatchOf(Framework::GetApp());
+            if (!TellAndGoOn([&] {
+                    l->TimerTicked(_id, Reported(), static_cast<int>(since / _tickInterval));
+                    CheckKept(app, StepSite(kTickedKeepsApplication));
+                }))
                 return;
+        }
     }
     if (_remaining > 0) return;
-    if (!CallOut([&] { Stop(false); }, this)) return;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    if (!CallOut(
+            [&] {
+                Stop(false);
+                CheckKept(app, StepSite(kRunOutKeepsApplication));
+            },
+            this))
+        return;
     // The expiry is the timer's last word: the listener may delete it here.
-    if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerExpired(_id); });
+    if (TimerListener* l = _listener.get())
+        CallOutLast([&] {
+            l->TimerExpired(_id);
+            CheckKept(app, StepSite(kExpiredKeepsApplication));
+        });
 }
 
 bool Timer::CanDetach() { return _detach; }

@@ -75,6 +75,20 @@ bool ChangesTakenByAnother(const AnimationManager* screen, const Cast* cast) {
 constexpr StepRule kClockStep{"GameTime::Time deleted what reads the clock",
                               "a clock only answers the time; end the screen from a cue or a later frame"};
 
+// The screen's own input hooks (its mouse-move listener, its script hearing of the player
+// and of the keys no sprite took) may end the script, the cast or the screen, never the
+// application: the event's handling goes on after them (the cast, the hover, the next
+// event, the frame) on what the application owns. One watch of the application for each
+// event; a plain read after each hook.
+constexpr const char* kManagerQuitInstead =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+constexpr StepRule kMouseMovedKeepsApplication{"MouseMoveListener::MouseMoved deleted the application", kManagerQuitInstead};
+constexpr StepRule kMouseDraggedKeepsApplication{"MouseMoveListener::MouseDragged deleted the application",
+                                                 kManagerQuitInstead};
+constexpr StepRule kUserActivityKeepsApplication{"Script::UserActivity deleted the application", kManagerQuitInstead};
+constexpr StepRule kScriptKeyDownKeepsApplication{"Script::KeyDown deleted the application", kManagerQuitInstead};
+constexpr StepRule kScriptKeyUpKeepsApplication{"Script::KeyUp deleted the application", kManagerQuitInstead};
+
 }  // namespace
 
 const SDL_VideoInfo* vidInfo = nullptr;
@@ -693,12 +707,24 @@ bool AnimationManager::DispatchEvent(Event* e) {
             // Moves are reported where they happened, even while a warp overrides clicks.
             const int ownX = TranslateX(e->GetX()), ownY = TranslateY(e->GetY());
             if (MouseMoveListener* listener = _mouseMoveListener.get()) {
+                const Lifeline::Watch app = WatchOf(Framework::GetApp());
                 bool kept = false;
-                if (!CallOut([&] { kept = listener->MouseMoved(ownX, ownY); }, this)) return false;
+                if (!CallOut(
+                        [&] {
+                            kept = listener->MouseMoved(ownX, ownY);
+                            CheckKept(app, StepSite(kMouseMovedKeepsApplication));
+                        },
+                        this))
+                    return false;
                 if (kept) break;
                 if (kind == EVENT_MOUSE_DRAG) {
                     listener = _mouseMoveListener.get();
-                    if (listener != nullptr && !CallOut([&] { kept = listener->MouseDragged(ownX, ownY); }, this))
+                    if (listener != nullptr && !CallOut(
+                                                   [&] {
+                                                       kept = listener->MouseDragged(ownX, ownY);
+                                                       CheckKept(app, StepSite(kMouseDraggedKeepsApplication));
+                                                   },
+                                                   this))
                         return false;
                     if (!kept && _currentCast != nullptr &&
                         !CallOut([&] { _currentCast->MouseDrag(_lastMouseX, _lastMouseY); }, this))
@@ -727,8 +753,15 @@ bool AnimationManager::DispatchEvent(Event* e) {
             return false;
         _hovering = still;
     }
-    if (Script* script = _script.get())
-        return CallOut([&] { script->UserActivity(_lastMouseX, _lastMouseY, _lastEventTick); }, this);
+    if (Script* script = _script.get()) {
+        const Lifeline::Watch app = WatchOf(Framework::GetApp());
+        return CallOut(
+            [&] {
+                script->UserActivity(_lastMouseX, _lastMouseY, _lastEventTick);
+                CheckKept(app, StepSite(kUserActivityKeepsApplication));
+            },
+            this);
+    }
     return true;
 }
 
@@ -771,7 +804,13 @@ bool AnimationManager::KeyDown(SDLKey key, SDLMod mod, unsigned short unicode) {
     }
     Script* script = _script.get();
     bool taken = false;
-    if (script != nullptr) CallOutLast([&] { taken = script->KeyDown(key, mod, c, alphanumeric); });
+    if (script != nullptr) {
+        const Lifeline::Watch app = WatchOf(Framework::GetApp());
+        CallOutLast([&] {
+            taken = script->KeyDown(key, mod, c, alphanumeric);
+            CheckKept(app, StepSite(kScriptKeyDownKeepsApplication));
+        });
+    }
     return taken;
 }
 
@@ -786,7 +825,13 @@ bool AnimationManager::KeyUp(SDLKey key, SDLMod mod, unsigned short unicode) {
     }
     Script* script = _script.get();
     bool taken = false;
-    if (script != nullptr) CallOutLast([&] { taken = script->KeyUp(key, mod, c, alphanumeric); });
+    if (script != nullptr) {
+        const Lifeline::Watch app = WatchOf(Framework::GetApp());
+        CallOutLast([&] {
+            taken = script->KeyUp(key, mod, c, alphanumeric);
+            CheckKept(app, StepSite(kScriptKeyUpKeepsApplication));
+        });
+    }
     return taken;
 }
 

@@ -397,6 +397,43 @@ const StepRule kReceiverContainsKeepsApplication{
     "answer whether the point lies in the receiver; end the game with Application::Quit, and delete the "
     "application once Application::Execute has returned"};
 
+// The input the cast hands on (a press, a release, a drag, a move or rest of the pointer, a
+// key) reaches the sprites' hooks and the cast's input catcher, which may end the sprite,
+// the cast or the screen, never the application: the handling goes on after each (the next
+// sprite, the catcher, the screen's hover and script, the shell's buttons) on what the
+// application owns. One watch of the application for each handling.
+constexpr const char* kCastQuitInstead =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+const StepRule kMouseDownKeepsApplication{"CastMember::MouseDown (or a hook it called) deleted the application",
+                                          kCastQuitInstead};
+const StepRule kOutsideOfDialogKeepsApplication{
+    "CastMemberDialog::MouseDownOutsideOfDialog (or the EscKeyPressed it called) deleted the application",
+    kCastQuitInstead};
+const StepRule kMouseUpKeepsApplication{"CastMember::MouseUp (or a hook it called) deleted the application",
+                                        kCastQuitInstead};
+const StepRule kMouseDragKeepsApplication{"CastMember::MouseDrag (or a hook it called) deleted the application",
+                                          kCastQuitInstead};
+const StepRule kMouseMoveKeepsApplication{"CastMember::MouseMove (or a hook it called) deleted the application",
+                                          kCastQuitInstead};
+const StepRule kOnMouseHoverKeepsApplication{"CastMember::OnMouseHover deleted the application", kCastQuitInstead};
+const StepRule kOnMouseHoverEndedKeepsApplication{"CastMember::OnMouseHoverEnded deleted the application",
+                                                  kCastQuitInstead};
+const StepRule kKeyDownKeepsApplication{
+    "CastMember::KeyDown (or the OnKeyDown or OnEnterKey of the key listener behind it) deleted the application",
+    kCastQuitInstead};
+const StepRule kKeyUpKeepsApplication{"CastMember::KeyUp deleted the application", kCastQuitInstead};
+const StepRule kCatcherMouseDownKeepsApplication{"InputCatcher::MouseDown deleted the application", kCastQuitInstead};
+const StepRule kCatcherMouseUpKeepsApplication{"InputCatcher::MouseUp deleted the application", kCastQuitInstead};
+const StepRule kCatcherMouseDragKeepsApplication{"InputCatcher::MouseDrag deleted the application", kCastQuitInstead};
+const StepRule kCatcherMouseMoveKeepsApplication{"InputCatcher::MouseMove deleted the application", kCastQuitInstead};
+const StepRule kCatcherMouseHoverKeepsApplication{"InputCatcher::MouseHover deleted the application", kCastQuitInstead};
+const StepRule kCatcherMouseHoverEndedKeepsApplication{"InputCatcher::MouseHoverEnded deleted the application",
+                                                       kCastQuitInstead};
+const StepRule kCatcherKeyDownKeepsApplication{"InputCatcher::KeyDown deleted the application", kCastQuitInstead};
+const StepRule kCatcherKeyUpKeepsApplication{"InputCatcher::KeyUp deleted the application", kCastQuitInstead};
+const StepRule kNoReceiverAcceptsKeepsApplication{"InputCatcher::NoReceiverAccepts deleted the application",
+                                                  kCastQuitInstead};
+
 }  // namespace
 
 int Cast::Animate(unsigned int now, bool paused, int averageFps) {
@@ -892,20 +929,36 @@ bool Cast::MouseDown(int x, int y, int button) {
     if (_dragMember != nullptr || _trackMember != nullptr) return true;
     if (_attachTime != 0 && AnimationManager::Ticks() < _attachTime + 350) return true;
     _pressedDialog = nullptr;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     // The press may reach the game (a dialog closing on a click outside it, a member's
     // hook, the input catcher), which may delete this cast from there.
     CastMember* dialog = CapturingDialog();
     if (dialog != nullptr) {
         if (dialog->Contains(x, y) && dialog->OnPixel(x, y)) {
             _pressedDialog = dialog;
-            CallOutLast([&] { dialog->MouseDown(x, y, button); });
+            CallOutLast([&] {
+                dialog->MouseDown(x, y, button);
+                CheckApplicationKept(app, StepSite(kMouseDownKeepsApplication));
+            });
         } else {
-            CallOutLast([&] { dialog->MouseDownOutsideOfDialog(); });
+            CallOutLast([&] {
+                dialog->MouseDownOutsideOfDialog();
+                CheckApplicationKept(app, StepSite(kOutsideOfDialogKeepsApplication));
+            });
         }
         return true;
     }
-    return OfferPress(_pressTaken, true, x, y, [&](CastMember* m) { return m->MouseDown(x, y, button); },
-                      [&](InputCatcher* c, bool taken) { c->MouseDown(x, y, button, taken); });
+    return OfferPress(
+        _pressTaken, true, x, y,
+        [&](CastMember* m) {
+            const bool taken = m->MouseDown(x, y, button);
+            CheckApplicationKept(app, StepSite(kMouseDownKeepsApplication));
+            return taken;
+        },
+        [&](InputCatcher* c, bool taken) {
+            c->MouseDown(x, y, button, taken);
+            CheckApplicationKept(app, StepSite(kCatcherMouseDownKeepsApplication));
+        });
 }
 
 bool Cast::MouseUp(int x, int y, int button) {
@@ -914,14 +967,29 @@ bool Cast::MouseUp(int x, int y, int button) {
     if (target == nullptr) target = _trackMember;
     if (target == nullptr && _stackedDialog != nullptr && _stackedDialog == _pressedDialog) target = _stackedDialog;
     if (target == nullptr && _dialog != nullptr && _dialog == _pressedDialog) target = _dialog;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (target != nullptr) {
         // A click ends a level or closes a dialog: the game may delete this cast there, or
         // in the input catcher ("click anywhere to go on").
-        if (!CallOut([&] { target->MouseUp(x, y, button); }, this)) return true;
-        if (!TellCatcher([&](InputCatcher* c) { c->MouseUp(x, y, button, true); })) return true;
+        if (!CallOut(
+                [&] {
+                    target->MouseUp(x, y, button);
+                    CheckApplicationKept(app, StepSite(kMouseUpKeepsApplication));
+                },
+                this))
+            return true;
+        if (!TellCatcher([&](InputCatcher* c) {
+                c->MouseUp(x, y, button, true);
+                CheckApplicationKept(app, StepSite(kCatcherMouseUpKeepsApplication));
+            }))
+            return true;
     } else {
         _releaseTaken = false;
-        if (!TellCatcher([&](InputCatcher* c) { c->MouseUp(x, y, button, false); })) return false;
+        if (!TellCatcher([&](InputCatcher* c) {
+                c->MouseUp(x, y, button, false);
+                CheckApplicationKept(app, StepSite(kCatcherMouseUpKeepsApplication));
+            }))
+            return false;
     }
     _dragMember = _trackMember = _pressedDialog = nullptr;
     return _releaseTaken;
@@ -933,13 +1001,26 @@ bool Cast::MouseDrag(int x, int y) {
     if (target == nullptr) target = _trackMember;
     if (target == nullptr) target = _stackedDialog;
     if (target == nullptr) target = _dialog;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (target != nullptr) {
-        if (!CallOut([&] { target->MouseDrag(x, y); }, this)) return true;
-        TellCatcher([&](InputCatcher* c) { c->MouseDrag(x, y, true); });
+        if (!CallOut(
+                [&] {
+                    target->MouseDrag(x, y);
+                    CheckApplicationKept(app, StepSite(kMouseDragKeepsApplication));
+                },
+                this))
+            return true;
+        TellCatcher([&](InputCatcher* c) {
+            c->MouseDrag(x, y, true);
+            CheckApplicationKept(app, StepSite(kCatcherMouseDragKeepsApplication));
+        });
         return true;
     }
     _dragTaken = false;
-    TellCatcher([&](InputCatcher* c) { c->MouseDrag(x, y, false); });
+    TellCatcher([&](InputCatcher* c) {
+        c->MouseDrag(x, y, false);
+        CheckApplicationKept(app, StepSite(kCatcherMouseDragKeepsApplication));
+    });
     return false;
 }
 
@@ -954,11 +1035,22 @@ static CastMember* MemberUnder(const std::vector<CastMember*>& members, int x, i
 bool Cast::MouseMove(int x, int y) {
     _moveTaken = true;
     if (!HasInputFocus()) return true;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     CastMember* dialog = CapturingDialog();
     if (dialog != nullptr) {
         const bool inside = dialog->Contains(x, y);
-        if (!CallOut([&] { dialog->MouseMove(x, y, inside); }, this)) return true;
-        if (!TellCatcher([&](InputCatcher* c) { c->MouseMove(x, y, true); })) return true;
+        if (!CallOut(
+                [&] {
+                    dialog->MouseMove(x, y, inside);
+                    CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                },
+                this))
+            return true;
+        if (!TellCatcher([&](InputCatcher* c) {
+                c->MouseMove(x, y, true);
+                CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+            }))
+            return true;
         _mouseOverMember = nullptr;
         return true;
     }
@@ -967,50 +1059,98 @@ bool Cast::MouseMove(int x, int y) {
         if (under != _mouseOverMember) {
             const WatchedPtr<CastMember> entering(under);
             bool entered = false;
-            if (!CallOut([&] { entered = under->MouseMove(x, y, true); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        entered = under->MouseMove(x, y, true);
+                        CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                    },
+                    this))
+                return true;
             if (entered && entering) {
                 // The member that was left is told only while it is still on this screen.
                 CastMember* left = _mouseOverMember;
                 _mouseOverMember = under;
                 if (left != nullptr && left != under && Holds(_members, left))
-                    if (!CallOut([&] { left->MouseMove(x, y, false); }, this)) return true;
+                    if (!CallOut(
+                            [&] {
+                                left->MouseMove(x, y, false);
+                                CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                            },
+                            this))
+                        return true;
             }
         }
-        TellCatcher([&](InputCatcher* c) { c->MouseMove(x, y, true); });
+        TellCatcher([&](InputCatcher* c) {
+            c->MouseMove(x, y, true);
+            CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+        });
         return true;
     }
     CastMember* left = _mouseOverMember;
     _mouseOverMember = nullptr;
     if (left != nullptr && Holds(_members, left))
-        if (!CallOut([&] { left->MouseMove(x, y, false); }, this)) return false;
+        if (!CallOut(
+                [&] {
+                    left->MouseMove(x, y, false);
+                    CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                },
+                this))
+            return false;
     _moveTaken = false;
-    if (!TellCatcher([&](InputCatcher* c) { c->MouseMove(x, y, false); })) return false;
+    if (!TellCatcher([&](InputCatcher* c) {
+            c->MouseMove(x, y, false);
+            CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+        }))
+        return false;
     _mouseOverMember = nullptr;
     return false;
 }
 
 bool Cast::MouseHover(int x, int y) {
     if (!HasInputFocus()) return false;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (_hoverMember != nullptr) {
         CastMember* old = _hoverMember;
         _hoverMember = nullptr;
-        if (!CallOut([&] { old->OnMouseHoverEnded(); }, this)) return false;
+        if (!CallOut(
+                [&] {
+                    old->OnMouseHoverEnded();
+                    CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
+                },
+                this))
+            return false;
     }
     for (CastMember* m : _members) {
         if (m->IsVisible() && m->Contains(x, y)) {
             _hoverMember = m;
-            if (!CallOut([&] { m->OnMouseHover(x, y); }, this)) return true;
-            TellCatcher([&](InputCatcher* c) { c->MouseHover(x, y, true); });
+            if (!CallOut(
+                    [&] {
+                        m->OnMouseHover(x, y);
+                        CheckApplicationKept(app, StepSite(kOnMouseHoverKeepsApplication));
+                    },
+                    this))
+                return true;
+            TellCatcher([&](InputCatcher* c) {
+                c->MouseHover(x, y, true);
+                CheckApplicationKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
+            });
             return true;
         }
     }
-    TellCatcher([&](InputCatcher* c) { c->MouseHover(x, y, false); });
+    TellCatcher([&](InputCatcher* c) {
+        c->MouseHover(x, y, false);
+        CheckApplicationKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
+    });
     return false;
 }
 
 bool Cast::MouseHoverEnded(int x, int y, bool moved) {
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (_hoverMember == nullptr) {
-        TellCatcher([&](InputCatcher* c) { c->MouseHoverEnded(x, y, false); });
+        TellCatcher([&](InputCatcher* c) {
+            c->MouseHoverEnded(x, y, false);
+            CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+        });
         return false;
     }
     CastMember* hovered = _hoverMember;
@@ -1025,40 +1165,74 @@ bool Cast::MouseHoverEnded(int x, int y, bool moved) {
         if (under == hovered) return true;
         if (under != nullptr) {
             _hoverMember = nullptr;
-            if (!CallOut([&] { hovered->OnMouseHoverEnded(); }, this)) return false;
-            TellCatcher([&](InputCatcher* c) { c->MouseHoverEnded(x, y, true); });
+            if (!CallOut(
+                    [&] {
+                        hovered->OnMouseHoverEnded();
+                        CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
+                    },
+                    this))
+                return false;
+            TellCatcher([&](InputCatcher* c) {
+                c->MouseHoverEnded(x, y, true);
+                CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+            });
             return false;
         }
     }
     _hoverMember = nullptr;
-    if (!CallOut([&] { hovered->OnMouseHoverEnded(); }, this)) return false;
-    TellCatcher([&](InputCatcher* c) { c->MouseHoverEnded(x, y, false); });
+    if (!CallOut(
+            [&] {
+                hovered->OnMouseHoverEnded();
+                CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
+            },
+            this))
+        return false;
+    TellCatcher([&](InputCatcher* c) {
+        c->MouseHoverEnded(x, y, false);
+        CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+    });
     return false;
 }
 
 bool Cast::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
     bool taken = false;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
         if (!(m->IsVisible() && m->AllowInput() && m->AllowKeystrokes())) return false;
-        CallOutLast([&] { taken = m->KeyDown(key, mod, character, alphanumeric); });
+        CallOutLast([&] {
+            taken = m->KeyDown(key, mod, character, alphanumeric);
+            CheckApplicationKept(app, StepSite(kKeyDownKeepsApplication));
+        });
         return taken;
     });
     if (end != WalkEnd::Finished) return true;
     InputCatcher* catcher = _inputCatcher.get();
-    if (catcher != nullptr) CallOutLast([&] { taken = catcher->KeyDown(key, mod, character, alphanumeric); });
+    if (catcher != nullptr)
+        CallOutLast([&] {
+            taken = catcher->KeyDown(key, mod, character, alphanumeric);
+            CheckApplicationKept(app, StepSite(kCatcherKeyDownKeepsApplication));
+        });
     return taken;
 }
 
 bool Cast::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanumeric) {
     bool taken = false;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
         if (!(m->IsVisible() && m->AllowInput() && m->AllowKeystrokes())) return false;
-        CallOutLast([&] { taken = m->KeyUp(key, mod, character, alphanumeric); });
+        CallOutLast([&] {
+            taken = m->KeyUp(key, mod, character, alphanumeric);
+            CheckApplicationKept(app, StepSite(kKeyUpKeepsApplication));
+        });
         return taken;
     });
     if (end != WalkEnd::Finished) return true;
     InputCatcher* catcher = _inputCatcher.get();
-    if (catcher != nullptr) CallOutLast([&] { taken = catcher->KeyUp(key, mod, character, alphanumeric); });
+    if (catcher != nullptr)
+        CallOutLast([&] {
+            taken = catcher->KeyUp(key, mod, character, alphanumeric);
+            CheckApplicationKept(app, StepSite(kCatcherKeyUpKeepsApplication));
+        });
     return taken;
 }
 
@@ -1285,14 +1459,21 @@ Receiver* Cast::DetermineReceiverOnClick(CastMember* member) {
         if (accepts) return w.get();
     }
     if (InputCatcher* catcher = _inputCatcher.get())
-        CallOutLast([&] { catcher->NoReceiverAccepts(member, false, true); });
+        CallOutLast([&] {
+            catcher->NoReceiverAccepts(member, false, true);
+            CheckApplicationKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
+        });
     return nullptr;
 }
 
 Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (_dragMember == nullptr || member == nullptr) {
         if (InputCatcher* catcher = _inputCatcher.get())
-            CallOutLast([&] { catcher->NoReceiverAccepts(member, true, false); });
+            CallOutLast([&] {
+                catcher->NoReceiverAccepts(member, true, false);
+                CheckApplicationKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
+            });
         return nullptr;
     }
     const int x = member->GetX(), y = member->GetY(), w = member->GetW(), h = member->GetH();
@@ -1302,7 +1483,6 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
     const std::pair<int, int> quarters[] = {{x1, y1}, {x1, y3}, {x3, y1}, {x3, y3}};
     bool someContained = false;
     bool gone = false;
-    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     const std::vector<WatchedPtr<Receiver>> walk(_receivers);
     // The first receiver holding one of the points that accepts the member; gone when the
     // game deleted this cast or the member meanwhile.
@@ -1344,6 +1524,9 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
     if (Receiver* r = search(quarters, 4)) return r;
     if (gone) return nullptr;
     if (InputCatcher* catcher = _inputCatcher.get())
-        CallOutLast([&] { catcher->NoReceiverAccepts(member, true, someContained); });
+        CallOutLast([&] {
+            catcher->NoReceiverAccepts(member, true, someContained);
+            CheckApplicationKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
+        });
     return nullptr;
 }

@@ -20,6 +20,44 @@
 
 int CastMember::systemGravity = 600;
 
+namespace {
+
+// A sprite's input hooks (its press, release, drag and pointer hooks, its dragging
+// listener, the drop's cue) may end the sprite, its cast or its screen, never the
+// application: the handling goes on after each (the next hook, the cast's input catcher,
+// the screen's script, the shell's buttons behind them) on what the application owns. One
+// watch of the application for each handling; a plain read after each hook.
+constexpr const char* kMemberQuitInstead =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+const StepRule kOnMoveKeepsApplication{"CastMember::OnMove (a press moving the sprite) deleted the application",
+                                       kMemberQuitInstead};
+const StepRule kStartDraggingKeepsApplication{"CastMember::StartDragging deleted the application", kMemberQuitInstead};
+const StepRule kListenerStartDraggingKeepsApplication{"DraggingListener::StartDragging deleted the application",
+                                                      kMemberQuitInstead};
+const StepRule kOnMouseDownKeepsApplication{"CastMember::OnMouseDown deleted the application", kMemberQuitInstead};
+const StepRule kClickedKeepsApplication{
+    "CastMember::Clicked (or the ButtonClicked of the button listener behind it) deleted the application",
+    kMemberQuitInstead};
+const StepRule kDraggedKeepsApplication{"CastMember::Dragged deleted the application", kMemberQuitInstead};
+const StepRule kHandleMouseCanceledKeepsApplication{
+    "CastMember::HandleMouseCanceled (or the StartMoving of the glide home) deleted the application",
+    kMemberQuitInstead};
+const StepRule kDropCueKeepsApplication{"CueListener::Cue (a drop) deleted the application", kMemberQuitInstead};
+const StepRule kEndDraggingKeepsApplication{"DraggingListener::EndDragging deleted the application",
+                                            kMemberQuitInstead};
+const StepRule kOnMouseUpKeepsApplication{
+    "CastMember::OnMouseUp (or the OnMouseUp of the button listener behind it) deleted the application",
+    kMemberQuitInstead};
+const StepRule kOnMouseDragKeepsApplication{"CastMember::OnMouseDrag deleted the application", kMemberQuitInstead};
+const StepRule kOnDragKeepsApplication{"DraggingListener::OnDrag deleted the application", kMemberQuitInstead};
+const StepRule kOnMouseEnterKeepsApplication{"CastMember::OnMouseEnter deleted the application", kMemberQuitInstead};
+const StepRule kOnMouseExitKeepsApplication{"CastMember::OnMouseExit deleted the application", kMemberQuitInstead};
+const StepRule kOnMouseOverKeepsApplication{
+    "CastMember::OnMouseOver (or the OnButtonOver of the button listener behind it) deleted the application",
+    kMemberQuitInstead};
+
+}  // namespace
+
 CastMember::CastMember(Cast* cast, int x, int y, int priority) : Debug("CastMember 2") {
     Init();
     _rect = Rectangle(x, y, 0, 0);
@@ -264,9 +302,16 @@ bool CastMember::MouseDown(int x, int y, int button) {
     _pressX = x;
     _pressY = y;
     SetPrevPosition(_rect.x, _rect.y);
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     // Every step below may reach the game (OnMove, the drag hooks), which may end the
     // member right there; the press counts as taken either way.
-    if (!CallOut([&] { Move(GetX() + _mouseDownAdjustX, GetY() + _mouseDownAdjustY, true); }, this)) return true;
+    if (!CallOut(
+            [&] {
+                Move(GetX() + _mouseDownAdjustX, GetY() + _mouseDownAdjustY, true);
+                CheckKept(app, StepSite(kOnMoveKeepsApplication));
+            },
+            this))
+        return true;
     if (AllowDragging()) {
         _grabX = x - _rect.x;
         _grabY = y - _rect.y;
@@ -276,17 +321,32 @@ bool CastMember::MouseDown(int x, int y, int button) {
         // there: its listener has heard the end, and hears of no start after it, and the
         // press hook, whose release hook has run, is not told of the press either.
         const bool held = _dragging;
-        if (!CallOut([&] { StartDragging(); }, this)) return true;
+        if (!CallOut(
+                [&] {
+                    StartDragging();
+                    CheckKept(app, StepSite(kStartDraggingKeepsApplication));
+                },
+                this))
+            return true;
         if (held && !_dragging) return true;
         if (DraggingListener* listener = _draggingListener.get())
-            if (!CallOut([&] { listener->StartDragging(this); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        listener->StartDragging(this);
+                        CheckKept(app, StepSite(kListenerStartDraggingKeepsApplication));
+                    },
+                    this))
+                return true;
         if (held && !_dragging) return true;
     } else if (AllowTracking()) {
         _tracking = true;
         if (_cast != nullptr) _cast->Tracking(this);
         _trackState = 1;
     }
-    CallOutLast([&] { OnMouseDown(x, y, button); });
+    CallOutLast([&] {
+        OnMouseDown(x, y, button);
+        CheckKept(app, StepSite(kOnMouseDownKeepsApplication));
+    });
     return true;
 }
 
@@ -309,6 +369,7 @@ bool CastMember::MouseUp(int x, int y, int button) {
         return false;
     }
     const int dx = std::abs(x - _pressX), dy = std::abs(y - _pressY);
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (AllowClicks() && dx <= GetClickDistance() && dy <= GetClickDistance() &&
         AnimationManager::Ticks() - _pressTick <= static_cast<uint32_t>(GetClickTime())) {
         // A click may end the level or close the screen: the receivers, Clicked (and the
@@ -319,15 +380,30 @@ bool CastMember::MouseUp(int x, int y, int button) {
         if (_cast != nullptr) {
             Receiver* receiver = nullptr;
             if (!CallOut([&] { receiver = _cast->DetermineReceiverOnClick(this); }, this)) return true;
-            if (!CallOut([&] { result = Clicked(StillListed(receiver), button); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        result = Clicked(StillListed(receiver), button);
+                        CheckKept(app, StepSite(kClickedKeepsApplication));
+                    },
+                    this))
+                return true;
         }
-        if (!CallOut([&] { OnMouseUp(x, y, button); }, this)) return true;
+        if (!CallOut(
+                [&] {
+                    OnMouseUp(x, y, button);
+                    CheckKept(app, StepSite(kOnMouseUpKeepsApplication));
+                },
+                this))
+            return true;
         _dragging = false;
         _tracking = false;
         if (_cast != nullptr) _cast->Dragging(nullptr);
         _pressTick = 0;
         if (DraggingListener* listener = _draggingListener.get(); listener != nullptr && AllowDragging())
-            CallOutLast([&] { listener->EndDragging(this, !result); });
+            CallOutLast([&] {
+                listener->EndDragging(this, !result);
+                CheckKept(app, StepSite(kEndDraggingKeepsApplication));
+            });
         return true;
     }
     if (_tracking) {
@@ -335,7 +411,13 @@ bool CastMember::MouseUp(int x, int y, int button) {
         if (!cancel && _trackState == 1 && _cast != nullptr) {
             Receiver* receiver = nullptr;
             if (!CallOut([&] { receiver = _cast->DetermineReceiverOnClick(this); }, this)) return true;
-            if (!CallOut([&] { Clicked(StillListed(receiver), button); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        Clicked(StillListed(receiver), button);
+                        CheckKept(app, StepSite(kClickedKeepsApplication));
+                    },
+                    this))
+                return true;
         }
     } else if (AllowDragging() && _cast != nullptr) {
         // A receiver may take the dropped member away (a card played onto a pile), or go
@@ -343,12 +425,30 @@ bool CastMember::MouseUp(int x, int y, int button) {
         Receiver* receiver = nullptr;
         if (!CallOut([&] { receiver = _cast->DetermineReceiverOnDrag(this); }, this)) return true;
         bool accepted = false;
-        if (!CallOut([&] { accepted = Dragged(StillListed(receiver)); }, this)) return true;
+        if (!CallOut(
+                [&] {
+                    accepted = Dragged(StillListed(receiver));
+                    CheckKept(app, StepSite(kDraggedKeepsApplication));
+                },
+                this))
+            return true;
         const int d = GetPrevDistance();
         if (cancel || !accepted) {
-            if (!CallOut([&] { HandleMouseCanceled(); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        HandleMouseCanceled();
+                        CheckKept(app, StepSite(kHandleMouseCanceledKeepsApplication));
+                    },
+                    this))
+                return true;
         } else if (CueListener* listener = _cueListener.get()) {
-            if (!CallOut([&] { listener->Cue(this, CUE_DROPPED, 0); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        listener->Cue(this, CUE_DROPPED, 0);
+                        CheckKept(app, StepSite(kDropCueKeepsApplication));
+                    },
+                    this))
+                return true;
         }
         if (_raisePriorityOnDrag && d > GetSnapDistance()) {
             const int home = GetPrevPri();
@@ -358,9 +458,21 @@ bool CastMember::MouseUp(int x, int y, int button) {
             if (_restorePriorityAfterMove) SetPrevPri(home);
         }
         if (DraggingListener* listener = _draggingListener.get())
-            if (!CallOut([&] { listener->EndDragging(this, !accepted); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        listener->EndDragging(this, !accepted);
+                        CheckKept(app, StepSite(kEndDraggingKeepsApplication));
+                    },
+                    this))
+                return true;
     }
-    if (!CallOut([&] { OnMouseUp(x, y, button); }, this)) return true;
+    if (!CallOut(
+            [&] {
+                OnMouseUp(x, y, button);
+                CheckKept(app, StepSite(kOnMouseUpKeepsApplication));
+            },
+            this))
+        return true;
     EndPress();
     return true;
 }
@@ -370,26 +482,41 @@ Receiver* CastMember::StillListed(Receiver* receiver) {
 }
 
 bool CastMember::MouseDrag(int x, int y) {
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (_dragging) {
+        // The move tells OnMove and the dragging listener's OnDrag, which watch for themselves.
         if (!CallOut([&] { Move(x - _grabX, y - _grabY, true); }, this)) return true;
-        CallOutLast([&] { OnMouseDrag(x, y); });
+        CallOutLast([&] {
+            OnMouseDrag(x, y);
+            CheckKept(app, StepSite(kOnMouseDragKeepsApplication));
+        });
         return true;
     }
     if (_cast != nullptr && _cast->ModalDialogUp()) return true;
     const bool over = OnPixel(x, y);
     if (_trackState != 1 && over) {
         _trackState = 1;
-        CallOutLast([&] { OnMouseEnter(x, y); });
+        CallOutLast([&] {
+            OnMouseEnter(x, y);
+            CheckKept(app, StepSite(kOnMouseEnterKeepsApplication));
+        });
     } else if (_trackState == 1 && !over) {
         _trackState = 2;
-        CallOutLast([&] { OnMouseExit(x, y); });
+        CallOutLast([&] {
+            OnMouseExit(x, y);
+            CheckKept(app, StepSite(kOnMouseExitKeepsApplication));
+        });
     }
     return true;
 }
 
 bool CastMember::MouseMove(int x, int y, bool inside) {
     if (inside && !OnPixel(x, y)) return false;
-    CallOutLast([&] { OnMouseOver(x, y, inside); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    CallOutLast([&] {
+        OnMouseOver(x, y, inside);
+        CheckKept(app, StepSite(kOnMouseOverKeepsApplication));
+    });
     return true;
 }
 void CastMember::OnMouseEnter(int, int) {}
@@ -615,8 +742,14 @@ void CastMember::Move(int x, int y, bool notify) {
     Repaint();
     if (notify && !CallOut([&] { OnMove(x, y, false); }, this)) return;
     DraggingListener* listener = _draggingListener.get();
-    if (listener != nullptr && _cast != nullptr && _cast->GetDragObj() != nullptr)
-        CallOutLast([&] { listener->OnDrag(this); });
+    if (listener != nullptr && _cast != nullptr && _cast->GetDragObj() != nullptr) {
+        // Watched only while a drag is told: a move of the frame's own takes no watch.
+        const Lifeline::Watch app = WatchOf(Framework::GetApp());
+        CallOutLast([&] {
+            listener->OnDrag(this);
+            CheckKept(app, StepSite(kOnDragKeepsApplication));
+        });
+    }
 }
 
 void CastMember::MoveRel(int dx, int dy) { Move(GetX() + dx, GetY() + dy, true); }

@@ -1,7 +1,8 @@
 #include "stage/CastMemberTextInput.h"
 
-#include "media/Font.h"
+#include "app/Framework.h"
 #include "foundation/CallOut.h"
+#include "media/Font.h"
 #include "stage/KeyListener.h"
 
 #include <algorithm>
@@ -15,6 +16,14 @@ namespace {
 const Color kBlack(0, 0, 0, 255);
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+// The key listener may end the input, its cast or its screen, never the application: the
+// key's handling goes on after it (the text set, the cast's walk, the screen's script) on
+// what the application owns.
+constexpr const char* kInputQuitInstead =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+const StepRule kOnEnterKeyKeepsApplication{"KeyListener::OnEnterKey deleted the application", kInputQuitInstead};
+const StepRule kOnKeyDownKeepsApplication{"KeyListener::OnKeyDown deleted the application", kInputQuitInstead};
 
 }  // namespace
 
@@ -286,8 +295,16 @@ bool CastMemberTextInput::KeyDown(SDLKey key, SDLMod mod, unsigned short charact
         case SDLK_KP_ENTER:
             // Enter often ends the input (a name typed, the dialog closed): the key is taken
             // and nothing of the input is touched again.
-            if (KeyListener* listener = _keyListener.get())
-                if (!CallOut([&] { listener->OnEnterKey(this, CastMemberText::GetText()); }, this)) return true;
+            if (KeyListener* listener = _keyListener.get()) {
+                const Lifeline::Watch app = WatchOf(Framework::GetApp());
+                if (!CallOut(
+                        [&] {
+                            listener->OnEnterKey(this, CastMemberText::GetText());
+                            CheckKept(app, StepSite(kOnEnterKeyKeepsApplication));
+                        },
+                        this))
+                    return true;
+            }
             break;
         default: {
             const char ch = static_cast<char>(character & 0xFF);
@@ -302,7 +319,12 @@ bool CastMemberTextInput::KeyDown(SDLKey key, SDLMod mod, unsigned short charact
     TransformText(_editText);
     // The key is taken even when the game ends the input on hearing of the new text.
     if (!CallOut([&] { SetText(_editText); }, this)) return true;
-    if (KeyListener* listener = _keyListener.get())
-        CallOutLast([&] { listener->OnKeyDown(this, key, mod, character, alphanumeric, CastMemberText::GetText()); });
+    if (KeyListener* listener = _keyListener.get()) {
+        const Lifeline::Watch app = WatchOf(Framework::GetApp());
+        CallOutLast([&] {
+            listener->OnKeyDown(this, key, mod, character, alphanumeric, CastMemberText::GetText());
+            CheckKept(app, StepSite(kOnKeyDownKeepsApplication));
+        });
+    }
     return true;
 }
