@@ -2176,6 +2176,18 @@ extern "C" int SDL_Init(Uint32 flags) {
 
 extern "C" void SDL_Quit(void) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
+// The game's clock is a number the input moves, so a real wait on the main thread only costs
+// time: a keyframe splash that lets its sounds fade out sleeps a second at its end, and the
+// shell polls its loading threads every 20 ms. There a wait lasts a millisecond at most, long
+// enough for the other threads to move on (the polls still loop until those are done). SDL's
+// own threads, and the game's loading threads, keep their waits: the sound's pace is the
+// disk audio driver's.
+extern "C" void SDL_Delay(Uint32 ms) {
+    using Delay = void (*)(Uint32);
+    static const auto real = reinterpret_cast<Delay>(dlsym(RTLD_NEXT, "SDL_Delay"));
+    real(ms > 1 && OnMain() ? 1 : ms);
+}
+
 // The font engine too stays up, and a font closed is kept for the next open of its file at its
 // size: every game opens the same score of fonts, a fifth of a game's cost when opened anew. Each
 // open sets the font's style, so a kept font serves as a fresh one. Fonts open on loading

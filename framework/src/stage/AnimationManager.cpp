@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -34,10 +35,14 @@ namespace {
 // screen it sits on) is handed the alpha of both: a screen puts its own back before it paints
 // only when another screen's value is what the cast holds. A game that dims a cast itself,
 // through Cast::AdjustAlpha, keeps its dim. (The screen is kept as a number: it is only ever
-// compared, and may be gone.)
+// compared, and may be gone.) A record goes with its cast: a cast on its way out drops it
+// (ForgetCast), and one deleted with no screen left to tell is dropped at the next record
+// made, so that the table holds the casts that live, and a new cast made at a dead one's
+// address starts with no record of the other's.
 struct HandedAlpha {
     std::uintptr_t by;
     int alpha;
+    Lifeline::Watch cast;
 };
 
 std::unordered_map<const Cast*, HandedAlpha>& HandedAlphas() {
@@ -49,13 +54,21 @@ std::uintptr_t ScreenKey(const AnimationManager* screen) { return reinterpret_ca
 
 void HandAlpha(const AnimationManager* screen, Cast* cast, int alpha) {
     cast->AdjustAlpha(alpha);
-    HandedAlphas()[cast] = HandedAlpha{ScreenKey(screen), cast->GetAlpha()};
+    auto& handed = HandedAlphas();
+    auto it = handed.find(cast);
+    if (it == handed.end() || !it->second.cast.Alive()) {
+        for (auto i = handed.begin(); i != handed.end();) i = i->second.cast.Alive() ? std::next(i) : handed.erase(i);
+        it = handed.emplace(cast, HandedAlpha{0, 0, cast->Watched()}).first;
+    }
+    it->second.by = ScreenKey(screen);
+    it->second.alpha = cast->GetAlpha();
 }
 
 // Whether another screen's alpha is what the cast holds now.
 bool HandedByAnother(const AnimationManager* screen, const Cast* cast) {
     const auto it = HandedAlphas().find(cast);
-    return it != HandedAlphas().end() && it->second.by != ScreenKey(screen) && it->second.alpha == cast->GetAlpha();
+    return it != HandedAlphas().end() && it->second.cast.Alive() && it->second.by != ScreenKey(screen) &&
+           it->second.alpha == cast->GetAlpha();
 }
 
 // Which screen last took each cast's changes into its paint (kept as a number, like the
@@ -331,6 +344,7 @@ void AnimationManager::AddCast(Cast* cast) {
 
 void AnimationManager::ForgetCast(Cast* cast) {
     if (cast == nullptr) return;
+    HandedAlphas().erase(cast);
     _casts.erase(std::remove(_casts.begin(), _casts.end(), cast), _casts.end());
     if (_currentCast == cast) {
         _currentCast = nullptr;

@@ -384,37 +384,43 @@ std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
             auto past = [now](uint32_t start, int64_t time) {
                 return static_cast<int64_t>(static_cast<int32_t>(now - start)) > std::max<int64_t>(time, 0);
             };
-            const std::string who = Describe(m);
+            // Described only for a report: a frame checks every member, and a text for each
+            // cost more than the rest of the rule.
+            std::string described;
+            auto who = [&]() -> const std::string& {
+                if (described.empty()) described = Describe(m);
+                return described;
+            };
             if (m->*MemberFields::moving && !(m->*MemberFields::useSpeed) &&
                 past(m->*MemberFields::moveStart, m->*MemberFields::moveTime))
                 note(Overdue(m, kMove, m->*MemberFields::moveStart,
-                             Format("a move of %u ms has run its time and goes on: ", m->*MemberFields::moveTime) + who));
+                             Format("a move of %u ms has run its time and goes on: ", m->*MemberFields::moveTime) + who()));
             if ((m->*MemberFields::fadingIn || m->*MemberFields::fadingOut) &&
                 past(m->*MemberFields::fadeStart, m->*MemberFields::fadeTime))
                 note(Overdue(m, kFade, m->*MemberFields::fadeStart,
-                             Format("a fade of %u ms has run its time and goes on: ", m->*MemberFields::fadeTime) + who));
+                             Format("a fade of %u ms has run its time and goes on: ", m->*MemberFields::fadeTime) + who()));
             // A hidden member holds its scale and its turn where they are: they go on when it is shown.
             const bool shown = m->IsVisible();
             if (shown && m->*MemberFields::scaling && past(m->*MemberFields::scaleStart, m->*MemberFields::scaleTime))
                 note(Overdue(m, kScale, m->*MemberFields::scaleStart,
-                             Format("a scale of %d ms has run its time and goes on: ", m->*MemberFields::scaleTime) + who));
+                             Format("a scale of %d ms has run its time and goes on: ", m->*MemberFields::scaleTime) + who()));
             if (shown && m->*MemberFields::rotating && !(m->*MemberFields::continuous) &&
                 past(m->*MemberFields::rotationStart, m->*MemberFields::rotatingMills))
                 note(Overdue(m, kTurn, m->*MemberFields::rotationStart,
                              Format("a turn of %d ms has run its time and goes on: ", m->*MemberFields::rotatingMills) +
-                                 who));
+                                 who()));
             const int delay = m->*MemberFields::stateDelay;
             const int next = m->*MemberFields::nextState;
             if (delay >= 1 && past(m->*MemberFields::stateSince, delay - 1))
                 note(Overdue(m, kState, m->*MemberFields::stateSince,
-                             Format("a change to state %d after %d ms has not fired: ", next, delay) + who));
+                             Format("a change to state %d after %d ms has not fired: ", next, delay) + who()));
             else if (delay < 1 && next != -1)
                 note(Overdue(m, kState, m->*MemberFields::stateSince,
-                             Format("a change to state %d with a delay of %d ms never fires: ", next, delay) + who));
+                             Format("a change to state %d with a delay of %d ms never fires: ", next, delay) + who()));
             const int cue = m->*MemberFields::timeCueDelay;
             if (cue > 0 && (m->*MemberFields::cueListener) && past(m->*MemberFields::timeCueStart, cue - 1))
                 note(Overdue(m, kTimeCue, m->*MemberFields::timeCueStart,
-                             Format("a time cue after %d ms has not come: ", cue) + who));
+                             Format("a time cue after %d ms has not come: ", cue) + who()));
         }
     }
     _overdue.swap(_overdueNext);
