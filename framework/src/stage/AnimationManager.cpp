@@ -30,57 +30,65 @@
 
 namespace {
 
-// The alpha each cast was last handed by a screen, and which screen handed it. A cast has one
-// overlay, and a cast shown on two screens at once (a nested screen handed the cast of the
-// screen it sits on) is handed the alpha of both: a screen puts its own back before it paints
-// only when another screen's value is what the cast holds. A game that dims a cast itself,
-// through Cast::AdjustAlpha, keeps its dim. (The screen is kept as a number: it is only ever
-// compared, and may be gone.) A record goes with its cast: a cast on its way out drops it
-// (ForgetCast), and one deleted with no screen left to tell is dropped at the next record
-// made, so that the table holds the casts that live, and a new cast made at a dead one's
-// address starts with no record of the other's.
-struct HandedAlpha {
-    std::uintptr_t by;
-    int alpha;
+// What the screens did to each cast that one of them shows. A cast shown on two screens at
+// once (a nested screen handed the cast of the screen it sits on) has one overlay and one set
+// of marks of what changed in it (its dirty list, its members' dirty flags), so each screen
+// needs to know what the other did:
+//   - the alpha the cast was last handed, and by which screen: a screen puts its own back
+//     before it paints only when another screen's value is what the cast holds, so a game
+//     that dims a cast itself, through Cast::AdjustAlpha, keeps its dim;
+//   - which screen last took the cast's changes into its paint: the first screen to paint
+//     the cast spends its marks, and the other then repaints it whole.
+// The screens are kept as numbers: they are only ever compared, and may be gone. A record
+// goes with its cast: a cast on its way out drops it (ForgetCast), and one deleted with no
+// screen left to tell is dropped at the next record made, so that the table holds the casts
+// that live, and a new cast made at a dead one's address starts with no record of the other's.
+struct CastRecord {
+    std::uintptr_t alphaBy = 0;
+    int alpha = 0;
+    std::uintptr_t changesBy = 0;
     Lifeline::Watch cast;
 };
 
-std::unordered_map<const Cast*, HandedAlpha>& HandedAlphas() {
-    static auto* handed = new std::unordered_map<const Cast*, HandedAlpha>;
-    return *handed;
+std::unordered_map<const Cast*, CastRecord>& CastRecords() {
+    static auto* records = new std::unordered_map<const Cast*, CastRecord>;
+    return *records;
+}
+
+CastRecord& RecordOf(Cast* cast) {
+    auto& records = CastRecords();
+    auto it = records.find(cast);
+    if (it == records.end() || !it->second.cast.Alive()) {
+        for (auto i = records.begin(); i != records.end();) i = i->second.cast.Alive() ? std::next(i) : records.erase(i);
+        CastRecord fresh;
+        fresh.cast = cast->Watched();
+        it = records.insert_or_assign(cast, fresh).first;
+    }
+    return it->second;
 }
 
 std::uintptr_t ScreenKey(const AnimationManager* screen) { return reinterpret_cast<std::uintptr_t>(screen); }
 
 void HandAlpha(const AnimationManager* screen, Cast* cast, int alpha) {
     cast->AdjustAlpha(alpha);
-    auto& handed = HandedAlphas();
-    auto it = handed.find(cast);
-    if (it == handed.end() || !it->second.cast.Alive()) {
-        for (auto i = handed.begin(); i != handed.end();) i = i->second.cast.Alive() ? std::next(i) : handed.erase(i);
-        it = handed.emplace(cast, HandedAlpha{0, 0, cast->Watched()}).first;
-    }
-    it->second.by = ScreenKey(screen);
-    it->second.alpha = cast->GetAlpha();
+    CastRecord& record = RecordOf(cast);
+    record.alphaBy = ScreenKey(screen);
+    record.alpha = cast->GetAlpha();
 }
 
 // Whether another screen's alpha is what the cast holds now.
 bool HandedByAnother(const AnimationManager* screen, const Cast* cast) {
-    const auto it = HandedAlphas().find(cast);
-    return it != HandedAlphas().end() && it->second.cast.Alive() && it->second.by != ScreenKey(screen) &&
-           it->second.alpha == cast->GetAlpha();
+    const auto it = CastRecords().find(cast);
+    return it != CastRecords().end() && it->second.cast.Alive() && it->second.alphaBy != 0 &&
+           it->second.alphaBy != ScreenKey(screen) && it->second.alpha == cast->GetAlpha();
 }
 
-// Which screen last took each cast's changes into its paint (kept as a number, like the
-// alpha's giver). A cast keeps one set of marks of what changed in it (its dirty list, its
-// members' dirty flags), and the first screen to paint the cast takes them: a cast shown on
-// two screens at once would show a change on one screen only. Answers whether another
-// screen took them since this one last did, and records this one.
-bool ChangesTakenByAnother(const AnimationManager* screen, const Cast* cast) {
-    static auto* takenBy = new std::unordered_map<const Cast*, std::uintptr_t>;
-    std::uintptr_t& by = (*takenBy)[cast];
-    const bool another = by != 0 && by != ScreenKey(screen);
-    by = ScreenKey(screen);
+// Whether another screen took the cast's changes into its paint since this one last did;
+// records this one as the last.
+bool ChangesTakenByAnother(const AnimationManager* screen, Cast* cast) {
+    CastRecord& record = RecordOf(cast);
+    const bool another = record.changesBy != 0 && record.changesBy != ScreenKey(screen);
+    record.changesBy = ScreenKey(screen);
     return another;
 }
 
@@ -344,7 +352,7 @@ void AnimationManager::AddCast(Cast* cast) {
 
 void AnimationManager::ForgetCast(Cast* cast) {
     if (cast == nullptr) return;
-    HandedAlphas().erase(cast);
+    CastRecords().erase(cast);
     _casts.erase(std::remove(_casts.begin(), _casts.end(), cast), _casts.end());
     if (_currentCast == cast) {
         _currentCast = nullptr;
