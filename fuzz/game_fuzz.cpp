@@ -565,6 +565,13 @@ void StateEntered(const CastMember* sprite, int state) {
         if (e.sprite == sprite && e.script == nullptr) tyvo::test::StateBegins(e.command, state);
 }
 
+// A step of a sprite's blink has shown or hidden it: a Show or Hide given to it before
+// (at a depth of at most the blink step's own) held until then.
+void BlinkStepped(const CastMember* sprite, int depth) {
+    for (Expected& e : g_expected)
+        if (e.sprite == sprite && e.script == nullptr && e.depth <= depth) tyvo::test::BlinkShowsOrHides(e.command);
+}
+
 bool Present(const Ctx& c, int v);
 void Delete(const Ctx& c, int v);
 void Command(const Ctx& c, size_t slot);
@@ -737,7 +744,15 @@ public:
         const Step step;                              \
         /* The state script has fired: the state it runs is the one it reads. */ \
         if constexpr (std::string_view(#name) == "DoState") StateEntered(this, this->GetState()); \
-        Base::name args;                              \
+        if constexpr (std::string_view(#name) == "DoBlinkState") {                  \
+            /* A blink step shows or hides the sprite, whatever the game said before. */ \
+            const bool shownBefore = this->IsVisible();                             \
+            const int depth = g_depth;                                              \
+            Base::name args;                                                        \
+            if (life.Alive() && this->IsVisible() != shownBefore) BlinkStepped(this, depth); \
+        } else {                                                                    \
+            Base::name args;                                                        \
+        }                                                                           \
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
     }
 #define TYVO_BOOL(name, params, args)                 \

@@ -306,6 +306,68 @@ TEST_F(CommandInHook, StateAskedForFromTheScreensScriptRunsThenGoesItsOwnWay) {
     mgr->SetScript(nullptr);
 }
 
+// A Show or Hide given to a blinking sprite from the screen's script: the blink's next step
+// shows or hides the sprite in that frame's animation, as a blink does. The oracle hears
+// the step in the sprite's DoBlinkState; a sprite that does not blink keeps the command.
+TEST_F(CommandInHook, ShowOrHideOfABlinkingSpriteHoldsUntilTheBlinksNextStep) {
+    struct Blinking : InputProbe {
+        explicit Blinking(Cast* cast) : InputProbe(cast, 100, 100, 40, 40, 5, "b") {}
+        void DoBlinkState(int state) override {
+            const bool shown = IsVisible();
+            InputProbe::DoBlinkState(state);
+            if (given && IsVisible() != shown) tyvo::test::BlinkShowsOrHides(*given);
+        }
+        std::optional<GivenCommand> given;
+    };
+    struct ScreenScript : Script {
+        using Script::Script;
+        void DoScript(unsigned int now) override {
+            Script::DoScript(now);
+            if (give) std::exchange(give, nullptr)();
+        }
+        std::function<void()> give;
+    };
+    struct Case {
+        const char* name;
+        bool blinks;
+        GivenCommand::Kind kind;
+        bool shown;  // after the frame
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"hidden while a blink has it hidden, shown at the blink's end of the off time", true, GivenCommand::Hide,
+         true, ""},
+        {"shown between blinks, hidden by the next blink", true, GivenCommand::Show, false, ""},
+        {"hidden with no blink", false, GivenCommand::Hide, false, ""},
+    };
+    ScreenScript screen(clock);
+    mgr->SetScript(&screen);
+    uint32_t t = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* s = new Blinking(cast);
+        s->SetBlinkRate(100, 100);
+        At(t += 20);
+        if (c.blinks) {
+            s->Blink(3);
+            At(t += 20);  // the blink starts
+            At(t += 20);  // hidden: the off time runs
+            if (c.kind == GivenCommand::Show) At(t += 100);  // shown: the on time runs
+            ASSERT_EQ(s->IsVisible(), c.kind == GivenCommand::Show);
+        }
+        screen.give = [s, &c] {
+            s->given = GivenCommand(c.kind);
+            s->Show(c.kind == GivenCommand::Show);
+        };
+        At(t += 110);  // the script's hook gives the command; the blink's next step is due
+        EXPECT_EQ(s->IsVisible(), c.shown);
+        EXPECT_EQ(CommandShows(s, *s->given), c.answer);
+        cast->SafeDelete(s);
+        At(t += 20);
+    }
+    mgr->SetScript(nullptr);
+}
+
 // The oracle itself: each command given outside any hook shows in the state at once, and
 // a command the state does not show is named with what the state shows instead.
 TEST_F(CommandInHook, OracleReadsEachCommandFromTheState) {

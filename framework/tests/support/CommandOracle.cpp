@@ -70,6 +70,10 @@ void StateBegins(GivenCommand& command, int state) {
     if (command.kind == GivenCommand::ChangeState && command.state == state) command.ran = true;
 }
 
+void BlinkShowsOrHides(GivenCommand& command) {
+    if (command.kind == GivenCommand::Show || command.kind == GivenCommand::Hide) command.ran = true;
+}
+
 std::string CommandShows(CastMember* s, const GivenCommand& c) {
     std::ostringstream why;
     why << CommandName(c.kind) << ": ";
@@ -148,11 +152,11 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             return why.str();
         }
         case GivenCommand::Show:
-            if (s->*Fields::visible || s->GetCast() == nullptr || s->GetRect().IsEmpty()) return "";
+            if (s->*Fields::visible || c.ran || s->GetCast() == nullptr || s->GetRect().IsEmpty()) return "";
             why << "the sprite is hidden";
             return why.str();
         case GivenCommand::Hide:
-            if (!(s->*Fields::visible)) return "";
+            if (!(s->*Fields::visible) || c.ran) return "";
             why << "the sprite is shown";
             return why.str();
         case GivenCommand::SetCast:

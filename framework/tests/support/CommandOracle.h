@@ -28,8 +28,9 @@ struct GivenCommand {
         ChangeState,      // state as the sprite's state (unless its state lock is set, or the
                           // sprite has run that state since: see StateBegins)
         CancelDragging,   // no drag, and the cast holds none of this sprite
-        Show,             // shown (unless it has no cast or an empty rectangle)
-        Hide,             // hidden
+        Show,             // shown (unless it has no cast or an empty rectangle, or its blink has
+                          // hidden it since: see BlinkShowsOrHides)
+        Hide,             // hidden (unless its blink has shown it since)
         SetCast,          // in cast (null: in none)
     };
     explicit GivenCommand(Kind kind) : kind(kind) {}
@@ -40,7 +41,9 @@ struct GivenCommand {
     int state = 0;
     std::string frames;
     Cast* cast = nullptr;
-    bool ran = false;  // ChangeState: the sprite's DoState has begun the state since it was given
+    // Since the command was given: ChangeState, the sprite's DoState has begun the state;
+    // Show and Hide, the sprite's blink has shown or hidden it.
+    bool ran = false;
 };
 
 // Call as a sprite's DoState(state) begins, for each command given to it before: a
@@ -49,6 +52,10 @@ struct GivenCommand {
 // runs), and the state it leaves reads just as it would had a step put another state in
 // place of the command before it ran: only the DoState hook tells the two apart.
 void StateBegins(GivenCommand& command, int state);
+// Call when a step of a sprite's blink (its DoBlinkState) has shown or hidden it, for each
+// Show or Hide given to it before: a running blink shows and hides its sprite in turn, and
+// a game's Show or Hide holds only until the blink's next step.
+void BlinkShowsOrHides(GivenCommand& command);
 
 // The name of a command, for messages ("ScaleTo", "FadeIn", ...).
 const char* CommandName(GivenCommand::Kind kind);
