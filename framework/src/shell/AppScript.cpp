@@ -322,11 +322,19 @@ bool AppScript::KeepAwaitedFade() {
 }
 
 bool AppScript::GoOnAsFaded(int kind) {
+    // The cue stands for the current state's own fade: Cue takes it only as such.
     _awaitedFade = AwaitedFade();
-    return CallOut([&] { Cue(nullptr, kind, 0); }, this);
+    _awaitedFade.state = GetState();
+    if (!CallOut([&] { Cue(nullptr, kind, 0); }, this)) return false;
+    // A game's Cue that keeps the cue to itself leaves no fade to wait for either.
+    _awaitedFade = AwaitedFade();
+    return true;
 }
 
-int AppScript::MenuFadeTime() { return _menuConfig != nullptr ? _menuConfig->fadeTime : 0; }
+int AppScript::MenuFadeTime() {
+    const ConfigFileMenu* menu = LoadedMenu();
+    return menu != nullptr ? menu->fadeTime : 0;
+}
 
 int AppScript::SplashFadeTime() { return _splashConfig != nullptr ? _splashConfig->fadeTime : 0; }
 
@@ -356,7 +364,7 @@ bool AppScript::CollectUpdater() {
 }
 
 bool AppScript::ExamineUpdaterResponse() {
-    if (NoMenu() || _menuConfig == nullptr) return true;
+    if (NoMenu() || LoadedMenu() == nullptr) return true;
     const std::string& r = _updaterResponse;
     if (r.find("promo*") != std::string::npos) {
         if (r != _menuConfig->promo) {
@@ -405,7 +413,7 @@ bool AppScript::DropConnectDialogs() {
 }
 
 bool AppScript::ShowNewsLines() {
-    if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return true;
+    if (LoadedMenu() == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return true;
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
     // Letting a line go may reach the game (its hover ended), which may end the shell or
@@ -468,7 +476,11 @@ void AppScript::WaitOnThreads() {
 
 void AppScript::Cue(CastMember*, int kind, int) {
     const int state = GetState();
-    if (state == _awaitedFade.state && kind == AwaitedCue(state)) _awaitedFade = AwaitedFade();
+    // A fade's end moves the shell on only from the state that started that fade and waits
+    // for it. The end of an earlier state's fade (the splash still fading out when the game
+    // asks for its way back to the menu) would otherwise pass over a state that has not run.
+    if (state != _awaitedFade.state || kind != AwaitedCue(state)) return;
+    _awaitedFade = AwaitedFade();
     if (kind == 7) {
         if (state == SHELL_MENU_BUILD) ChangeState(SHELL_GAME_LOADING_THREAD);
         return;
@@ -687,7 +699,7 @@ void AppScript::DoState(int state) {
             break;
         case SHELL_MENU_FADE_OUT:
             if (manager != nullptr) manager->SetMasterInput(false);
-            if (_menuConfig != nullptr) {
+            if (LoadedMenu() != nullptr) {
                 if (!FadeScreen(false, MenuFadeTime())) return;
                 Music::FadeOut(MenuFadeTime());
             } else {
@@ -918,7 +930,7 @@ void AppScript::ButtonClicked(int id, int button) {
             break;
         }
         case 16: {
-            const std::string promo = _menuConfig != nullptr ? _menuConfig->promo : std::string();
+            const std::string promo = LoadedMenu() != nullptr ? _menuConfig->promo : std::string();
             CallOutLast([&] { ShowUpdaterDialog(promo); });
             break;
         }
@@ -1018,7 +1030,7 @@ void AppScript::CreateSplashObjects() {}
 void AppScript::DeleteSplashObjects() {}
 
 void AppScript::CreateMenuObjects() {
-    if (_quitButton != nullptr || _menuConfig == nullptr) return;
+    if (_quitButton != nullptr || LoadedMenu() == nullptr) return;
     ConfigFileMenu* menu = _menuConfig;
     const int starts = std::min(menu->numStartButtons, static_cast<int>(menu->startButtons.size()));
     for (int i = 0; i < starts && i < 10; ++i) {
@@ -1123,7 +1135,7 @@ void AppScript::CreateMenuObjects() {
 }
 
 void AppScript::CreateMenuAnimations(int state) {
-    if (_menuConfig == nullptr) return;
+    if (LoadedMenu() == nullptr) return;
     const std::vector<Anim*>& anims = _menuConfig->anims;
     for (int i = 0; i < _menuConfig->numAnims && i < static_cast<int>(anims.size()); ++i) {
         Anim* a = anims[static_cast<size_t>(i)];
@@ -1258,7 +1270,7 @@ void AppScript::UpdatePlayerRating(int rating) {
 }
 
 void AppScript::ShowOptions() {
-    if (_optionsConfig == nullptr || _framework == nullptr) {
+    if (!_menuResourcesLoaded || _optionsConfig == nullptr || _framework == nullptr) {
         DebugVar2(DEBUG_INFO, "Options requested before the menu resources loaded: no options dialog");
         return;
     }
@@ -1290,7 +1302,7 @@ void AppScript::ShowPlayAsDialog(int) {
         Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
         if (!CallOut([&] { owner->SafeDelete(old); }, this)) return;
     }
-    if (_playAsConfig == nullptr || _playersConfig == nullptr) {
+    if (!_menuResourcesLoaded || _playAsConfig == nullptr || _playersConfig == nullptr) {
         DebugVar2(DEBUG_INFO, "The play-as dialog needs the menu resources and the player list; not shown");
         return;
     }
@@ -1308,8 +1320,9 @@ void AppScript::ShowRules() {
     // shown before goes with a plain delete whether it is up, fading or closed.
     delete _rulesDialog;
     _rulesDialog = nullptr;
-    // Before the menu resources have loaded there is no layout to build from.
-    if (_rulesConfig == nullptr) return;
+    // Before the menu resources have loaded there is no layout to build from (the loading
+    // thread may still be writing it).
+    if (!_menuResourcesLoaded || _rulesConfig == nullptr) return;
     auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
     _rulesDialog = dialog;
     if (!CallOut([&] { dialog->Init(_rulesConfig, "dialog"); }, this, dialog)) return;
@@ -1404,14 +1417,14 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
         _updateURL = field(s1, s2);
         if (s3 != npos) message = field(s2, s3);
         if (HandleUpdate(_updateRequired, message, _updateURL)) return;
-        if (message.size() <= 4 && _menuConfig != nullptr)
+        if (message.size() <= 4 && LoadedMenu() != nullptr)
             message = _updateRequired ? _menuConfig->newerVersionRequiredText : _menuConfig->newerVersionText;
     } else {
         message = field(s1, s2);
         _updateURL = field(s2, s3);
     }
     Cast* cast = GetCast();
-    if (_menuConfig == nullptr || cast == nullptr) {
+    if (LoadedMenu() == nullptr || cast == nullptr) {
         DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: no menu configuration or screen yet; notice %d not shown", id);
         return;
     }

@@ -316,7 +316,10 @@ private:
     // What the fade's cue would have done, without a fade: the cue is handed to Cue.
     // False when the game ended the shell there.
     [[nodiscard]] bool GoOnAsFaded(int kind);
-    // The menu configuration's fade time, 0 without one.
+    // The menu configuration once the menu loading has finished building it, else null:
+    // until _menuResourcesLoaded is seen the loading thread may still be writing it.
+    ConfigFileMenu* LoadedMenu() const { return _menuResourcesLoaded ? _menuConfig : nullptr; }
+    // The menu configuration's fade time, 0 without one (or before it is built).
     int MenuFadeTime();
     int SplashFadeTime();
     bool NoMenu();
