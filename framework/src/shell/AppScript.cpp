@@ -280,10 +280,9 @@ void AppScript::ReleaseDialog(D*& dialog) {
 
 // ---- Helpers ---------------------------------------------------------------------------
 
-bool AppScript::FadeScreen(bool in, int ms, bool force) {
+bool AppScript::FadeScreen(int state, bool in, int ms, bool force) {
     AnimationManager* manager = PrimaryOf(_framework);
     if (manager == nullptr) return true;
-    const int state = GetState();
     const bool awaited = AwaitedCue(state) == (in ? 7 : 8);
     // Recorded first: a screen already at the target cues at once, from inside the call.
     if (awaited) _awaitedFade = AwaitedFade{state, in, ms, force, false};
@@ -297,7 +296,7 @@ bool AppScript::FadeScreen(bool in, int ms, bool force) {
     if (taken || !awaited) return true;
     // Refused (a transition holds the screen): no cue will come for this request.
     _awaitedFade.lost = true;
-    if (state == SHELL_QUIT_FADE) return GoOnAsFaded(8);
+    if (state == SHELL_QUIT_FADE) return GoOnAsFaded(state, 8);
     return true;
 }
 
@@ -315,16 +314,18 @@ bool AppScript::KeepAwaitedFade() {
     if (manager->PreventFades() || (!manager->FadingIn() && !manager->FadingOut())) _awaitedFade.lost = true;
     if (!_awaitedFade.lost) return true;
     // A quit does not wait on a game's transitions, which may follow one another for ever.
-    if (_awaitedFade.state == SHELL_QUIT_FADE) return GoOnAsFaded(8);
+    if (_awaitedFade.state == SHELL_QUIT_FADE) return GoOnAsFaded(SHELL_QUIT_FADE, 8);
     if (manager->PreventFades()) return true;
     const AwaitedFade again = _awaitedFade;
-    return FadeScreen(again.in, again.ms, again.force);
+    return FadeScreen(again.state, again.in, again.ms, again.force);
 }
 
-bool AppScript::GoOnAsFaded(int kind) {
-    // The cue stands for the current state's own fade: Cue takes it only as such.
+bool AppScript::GoOnAsFaded(int state, int kind) {
     _awaitedFade = AwaitedFade();
-    _awaitedFade.state = GetState();
+    // The game has asked for another state meanwhile: nothing goes on from this one.
+    if (GetState() != state) return true;
+    // The cue stands for the state's own fade: Cue takes it only as such.
+    _awaitedFade.state = state;
     if (!CallOut([&] { Cue(nullptr, kind, 0); }, this)) return false;
     // A game's Cue that keeps the cue to itself leaves no fade to wait for either.
     _awaitedFade = AwaitedFade();
@@ -559,7 +560,7 @@ void AppScript::DoState(int state) {
         case SHELL_SPLASH_FADE_IN:
             if (!ShellHook(Self(), _framework, StepSite("AppScript::CreateSplashObjects deleted the application", kApplicationKept),
                            [&] { CreateSplashObjects(); })) return;
-            if (!FadeScreen(true, SplashFadeTime())) return;
+            if (!FadeScreen(state, true, SplashFadeTime())) return;
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
             break;
@@ -572,7 +573,7 @@ void AppScript::DoState(int state) {
                 ChangeState(SHELL_CONNECTION);
                 break;
             }
-            if (!FadeScreen(false, SplashFadeTime())) return;
+            if (!FadeScreen(state, false, SplashFadeTime())) return;
             Music::FadeOut(SplashFadeTime());
             break;
         case SHELL_CONNECTION: {
@@ -620,7 +621,7 @@ void AppScript::DoState(int state) {
             }
             if (MultiplayerGame()) {
                 if (!DropConnectDialogs()) return;
-                if (!FadeScreen(false, SplashFadeTime())) return;
+                if (!FadeScreen(state, false, SplashFadeTime())) return;
                 Music::FadeOut(SplashFadeTime());
             }
             break;
@@ -659,7 +660,7 @@ void AppScript::DoState(int state) {
                 // begins: the state stops there.
                 if (!ShellHook(Self(), _framework, StepSite("AppScript::StartMenuMusic deleted the application", kApplicationKept),
                                [&] { StartMenuMusic(); })) return;
-                if (!FadeScreen(true, MenuFadeTime())) return;
+                if (!FadeScreen(state, true, MenuFadeTime())) return;
             }
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             _returningToMenu = false;
@@ -700,11 +701,11 @@ void AppScript::DoState(int state) {
         case SHELL_MENU_FADE_OUT:
             if (manager != nullptr) manager->SetMasterInput(false);
             if (LoadedMenu() != nullptr) {
-                if (!FadeScreen(false, MenuFadeTime())) return;
+                if (!FadeScreen(state, false, MenuFadeTime())) return;
                 Music::FadeOut(MenuFadeTime());
             } else {
                 // No menu to fade (a game that builds none): no cue would ever come.
-                if (!GoOnAsFaded(8)) return;
+                if (!GoOnAsFaded(state, 8)) return;
             }
             break;
         case SHELL_GAME_CAST:
@@ -741,7 +742,7 @@ void AppScript::DoState(int state) {
             if (manager != nullptr) {
                 manager->SetMasterInput(false);
                 manager->SetFadePriority(-2);
-                if (!FadeScreen(false, MenuFadeTime(), true)) return;
+                if (!FadeScreen(state, false, MenuFadeTime(), true)) return;
             }
             break;
         case SHELL_MENU_CAST:
@@ -764,7 +765,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_QUIT_FADE);
             break;
         case SHELL_QUIT_FADE:
-            if (!FadeScreen(false, MenuFadeTime())) return;
+            if (!FadeScreen(state, false, MenuFadeTime())) return;
             break;
         case SHELL_QUIT:
             // The game may delete the shell as soon as it hears of the quit.
@@ -1270,7 +1271,7 @@ void AppScript::UpdatePlayerRating(int rating) {
 }
 
 void AppScript::ShowOptions() {
-    if (!_menuResourcesLoaded || _optionsConfig == nullptr || _framework == nullptr) {
+    if (!MenuBuildSettled() || _optionsConfig == nullptr || _framework == nullptr) {
         DebugVar2(DEBUG_INFO, "Options requested before the menu resources loaded: no options dialog");
         return;
     }
@@ -1302,7 +1303,7 @@ void AppScript::ShowPlayAsDialog(int) {
         Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
         if (!CallOut([&] { owner->SafeDelete(old); }, this)) return;
     }
-    if (!_menuResourcesLoaded || _playAsConfig == nullptr || _playersConfig == nullptr) {
+    if (!MenuBuildSettled() || _playAsConfig == nullptr || _playersConfig == nullptr) {
         DebugVar2(DEBUG_INFO, "The play-as dialog needs the menu resources and the player list; not shown");
         return;
     }
@@ -1322,7 +1323,7 @@ void AppScript::ShowRules() {
     _rulesDialog = nullptr;
     // Before the menu resources have loaded there is no layout to build from (the loading
     // thread may still be writing it).
-    if (!_menuResourcesLoaded || _rulesConfig == nullptr) return;
+    if (!MenuBuildSettled() || _rulesConfig == nullptr) return;
     auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
     _rulesDialog = dialog;
     if (!CallOut([&] { dialog->Init(_rulesConfig, "dialog"); }, this, dialog)) return;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,11 +19,18 @@ class StaleCueShell : public RecordingShell<> {
 public:
     using RecordingShell<>::RecordingShell;
     bool MultiplayerGame() override { return network; }
+    // A game that asks for its next state as a state begins, before the shell's own work.
+    void DoState(int state) override {
+        if (state == askFrom) ChangeState(ask, 400);
+        RecordingShell<>::DoState(state);
+    }
     void InitGame() override {
         RecordingShell<>::InitGame();
         _framework->primaryManager->SetMasterAlpha(255);
     }
     bool network = false;
+    int askFrom = -1;
+    int ask = -1;
 };
 
 // Where the fade runs from: the splash (resting in state 2) or the game (state 100).
@@ -33,38 +39,31 @@ enum class From { Splash, Game };
 struct StaleCueCase {
     const char* name;
     From from;
-    // Starts the earlier state's fade (200 ms) and runs the frame that begins it.
-    std::function<void(StaleCueShell*, ShellGame*)> startFade;
-    int state;  // asked for by the game while that fade runs; it waits for a cue of its own
-    int next;   // where its own cue leads
+    int fading;  // the earlier state, whose fade (200 ms) runs
+    int state;   // asked for by the game while that fade runs; it waits for a cue of its own
+    int next;    // where its own cue leads
     bool network;
+    // Asked for as the earlier state begins, before that state starts its fade (else once
+    // the fade runs).
+    bool askedAsTheFadingStateBegins = false;
 };
 
 void PrintTo(const StaleCueCase& c, std::ostream* out) { *out << c.name; }
 
-void SplashFadeOut(StaleCueShell* s, ShellGame* app) {
-    s->ChangeState(SHELL_SPLASH_FADE_OUT);
-    app->Frame();
-}
-
-void SplashFadeIn(StaleCueShell* s, ShellGame* app) {
-    app->primaryManager->SetMasterAlpha(0);
-    s->ChangeState(SHELL_SPLASH_FADE_IN);
-    app->Frame();
-}
-
-void BackToMenuFade(StaleCueShell* s, ShellGame* app) {
-    s->ChangeState(SHELL_BACK_TO_MENU);
-    app->Frame();
-}
-
 const StaleCueCase kStaleCueCases[] = {
-    {"BackToTheMenuDuringTheSplashFadeOut", From::Splash, SplashFadeOut, SHELL_BACK_TO_MENU, SHELL_MENU_CAST, false},
-    {"QuitFadeDuringTheSplashFadeOut", From::Splash, SplashFadeOut, SHELL_QUIT_FADE, SHELL_QUIT, false},
-    {"MenuFadeOutDuringTheSplashFadeOut", From::Splash, SplashFadeOut, SHELL_MENU_FADE_OUT, SHELL_GAME_CAST, false},
-    {"MenuBuildDuringTheSplashFadeIn", From::Splash, SplashFadeIn, SHELL_MENU_BUILD, SHELL_GAME_LOADING_THREAD, false},
-    {"SplashFadeOutDuringTheWayBack", From::Game, BackToMenuFade, SHELL_SPLASH_FADE_OUT, SHELL_MENU_BUILD, false},
-    {"ConnectionDuringTheWayBack", From::Game, BackToMenuFade, SHELL_CONNECTION, SHELL_MENU_BUILD, true},
+    {"BackToTheMenuDuringTheSplashFadeOut", From::Splash, SHELL_SPLASH_FADE_OUT, SHELL_BACK_TO_MENU, SHELL_MENU_CAST,
+     false},
+    {"QuitFadeDuringTheSplashFadeOut", From::Splash, SHELL_SPLASH_FADE_OUT, SHELL_QUIT_FADE, SHELL_QUIT, false},
+    {"MenuFadeOutDuringTheSplashFadeOut", From::Splash, SHELL_SPLASH_FADE_OUT, SHELL_MENU_FADE_OUT, SHELL_GAME_CAST,
+     false},
+    {"MenuBuildDuringTheSplashFadeIn", From::Splash, SHELL_SPLASH_FADE_IN, SHELL_MENU_BUILD, SHELL_GAME_LOADING_THREAD,
+     false},
+    {"SplashFadeOutDuringTheWayBack", From::Game, SHELL_BACK_TO_MENU, SHELL_SPLASH_FADE_OUT, SHELL_MENU_BUILD, false},
+    {"ConnectionDuringTheWayBack", From::Game, SHELL_BACK_TO_MENU, SHELL_CONNECTION, SHELL_MENU_BUILD, true},
+    {"BackToTheMenuAskedAsTheSplashFadeOutBegins", From::Splash, SHELL_SPLASH_FADE_OUT, SHELL_BACK_TO_MENU,
+     SHELL_MENU_CAST, false, true},
+    {"MenuBuildAskedAsTheSplashFadeInBegins", From::Splash, SHELL_SPLASH_FADE_IN, SHELL_MENU_BUILD,
+     SHELL_GAME_LOADING_THREAD, false, true},
 };
 
 class ShellStaleFadeCue : public ShellTest, public ::testing::WithParamInterface<StaleCueCase> {};
@@ -90,12 +89,19 @@ TEST_P(ShellStaleFadeCue, AskedForStateRunsBeforeItsCueLeadsOn) {
         ASSERT_TRUE(RunUntil(s, SHELL_GAME_FIRST));
     }
     for (int i = 0; i < 6; ++i) app->Frame();  // every fade of the road has ended
-    c.startFade(s, app.get());
+    if (c.askedAsTheFadingStateBegins) {
+        s->askFrom = c.fading;
+        s->ask = c.state;
+    }
+    // The earlier state's fade, begun in the frame that runs the state.
+    if (c.fading == SHELL_SPLASH_FADE_IN) app->primaryManager->SetMasterAlpha(0);
+    s->ChangeState(c.fading);
+    app->Frame();
     ASSERT_TRUE(app->primaryManager->FadingIn() || app->primaryManager->FadingOut());
     s->trace.clear();
     // Asked for later than the running fade ends: its cue arrives while the state waits
     // to run.
-    s->ChangeState(c.state, 400);
+    if (!c.askedAsTheFadingStateBegins) s->ChangeState(c.state, 400);
     for (int i = 0; i < 40; ++i) app->Frame();
     // Where each was first entered (the trace's length when never).
     const auto ran = std::find(s->trace.begin(), s->trace.end(), c.state) - s->trace.begin();
