@@ -394,14 +394,15 @@ def seeds():
     out["store-loader"] = g
     # The game asks for the way back to the menu, or for the menu's fade-out, while the
     # splash fade-out runs, in a long frame in whose fade step that fade ends: its end cue
-    # must not pass over the state asked for. With the menu loading on a thread, the way
-    # back is asked for while the thread builds the menu's settings, whose fade time that
-    # state reads.
+    # must not pass over the state asked for (with the menu loading on a thread too).
     for name, setup, state in (("back-to-menu-during-splash-fade", 0, BACK_TO_MENU),
                                ("menu-fade-out-during-splash-fade", 0, MENU_FADE_OUT),
-                               ("back-to-menu-while-the-menu-loads", 1, BACK_TO_MENU)):
+                               ("back-to-menu-during-splash-fade-menu-thread", 1, BACK_TO_MENU)):
         g = Game(setup=setup).wait(5)
         out[name] = g.frame(step=2, answer=1, answers=[200, SHELL_STATE, state, 99]).wait(menu)
+    # The way back to the menu asked for while the menu waits for its loading thread, which
+    # is still building the menu's settings, whose fade time that state reads.
+    out["back-to-menu-while-the-menu-loads"] = Game(setup=1).wait(12).command(1, SHELL_STATE, BACK_TO_MENU, 0).wait(menu)
     return out
 
 
