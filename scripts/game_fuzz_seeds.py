@@ -52,7 +52,7 @@ SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
 CANCEL_DRAG, FADE_HIDE, DELETE_TRANSITION, MORE_CONTROLS = 49, 50, 51, 52
 TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED, ADD_TEXT, STORE_LOADER = 53, 54, 55, 56, 57
 # Shell states a SHELL_STATE command picks (modulo 10).
-BACK_TO_MENU = 1
+BACK_TO_MENU, MENU_FADE_OUT = 1, 7
 # Set-up bits.
 NO_SPLASH_FADE, KEYFRAME_SHELL = 4, 0x50
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
@@ -392,6 +392,17 @@ def seeds():
     for i in range(6):
         g.command(1, STORE_LOADER, i % 2).wait(3)
     out["store-loader"] = g
+    # The game asks for the way back to the menu, or for the menu's fade-out, while the
+    # splash fade-out runs, in a long frame in whose fade step that fade ends: its end cue
+    # must not pass over the state asked for (with the menu loading on a thread too).
+    for name, setup, state in (("back-to-menu-during-splash-fade", 0, BACK_TO_MENU),
+                               ("menu-fade-out-during-splash-fade", 0, MENU_FADE_OUT),
+                               ("back-to-menu-during-splash-fade-menu-thread", 1, BACK_TO_MENU)):
+        g = Game(setup=setup).wait(5)
+        out[name] = g.frame(step=2, answer=1, answers=[200, SHELL_STATE, state, 99]).wait(menu)
+    # The way back to the menu asked for while the menu waits for its loading thread, which
+    # is still building the menu's settings, whose fade time that state reads.
+    out["back-to-menu-while-the-menu-loads"] = Game(setup=1).wait(12).command(1, SHELL_STATE, BACK_TO_MENU, 0).wait(menu)
     return out
 
 

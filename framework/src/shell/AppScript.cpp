@@ -280,10 +280,9 @@ void AppScript::ReleaseDialog(D*& dialog) {
 
 // ---- Helpers ---------------------------------------------------------------------------
 
-bool AppScript::FadeScreen(bool in, int ms, bool force) {
+bool AppScript::FadeScreen(int state, bool in, int ms, bool force) {
     AnimationManager* manager = PrimaryOf(_framework);
     if (manager == nullptr) return true;
-    const int state = GetState();
     const bool awaited = AwaitedCue(state) == (in ? 7 : 8);
     // Recorded first: a screen already at the target cues at once, from inside the call.
     if (awaited) _awaitedFade = AwaitedFade{state, in, ms, force, false};
@@ -297,7 +296,7 @@ bool AppScript::FadeScreen(bool in, int ms, bool force) {
     if (taken || !awaited) return true;
     // Refused (a transition holds the screen): no cue will come for this request.
     _awaitedFade.lost = true;
-    if (state == SHELL_QUIT_FADE) return GoOnAsFaded(8);
+    if (state == SHELL_QUIT_FADE) return GoOnAsFaded(state, 8);
     return true;
 }
 
@@ -315,18 +314,28 @@ bool AppScript::KeepAwaitedFade() {
     if (manager->PreventFades() || (!manager->FadingIn() && !manager->FadingOut())) _awaitedFade.lost = true;
     if (!_awaitedFade.lost) return true;
     // A quit does not wait on a game's transitions, which may follow one another for ever.
-    if (_awaitedFade.state == SHELL_QUIT_FADE) return GoOnAsFaded(8);
+    if (_awaitedFade.state == SHELL_QUIT_FADE) return GoOnAsFaded(SHELL_QUIT_FADE, 8);
     if (manager->PreventFades()) return true;
     const AwaitedFade again = _awaitedFade;
-    return FadeScreen(again.in, again.ms, again.force);
+    return FadeScreen(again.state, again.in, again.ms, again.force);
 }
 
-bool AppScript::GoOnAsFaded(int kind) {
+bool AppScript::GoOnAsFaded(int state, int kind) {
     _awaitedFade = AwaitedFade();
-    return CallOut([&] { Cue(nullptr, kind, 0); }, this);
+    // The game has asked for another state meanwhile: nothing goes on from this one.
+    if (GetState() != state) return true;
+    // The cue stands for the state's own fade: Cue takes it only as such.
+    _awaitedFade.state = state;
+    if (!CallOut([&] { Cue(nullptr, kind, 0); }, this)) return false;
+    // A game's Cue that keeps the cue to itself leaves no fade to wait for either.
+    _awaitedFade = AwaitedFade();
+    return true;
 }
 
-int AppScript::MenuFadeTime() { return _menuConfig != nullptr ? _menuConfig->fadeTime : 0; }
+int AppScript::MenuFadeTime() {
+    const ConfigFileMenu* menu = LoadedMenu();
+    return menu != nullptr ? menu->fadeTime : 0;
+}
 
 int AppScript::SplashFadeTime() { return _splashConfig != nullptr ? _splashConfig->fadeTime : 0; }
 
@@ -356,7 +365,7 @@ bool AppScript::CollectUpdater() {
 }
 
 bool AppScript::ExamineUpdaterResponse() {
-    if (NoMenu() || _menuConfig == nullptr) return true;
+    if (NoMenu() || LoadedMenu() == nullptr) return true;
     const std::string& r = _updaterResponse;
     if (r.find("promo*") != std::string::npos) {
         if (r != _menuConfig->promo) {
@@ -405,7 +414,7 @@ bool AppScript::DropConnectDialogs() {
 }
 
 bool AppScript::ShowNewsLines() {
-    if (_menuConfig == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return true;
+    if (LoadedMenu() == nullptr || _menuConfig->news.empty() || _menuConfig->newsFont == nullptr) return true;
     // The lines of an earlier visit to the menu are replaced, not stacked under the new
     // ones.
     // Letting a line go may reach the game (its hover ended), which may end the shell or
@@ -468,7 +477,11 @@ void AppScript::WaitOnThreads() {
 
 void AppScript::Cue(CastMember*, int kind, int) {
     const int state = GetState();
-    if (state == _awaitedFade.state && kind == AwaitedCue(state)) _awaitedFade = AwaitedFade();
+    // A fade's end moves the shell on only from the state that started that fade and waits
+    // for it. The end of an earlier state's fade (the splash still fading out when the game
+    // asks for its way back to the menu) would otherwise pass over a state that has not run.
+    if (state != _awaitedFade.state || kind != AwaitedCue(state)) return;
+    _awaitedFade = AwaitedFade();
     if (kind == 7) {
         if (state == SHELL_MENU_BUILD) ChangeState(SHELL_GAME_LOADING_THREAD);
         return;
@@ -547,7 +560,7 @@ void AppScript::DoState(int state) {
         case SHELL_SPLASH_FADE_IN:
             if (!ShellHook(Self(), _framework, StepSite("AppScript::CreateSplashObjects deleted the application", kApplicationKept),
                            [&] { CreateSplashObjects(); })) return;
-            if (!FadeScreen(true, SplashFadeTime())) return;
+            if (!FadeScreen(state, true, SplashFadeTime())) return;
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             Music::FadeIn(_splashMusic, 500, -1, 0.0);
             break;
@@ -560,7 +573,7 @@ void AppScript::DoState(int state) {
                 ChangeState(SHELL_CONNECTION);
                 break;
             }
-            if (!FadeScreen(false, SplashFadeTime())) return;
+            if (!FadeScreen(state, false, SplashFadeTime())) return;
             Music::FadeOut(SplashFadeTime());
             break;
         case SHELL_CONNECTION: {
@@ -608,7 +621,7 @@ void AppScript::DoState(int state) {
             }
             if (MultiplayerGame()) {
                 if (!DropConnectDialogs()) return;
-                if (!FadeScreen(false, SplashFadeTime())) return;
+                if (!FadeScreen(state, false, SplashFadeTime())) return;
                 Music::FadeOut(SplashFadeTime());
             }
             break;
@@ -647,7 +660,7 @@ void AppScript::DoState(int state) {
                 // begins: the state stops there.
                 if (!ShellHook(Self(), _framework, StepSite("AppScript::StartMenuMusic deleted the application", kApplicationKept),
                                [&] { StartMenuMusic(); })) return;
-                if (!FadeScreen(true, MenuFadeTime())) return;
+                if (!FadeScreen(state, true, MenuFadeTime())) return;
             }
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self())) return;
             _returningToMenu = false;
@@ -687,12 +700,12 @@ void AppScript::DoState(int state) {
             break;
         case SHELL_MENU_FADE_OUT:
             if (manager != nullptr) manager->SetMasterInput(false);
-            if (_menuConfig != nullptr) {
-                if (!FadeScreen(false, MenuFadeTime())) return;
+            if (LoadedMenu() != nullptr) {
+                if (!FadeScreen(state, false, MenuFadeTime())) return;
                 Music::FadeOut(MenuFadeTime());
             } else {
                 // No menu to fade (a game that builds none): no cue would ever come.
-                if (!GoOnAsFaded(8)) return;
+                if (!GoOnAsFaded(state, 8)) return;
             }
             break;
         case SHELL_GAME_CAST:
@@ -729,7 +742,7 @@ void AppScript::DoState(int state) {
             if (manager != nullptr) {
                 manager->SetMasterInput(false);
                 manager->SetFadePriority(-2);
-                if (!FadeScreen(false, MenuFadeTime(), true)) return;
+                if (!FadeScreen(state, false, MenuFadeTime(), true)) return;
             }
             break;
         case SHELL_MENU_CAST:
@@ -752,7 +765,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_QUIT_FADE);
             break;
         case SHELL_QUIT_FADE:
-            if (!FadeScreen(false, MenuFadeTime())) return;
+            if (!FadeScreen(state, false, MenuFadeTime())) return;
             break;
         case SHELL_QUIT:
             // The game may delete the shell as soon as it hears of the quit.
@@ -918,7 +931,7 @@ void AppScript::ButtonClicked(int id, int button) {
             break;
         }
         case 16: {
-            const std::string promo = _menuConfig != nullptr ? _menuConfig->promo : std::string();
+            const std::string promo = LoadedMenu() != nullptr ? _menuConfig->promo : std::string();
             CallOutLast([&] { ShowUpdaterDialog(promo); });
             break;
         }
@@ -1018,7 +1031,7 @@ void AppScript::CreateSplashObjects() {}
 void AppScript::DeleteSplashObjects() {}
 
 void AppScript::CreateMenuObjects() {
-    if (_quitButton != nullptr || _menuConfig == nullptr) return;
+    if (_quitButton != nullptr || LoadedMenu() == nullptr) return;
     ConfigFileMenu* menu = _menuConfig;
     const int starts = std::min(menu->numStartButtons, static_cast<int>(menu->startButtons.size()));
     for (int i = 0; i < starts && i < 10; ++i) {
@@ -1123,7 +1136,7 @@ void AppScript::CreateMenuObjects() {
 }
 
 void AppScript::CreateMenuAnimations(int state) {
-    if (_menuConfig == nullptr) return;
+    if (LoadedMenu() == nullptr) return;
     const std::vector<Anim*>& anims = _menuConfig->anims;
     for (int i = 0; i < _menuConfig->numAnims && i < static_cast<int>(anims.size()); ++i) {
         Anim* a = anims[static_cast<size_t>(i)];
@@ -1258,7 +1271,7 @@ void AppScript::UpdatePlayerRating(int rating) {
 }
 
 void AppScript::ShowOptions() {
-    if (_optionsConfig == nullptr || _framework == nullptr) {
+    if (!MenuBuildSettled() || _optionsConfig == nullptr || _framework == nullptr) {
         DebugVar2(DEBUG_INFO, "Options requested before the menu resources loaded: no options dialog");
         return;
     }
@@ -1290,7 +1303,7 @@ void AppScript::ShowPlayAsDialog(int) {
         Cast* owner = old->GetCast() != nullptr ? old->GetCast() : &_menuCast;
         if (!CallOut([&] { owner->SafeDelete(old); }, this)) return;
     }
-    if (_playAsConfig == nullptr || _playersConfig == nullptr) {
+    if (!MenuBuildSettled() || _playAsConfig == nullptr || _playersConfig == nullptr) {
         DebugVar2(DEBUG_INFO, "The play-as dialog needs the menu resources and the player list; not shown");
         return;
     }
@@ -1308,8 +1321,9 @@ void AppScript::ShowRules() {
     // shown before goes with a plain delete whether it is up, fading or closed.
     delete _rulesDialog;
     _rulesDialog = nullptr;
-    // Before the menu resources have loaded there is no layout to build from.
-    if (_rulesConfig == nullptr) return;
+    // Before the menu resources have loaded there is no layout to build from (the loading
+    // thread may still be writing it).
+    if (!MenuBuildSettled() || _rulesConfig == nullptr) return;
     auto* dialog = new RulesDialog(_rulesConfig, GetCast(), 5, nullptr, nullptr);
     _rulesDialog = dialog;
     if (!CallOut([&] { dialog->Init(_rulesConfig, "dialog"); }, this, dialog)) return;
@@ -1404,14 +1418,14 @@ void AppScript::ShowUpdaterDialog(std::string answer) {
         _updateURL = field(s1, s2);
         if (s3 != npos) message = field(s2, s3);
         if (HandleUpdate(_updateRequired, message, _updateURL)) return;
-        if (message.size() <= 4 && _menuConfig != nullptr)
+        if (message.size() <= 4 && LoadedMenu() != nullptr)
             message = _updateRequired ? _menuConfig->newerVersionRequiredText : _menuConfig->newerVersionText;
     } else {
         message = field(s1, s2);
         _updateURL = field(s2, s3);
     }
     Cast* cast = GetCast();
-    if (_menuConfig == nullptr || cast == nullptr) {
+    if (LoadedMenu() == nullptr || cast == nullptr) {
         DebugVar2(DEBUG_INFO, "ShowUpdaterDialog: no menu configuration or screen yet; notice %d not shown", id);
         return;
     }

@@ -305,18 +305,25 @@ private:
         bool lost = false;  // refused, taken over, or ended without its cue reaching here
     };
     AwaitedFade _awaitedFade;
-    // Fades the primary screen in or out over ms with this script as the listener; a
-    // state that waits for the cue has the fade recorded in _awaitedFade. The fade's cue
-    // may come from inside, and the game may end the shell there: false then.
-    [[nodiscard]] bool FadeScreen(bool in, int ms, bool force = false);
+    // Fades the primary screen in or out over ms with this script as the listener; when
+    // state (the one running) waits for the cue, the fade is recorded in _awaitedFade as
+    // its own. The fade's cue may come from inside, and the game may end the shell there:
+    // false then.
+    [[nodiscard]] bool FadeScreen(int state, bool in, int ms, bool force = false);
     // Once a frame: drops the record once its state has moved on, notices a fade that
     // was lost, and asks for it again when the screen takes fades (the quit goes on).
     // False when the game ended the shell meanwhile.
     [[nodiscard]] bool KeepAwaitedFade();
-    // What the fade's cue would have done, without a fade: the cue is handed to Cue.
-    // False when the game ended the shell there.
-    [[nodiscard]] bool GoOnAsFaded(int kind);
-    // The menu configuration's fade time, 0 without one.
+    // What the cue of state's fade would have done, without a fade: the cue is handed to
+    // Cue, unless the game has asked for another state meanwhile. False when the game
+    // ended the shell there.
+    [[nodiscard]] bool GoOnAsFaded(int state, int kind);
+    // Whether the main thread may read what LoadMenuResources builds: not while the menu
+    // loading thread may still be writing it (the thread sets _menuResourcesLoaded last).
+    bool MenuBuildSettled() const { return _menuResourcesLoaded || _menuLoadingThread == nullptr; }
+    // The menu configuration, null while the menu loading thread may still be building it.
+    ConfigFileMenu* LoadedMenu() const { return MenuBuildSettled() ? _menuConfig : nullptr; }
+    // The menu configuration's fade time, 0 without one (or before it is built).
     int MenuFadeTime();
     int SplashFadeTime();
     bool NoMenu();
