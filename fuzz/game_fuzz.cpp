@@ -32,6 +32,8 @@
 //
 // TYVO_GAME_FUZZ_ROWS=<file> writes, when the process ends, the rows of docs/callouts.md
 // the inputs reached, and those they did not ("scripts/dev fuzz-rows" runs the corpus so).
+// TYVO_GAME_FUZZ_FINDINGS=<file> appends each finding's line to the file as well (a fork-mode
+// run drops its workers' output).
 // TYVO_GAME_FUZZ_TRACE=1 prints every call, answer and deletion with its frame, to replay a
 // finding; TYVO_GAME_FUZZ_KNOWN steps around faults already reported (see Known below).
 #include "app/Application.h"
@@ -424,6 +426,14 @@ bool Known(const std::string& fault) {
 [[noreturn]] void Finding(const std::string& what) {
     std::fprintf(stderr, "game_fuzz FINDING (frame %d): %s\n", g != nullptr ? g->frames : -1, what.c_str());
     std::fflush(stderr);
+    // A fork-mode run drops its workers' output: the line is also kept where the run says.
+    if (const char* kept = std::getenv("TYVO_GAME_FUZZ_FINDINGS"); kept != nullptr && *kept != '\0') {
+        if (FILE* f = std::fopen(kept, "a")) {
+            std::fprintf(f, "pid %d, frame %d: %s\n", static_cast<int>(getpid()), g != nullptr ? g->frames : -1,
+                         what.c_str());
+            std::fclose(f);
+        }
+    }
     std::abort();
 }
 
