@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "SDL_mixer.h"
+#include "app/Framework.h"
 #include "foundation/CallOut.h"
 #include "media/Audio.h"
 #include "media/Sound.h"
@@ -29,6 +30,17 @@ void HookFinished() {
 // end the process on the audio thread; a fade of less is no fade at all. The shortest
 // it takes, 1 ms, is over by the next mix.
 int FadeLength(int ms) { return ms < 1 ? 1 : ms; }
+
+// A sound's end tells its listener, which may end its screen, never the application: the
+// frame's render, the channel walk and the frames after it go on on what the application
+// owns. The application is watched only when a listener is told: every frame asks for the
+// cues, and hardly ever is one due.
+constexpr const char* kSoundQuitInstead =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+constexpr StepRule kSoundEndedKeepsApplication{"CueListener::Cue (a sound's end) deleted the application",
+                                               kSoundQuitInstead};
+constexpr StepRule kChangeStateSoundKeepsApplication{"CueListener::ChangeStateSound deleted the application",
+                                                     kSoundQuitInstead};
 
 // Static operations log through a passing unnamed object.
 void StaticWarning(const char* text) {
@@ -92,12 +104,16 @@ bool Channel::DeliverCue() {
     _endState = -1;
     _endDelay = 1;
     if (l == nullptr) return true;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     return CallOut(
         [&] {
-            if (state < 0)
+            if (state < 0) {
                 l->Cue(nullptr, 11, name);
-            else
+                CheckKept(app, StepSite(kSoundEndedKeepsApplication));
+            } else {
                 l->ChangeStateSound(state, delay);
+                CheckKept(app, StepSite(kChangeStateSoundKeepsApplication));
+            }
         },
         this);
 }

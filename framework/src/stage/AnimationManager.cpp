@@ -109,6 +109,10 @@ constexpr StepRule kMouseDraggedKeepsApplication{"MouseMoveListener::MouseDragge
 constexpr StepRule kUserActivityKeepsApplication{"Script::UserActivity deleted the application", kManagerQuitInstead};
 constexpr StepRule kScriptKeyDownKeepsApplication{"Script::KeyDown deleted the application", kManagerQuitInstead};
 constexpr StepRule kScriptKeyUpKeepsApplication{"Script::KeyUp deleted the application", kManagerQuitInstead};
+// The screen's script step runs every frame a script is set; its watch is the frame's one
+// extra: a plain read after the step.
+constexpr StepRule kDoScriptKeepsApplication{"Script::DoScript (or the DoState it called) deleted the application",
+                                             kManagerQuitInstead};
 
 }  // namespace
 
@@ -393,8 +397,16 @@ void AnimationManager::DoIt() {
     // The game may delete this screen, or the cast it shows, from inside any step below (a
     // timer, a script state, a fade cue, a click, a sprite's cue): the frame ends there.
     if (!CallOut([&] { DoTimers(0); }, this)) return;
-    if (Script* script = _script.get())
-        if (!CallOut([&] { script->DoScript(_now); }, this)) return;
+    if (Script* script = _script.get()) {
+        const Lifeline::Watch app = WatchOf(Framework::GetApp());
+        if (!CallOut(
+                [&] {
+                    script->DoScript(_now);
+                    CheckKept(app, StepSite(kDoScriptKeepsApplication));
+                },
+                this))
+            return;
+    }
     if (_currentCast == nullptr) return;
     if (!CallOut([&] { DoFades(); }, this) || _currentCast == nullptr) return;
     if (!CallOut([&] { ProcessMouseEvents(); }, this) || _currentCast == nullptr) return;

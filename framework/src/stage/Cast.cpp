@@ -433,6 +433,23 @@ const StepRule kCatcherKeyDownKeepsApplication{"InputCatcher::KeyDown deleted th
 const StepRule kCatcherKeyUpKeepsApplication{"InputCatcher::KeyUp deleted the application", kCastQuitInstead};
 const StepRule kNoReceiverAcceptsKeepsApplication{"InputCatcher::NoReceiverAccepts deleted the application",
                                                   kCastQuitInstead};
+const StepRule kJoystickButtonDownKeepsApplication{
+    "CastMember::JoystickButtonDown (or the OnJoystickButtonDown it called) deleted the application", kCastQuitInstead};
+const StepRule kJoystickButtonUpKeepsApplication{
+    "CastMember::JoystickButtonUp (or the OnJoystickButtonUp it called) deleted the application", kCastQuitInstead};
+const StepRule kJoystickTriggerMoveKeepsApplication{
+    "CastMember::JoystickTriggerMove (or the OnJoystickTriggerMove it called) deleted the application",
+    kCastQuitInstead};
+const StepRule kJoystickMoveKeepsApplication{
+    "CastMember::JoystickMove (or the OnJoystickMove it called) deleted the application", kCastQuitInstead};
+const StepRule kCatcherJoystickButtonDownKeepsApplication{"InputCatcher::JoystickButtonDown deleted the application",
+                                                          kCastQuitInstead};
+const StepRule kCatcherJoystickButtonUpKeepsApplication{"InputCatcher::JoystickButtonUp deleted the application",
+                                                        kCastQuitInstead};
+const StepRule kCatcherJoystickTriggerMoveKeepsApplication{
+    "InputCatcher::JoystickTriggerMove deleted the application", kCastQuitInstead};
+const StepRule kCatcherJoystickMoveKeepsApplication{"InputCatcher::JoystickMove deleted the application",
+                                                    kCastQuitInstead};
 
 }  // namespace
 
@@ -1237,45 +1254,101 @@ bool Cast::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanum
 }
 
 bool Cast::JoystickButtonDown(int x, int y, int button) {
-    return OfferPress(_joyDownTaken, true, x, y, [&](CastMember* m) { return m->JoystickButtonDown(x, y, button); },
-                      [&](InputCatcher* c, bool taken) { c->JoystickButtonDown(x, y, button, taken); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    return OfferPress(
+        _joyDownTaken, true, x, y,
+        [&](CastMember* m) {
+            const bool taken = m->JoystickButtonDown(x, y, button);
+            CheckApplicationKept(app, StepSite(kJoystickButtonDownKeepsApplication));
+            return taken;
+        },
+        [&](InputCatcher* c, bool taken) {
+            c->JoystickButtonDown(x, y, button, taken);
+            CheckApplicationKept(app, StepSite(kCatcherJoystickButtonDownKeepsApplication));
+        });
 }
 
 bool Cast::JoystickButtonUp(int x, int y, int button) {
-    return OfferPress(_joyUpTaken, true, x, y, [&](CastMember* m) { return m->JoystickButtonUp(x, y, button); },
-                      [&](InputCatcher* c, bool taken) { c->JoystickButtonUp(x, y, button, taken); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    return OfferPress(
+        _joyUpTaken, true, x, y,
+        [&](CastMember* m) {
+            const bool taken = m->JoystickButtonUp(x, y, button);
+            CheckApplicationKept(app, StepSite(kJoystickButtonUpKeepsApplication));
+            return taken;
+        },
+        [&](InputCatcher* c, bool taken) {
+            c->JoystickButtonUp(x, y, button, taken);
+            CheckApplicationKept(app, StepSite(kCatcherJoystickButtonUpKeepsApplication));
+        });
 }
 
 bool Cast::JoystickTriggerMove(int a, int, int, int d) {
-    return OfferPress(_triggerTaken, false, 0, 0, [&](CastMember* m) { return m->JoystickTriggerMove(a, d); },
-                      [&](InputCatcher* c, bool taken) { c->JoystickTriggerMove(a, d, taken); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    return OfferPress(
+        _triggerTaken, false, 0, 0,
+        [&](CastMember* m) {
+            const bool taken = m->JoystickTriggerMove(a, d);
+            CheckApplicationKept(app, StepSite(kJoystickTriggerMoveKeepsApplication));
+            return taken;
+        },
+        [&](InputCatcher* c, bool taken) {
+            c->JoystickTriggerMove(a, d, taken);
+            CheckApplicationKept(app, StepSite(kCatcherJoystickTriggerMoveKeepsApplication));
+        });
 }
 
 bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
     _joyMoveTaken = true;
     if (!HasInputFocus()) return true;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     CastMember* under = MemberUnder(_members, x, y);
     if (under != nullptr) {
         if (under != _joystickOverMember) {
             const WatchedPtr<CastMember> entering(under);
             bool entered = false;
-            if (!CallOut([&] { entered = under->JoystickMove(a, b, c, d, true); }, this)) return true;
+            if (!CallOut(
+                    [&] {
+                        entered = under->JoystickMove(a, b, c, d, true);
+                        CheckApplicationKept(app, StepSite(kJoystickMoveKeepsApplication));
+                    },
+                    this))
+                return true;
             if (entered && entering) {
                 CastMember* left = _joystickOverMember;
                 _joystickOverMember = under;
                 if (left != nullptr && left != under && Holds(_members, left))
-                    if (!CallOut([&] { left->JoystickMove(a, b, c, d, false); }, this)) return true;
+                    if (!CallOut(
+                            [&] {
+                                left->JoystickMove(a, b, c, d, false);
+                                CheckApplicationKept(app, StepSite(kJoystickMoveKeepsApplication));
+                            },
+                            this))
+                        return true;
             }
         }
-        TellCatcher([&](InputCatcher* catcher) { catcher->JoystickMove(a, b, c, d, true); });
+        TellCatcher([&](InputCatcher* catcher) {
+            catcher->JoystickMove(a, b, c, d, true);
+            CheckApplicationKept(app, StepSite(kCatcherJoystickMoveKeepsApplication));
+        });
         return true;
     }
     CastMember* left = _joystickOverMember;
     _joystickOverMember = nullptr;
     if (left != nullptr && Holds(_members, left))
-        if (!CallOut([&] { left->JoystickMove(a, b, c, d, false); }, this)) return false;
+        if (!CallOut(
+                [&] {
+                    left->JoystickMove(a, b, c, d, false);
+                    CheckApplicationKept(app, StepSite(kJoystickMoveKeepsApplication));
+                },
+                this))
+            return false;
     _joyMoveTaken = false;
-    if (!TellCatcher([&](InputCatcher* catcher) { catcher->JoystickMove(a, b, c, d, false); })) return false;
+    if (!TellCatcher([&](InputCatcher* catcher) {
+            catcher->JoystickMove(a, b, c, d, false);
+            CheckApplicationKept(app, StepSite(kCatcherJoystickMoveKeepsApplication));
+        }))
+        return false;
     _joystickOverMember = nullptr;
     return false;
 }

@@ -55,6 +55,16 @@ const StepRule kOnMouseExitKeepsApplication{"CastMember::OnMouseExit deleted the
 const StepRule kOnMouseOverKeepsApplication{
     "CastMember::OnMouseOver (or the OnButtonOver of the button listener behind it) deleted the application",
     kMemberQuitInstead};
+// The stick's hooks the same: the cast's walk goes on to the next sprite and its input
+// catcher after them.
+const StepRule kOnJoystickButtonDownKeepsApplication{"CastMember::OnJoystickButtonDown deleted the application",
+                                                     kMemberQuitInstead};
+const StepRule kOnJoystickButtonUpKeepsApplication{"CastMember::OnJoystickButtonUp deleted the application",
+                                                   kMemberQuitInstead};
+const StepRule kOnJoystickTriggerMoveKeepsApplication{"CastMember::OnJoystickTriggerMove deleted the application",
+                                                      kMemberQuitInstead};
+const StepRule kOnJoystickMoveKeepsApplication{"CastMember::OnJoystickMove deleted the application",
+                                               kMemberQuitInstead};
 
 }  // namespace
 
@@ -552,25 +562,41 @@ void CastMember::OnMouseHoverEnded() {
 bool CastMember::JoystickButtonDown(int x, int y, int b) {
     if (PreventInput()) return false;
     bool taken = false;
-    CallOutLast([&] { taken = OnJoystickButtonDown(x, y, b); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    CallOutLast([&] {
+        taken = OnJoystickButtonDown(x, y, b);
+        CheckKept(app, StepSite(kOnJoystickButtonDownKeepsApplication));
+    });
     return taken;
 }
 bool CastMember::JoystickButtonUp(int x, int y, int b) {
     if (PreventInput()) return false;
     bool taken = false;
-    CallOutLast([&] { taken = OnJoystickButtonUp(x, y, b); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    CallOutLast([&] {
+        taken = OnJoystickButtonUp(x, y, b);
+        CheckKept(app, StepSite(kOnJoystickButtonUpKeepsApplication));
+    });
     return taken;
 }
 bool CastMember::JoystickTriggerMove(int a, int b) {
     if (PreventInput()) return false;
     bool taken = false;
-    CallOutLast([&] { taken = OnJoystickTriggerMove(a, b); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    CallOutLast([&] {
+        taken = OnJoystickTriggerMove(a, b);
+        CheckKept(app, StepSite(kOnJoystickTriggerMoveKeepsApplication));
+    });
     return taken;
 }
 bool CastMember::JoystickMove(int a, int b, int c, int d, bool taken) {
     if (taken) return false;
     bool mine = false;
-    CallOutLast([&] { mine = OnJoystickMove(a, b, c, d); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    CallOutLast([&] {
+        mine = OnJoystickMove(a, b, c, d);
+        CheckKept(app, StepSite(kOnJoystickMoveKeepsApplication));
+    });
     return mine;
 }
 bool CastMember::OnJoystickButtonDown(int, int, int) { return false; }

@@ -1,6 +1,20 @@
 #include "stage/Script.h"
 
+#include "app/Framework.h"
 #include "foundation/CallOut.h"
+
+namespace {
+
+// A script's state may end the script, its cast or its screen, never the application: the
+// screen's frame goes on after it (the fades, the pointer's events, the render) on what the
+// application owns. Watched only when a state is told, or a sub-script runs.
+constexpr const char* kScriptQuitInstead =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+constexpr StepRule kSubScriptKeepsApplication{"Script::DoScript (a sub-script's) deleted the application",
+                                              kScriptQuitInstead};
+constexpr StepRule kDoStateKeepsApplication{"Script::DoState deleted the application", kScriptQuitInstead};
+
+}  // namespace
 
 Script::Script(GameTime* clock) : Debug("Script"), _clock(clock) {}
 
@@ -10,8 +24,16 @@ void Script::DoState(int) {}
 
 void Script::DoScript(unsigned int now) {
     // The sub-script's state may delete this script (a panel closing its whole screen).
-    if (Script* sub = _subScript.get())
-        if (!CallOut([&] { sub->DoScript(now); }, this)) return;
+    if (Script* sub = _subScript.get()) {
+        const Lifeline::Watch app = WatchOf(Framework::GetApp());
+        if (!CallOut(
+                [&] {
+                    sub->DoScript(now);
+                    CheckKept(app, StepSite(kSubScriptKeepsApplication));
+                },
+                this))
+            return;
+    }
     _now = now;
     if (_delay < 1 || now - _requestedAt < static_cast<uint32_t>(_delay)) return;
     _locked = false;
@@ -21,7 +43,11 @@ void Script::DoScript(unsigned int now) {
     _delay = 0;
     // Last: a request made by DoState is seen by the next frame at the earliest, and the
     // state may delete this script.
-    CallOutLast([&] { DoState(_state); });
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
+    CallOutLast([&] {
+        DoState(_state);
+        CheckKept(app, StepSite(kDoStateKeepsApplication));
+    });
 }
 
 int Script::GetState() { return _state; }

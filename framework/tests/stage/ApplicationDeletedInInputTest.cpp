@@ -1,5 +1,5 @@
 // A game that deletes its application from an input hook. A press, a release, a drag, a move
-// or rest of the pointer, a key and a timer's step reach the sprites' hooks and the
+// or rest of the pointer, a key, the stick, a timer's step and the screen's script step reach the sprites' hooks and the
 // listeners a game hands the screen; each may end the sprite, its cast or its screen, never
 // the application: the handling goes on after the hook (the next hook, the cast's input
 // catcher, the screen's hover and script, the next event) on what the application owned.
@@ -32,7 +32,9 @@ enum class Hook {
     DropCue, EndDragging, Clicked, OnMouseUp, OnMouseEnter, OnMouseExit, OnMouseOver, OnMouseHover,
     OnMouseHoverEnded, KeyDown, KeyUp, OnEnterKey, OnKeyDown, CatcherMouseDown, CatcherMouseUp,
     CatcherMouseDrag, CatcherMouseMove, CatcherMouseHover, CatcherKeyDown, NoReceiverAccepts, MouseMoved,
-    MouseDragged, UserActivity, ScriptKeyDown, TimerTicked, TimerExpired,
+    MouseDragged, UserActivity, ScriptKeyDown, TimerTicked, TimerExpired, OnJoystickButtonDown,
+    OnJoystickButtonUp, OnJoystickTriggerMove, OnJoystickMove, JoystickMove, CatcherJoystickButtonDown,
+    CatcherJoystickButtonUp, CatcherJoystickTriggerMove, CatcherJoystickMove, DoState, DoScript, SubDoScript,
 };
 
 // The text input's font, one every test machine has.
@@ -93,6 +95,29 @@ public:
         return TakesKeys();
     }
     static bool TakesKeys() { return g_at == Hook::KeyDown || g_at == Hook::KeyUp; }
+    // The stick's hooks take nothing, so that each goes on to the input catcher.
+    bool OnJoystickButtonDown(int, int, int) override {
+        Answer(Hook::OnJoystickButtonDown);
+        return false;
+    }
+    bool OnJoystickButtonUp(int, int, int) override {
+        Answer(Hook::OnJoystickButtonUp);
+        return false;
+    }
+    bool OnJoystickTriggerMove(int, int) override {
+        Answer(Hook::OnJoystickTriggerMove);
+        return false;
+    }
+    bool OnJoystickMove(int, int, int, int) override {
+        Answer(Hook::OnJoystickMove);
+        return false;
+    }
+    // Takes the stick's pointer as it comes over the sprite, so that it is told as the
+    // pointer leaves (the own hook hears only that).
+    bool JoystickMove(int a, int b, int c, int d, bool taken) override {
+        Answer(Hook::JoystickMove);
+        return taken || CastMember::JoystickMove(a, b, c, d, false);
+    }
     std::function<void(Sprite*)> onMouseDown;
 };
 
@@ -124,6 +149,10 @@ public:
         return false;
     }
     void NoReceiverAccepts(CastMember*, bool, bool) override { Answer(Hook::NoReceiverAccepts); }
+    void JoystickButtonDown(int, int, int, bool) override { Answer(Hook::CatcherJoystickButtonDown); }
+    void JoystickButtonUp(int, int, int, bool) override { Answer(Hook::CatcherJoystickButtonUp); }
+    void JoystickTriggerMove(int, int, bool) override { Answer(Hook::CatcherJoystickTriggerMove); }
+    void JoystickMove(int, int, int, int, bool) override { Answer(Hook::CatcherJoystickMove); }
     void OnEnterKey(CastMember*, std::string) override { Answer(Hook::OnEnterKey); }
     void OnKeyDown(CastMember*, SDLKey, SDLMod, unsigned short, bool, std::string) override { Answer(Hook::OnKeyDown); }
     bool MouseMoved(int, int) override {
@@ -147,10 +176,25 @@ public:
         Answer(Hook::ScriptKeyDown);
         return false;
     }
+    void DoState(int) override { Answer(Hook::DoState); }
+    void DoScript(unsigned int now) override {
+        Script::DoScript(now);
+        Answer(Hook::DoScript);
+    }
+};
+
+// A panel's script under the screen's.
+class SubScript : public Script {
+public:
+    explicit SubScript(GameTime* clock) : Script(clock) {}
+    void DoScript(unsigned int now) override {
+        Script::DoScript(now);
+        Answer(Hook::SubDoScript);
+    }
 };
 
 // What the player does in a row.
-enum class Play { Press, Click, Drag, Drop, Track, Move, Hover, Key, TypeEnter, TypeLetter, Timer };
+enum class Play { Press, Click, Drag, Drop, Track, Move, Hover, Key, TypeEnter, TypeLetter, Timer, Stick, Script };
 
 struct InputCase {
     Hook hook;
@@ -193,6 +237,18 @@ const InputCase kCases[] = {
     {Hook::ScriptKeyDown, Play::Key, "Script::KeyDown deleted the application" QUIT},
     {Hook::TimerTicked, Play::Timer, "TimerListener::TimerTicked deleted the application" QUIT},
     {Hook::TimerExpired, Play::Timer, "TimerListener::TimerExpired deleted the application" QUIT},
+    {Hook::OnJoystickButtonDown, Play::Stick, "CastMember::OnJoystickButtonDown deleted the application" QUIT},
+    {Hook::OnJoystickButtonUp, Play::Stick, "CastMember::OnJoystickButtonUp deleted the application" QUIT},
+    {Hook::OnJoystickTriggerMove, Play::Stick, "CastMember::OnJoystickTriggerMove deleted the application" QUIT},
+    {Hook::OnJoystickMove, Play::Stick, "CastMember::OnJoystickMove deleted the application" QUIT},
+    {Hook::JoystickMove, Play::Stick, "CastMember::JoystickMove .*deleted the application" QUIT},
+    {Hook::CatcherJoystickButtonDown, Play::Stick, "InputCatcher::JoystickButtonDown deleted the application" QUIT},
+    {Hook::CatcherJoystickButtonUp, Play::Stick, "InputCatcher::JoystickButtonUp deleted the application" QUIT},
+    {Hook::CatcherJoystickTriggerMove, Play::Stick, "InputCatcher::JoystickTriggerMove deleted the application" QUIT},
+    {Hook::CatcherJoystickMove, Play::Stick, "InputCatcher::JoystickMove deleted the application" QUIT},
+    {Hook::DoState, Play::Script, "Script::DoState deleted the application" QUIT},
+    {Hook::DoScript, Play::Script, "Script::DoScript \\(or the DoState it called\\) deleted the application" QUIT},
+    {Hook::SubDoScript, Play::Script, "Script::DoScript \\(a sub-script's\\) deleted the application" QUIT},
 };
 #undef QUIT
 
@@ -205,8 +261,14 @@ protected:
         auto* game = new Game;
         cast->SetInputCatcher(game);
         mgr->SetMouseMoveListener(game);
-        mgr->SetScript(new GameScript(clock));
+        auto* script = new GameScript(clock);
+        mgr->SetScript(script);
         switch (c.play) {
+            case Play::Script:
+                // A panel's script runs first in each step, then the screen's state comes.
+                script->SetSubScript(new SubScript(clock));
+                script->ChangeState(1, 1);
+                break;
             case Play::TypeEnter:
             case Play::TypeLetter: {
                 TTF_Init();
@@ -286,6 +348,15 @@ protected:
             case Play::Key:
                 mgr->KeyDown(SDLK_a, KMOD_NONE, 'a');
                 mgr->KeyUp(SDLK_a, KMOD_NONE, 'a');
+                break;
+            case Play::Stick:
+                // The screen hands the stick to nobody: a game hands it to its cast. The
+                // pointer comes over the sprite and leaves it.
+                cast->JoystickButtonDown(120, 120, 1);
+                cast->JoystickButtonUp(120, 120, 1);
+                cast->JoystickTriggerMove(0, 0, 0, 9);
+                cast->JoystickMove(120, 120, 0, 1, 2, 3);
+                cast->JoystickMove(500, 500, 0, 1, 2, 3);
                 break;
             default:
                 break;
