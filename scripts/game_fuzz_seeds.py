@@ -385,6 +385,17 @@ def seeds():
     out["app-deleted-in-input-catcher"] = g.click(CORNER).wait(10)
     g = Game().wait(menu).frame(aim=("TimerListener::TimerExpired", FORBIDDEN + [2]))
     out["app-deleted-in-timer"] = g.command(1, TIMER_START, 50, 20).wait(20, step=2)
+    # The same at the stick's pointer leaving a sprite (the victim byte 2 picks the
+    # application among the screen, another sprite and it), at the nested screen's script
+    # state (the application is the only victim), the shell's script step (1: among
+    # another sprite and it), and a sound's end cue (1: among the cast and it).
+    g = Game().wait(menu).frame(aim=("CastMember::JoystickMove", FORBIDDEN + [2]))
+    g.frame(events=[[JOY, JOY_AXIS, 200, 0]]).frame(events=[[JOY, JOY_BALL, 10, CORNER]])
+    out["app-deleted-in-stick"] = g.wait(10)
+    out["app-deleted-in-script-state"] = Game().wait(menu).frame(aim=("Script::DoState", FORBIDDEN + [0])).wait(10)
+    out["app-deleted-in-script-step"] = Game().wait(menu).frame(aim=("Script::DoScript", FORBIDDEN + [1])).wait(10)
+    g = Game().wait(menu).frame(aim=("CueListener::Cue (sound ended)", FORBIDDEN + [1]))
+    out["app-deleted-in-sound-cue"] = g.command(1, SOUND).wait(20, step=2)
     # The image store's pictures loaded on a loading thread, most of them missing, while the
     # game asks the store for a missing picture, or one it has, until they are in; the shell
     # loads its menu on a thread too.
