@@ -33,7 +33,8 @@ enum class Hook {
     OnMouseHoverEnded, KeyDown, KeyUp, OnEnterKey, OnKeyDown, CatcherMouseDown, CatcherMouseUp,
     CatcherMouseDrag, CatcherMouseMove, CatcherMouseHover, CatcherKeyDown, NoReceiverAccepts, MouseMoved,
     MouseDragged, UserActivity, ScriptKeyDown, TimerTicked, TimerExpired, OnJoystickButtonDown,
-    OnJoystickButtonUp, OnJoystickTriggerMove, OnJoystickMove, JoystickMove, CatcherJoystickButtonDown,
+    OnJoystickButtonUp, OnJoystickTriggerMove, OnJoystickMove, JoystickButtonDown, JoystickButtonUp, JoystickTriggerMove,
+    JoystickMove, CatcherJoystickButtonDown,
     CatcherJoystickButtonUp, CatcherJoystickTriggerMove, CatcherJoystickMove, DoState, DoScript, SubDoScript,
 };
 
@@ -111,6 +112,22 @@ public:
     bool OnJoystickMove(int, int, int, int) override {
         Answer(Hook::OnJoystickMove);
         return false;
+    }
+    // The stick's handlings as a whole, as a sprite that overrides them hears them.
+    bool JoystickButtonDown(int x, int y, int b) override {
+        const bool taken = CastMember::JoystickButtonDown(x, y, b);
+        Answer(Hook::JoystickButtonDown);
+        return taken;
+    }
+    bool JoystickButtonUp(int x, int y, int b) override {
+        const bool taken = CastMember::JoystickButtonUp(x, y, b);
+        Answer(Hook::JoystickButtonUp);
+        return taken;
+    }
+    bool JoystickTriggerMove(int a, int b) override {
+        const bool taken = CastMember::JoystickTriggerMove(a, b);
+        Answer(Hook::JoystickTriggerMove);
+        return taken;
     }
     // Takes the stick's pointer as it comes over the sprite, so that it is told as the
     // pointer leaves (the own hook hears only that).
@@ -241,6 +258,9 @@ const InputCase kCases[] = {
     {Hook::OnJoystickButtonUp, Play::Stick, "CastMember::OnJoystickButtonUp deleted the application" QUIT},
     {Hook::OnJoystickTriggerMove, Play::Stick, "CastMember::OnJoystickTriggerMove deleted the application" QUIT},
     {Hook::OnJoystickMove, Play::Stick, "CastMember::OnJoystickMove deleted the application" QUIT},
+    {Hook::JoystickButtonDown, Play::Stick, "CastMember::JoystickButtonDown .*deleted the application" QUIT},
+    {Hook::JoystickButtonUp, Play::Stick, "CastMember::JoystickButtonUp .*deleted the application" QUIT},
+    {Hook::JoystickTriggerMove, Play::Stick, "CastMember::JoystickTriggerMove .*deleted the application" QUIT},
     {Hook::JoystickMove, Play::Stick, "CastMember::JoystickMove .*deleted the application" QUIT},
     {Hook::CatcherJoystickButtonDown, Play::Stick, "InputCatcher::JoystickButtonDown deleted the application" QUIT},
     {Hook::CatcherJoystickButtonUp, Play::Stick, "InputCatcher::JoystickButtonUp deleted the application" QUIT},
