@@ -414,6 +414,10 @@ def seeds():
     # The way back to the menu asked for while the menu waits for its loading thread, which
     # is still building the menu's settings, whose fade time that state reads.
     out["back-to-menu-while-the-menu-loads"] = Game(setup=1).wait(12).command(1, SHELL_STATE, BACK_TO_MENU, 0).wait(menu)
+    # A game launched on a saved game asks for the way back to the menu while it chooses
+    # the saved game's mode: its state, not the launch, is where the shell goes.
+    out["back-to-menu-choosing-a-saved-games-mode"] = Game(setup=2).wait(2).frame(
+        aim=("AppScript::DetermineModeToEnterOnSaveGame", [200, SHELL_STATE, BACK_TO_MENU, 10])).wait(menu)
     return out
 
 

@@ -672,11 +672,16 @@ void AppScript::DoState(int state) {
             if (manager != nullptr) manager->SetMasterInput(true);
             ChangeState(SHELL_UPDATER_RESULT, 100);
             break;
-        case SHELL_UPDATER_RESULT:
+        case SHELL_UPDATER_RESULT: {
             CollectUpdater();
-            if (!ExamineUpdaterResponse() || QuitAsked()) return;
+            // A state the game asks for from the notice's hook is where the shell goes: the
+            // shell's own next step would overwrite it before it ran. Read before the hook,
+            // as a game's DoState may have moved the shell before this step.
+            const int asked = GetState();
+            if (!ExamineUpdaterResponse() || QuitAsked() || GetState() != asked) return;
             ChangeState(SHELL_NEWS_AND_SAVED_GAME);
             break;
+        }
         case SHELL_NEWS_AND_SAVED_GAME:
             if (!ShowNewsLines()) return;
             if (!Framework::_saveGameToLaunch.empty()) {
@@ -688,8 +693,12 @@ void AppScript::DoState(int state) {
                 if (!CallOut([&] { named = SetPlayAsNamesFromSave(path); }, Self()) || !named) return;
                 const std::string text = _playersConfig != nullptr ? _playersConfig->_saveGameMode : "";
                 int mode = 0;
+                // A game that moves the shell while choosing the mode (back to the menu, say)
+                // is not overruled by the launch, which would start the game over its state.
+                const int asked = GetState();
                 if (!ShellHook(Self(), _framework, StepSite("AppScript::DetermineModeToEnterOnSaveGame deleted the application", kApplicationKept),
-                               [&] { mode = DetermineModeToEnterOnSaveGame(text); }) || mode <= 0) return;
+                               [&] { mode = DetermineModeToEnterOnSaveGame(text); }) || mode <= 0 || GetState() != asked)
+                    return;
                 _saveBeingLaunched = path;
                 if (!CallOut([&] { ButtonClicked(mode, 1); }, Self())) return;
                 _saveBeingLaunched.clear();
@@ -714,13 +723,14 @@ void AppScript::DoState(int state) {
             _currentCast = _gameCast;
             ChangeState(SHELL_GAME_INIT);
             break;
-        case SHELL_GAME_INIT:
+        case SHELL_GAME_INIT: {
             if (manager != nullptr) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
             }
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
             if (manager != nullptr) manager->SetMasterInput(true);
+            const int asked = GetState();
             if (!ShellHook(Self(), _framework, StepSite("AppScript::InitGame deleted the application", kApplicationKept),
                            [&] { InitGame(); })) return;
             if (NoMenu() && !ShellHook(Self(), _framework, StepSite("AppScript::DeleteSplashObjects deleted the application", kApplicationKept),
@@ -730,9 +740,13 @@ void AppScript::DoState(int state) {
                             {"Framework::LoadGameResources deleted the shell loading the game",
                              "load only; end the game later, from the shell's own hooks"},
                             Self());
-            if (QuitAsked()) break;
+            // The game's resources load whatever the game asked for: a game that moved the
+            // shell in its hooks (to its own first state, or back) still plays with them;
+            // only the shell's own step into the game gives way to the game's state.
+            if (QuitAsked() || GetState() != asked) break;
             ChangeState(SHELL_GAME_FIRST);
             break;
+        }
         case SHELL_RESTART:
             _restarting = true;
             ChangeState(SHELL_BACK_TO_MENU);
@@ -750,17 +764,18 @@ void AppScript::DoState(int state) {
             _currentCast = &_menuCast;
             ChangeState(SHELL_GAME_DESTROY);
             break;
-        case SHELL_GAME_DESTROY:
+        case SHELL_GAME_DESTROY: {
+            const int asked = GetState();
             if (!ShellHook(Self(), _framework, StepSite("AppScript::DestroyGame deleted the application", kApplicationKept),
                            [&] { DestroyGame(); })) return;
             if (QuitAsked()) break;
-            if (_restarting) {
-                ChangeState(SHELL_GAME_START);
-            } else {
-                _returningToMenu = true;
-                ChangeState(SHELL_MENU_BUILD);
-            }
+            // The menu stands built whichever state comes next, the game's included: a later
+            // menu build shows it again instead of building it twice.
+            if (!_restarting) _returningToMenu = true;
+            if (GetState() != asked) break;
+            ChangeState(_restarting ? SHELL_GAME_START : SHELL_MENU_BUILD);
             break;
+        }
         case SHELL_QUIT_REQUEST:
             ChangeState(SHELL_QUIT_FADE);
             break;
@@ -907,9 +922,14 @@ void AppScript::ButtonClicked(int id, int button) {
             if (!CallOut([&] { named = SetPlayAsNamesFromSave(save); }, Self())) return;
         }
         // The game's own handling of a start button may end the shell, as the click may.
+        // A state the game asks for there holds as a true answer would: the press starts
+        // nothing over it.
         bool handled = false;
+        const int asked = GetState();
         if (!ShellHook(Self(), _framework, StepSite("AppScript::HandleOptionalStartButtonBehavior deleted the application", kApplicationKept),
-                       [&] { handled = HandleOptionalStartButtonBehavior(); }) || handled || QuitAsked()) return;
+                       [&] { handled = HandleOptionalStartButtonBehavior(); }) || handled || QuitAsked() ||
+            GetState() != asked)
+            return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);
         return;
