@@ -326,6 +326,11 @@ def seeds():
     g = Game().wait(menu).command(1, SCREEN_MODE, 1).wait(3)
     g.frame(aim=("Script::DoState", [200, SCREEN_SET_CAST, 0]))
     out["nested-screen-shows-the-menu"] = g.wait(20)
+    # The nested screen's host scaled to half its width and its full height at once (6: the
+    # board's nested screen; 0: a scale of 0.5; 0: no time): the looping picture inside it
+    # must be painted again wherever it shows, down the whole height of the host.
+    g = Game().wait(menu).command(1, SCALE, 6, 0, 0)
+    out["nested-screen-scaled-unevenly"] = g.wait(30, step=2)
     # A transition of the primary screen (started from the application's frame) deleted in
     # its own end cue: the screen must come back.
     g = Game().wait(menu).frame(aim=("Application::DoIt", [200, TRANSITION, 100]))

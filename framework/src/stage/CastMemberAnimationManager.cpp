@@ -226,6 +226,16 @@ void CastMemberAnimationManager::SceneRendered() {
                                         static_cast<int16_t>(static_cast<int>(static_cast<float>(d.w) * s + 2.0f)),
                                         static_cast<int16_t>(static_cast<int>(static_cast<float>(d.h) * s + 2.0f)));
         if (!host->AddDirtyRect(copy)) delete copy;
+        // The rectangle above scales both axes by the x scale. A sprite scaled by another
+        // factor down the screen shows the change elsewhere in its height, and that part
+        // would keep the old picture: it is painted again too.
+        const float t = GetScaleY();
+        if (t == s) continue;
+        Rectangle* down = new Rectangle(static_cast<int16_t>(sx + static_cast<int>(static_cast<float>(d.x) * s)),
+                                        static_cast<int16_t>(sy + static_cast<int>(static_cast<float>(d.y) * t)),
+                                        static_cast<int16_t>(static_cast<int>(static_cast<float>(d.w) * s + 2.0f)),
+                                        static_cast<int16_t>(static_cast<int>(static_cast<float>(d.h) * t + 2.0f)));
+        if (!host->AddDirtyRect(down)) delete down;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "media/Image.h"
 #include "media/ImageResource.h"
 #include "stage/CastMemberAnimationManager.h"
+#include "support/FrameOracle.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 using namespace stagetest;
 using tyvo::test::DebugLog;
+using tyvo::test::FrameOracle;
 
 namespace {
 
@@ -114,6 +116,30 @@ TEST_F(Nested, DirtyRectanglesReachTheHostScreenScaled) {
     }
     mgr->ClearDirtyRects();
     nested->ClearDirtyRects();
+}
+
+TEST_F(Nested, AChangeInsideAHostScaledUnevenlyLeavesNoOldPictureBehind) {
+    // A nested member that moves: what the host screen shows must equal a full repaint,
+    // whichever way the host sprite is stretched.
+    struct Case {
+        float sx, sy;
+    } cases[] = {{0.5f, 1.0f}, {1.0f, 0.5f}, {0.5f, 0.25f}, {0.25f, 0.5f}};
+    Warm();
+    FrameOracle oracle(mgr);
+    oracle.CheckProgress(false);
+    oracle.CheckDarkness(false);
+    bool far = false;
+    for (const Case& c : cases) {
+        host->SetScale(c.sx, c.sy);
+        Step();
+        Step();
+        EXPECT_EQ(oracle.Check(), "") << c.sx << " x " << c.sy << ", scaled";
+        far = !far;
+        target->Move(far ? 60 : 10, far ? 50 : 10, true);
+        Step();
+        Step();
+        EXPECT_EQ(oracle.Check(), "") << c.sx << " x " << c.sy << ", moved";
+    }
 }
 
 TEST_F(Nested, PaintsScaledAndRotatedFromTheLatestFrame) {
