@@ -85,6 +85,17 @@ void ThrowThen(Obedient* m, std::function<void(Obedient*)> command, GivenCommand
 
 class CommandInHook : public InputTest {};
 
+// A screen's script that gives the game's command in its DoScript, once, as a game does
+// from its script's step.
+struct ScreenScript : Script {
+    using Script::Script;
+    void DoScript(unsigned int now) override {
+        Script::DoScript(now);
+        if (give) std::exchange(give, nullptr)();
+    }
+    std::function<void()> give;
+};
+
 }  // namespace
 
 TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
@@ -257,14 +268,6 @@ TEST_F(CommandInHook, StateAskedForFromTheScreensScriptRunsThenGoesItsOwnWay) {
         std::optional<GivenCommand> given;
         std::vector<int> ran;
     };
-    struct ScreenScript : Script {
-        using Script::Script;
-        void DoScript(unsigned int now) override {
-            Script::DoScript(now);
-            if (give) std::exchange(give, nullptr)();
-        }
-        std::function<void()> give;
-    };
     struct Case {
         const char* name;
         bool watches;   // the sprite's state 0 asks for state 1 as it runs
@@ -318,14 +321,6 @@ TEST_F(CommandInHook, ShowOrHideOfABlinkingSpriteHoldsUntilTheBlinksNextStep) {
             if (given && IsVisible() != shown) tyvo::test::BlinkShowsOrHides(*given);
         }
         std::optional<GivenCommand> given;
-    };
-    struct ScreenScript : Script {
-        using Script::Script;
-        void DoScript(unsigned int now) override {
-            Script::DoScript(now);
-            if (give) std::exchange(give, nullptr)();
-        }
-        std::function<void()> give;
     };
     struct Case {
         const char* name;
