@@ -96,9 +96,14 @@ struct StepSite {
     unsigned line;
 };
 
+// What a game does instead of deleting the application inside a hook that may not: the
+// second half of every such assertion.
+constexpr const char* kQuitInsteadOfDeletingTheApplication =
+    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+
 // After a hook that may not delete an object the caller watches without keeping it (the
-// application, watched once across an input's handling or a timer's step): the site's
-// assertion when the hook deleted it all the same. A plain read.
+// application, watched once across an input's handling, a walk or a timer's step): the
+// site's assertion when the hook deleted it all the same. A plain read.
 inline void CheckKept(const Lifeline::Watch& watch, const StepSite& site) {
     if (watch.Gone()) site.Broken();
 }

@@ -22,12 +22,10 @@ namespace {
 // A timer's listener may end the timer's screen, never the application: the screen's walk
 // over its timers, and the frame after it, go on on what the application owns. The
 // application is watched only across a step that tells the listener something.
-constexpr const char* kTimerQuitInstead =
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
-constexpr StepRule kTickedKeepsApplication{"TimerListener::TimerTicked deleted the application", kTimerQuitInstead};
+constexpr StepRule kTickedKeepsApplication{"TimerListener::TimerTicked deleted the application", kQuitInsteadOfDeletingTheApplication};
 constexpr StepRule kRunOutKeepsApplication{
-    "TimerListener::TimerStopped (the timer running out) deleted the application", kTimerQuitInstead};
-constexpr StepRule kExpiredKeepsApplication{"TimerListener::TimerExpired deleted the application", kTimerQuitInstead};
+    "TimerListener::TimerStopped (the timer running out) deleted the application", kQuitInsteadOfDeletingTheApplication};
+constexpr StepRule kExpiredKeepsApplication{"TimerListener::TimerExpired deleted the application", kQuitInsteadOfDeletingTheApplication};
 
 }  // namespace
 

@@ -35,12 +35,10 @@ int FadeLength(int ms) { return ms < 1 ? 1 : ms; }
 // frame's render, the channel walk and the frames after it go on on what the application
 // owns. The application is watched only when a listener is told: every frame asks for the
 // cues, and hardly ever is one due.
-constexpr const char* kSoundQuitInstead =
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
 constexpr StepRule kSoundEndedKeepsApplication{"CueListener::Cue (a sound's end) deleted the application",
-                                               kSoundQuitInstead};
+                                               kQuitInsteadOfDeletingTheApplication};
 constexpr StepRule kChangeStateSoundKeepsApplication{"CueListener::ChangeStateSound deleted the application",
-                                                     kSoundQuitInstead};
+                                                     kQuitInsteadOfDeletingTheApplication};
 
 // Static operations log through a passing unnamed object.
 void StaticWarning(const char* text) {

@@ -107,8 +107,7 @@ AnimationManager* PrimaryOf(Framework* framework) {
 // application: the shell's next step, and the frame around it, run on the application. A
 // game that deletes it there stops at an assertion naming the hook, instead of the shell
 // running on into the freed application. True when the shell outlived the hook.
-constexpr const char* kApplicationKept =
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
+constexpr const char* kApplicationKept = kQuitInsteadOfDeletingTheApplication;
 template <class Hook>
 [[nodiscard]] bool ShellHook(const DialogListener* shell, const Framework* app, const StepSite& site, Hook&& hook) {
     const Lifeline::Watch kept = WatchOf(app);

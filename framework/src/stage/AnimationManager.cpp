@@ -101,18 +101,16 @@ constexpr StepRule kClockStep{"GameTime::Time deleted what reads the clock",
 // application: the event's handling goes on after them (the cast, the hover, the next
 // event, the frame) on what the application owns. One watch of the application for each
 // event; a plain read after each hook.
-constexpr const char* kManagerQuitInstead =
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
-constexpr StepRule kMouseMovedKeepsApplication{"MouseMoveListener::MouseMoved deleted the application", kManagerQuitInstead};
+constexpr StepRule kMouseMovedKeepsApplication{"MouseMoveListener::MouseMoved deleted the application", kQuitInsteadOfDeletingTheApplication};
 constexpr StepRule kMouseDraggedKeepsApplication{"MouseMoveListener::MouseDragged deleted the application",
-                                                 kManagerQuitInstead};
-constexpr StepRule kUserActivityKeepsApplication{"Script::UserActivity deleted the application", kManagerQuitInstead};
-constexpr StepRule kScriptKeyDownKeepsApplication{"Script::KeyDown deleted the application", kManagerQuitInstead};
-constexpr StepRule kScriptKeyUpKeepsApplication{"Script::KeyUp deleted the application", kManagerQuitInstead};
+                                                 kQuitInsteadOfDeletingTheApplication};
+constexpr StepRule kUserActivityKeepsApplication{"Script::UserActivity deleted the application", kQuitInsteadOfDeletingTheApplication};
+constexpr StepRule kScriptKeyDownKeepsApplication{"Script::KeyDown deleted the application", kQuitInsteadOfDeletingTheApplication};
+constexpr StepRule kScriptKeyUpKeepsApplication{"Script::KeyUp deleted the application", kQuitInsteadOfDeletingTheApplication};
 // The screen's script step runs every frame a script is set; its watch is the frame's one
 // extra: a plain read after the step.
 constexpr StepRule kDoScriptKeepsApplication{"Script::DoScript (or the DoState it called) deleted the application",
-                                             kManagerQuitInstead};
+                                             kQuitInsteadOfDeletingTheApplication};
 
 }  // namespace
 

@@ -375,13 +375,8 @@ namespace {
 // application owns and has already released. A game that deletes it there stops here.
 const StepRule kSpriteKeepsApplication{
     "CastMember::Animate (or a cue, state or sound it started) deleted the application",
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned"};
+    kQuitInsteadOfDeletingTheApplication};
 
-// One watch of the application across a whole walk (not one per sprite): a sprite's step
-// then costs one plain read.
-void CheckApplicationKept(const Lifeline::Watch& app, const StepSite& site) {
-    if (app.Gone()) site.Broken();
-}
 
 // A cast's receivers answer questions of a release's handling (does the point lie in you,
 // do you take this sprite?): the handling goes on with the answer into the sprite's click
@@ -402,54 +397,52 @@ const StepRule kReceiverContainsKeepsApplication{
 // the cast or the screen, never the application: the handling goes on after each (the next
 // sprite, the catcher, the screen's hover and script, the shell's buttons) on what the
 // application owns. One watch of the application for each handling.
-constexpr const char* kCastQuitInstead =
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
 const StepRule kMouseDownKeepsApplication{"CastMember::MouseDown (or a hook it called) deleted the application",
-                                          kCastQuitInstead};
+                                          kQuitInsteadOfDeletingTheApplication};
 const StepRule kOutsideOfDialogKeepsApplication{
     "CastMemberDialog::MouseDownOutsideOfDialog (or the EscKeyPressed it called) deleted the application",
-    kCastQuitInstead};
+    kQuitInsteadOfDeletingTheApplication};
 const StepRule kMouseUpKeepsApplication{"CastMember::MouseUp (or a hook it called) deleted the application",
-                                        kCastQuitInstead};
+                                        kQuitInsteadOfDeletingTheApplication};
 const StepRule kMouseDragKeepsApplication{"CastMember::MouseDrag (or a hook it called) deleted the application",
-                                          kCastQuitInstead};
+                                          kQuitInsteadOfDeletingTheApplication};
 const StepRule kMouseMoveKeepsApplication{"CastMember::MouseMove (or a hook it called) deleted the application",
-                                          kCastQuitInstead};
-const StepRule kOnMouseHoverKeepsApplication{"CastMember::OnMouseHover deleted the application", kCastQuitInstead};
+                                          kQuitInsteadOfDeletingTheApplication};
+const StepRule kOnMouseHoverKeepsApplication{"CastMember::OnMouseHover deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kOnMouseHoverEndedKeepsApplication{"CastMember::OnMouseHoverEnded deleted the application",
-                                                  kCastQuitInstead};
+                                                  kQuitInsteadOfDeletingTheApplication};
 const StepRule kKeyDownKeepsApplication{
     "CastMember::KeyDown (or the OnKeyDown or OnEnterKey of the key listener behind it) deleted the application",
-    kCastQuitInstead};
-const StepRule kKeyUpKeepsApplication{"CastMember::KeyUp deleted the application", kCastQuitInstead};
-const StepRule kCatcherMouseDownKeepsApplication{"InputCatcher::MouseDown deleted the application", kCastQuitInstead};
-const StepRule kCatcherMouseUpKeepsApplication{"InputCatcher::MouseUp deleted the application", kCastQuitInstead};
-const StepRule kCatcherMouseDragKeepsApplication{"InputCatcher::MouseDrag deleted the application", kCastQuitInstead};
-const StepRule kCatcherMouseMoveKeepsApplication{"InputCatcher::MouseMove deleted the application", kCastQuitInstead};
-const StepRule kCatcherMouseHoverKeepsApplication{"InputCatcher::MouseHover deleted the application", kCastQuitInstead};
+    kQuitInsteadOfDeletingTheApplication};
+const StepRule kKeyUpKeepsApplication{"CastMember::KeyUp deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kCatcherMouseDownKeepsApplication{"InputCatcher::MouseDown deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kCatcherMouseUpKeepsApplication{"InputCatcher::MouseUp deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kCatcherMouseDragKeepsApplication{"InputCatcher::MouseDrag deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kCatcherMouseMoveKeepsApplication{"InputCatcher::MouseMove deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kCatcherMouseHoverKeepsApplication{"InputCatcher::MouseHover deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kCatcherMouseHoverEndedKeepsApplication{"InputCatcher::MouseHoverEnded deleted the application",
-                                                       kCastQuitInstead};
-const StepRule kCatcherKeyDownKeepsApplication{"InputCatcher::KeyDown deleted the application", kCastQuitInstead};
-const StepRule kCatcherKeyUpKeepsApplication{"InputCatcher::KeyUp deleted the application", kCastQuitInstead};
+                                                       kQuitInsteadOfDeletingTheApplication};
+const StepRule kCatcherKeyDownKeepsApplication{"InputCatcher::KeyDown deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kCatcherKeyUpKeepsApplication{"InputCatcher::KeyUp deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kNoReceiverAcceptsKeepsApplication{"InputCatcher::NoReceiverAccepts deleted the application",
-                                                  kCastQuitInstead};
+                                                  kQuitInsteadOfDeletingTheApplication};
 const StepRule kJoystickButtonDownKeepsApplication{
-    "CastMember::JoystickButtonDown (or the OnJoystickButtonDown it called) deleted the application", kCastQuitInstead};
+    "CastMember::JoystickButtonDown (or the OnJoystickButtonDown it called) deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kJoystickButtonUpKeepsApplication{
-    "CastMember::JoystickButtonUp (or the OnJoystickButtonUp it called) deleted the application", kCastQuitInstead};
+    "CastMember::JoystickButtonUp (or the OnJoystickButtonUp it called) deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kJoystickTriggerMoveKeepsApplication{
     "CastMember::JoystickTriggerMove (or the OnJoystickTriggerMove it called) deleted the application",
-    kCastQuitInstead};
+    kQuitInsteadOfDeletingTheApplication};
 const StepRule kJoystickMoveKeepsApplication{
-    "CastMember::JoystickMove (or the OnJoystickMove it called) deleted the application", kCastQuitInstead};
+    "CastMember::JoystickMove (or the OnJoystickMove it called) deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kCatcherJoystickButtonDownKeepsApplication{"InputCatcher::JoystickButtonDown deleted the application",
-                                                          kCastQuitInstead};
+                                                          kQuitInsteadOfDeletingTheApplication};
 const StepRule kCatcherJoystickButtonUpKeepsApplication{"InputCatcher::JoystickButtonUp deleted the application",
-                                                        kCastQuitInstead};
+                                                        kQuitInsteadOfDeletingTheApplication};
 const StepRule kCatcherJoystickTriggerMoveKeepsApplication{
-    "InputCatcher::JoystickTriggerMove deleted the application", kCastQuitInstead};
+    "InputCatcher::JoystickTriggerMove deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kCatcherJoystickMoveKeepsApplication{"InputCatcher::JoystickMove deleted the application",
-                                                    kCastQuitInstead};
+                                                    kQuitInsteadOfDeletingTheApplication};
 
 }  // namespace
 
@@ -463,7 +456,7 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
             if ((paused && m->Pauseable()) || m->GetCast() == nullptr) return false;
             if (!guard) {
                 CallOutLast([&] { m->Animate(now); });
-                CheckApplicationKept(app, StepSite(kSpriteKeepsApplication));
+                CheckKept(app, StepSite(kSpriteKeepsApplication));
                 return false;
             }
             try {
@@ -474,7 +467,7 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
                               static_cast<int>(Addr(m)));
                 Debug::DebugFlush();
             }
-            CheckApplicationKept(app, StepSite(kSpriteKeepsApplication));
+            CheckKept(app, StepSite(kSpriteKeepsApplication));
             return false;
         });
     if (end == WalkEnd::OwnerGone) return 0;
@@ -498,7 +491,7 @@ int Cast::Animate(unsigned int now, bool paused, int averageFps) {
         CastMember* cursor = _cursor.get();
         cursor->MarkDirty();
         CallOutLast([&] { cursor->Animate(now); });
-        CheckApplicationKept(app, StepSite(kSpriteKeepsApplication));
+        CheckKept(app, StepSite(kSpriteKeepsApplication));
     }
     return result;
 }
@@ -955,12 +948,12 @@ bool Cast::MouseDown(int x, int y, int button) {
             _pressedDialog = dialog;
             CallOutLast([&] {
                 dialog->MouseDown(x, y, button);
-                CheckApplicationKept(app, StepSite(kMouseDownKeepsApplication));
+                CheckKept(app, StepSite(kMouseDownKeepsApplication));
             });
         } else {
             CallOutLast([&] {
                 dialog->MouseDownOutsideOfDialog();
-                CheckApplicationKept(app, StepSite(kOutsideOfDialogKeepsApplication));
+                CheckKept(app, StepSite(kOutsideOfDialogKeepsApplication));
             });
         }
         return true;
@@ -969,12 +962,12 @@ bool Cast::MouseDown(int x, int y, int button) {
         _pressTaken, true, x, y,
         [&](CastMember* m) {
             const bool taken = m->MouseDown(x, y, button);
-            CheckApplicationKept(app, StepSite(kMouseDownKeepsApplication));
+            CheckKept(app, StepSite(kMouseDownKeepsApplication));
             return taken;
         },
         [&](InputCatcher* c, bool taken) {
             c->MouseDown(x, y, button, taken);
-            CheckApplicationKept(app, StepSite(kCatcherMouseDownKeepsApplication));
+            CheckKept(app, StepSite(kCatcherMouseDownKeepsApplication));
         });
 }
 
@@ -991,20 +984,20 @@ bool Cast::MouseUp(int x, int y, int button) {
         if (!CallOut(
                 [&] {
                     target->MouseUp(x, y, button);
-                    CheckApplicationKept(app, StepSite(kMouseUpKeepsApplication));
+                    CheckKept(app, StepSite(kMouseUpKeepsApplication));
                 },
                 this))
             return true;
         if (!TellCatcher([&](InputCatcher* c) {
                 c->MouseUp(x, y, button, true);
-                CheckApplicationKept(app, StepSite(kCatcherMouseUpKeepsApplication));
+                CheckKept(app, StepSite(kCatcherMouseUpKeepsApplication));
             }))
             return true;
     } else {
         _releaseTaken = false;
         if (!TellCatcher([&](InputCatcher* c) {
                 c->MouseUp(x, y, button, false);
-                CheckApplicationKept(app, StepSite(kCatcherMouseUpKeepsApplication));
+                CheckKept(app, StepSite(kCatcherMouseUpKeepsApplication));
             }))
             return false;
     }
@@ -1023,20 +1016,20 @@ bool Cast::MouseDrag(int x, int y) {
         if (!CallOut(
                 [&] {
                     target->MouseDrag(x, y);
-                    CheckApplicationKept(app, StepSite(kMouseDragKeepsApplication));
+                    CheckKept(app, StepSite(kMouseDragKeepsApplication));
                 },
                 this))
             return true;
         TellCatcher([&](InputCatcher* c) {
             c->MouseDrag(x, y, true);
-            CheckApplicationKept(app, StepSite(kCatcherMouseDragKeepsApplication));
+            CheckKept(app, StepSite(kCatcherMouseDragKeepsApplication));
         });
         return true;
     }
     _dragTaken = false;
     TellCatcher([&](InputCatcher* c) {
         c->MouseDrag(x, y, false);
-        CheckApplicationKept(app, StepSite(kCatcherMouseDragKeepsApplication));
+        CheckKept(app, StepSite(kCatcherMouseDragKeepsApplication));
     });
     return false;
 }
@@ -1059,13 +1052,13 @@ bool Cast::MouseMove(int x, int y) {
         if (!CallOut(
                 [&] {
                     dialog->MouseMove(x, y, inside);
-                    CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                    CheckKept(app, StepSite(kMouseMoveKeepsApplication));
                 },
                 this))
             return true;
         if (!TellCatcher([&](InputCatcher* c) {
                 c->MouseMove(x, y, true);
-                CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+                CheckKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
             }))
             return true;
         _mouseOverMember = nullptr;
@@ -1079,7 +1072,7 @@ bool Cast::MouseMove(int x, int y) {
             if (!CallOut(
                     [&] {
                         entered = under->MouseMove(x, y, true);
-                        CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                        CheckKept(app, StepSite(kMouseMoveKeepsApplication));
                     },
                     this))
                 return true;
@@ -1091,7 +1084,7 @@ bool Cast::MouseMove(int x, int y) {
                     if (!CallOut(
                             [&] {
                                 left->MouseMove(x, y, false);
-                                CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                                CheckKept(app, StepSite(kMouseMoveKeepsApplication));
                             },
                             this))
                         return true;
@@ -1099,7 +1092,7 @@ bool Cast::MouseMove(int x, int y) {
         }
         TellCatcher([&](InputCatcher* c) {
             c->MouseMove(x, y, true);
-            CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+            CheckKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
         });
         return true;
     }
@@ -1109,14 +1102,14 @@ bool Cast::MouseMove(int x, int y) {
         if (!CallOut(
                 [&] {
                     left->MouseMove(x, y, false);
-                    CheckApplicationKept(app, StepSite(kMouseMoveKeepsApplication));
+                    CheckKept(app, StepSite(kMouseMoveKeepsApplication));
                 },
                 this))
             return false;
     _moveTaken = false;
     if (!TellCatcher([&](InputCatcher* c) {
             c->MouseMove(x, y, false);
-            CheckApplicationKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
+            CheckKept(app, StepSite(kCatcherMouseMoveKeepsApplication));
         }))
         return false;
     _mouseOverMember = nullptr;
@@ -1132,7 +1125,7 @@ bool Cast::MouseHover(int x, int y) {
         if (!CallOut(
                 [&] {
                     old->OnMouseHoverEnded();
-                    CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
+                    CheckKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
                 },
                 this))
             return false;
@@ -1143,20 +1136,20 @@ bool Cast::MouseHover(int x, int y) {
             if (!CallOut(
                     [&] {
                         m->OnMouseHover(x, y);
-                        CheckApplicationKept(app, StepSite(kOnMouseHoverKeepsApplication));
+                        CheckKept(app, StepSite(kOnMouseHoverKeepsApplication));
                     },
                     this))
                 return true;
             TellCatcher([&](InputCatcher* c) {
                 c->MouseHover(x, y, true);
-                CheckApplicationKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
+                CheckKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
             });
             return true;
         }
     }
     TellCatcher([&](InputCatcher* c) {
         c->MouseHover(x, y, false);
-        CheckApplicationKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
+        CheckKept(app, StepSite(kCatcherMouseHoverKeepsApplication));
     });
     return false;
 }
@@ -1166,7 +1159,7 @@ bool Cast::MouseHoverEnded(int x, int y, bool moved) {
     if (_hoverMember == nullptr) {
         TellCatcher([&](InputCatcher* c) {
             c->MouseHoverEnded(x, y, false);
-            CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+            CheckKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
         });
         return false;
     }
@@ -1185,13 +1178,13 @@ bool Cast::MouseHoverEnded(int x, int y, bool moved) {
             if (!CallOut(
                     [&] {
                         hovered->OnMouseHoverEnded();
-                        CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
+                        CheckKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
                     },
                     this))
                 return false;
             TellCatcher([&](InputCatcher* c) {
                 c->MouseHoverEnded(x, y, true);
-                CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+                CheckKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
             });
             return false;
         }
@@ -1200,13 +1193,13 @@ bool Cast::MouseHoverEnded(int x, int y, bool moved) {
     if (!CallOut(
             [&] {
                 hovered->OnMouseHoverEnded();
-                CheckApplicationKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
+                CheckKept(app, StepSite(kOnMouseHoverEndedKeepsApplication));
             },
             this))
         return false;
     TellCatcher([&](InputCatcher* c) {
         c->MouseHoverEnded(x, y, false);
-        CheckApplicationKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
+        CheckKept(app, StepSite(kCatcherMouseHoverEndedKeepsApplication));
     });
     return false;
 }
@@ -1218,7 +1211,7 @@ bool Cast::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphan
         if (!(m->IsVisible() && m->AllowInput() && m->AllowKeystrokes())) return false;
         CallOutLast([&] {
             taken = m->KeyDown(key, mod, character, alphanumeric);
-            CheckApplicationKept(app, StepSite(kKeyDownKeepsApplication));
+            CheckKept(app, StepSite(kKeyDownKeepsApplication));
         });
         return taken;
     });
@@ -1227,7 +1220,7 @@ bool Cast::KeyDown(SDLKey key, SDLMod mod, unsigned short character, bool alphan
     if (catcher != nullptr)
         CallOutLast([&] {
             taken = catcher->KeyDown(key, mod, character, alphanumeric);
-            CheckApplicationKept(app, StepSite(kCatcherKeyDownKeepsApplication));
+            CheckKept(app, StepSite(kCatcherKeyDownKeepsApplication));
         });
     return taken;
 }
@@ -1239,7 +1232,7 @@ bool Cast::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanum
         if (!(m->IsVisible() && m->AllowInput() && m->AllowKeystrokes())) return false;
         CallOutLast([&] {
             taken = m->KeyUp(key, mod, character, alphanumeric);
-            CheckApplicationKept(app, StepSite(kKeyUpKeepsApplication));
+            CheckKept(app, StepSite(kKeyUpKeepsApplication));
         });
         return taken;
     });
@@ -1248,7 +1241,7 @@ bool Cast::KeyUp(SDLKey key, SDLMod mod, unsigned short character, bool alphanum
     if (catcher != nullptr)
         CallOutLast([&] {
             taken = catcher->KeyUp(key, mod, character, alphanumeric);
-            CheckApplicationKept(app, StepSite(kCatcherKeyUpKeepsApplication));
+            CheckKept(app, StepSite(kCatcherKeyUpKeepsApplication));
         });
     return taken;
 }
@@ -1259,12 +1252,12 @@ bool Cast::JoystickButtonDown(int x, int y, int button) {
         _joyDownTaken, true, x, y,
         [&](CastMember* m) {
             const bool taken = m->JoystickButtonDown(x, y, button);
-            CheckApplicationKept(app, StepSite(kJoystickButtonDownKeepsApplication));
+            CheckKept(app, StepSite(kJoystickButtonDownKeepsApplication));
             return taken;
         },
         [&](InputCatcher* c, bool taken) {
             c->JoystickButtonDown(x, y, button, taken);
-            CheckApplicationKept(app, StepSite(kCatcherJoystickButtonDownKeepsApplication));
+            CheckKept(app, StepSite(kCatcherJoystickButtonDownKeepsApplication));
         });
 }
 
@@ -1274,12 +1267,12 @@ bool Cast::JoystickButtonUp(int x, int y, int button) {
         _joyUpTaken, true, x, y,
         [&](CastMember* m) {
             const bool taken = m->JoystickButtonUp(x, y, button);
-            CheckApplicationKept(app, StepSite(kJoystickButtonUpKeepsApplication));
+            CheckKept(app, StepSite(kJoystickButtonUpKeepsApplication));
             return taken;
         },
         [&](InputCatcher* c, bool taken) {
             c->JoystickButtonUp(x, y, button, taken);
-            CheckApplicationKept(app, StepSite(kCatcherJoystickButtonUpKeepsApplication));
+            CheckKept(app, StepSite(kCatcherJoystickButtonUpKeepsApplication));
         });
 }
 
@@ -1289,12 +1282,12 @@ bool Cast::JoystickTriggerMove(int a, int, int, int d) {
         _triggerTaken, false, 0, 0,
         [&](CastMember* m) {
             const bool taken = m->JoystickTriggerMove(a, d);
-            CheckApplicationKept(app, StepSite(kJoystickTriggerMoveKeepsApplication));
+            CheckKept(app, StepSite(kJoystickTriggerMoveKeepsApplication));
             return taken;
         },
         [&](InputCatcher* c, bool taken) {
             c->JoystickTriggerMove(a, d, taken);
-            CheckApplicationKept(app, StepSite(kCatcherJoystickTriggerMoveKeepsApplication));
+            CheckKept(app, StepSite(kCatcherJoystickTriggerMoveKeepsApplication));
         });
 }
 
@@ -1310,7 +1303,7 @@ bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
             if (!CallOut(
                     [&] {
                         entered = under->JoystickMove(a, b, c, d, true);
-                        CheckApplicationKept(app, StepSite(kJoystickMoveKeepsApplication));
+                        CheckKept(app, StepSite(kJoystickMoveKeepsApplication));
                     },
                     this))
                 return true;
@@ -1321,7 +1314,7 @@ bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
                     if (!CallOut(
                             [&] {
                                 left->JoystickMove(a, b, c, d, false);
-                                CheckApplicationKept(app, StepSite(kJoystickMoveKeepsApplication));
+                                CheckKept(app, StepSite(kJoystickMoveKeepsApplication));
                             },
                             this))
                         return true;
@@ -1329,7 +1322,7 @@ bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
         }
         TellCatcher([&](InputCatcher* catcher) {
             catcher->JoystickMove(a, b, c, d, true);
-            CheckApplicationKept(app, StepSite(kCatcherJoystickMoveKeepsApplication));
+            CheckKept(app, StepSite(kCatcherJoystickMoveKeepsApplication));
         });
         return true;
     }
@@ -1339,14 +1332,14 @@ bool Cast::JoystickMove(int x, int y, int a, int b, int c, int d) {
         if (!CallOut(
                 [&] {
                     left->JoystickMove(a, b, c, d, false);
-                    CheckApplicationKept(app, StepSite(kJoystickMoveKeepsApplication));
+                    CheckKept(app, StepSite(kJoystickMoveKeepsApplication));
                 },
                 this))
             return false;
     _joyMoveTaken = false;
     if (!TellCatcher([&](InputCatcher* catcher) {
             catcher->JoystickMove(a, b, c, d, false);
-            CheckApplicationKept(app, StepSite(kCatcherJoystickMoveKeepsApplication));
+            CheckKept(app, StepSite(kCatcherJoystickMoveKeepsApplication));
         }))
         return false;
     _joystickOverMember = nullptr;
@@ -1525,7 +1518,7 @@ Receiver* Cast::DetermineReceiverOnClick(CastMember* member) {
         if (!CallOut(
                 [&] {
                     accepts = r->ReceiverAccepts(member, false);
-                    CheckApplicationKept(app, StepSite(kReceiverAcceptsKeepsApplication));
+                    CheckKept(app, StepSite(kReceiverAcceptsKeepsApplication));
                 },
                 this, member))
             return nullptr;
@@ -1534,7 +1527,7 @@ Receiver* Cast::DetermineReceiverOnClick(CastMember* member) {
     if (InputCatcher* catcher = _inputCatcher.get())
         CallOutLast([&] {
             catcher->NoReceiverAccepts(member, false, true);
-            CheckApplicationKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
+            CheckKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
         });
     return nullptr;
 }
@@ -1545,7 +1538,7 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
         if (InputCatcher* catcher = _inputCatcher.get())
             CallOutLast([&] {
                 catcher->NoReceiverAccepts(member, true, false);
-                CheckApplicationKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
+                CheckKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
             });
         return nullptr;
     }
@@ -1569,7 +1562,7 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
                 if (!CallOut(
                         [&] {
                             contains = r->ReceiverContains(px, py);
-                            CheckApplicationKept(app, StepSite(kReceiverContainsKeepsApplication));
+                            CheckKept(app, StepSite(kReceiverContainsKeepsApplication));
                         },
                         this, member)) {
                     gone = true;
@@ -1581,7 +1574,7 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
             if (!CallOut(
                     [&] {
                         accepts = r->ReceiverAccepts(member, true);
-                        CheckApplicationKept(app, StepSite(kReceiverAcceptsKeepsApplication));
+                        CheckKept(app, StepSite(kReceiverAcceptsKeepsApplication));
                     },
                     this, member)) {
                 gone = true;
@@ -1599,7 +1592,7 @@ Receiver* Cast::DetermineReceiverOnDrag(CastMember* member) {
     if (InputCatcher* catcher = _inputCatcher.get())
         CallOutLast([&] {
             catcher->NoReceiverAccepts(member, true, someContained);
-            CheckApplicationKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
+            CheckKept(app, StepSite(kNoReceiverAcceptsKeepsApplication));
         });
     return nullptr;
 }

@@ -27,44 +27,42 @@ namespace {
 // application: the handling goes on after each (the next hook, the cast's input catcher,
 // the screen's script, the shell's buttons behind them) on what the application owns. One
 // watch of the application for each handling; a plain read after each hook.
-constexpr const char* kMemberQuitInstead =
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
 const StepRule kOnMoveKeepsApplication{"CastMember::OnMove (a press moving the sprite) deleted the application",
-                                       kMemberQuitInstead};
-const StepRule kStartDraggingKeepsApplication{"CastMember::StartDragging deleted the application", kMemberQuitInstead};
+                                       kQuitInsteadOfDeletingTheApplication};
+const StepRule kStartDraggingKeepsApplication{"CastMember::StartDragging deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kListenerStartDraggingKeepsApplication{"DraggingListener::StartDragging deleted the application",
-                                                      kMemberQuitInstead};
-const StepRule kOnMouseDownKeepsApplication{"CastMember::OnMouseDown deleted the application", kMemberQuitInstead};
+                                                      kQuitInsteadOfDeletingTheApplication};
+const StepRule kOnMouseDownKeepsApplication{"CastMember::OnMouseDown deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kClickedKeepsApplication{
     "CastMember::Clicked (or the ButtonClicked of the button listener behind it) deleted the application",
-    kMemberQuitInstead};
-const StepRule kDraggedKeepsApplication{"CastMember::Dragged deleted the application", kMemberQuitInstead};
+    kQuitInsteadOfDeletingTheApplication};
+const StepRule kDraggedKeepsApplication{"CastMember::Dragged deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kHandleMouseCanceledKeepsApplication{
     "CastMember::HandleMouseCanceled (or the StartMoving of the glide home) deleted the application",
-    kMemberQuitInstead};
-const StepRule kDropCueKeepsApplication{"CueListener::Cue (a drop) deleted the application", kMemberQuitInstead};
+    kQuitInsteadOfDeletingTheApplication};
+const StepRule kDropCueKeepsApplication{"CueListener::Cue (a drop) deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kEndDraggingKeepsApplication{"DraggingListener::EndDragging deleted the application",
-                                            kMemberQuitInstead};
+                                            kQuitInsteadOfDeletingTheApplication};
 const StepRule kOnMouseUpKeepsApplication{
     "CastMember::OnMouseUp (or the OnMouseUp of the button listener behind it) deleted the application",
-    kMemberQuitInstead};
-const StepRule kOnMouseDragKeepsApplication{"CastMember::OnMouseDrag deleted the application", kMemberQuitInstead};
-const StepRule kOnDragKeepsApplication{"DraggingListener::OnDrag deleted the application", kMemberQuitInstead};
-const StepRule kOnMouseEnterKeepsApplication{"CastMember::OnMouseEnter deleted the application", kMemberQuitInstead};
-const StepRule kOnMouseExitKeepsApplication{"CastMember::OnMouseExit deleted the application", kMemberQuitInstead};
+    kQuitInsteadOfDeletingTheApplication};
+const StepRule kOnMouseDragKeepsApplication{"CastMember::OnMouseDrag deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kOnDragKeepsApplication{"DraggingListener::OnDrag deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kOnMouseEnterKeepsApplication{"CastMember::OnMouseEnter deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kOnMouseExitKeepsApplication{"CastMember::OnMouseExit deleted the application", kQuitInsteadOfDeletingTheApplication};
 const StepRule kOnMouseOverKeepsApplication{
     "CastMember::OnMouseOver (or the OnButtonOver of the button listener behind it) deleted the application",
-    kMemberQuitInstead};
+    kQuitInsteadOfDeletingTheApplication};
 // The stick's hooks the same: the cast's walk goes on to the next sprite and its input
 // catcher after them.
 const StepRule kOnJoystickButtonDownKeepsApplication{"CastMember::OnJoystickButtonDown deleted the application",
-                                                     kMemberQuitInstead};
+                                                     kQuitInsteadOfDeletingTheApplication};
 const StepRule kOnJoystickButtonUpKeepsApplication{"CastMember::OnJoystickButtonUp deleted the application",
-                                                   kMemberQuitInstead};
+                                                   kQuitInsteadOfDeletingTheApplication};
 const StepRule kOnJoystickTriggerMoveKeepsApplication{"CastMember::OnJoystickTriggerMove deleted the application",
-                                                      kMemberQuitInstead};
+                                                      kQuitInsteadOfDeletingTheApplication};
 const StepRule kOnJoystickMoveKeepsApplication{"CastMember::OnJoystickMove deleted the application",
-                                               kMemberQuitInstead};
+                                               kQuitInsteadOfDeletingTheApplication};
 
 }  // namespace
 

@@ -20,10 +20,8 @@ int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 // The key listener may end the input, its cast or its screen, never the application: the
 // key's handling goes on after it (the text set, the cast's walk, the screen's script) on
 // what the application owns.
-constexpr const char* kInputQuitInstead =
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
-const StepRule kOnEnterKeyKeepsApplication{"KeyListener::OnEnterKey deleted the application", kInputQuitInstead};
-const StepRule kOnKeyDownKeepsApplication{"KeyListener::OnKeyDown deleted the application", kInputQuitInstead};
+const StepRule kOnEnterKeyKeepsApplication{"KeyListener::OnEnterKey deleted the application", kQuitInsteadOfDeletingTheApplication};
+const StepRule kOnKeyDownKeepsApplication{"KeyListener::OnKeyDown deleted the application", kQuitInsteadOfDeletingTheApplication};
 
 }  // namespace
 

@@ -8,11 +8,9 @@ namespace {
 // A script's state may end the script, its cast or its screen, never the application: the
 // screen's frame goes on after it (the fades, the pointer's events, the render) on what the
 // application owns. Watched only when a state is told, or a sub-script runs.
-constexpr const char* kScriptQuitInstead =
-    "end the game with Application::Quit, and delete the application once Application::Execute has returned";
 constexpr StepRule kSubScriptKeepsApplication{"Script::DoScript (a sub-script's) deleted the application",
-                                              kScriptQuitInstead};
-constexpr StepRule kDoStateKeepsApplication{"Script::DoState deleted the application", kScriptQuitInstead};
+                                              kQuitInsteadOfDeletingTheApplication};
+constexpr StepRule kDoStateKeepsApplication{"Script::DoState deleted the application", kQuitInsteadOfDeletingTheApplication};
 
 }  // namespace
 
