@@ -45,8 +45,11 @@ ScrambledCopyWriter::ScrambledCopyWriter() {
 }
 
 ScrambledCopyWriter::~ScrambledCopyWriter() {
+    // The registry stays locked until the thread is gone: a thread's ending gives its
+    // share of the heap back under the heap's own locks, and a fork meanwhile (which
+    // waits for this lock) would hand the child those locks held.
+    std::lock_guard<std::mutex> registry(RegistryMutex());
     {
-        std::lock_guard<std::mutex> registry(RegistryMutex());
         std::vector<ScrambledCopyWriter*>& live = Live();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
     }
@@ -98,6 +101,8 @@ bool ScrambledCopyWriter::Queue(const std::string& path, const Uint8* plain, siz
 
 void ScrambledCopyWriter::Run() {
     std::unique_lock<std::mutex> lock(_mutex);
+    _started = true;
+    _idle.notify_all();  // a fork may be waiting for the thread to be up
     bool lingered = false;
     for (;;) {
         if (!_queue.empty()) {
@@ -176,13 +181,17 @@ bool ScrambledCopyWriter::WriteNow(const std::string& path, const Uint8* plain, 
 
 // fork() copies the writers' memory but not their thread. Around it every writer's lock
 // is held, so the child finds each writer's queue whole and its lock free; and each writer
-// thread is first let finish the batch it is writing, so that at the fork it waits on its
-// lock or its condition and holds nothing else (such as the heap's locks) the child needs.
+// thread is first let come through its start-up (the runtime's own allocations) and finish
+// the batch it is writing, so that at the fork it waits on its lock or its condition and
+// holds nothing else (such as the heap's locks) the child needs. A writer on its way out
+// holds the registry until its thread is gone (see the destructor).
 void ScrambledCopyWriter::PrepareFork() {
     RegistryMutex().lock();
     for (ScrambledCopyWriter* w : Live()) {
         std::unique_lock<std::mutex> lock(w->_mutex);
-        if (!w->_orphan) w->_idle.wait(lock, [w] { return w->_writing.empty(); });
+        if (!w->_orphan) {
+            w->_idle.wait(lock, [w] { return w->_writing.empty() && (w->_started || !w->_thread.joinable()); });
+        }
         lock.release();
     }
 }

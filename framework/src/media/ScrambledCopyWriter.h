@@ -63,12 +63,13 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake;  // the thread: work came, or stop
-    std::condition_variable _idle;  // Drain and fork: the queue ran dry
+    std::condition_variable _idle;  // Drain and fork: the queue ran dry, or the thread is up
     std::vector<Job> _queue;
     // The batch being written: a member, so that a process forked meanwhile still
     // reaches (and frees) it.
     std::vector<Job> _writing;
     size_t _queuedBytes = 0;
+    bool _started = false;   // the thread has come through its start-up and runs Run
     bool _sleeping = false;  // the thread waits without a time limit
     bool _stop = false;
     bool _orphan = false;  // this writer's thread belongs to the parent process

@@ -120,7 +120,10 @@ TEST(ScrambledCopyWriter, ForkedChildWritesItsOwnCopiesAndEndsItsStore) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        alarm(20);  // a hang ends the child with a signal, which the parent reports
+        // A hang ends the child with a signal, which the parent reports (the runner may
+        // have left SIGALRM ignored).
+        signal(SIGALRM, SIG_DFL);
+        alarm(20);
         int code = 0;
         {
             Canvas picture("img/child.png", PerPixelFormat);
@@ -149,4 +152,42 @@ TEST(ScrambledCopyWriter, ForkedChildWritesItsOwnCopiesAndEndsItsStore) {
     for (int i = 0; i < 60; ++i) EXPECT_EQ(ReadFile(Sprite(i) + "e"), Scramble(ReadFile(Sprite(i)))) << i;
     EXPECT_TRUE(LeftOverTemporaries("img").empty());
     SDL_Quit();
+}
+
+// A game forks at once after its first picture loaded: the writer's thread has only just
+// been made, and its start-up in the C and C++ runtimes takes the heap's own locks. The
+// fork waits for the thread to be up, so the child never inherits a heap lock held by a
+// thread it does not have, and goes on allocating freely.
+TEST(ScrambledCopyWriter, AForkJustAfterTheWritersThreadWasMadeLeavesTheChildAWorkingHeap) {
+    const std::string plain = MakePng(4, 4, 0xFF336699u, false);
+    const Uint8* bytes = reinterpret_cast<const Uint8*>(plain.data());
+    WriteFile("img/keep", "");
+    for (int round = 0; round < 40; ++round) {
+        ScrambledCopyWriter writer;
+        ScrambledCopyWriter::Write(Sprite(round), bytes, plain.size());  // the thread is made here
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGALRM, SIG_DFL);
+            alarm(20);
+            // Blocks of every size class the heap has, kept and given back, so that a lock
+            // left held in any of them is met.
+            std::vector<std::unique_ptr<char[]>> kept;
+            for (int pass = 0; pass < 4; ++pass) {
+                for (size_t size = 1; size <= (size_t{1} << 18); size += size / 4 + 1) kept.emplace_back(new char[size]);
+                kept.clear();
+            }
+            _exit(0);
+        }
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited = 0; (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < 30000; waited += 5) usleep(5000);
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the child forked in round " << round << " hung";
+        }
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "round " << round << ": child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
 }
