@@ -860,13 +860,9 @@ void Cast::AdjustAlpha(int alpha) {
     _castAlpha = alpha;
     if (_fadeCanvas == nullptr) return;
     if (alpha != 255) {
+        // A running transition sets the overlay's alpha itself.
         const bool transition = _manager != nullptr && _manager->GetScreenTransition() != nullptr;
-        // A screen size SDL cannot make (a player's settings may ask for any) leaves the
-        // overlay without a picture.
-        if (!transition && HighDetail() && _fadeCanvas->GetSurface() != nullptr) {
-            Uint32 flags = SDL_SRCALPHA | (_fadeCanvas->HasRLE() ? SDL_RLEACCEL : 0);
-            SDL_SetAlpha(_fadeCanvas->GetSurface(), flags, static_cast<Uint8>((255 - alpha) & 0xFF));
-        }
+        if (!transition) SetOverlayAlpha();
         if (!_overlayOn) {
             _overlayOn = true;
             RepaintAll();
@@ -875,6 +871,14 @@ void Cast::AdjustAlpha(int alpha) {
         _overlayOn = false;
         RepaintAll();
     }
+}
+
+void Cast::SetOverlayAlpha() {
+    // A screen size SDL cannot make (a player's settings may ask for any) leaves the
+    // overlay without a picture.
+    if (!HighDetail() || _fadeCanvas == nullptr || _fadeCanvas->GetSurface() == nullptr) return;
+    const Uint32 flags = SDL_SRCALPHA | (_fadeCanvas->HasRLE() ? SDL_RLEACCEL : 0);
+    SDL_SetAlpha(_fadeCanvas->GetSurface(), flags, static_cast<Uint8>((255 - _castAlpha) & 0xFF));
 }
 
 void Cast::BlitFadeCanvas(Canvas* canvas, Rectangle* r) {
@@ -887,6 +891,10 @@ void Cast::BlitFadeCanvas(Canvas* canvas, Rectangle* r) {
                     this);
         return;
     }
+    // The overlay is one picture for every cast of a screen (the menu's and the game's, say),
+    // and a cast shown on a second screen fades with that screen: the alpha the overlay
+    // last took may be another cast's, so each cast blits it at its own.
+    SetOverlayAlpha();
     Rectangle saved = canvas->GetClipRect();
     canvas->SetClipRect(r);
     Rectangle dst(*r);

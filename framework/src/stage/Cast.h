@@ -242,6 +242,8 @@ public:
     Cast& operator=(const Cast&) = delete;
 
 private:
+    // Gives the overlay's picture this cast's fade (high detail only).
+    void SetOverlayAlpha();
     // Calls step(member) for each member still in the cast, over scratch (a reused list,
     // so a frame allocates nothing), front to back or back to front. A member deleted or
     // taken out by an earlier step is skipped (with removedToo, one removed this frame is

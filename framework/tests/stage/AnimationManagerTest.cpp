@@ -274,6 +274,42 @@ TEST_F(ManagerTest, AChangeInACastShownOnTwoScreensShowsOnBoth) {
     }
 }
 
+// A screen's casts share its fade overlay (a game's menu and board, say). With the board
+// shown here and the menu on a second screen, each screen fades on its own: a fade of the
+// second screen leaves this one's fade as it was, in what this screen paints afterwards.
+TEST_F(ManagerTest, TwoCastsOfOneScreenFadedOnTwoScreensEachKeepTheirOwnFade) {
+    Cast* menu = new Cast(mgr, mgr->GetFadeCanvas());
+    Probe* board = new Probe(cast, 10, 10, 40, 40, 5, Color(255, 0, 0, 255), "board");
+    new Probe(menu, 10, 10, 40, 40, 5, Color(0, 0, 255, 255), "menu");
+    auto* otherClock = new FakeClock;
+    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 150, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    auto other = std::make_unique<AnimationManager>(nullptr, surface, false, false, otherClock);
+    other->SetCast(menu);
+    tyvo::test::FrameOracle mine(mgr), theirs(other.get());
+    for (tyvo::test::FrameOracle* o : {&mine, &theirs}) o->CheckProgress(false);
+    uint32_t t = 0;
+    auto frame = [&] {
+        otherClock->now = clock->now = (t += 100);
+        other->DoIt();
+        mgr->DoIt();
+        other->Render();
+        mgr->Render();
+    };
+    frame();
+    mgr->SetMasterAlpha(165);
+    frame();
+    other->SetMasterAlpha(210);
+    frame();
+    board->Repaint();  // this screen paints the board again, under its own fade
+    frame();
+    EXPECT_EQ(mine.Check(), "") << "this screen";
+    EXPECT_EQ(theirs.Check(), "") << "the second screen";
+    EXPECT_TRUE(SameRGB(Pixel(30, 30), Color(165, 0, 0), 2)) << "this screen's board";
+    EXPECT_TRUE(SameRGB(Canvas::GetPixel(surface, 30, 30), Color(0, 0, 210), 2)) << "the menu on the second screen";
+    other.reset();
+    delete menu;
+}
+
 TEST_F(ManagerTest, FadeOverlaySitsBetweenBackAndFrontMembers) {
     new Probe(cast, 0, 0, 100, 100, 5, Color(255, 0, 0, 255), "back");
     new Probe(cast, 200, 0, 100, 100, -5, Color(0, 0, 255, 255), "front");
