@@ -42,7 +42,7 @@ RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE 
 # Commands (modulo 58) given at an answering call, with the bytes each reads.
 COMMANDS = 58
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
-PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT, SCREEN_SET_CAST = 18, 19, 20, 21, 23
+PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT, SCREEN_FADE_TO, SCREEN_SET_CAST = 18, 19, 20, 21, 22, 23
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
 TIMER_START, LOADER, KEY_NOW = 29, 35, 37
 CYCLE, SCALE, ROTATE, BLINK = 14, 15, 16, 17
@@ -343,6 +343,13 @@ def seeds():
     g.frame(aim=("CastMember::Animate", [128, 1])).wait(5)
     g.frame(aim=("Application::DoIt", [200, TRANSITION, 100])).wait(5)
     out["transition-on-a-screen-with-no-cast"] = g.frame(aim=("Application::DoIt", [200, SCREEN_SET_CAST, 0])).wait(10)
+    # The menu and the game's cast share the primary screen's fade overlay. The nested
+    # screen is handed the game's cast (1) and fades it out slowly, while the primary screen
+    # fades the menu to 165 at once: the looping picture the primary screen paints again at
+    # every frame must still show the menu's fade, not the nested screen's.
+    g = Game().wait(menu).frame(aim=("Script::DoState", [200, SCREEN_SET_CAST, 1])).wait(3)
+    g.frame(aim=("Script::DoState", [200, SCREEN_FADE_OUT, 250, 1])).wait(2)
+    out["two-screens-fade-the-casts-of-one"] = g.frame(aim=("Application::DoIt", [200, SCREEN_FADE_TO, 165, 0, 1])).wait(20)
     # Shown sprites taken in by the game's cast, which is not shown, as they stand: their
     # pictures must leave the menu's screen.
     g = Game().wait(menu)
