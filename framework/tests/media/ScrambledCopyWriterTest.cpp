@@ -41,6 +41,28 @@ std::vector<std::string> LeftOverTemporaries(const std::string& folder) {
 
 std::string Sprite(int i) { return "img/s" + std::to_string(i) + ".png"; }
 
+// A forked child's end: its wait status once it exits, or -1 when it ran past the time
+// given (it is then killed, so that a hang fails the test instead of hanging it).
+int WaitForChild(pid_t child, int milliseconds) {
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < milliseconds; waited += 5)
+        usleep(5000);
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return ended == child ? status : -1;
+}
+
+// A child process's first steps: a hang ends it with a signal, which the parent reports
+// (the runner may have left SIGALRM ignored).
+void EndChildOnHang() {
+    signal(SIGALRM, SIG_DFL);
+    alarm(20);
+}
+
 }  // namespace
 
 // Two loading threads and the main thread load sprites at once, through the store and
@@ -120,10 +142,7 @@ TEST(ScrambledCopyWriter, ForkedChildWritesItsOwnCopiesAndEndsItsStore) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // A hang ends the child with a signal, which the parent reports (the runner may
-        // have left SIGALRM ignored).
-        signal(SIGALRM, SIG_DFL);
-        alarm(20);
+        EndChildOnHang();
         int code = 0;
         {
             Canvas picture("img/child.png", PerPixelFormat);
@@ -134,16 +153,8 @@ TEST(ScrambledCopyWriter, ForkedChildWritesItsOwnCopiesAndEndsItsStore) {
         SDL_Quit();
         std::exit(code);  // leak checks run at exit
     }
-    // A child that hangs is ended and reported, instead of hanging the test.
-    int status = 0;
-    pid_t ended = 0;
-    for (int waited = 0; (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < 60000; waited += 10) usleep(10000);
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the forked child hung";
-    }
-    ASSERT_EQ(ended, child);
+    const int status = WaitForChild(child, 60000);
+    ASSERT_NE(status, -1) << "the forked child hung";
     EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WIFEXITED(status)) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -168,8 +179,7 @@ TEST(ScrambledCopyWriter, AForkJustAfterTheWritersThreadWasMadeLeavesTheChildAWo
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            signal(SIGALRM, SIG_DFL);
-            alarm(20);
+            EndChildOnHang();
             // Blocks of every size class the heap has, kept and given back, so that a lock
             // left held in any of them is met.
             std::vector<std::unique_ptr<char[]>> kept;
@@ -179,14 +189,8 @@ TEST(ScrambledCopyWriter, AForkJustAfterTheWritersThreadWasMadeLeavesTheChildAWo
             }
             _exit(0);
         }
-        int status = 0;
-        pid_t ended = 0;
-        for (int waited = 0; (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < 30000; waited += 5) usleep(5000);
-        if (ended == 0) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            FAIL() << "the child forked in round " << round << " hung";
-        }
+        const int status = WaitForChild(child, 30000);
+        ASSERT_NE(status, -1) << "the child forked in round " << round << " hung";
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "round " << round << ": child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }

@@ -46,6 +46,33 @@ bool WholeScreenDirty(AnimationManager* m) {
     return false;
 }
 
+// A second screen beside the fixture's (a picture-in-picture), 200 x 150, on a clock of
+// its own, with a frame oracle on each screen. Frame runs both in the application's order:
+// both screens' logic, then both renders, the second screen first; *now moves both clocks.
+struct SecondScreen {
+    SecondScreen(AnimationManager* first, FakeClock* firstClock, uint32_t* now)
+        : first(first), firstClock(firstClock), now(now), clock(new FakeClock),
+          surface(SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 150, 32, 0xFF0000, 0xFF00, 0xFF, 0)),
+          screen(std::make_unique<AnimationManager>(nullptr, surface, false, false, clock)),
+          mine(first), theirs(screen.get()) {
+        for (tyvo::test::FrameOracle* o : {&mine, &theirs}) o->CheckProgress(false);
+    }
+    void Frame() {
+        clock->now = firstClock->now = (*now += 100);
+        screen->DoIt();
+        first->DoIt();
+        screen->Render();
+        first->Render();
+    }
+    AnimationManager* first;
+    FakeClock* firstClock;
+    uint32_t* now;
+    FakeClock* clock;  // the screen's own
+    SDL_Surface* surface;
+    std::unique_ptr<AnimationManager> screen;
+    tyvo::test::FrameOracle mine, theirs;  // the first screen's and this one's
+};
+
 }  // namespace
 
 TEST(DirtyRectMerge, MergesUntilNoRectanglesTouch) {
@@ -237,29 +264,18 @@ TEST_F(ManagerTest, AChangeInACastShownOnTwoScreensShowsOnBoth) {
         SCOPED_TRACE(std::string(row.name) + (twoPages ? ", two pages" : ", one page"));
         mgr->SetDoubleBuffered(twoPages);
         Probe* shared = new Probe(cast, 10, 10, 40, 40, 5, red, "shared");
-        auto* otherClock = new FakeClock;
-        SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 150, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        auto other = std::make_unique<AnimationManager>(nullptr, surface, false, false, otherClock);
-        other->SetDoubleBuffered(twoPages);
-        tyvo::test::FrameOracle mine(mgr), theirs(other.get());
-        for (tyvo::test::FrameOracle* o : {&mine, &theirs}) o->CheckProgress(false);
-        auto frame = [&] {
-            otherClock->now = clock->now = (t += 100);
-            other->DoIt();
-            mgr->DoIt();
-            other->Render();
-            mgr->Render();
-        };
-        other->SetCast(cast);
-        frame();
-        ASSERT_EQ(other->GetCast(), cast);
-        frame();
+        auto other = std::make_unique<SecondScreen>(mgr, clock, &t);
+        other->screen->SetDoubleBuffered(twoPages);
+        other->screen->SetCast(cast);
+        other->Frame();
+        ASSERT_EQ(other->screen->GetCast(), cast);
+        other->Frame();
         row.change(shared);
-        frame();
-        EXPECT_EQ(mine.Check(), "") << "this screen";
-        EXPECT_EQ(theirs.Check(), "") << "the second screen";
+        other->Frame();
+        EXPECT_EQ(other->mine.Check(), "") << "this screen";
+        EXPECT_EQ(other->theirs.Check(), "") << "the second screen";
         const Color at = row.green ? green : red;
-        for (SDL_Surface* s : {SDL_GetVideoSurface(), surface}) {
+        for (SDL_Surface* s : {SDL_GetVideoSurface(), other->surface}) {
             EXPECT_TRUE(SameRGB(Canvas::GetPixel(s, 30, 30), row.x == 10 ? at : black)) << "where it stood";
             if (row.x > 10) {
                 EXPECT_TRUE(SameRGB(Canvas::GetPixel(s, row.x + 30, 30), at)) << "where it went";
@@ -267,6 +283,8 @@ TEST_F(ManagerTest, AChangeInACastShownOnTwoScreensShowsOnBoth) {
         }
         // The second screen goes: a change shows here as it did before.
         other.reset();
+        tyvo::test::FrameOracle mine(mgr);
+        mine.CheckProgress(false);
         cast->SafeDelete(shared);
         Frame(t += 100);
         EXPECT_EQ(mine.Check(), "");
@@ -281,31 +299,20 @@ TEST_F(ManagerTest, TwoCastsOfOneScreenFadedOnTwoScreensEachKeepTheirOwnFade) {
     Cast* menu = new Cast(mgr, mgr->GetFadeCanvas());
     Probe* board = new Probe(cast, 10, 10, 40, 40, 5, Color(255, 0, 0, 255), "board");
     new Probe(menu, 10, 10, 40, 40, 5, Color(0, 0, 255, 255), "menu");
-    auto* otherClock = new FakeClock;
-    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 150, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    auto other = std::make_unique<AnimationManager>(nullptr, surface, false, false, otherClock);
-    other->SetCast(menu);
-    tyvo::test::FrameOracle mine(mgr), theirs(other.get());
-    for (tyvo::test::FrameOracle* o : {&mine, &theirs}) o->CheckProgress(false);
     uint32_t t = 0;
-    auto frame = [&] {
-        otherClock->now = clock->now = (t += 100);
-        other->DoIt();
-        mgr->DoIt();
-        other->Render();
-        mgr->Render();
-    };
-    frame();
+    auto other = std::make_unique<SecondScreen>(mgr, clock, &t);
+    other->screen->SetCast(menu);
+    other->Frame();
     mgr->SetMasterAlpha(165);
-    frame();
-    other->SetMasterAlpha(210);
-    frame();
+    other->Frame();
+    other->screen->SetMasterAlpha(210);
+    other->Frame();
     board->Repaint();  // this screen paints the board again, under its own fade
-    frame();
-    EXPECT_EQ(mine.Check(), "") << "this screen";
-    EXPECT_EQ(theirs.Check(), "") << "the second screen";
+    other->Frame();
+    EXPECT_EQ(other->mine.Check(), "") << "this screen";
+    EXPECT_EQ(other->theirs.Check(), "") << "the second screen";
     EXPECT_TRUE(SameRGB(Pixel(30, 30), Color(165, 0, 0), 2)) << "this screen's board";
-    EXPECT_TRUE(SameRGB(Canvas::GetPixel(surface, 30, 30), Color(0, 0, 210), 2)) << "the menu on the second screen";
+    EXPECT_TRUE(SameRGB(Canvas::GetPixel(other->surface, 30, 30), Color(0, 0, 210), 2)) << "the menu on the second screen";
     other.reset();
     delete menu;
 }
