@@ -370,6 +370,15 @@ struct Game {
     ConfigFile* layout = nullptr;
     WatchedPtr<Script> nestedScript;  // the nested screen's own script, the game's
     std::set<const CastMember*> dragsHeard;  // drags the game's listener heard start and not end
+    // Drags the game refused (CancelDragging), read at the frame's end: refused inside the
+    // sprite's own release (in a hook of its move home), the release tells the listener of
+    // the end only once that hook's caller is over.
+    struct RefusedDrag {
+        Lifeline::Watch life;
+        const CastMember* sprite;
+        std::string row;
+    };
+    std::vector<RefusedDrag> refusedDrags;
     std::vector<Image*> walls;  // background pictures the game lends its casts ("no-background")
     std::unique_ptr<tyvo::test::FrameOracle> frameOracle;
     int stickX = 0, stickY = 0;      // where the game's stick cursor stands
@@ -500,12 +509,19 @@ void CheckExpected(int depth) {
         const std::string fault = e.script != nullptr ? (e.entered ? "" : tyvo::test::ScriptShows(e.script, e.state))
                                                       : tyvo::test::CommandShows(e.sprite, e.command);
         if (!fault.empty()) Finding("command oracle: given inside " + e.row + ": " + fault);
-        // A refused drag is over for its listener too: it heard the end, and no start after.
-        if (e.command.kind == tyvo::test::GivenCommand::CancelDragging && e.script == nullptr &&
-            g->dragsHeard.count(e.sprite) != 0)
-            Finding("command oracle: given inside " + e.row +
-                    ": CancelDragging: the dragging listener heard the drag start after it was refused");
+        if (e.command.kind == tyvo::test::GivenCommand::CancelDragging && e.script == nullptr)
+            g->refusedDrags.push_back({e.life, e.sprite, e.row});
     }
+}
+
+// A refused drag is over for its listener too by the frame's end: it heard the end, and no
+// start after.
+void CheckRefusedDrags() {
+    for (const Game::RefusedDrag& d : g->refusedDrags)
+        if (!d.life.Gone() && g->dragsHeard.count(d.sprite) != 0)
+            Finding("command oracle: given inside " + d.row +
+                    ": CancelDragging: the dragging listener heard the drag start after it was refused");
+    g->refusedDrags.clear();
 }
 
 // One call of the game's (a hook or a listener call) under way; the game answers on the
@@ -1025,8 +1041,13 @@ public:
             c.listener = static_cast<ButtonListener*>(this);
         else
             c.script = this;
-        c.screen = Primary();
-        c.cast = GetCast();
+        // The menu's loading thread calls the shell too (LoadMenuResources): it answers
+        // nothing, and the screen and its cast are the main thread's, which the game may
+        // delete meanwhile.
+        if (OnMain()) {
+            c.screen = Primary();
+            c.cast = GetCast();
+        }
         c.app = _framework;
         return c;
     }
@@ -2174,6 +2195,7 @@ void GameApp::DoIt() {
     if (!life.Gone() && g != nullptr && !g->inChild) {
         // The frame is over: what the game asked for in its calls shows, and so does the screen.
         CheckExpected(0);
+        CheckRefusedDrags();
         if (g->frameOracle) {
             const std::string fault = g->frameOracle->Check();
             if (!fault.empty()) Finding(fault);

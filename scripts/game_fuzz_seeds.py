@@ -350,6 +350,10 @@ def seeds():
     g = Game().wait(menu).frame(aim=("Script::DoState", [200, SCREEN_SET_CAST, 1])).wait(3)
     g.frame(aim=("Script::DoState", [200, SCREEN_FADE_OUT, 250, 1])).wait(2)
     out["two-screens-fade-the-casts-of-one"] = g.frame(aim=("Application::DoIt", [200, SCREEN_FADE_TO, 165, 0, 1])).wait(20)
+    # A piece dropped away from any receiver, its drag refused by the game as its move home
+    # starts (0: the sprite called): its listener hears the end of the drag from the drop.
+    g = Game().wait(menu).frame(aim=("CastMember::StartMoving", [200, CANCEL_DRAG, 0]))
+    out["drag-refused-in-the-move-home"] = g.drag(2, 230, 40).wait(15, step=2)
     # Shown sprites taken in by the game's cast, which is not shown, as they stand: their
     # pictures must leave the menu's screen.
     g = Game().wait(menu)
