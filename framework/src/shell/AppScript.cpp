@@ -480,6 +480,9 @@ void AppScript::Cue(CastMember*, int kind, int) {
     // for it. The end of an earlier state's fade (the splash still fading out when the game
     // asks for its way back to the menu) would otherwise pass over a state that has not run.
     if (state != _awaitedFade.state || kind != AwaitedCue(state)) return;
+    // A state asked for since (the same one again, say) and not yet run replaces this run:
+    // it fades again when it runs, and waits for that fade's own cue.
+    if (GetNextState() != -1) return;
     _awaitedFade = AwaitedFade();
     if (kind == 7) {
         if (state == SHELL_MENU_BUILD) ChangeState(SHELL_GAME_LOADING_THREAD);

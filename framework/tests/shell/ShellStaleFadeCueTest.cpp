@@ -1,6 +1,6 @@
 // A shell state that waits for its own screen fade's cue, asked for by the game while an
-// earlier state's fade is still under way: the earlier fade's cue must not pass over the
-// asked-for state before it has run.
+// earlier state's fade (or an earlier run of the same state) is still under way: the earlier
+// fade's cue must not pass over the asked-for state before it has run.
 #include "ShellGameFixtures.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +64,10 @@ const StaleCueCase kStaleCueCases[] = {
      SHELL_MENU_CAST, false, true},
     {"MenuBuildAskedAsTheSplashFadeInBegins", From::Splash, SHELL_SPLASH_FADE_IN, SHELL_MENU_BUILD,
      SHELL_GAME_LOADING_THREAD, false, true},
+    // The fading state asked for again: it runs again before the first run's cue leads on.
+    {"BackToTheMenuAgainDuringItsOwnFade", From::Game, SHELL_BACK_TO_MENU, SHELL_BACK_TO_MENU, SHELL_MENU_CAST, false},
+    {"SplashFadeOutAgainDuringItsOwnFade", From::Splash, SHELL_SPLASH_FADE_OUT, SHELL_SPLASH_FADE_OUT,
+     SHELL_MENU_BUILD, false},
 };
 
 class ShellStaleFadeCue : public ShellTest, public ::testing::WithParamInterface<StaleCueCase> {};
