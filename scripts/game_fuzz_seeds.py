@@ -427,6 +427,12 @@ def seeds():
                                ("back-to-menu-during-splash-fade-menu-thread", 1, BACK_TO_MENU)):
         g = Game(setup=setup).wait(5)
         out[name] = g.frame(step=2, answer=1, answers=[200, SHELL_STATE, state, 99]).wait(menu)
+    # The way back to the menu asked for from the menu, and asked for again in a long frame in
+    # whose fade step its own fade ends: the first run's end cue must not pass over the run
+    # asked for.
+    g = Game().wait(menu + 10).command(1, SHELL_STATE, BACK_TO_MENU, 0)
+    out["back-to-menu-asked-again-during-its-fade"] = g.frame(step=2, answer=1,
+                                                              answers=[200, SHELL_STATE, BACK_TO_MENU, 99]).wait(40)
     # The way back to the menu asked for while the menu waits for its loading thread, which
     # is still building the menu's settings, whose fade time that state reads.
     out["back-to-menu-while-the-menu-loads"] = Game(setup=1).wait(12).command(1, SHELL_STATE, BACK_TO_MENU, 0).wait(menu)
