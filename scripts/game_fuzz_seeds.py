@@ -56,7 +56,7 @@ BACK_TO_MENU, MENU_FADE_OUT = 1, 7
 # Set-up bits.
 NO_SPLASH_FADE, KEYFRAME_SHELL = 4, 0x50
 # Targets of a sprite command: 0 the sprite called (if any), else 1 + the board's index.
-PLAIN, PICTURE, BUTTON, INPUT, DIALOG = 1, 2, 3, 5, 7
+PLAIN, PICTURE, BUTTON, INPUT, NESTED, DIALOG = 1, 2, 3, 5, 6, 7
 
 
 AIM_BYTES = 8
@@ -350,6 +350,12 @@ def seeds():
     g = Game().wait(menu).frame(aim=("Script::DoState", [200, SCREEN_SET_CAST, 1])).wait(3)
     g.frame(aim=("Script::DoState", [200, SCREEN_FADE_OUT, 250, 1])).wait(2)
     out["two-screens-fade-the-casts-of-one"] = g.frame(aim=("Application::DoIt", [200, SCREEN_FADE_TO, 165, 0, 1])).wait(20)
+    # The nested screen turned, a cross-fade started on it (from its own script's state) and
+    # the game paused: a paused host is not animated, while the cross-fade goes on changing
+    # the turned picture, which the screen must still show.
+    g = Game().wait(menu).frame(aim=("Application::DoIt", [200, ROTATE, NESTED, 30, 0])).wait(3)
+    g.frame(aim=("Script::DoState", [200, TRANSITION, 250])).wait(3)
+    out["turned-nested-screen-fades-while-paused"] = g.frame(aim=("Application::DoIt", [200, PAUSE, 0])).wait(30)
     # A piece dropped away from any receiver, its drag refused by the game as its move home
     # starts (0: the sprite called): its listener hears the end of the drag from the drop.
     g = Game().wait(menu).frame(aim=("CastMember::StartMoving", [200, CANCEL_DRAG, 0]))

@@ -212,9 +212,16 @@ Cast* CastMemberAnimationManager::GetTopmostCast() {
 bool CastMemberAnimationManager::Active() { return GetCast() != nullptr && IsVisible(); }
 
 void CastMemberAnimationManager::SceneRendered() {
-    if (_nested == nullptr || _rotation != 0.0f) return;
+    if (_nested == nullptr) return;
     AnimationManager* host = GetAnimationManager();
     if (host == nullptr) return;
+    if (_rotation != 0.0f) {
+        // A turned picture maps no rectangle onto the screen: the whole sprite is painted
+        // again. Animate does so every frame, but a paused sprite is not animated, while its
+        // nested screen's fades and transitions go on changing the picture.
+        if (!_nested->GetDirtyRects()->empty()) Repaint();
+        return;
+    }
     const float s = GetScale();
     const int sx = GetScaledX(), sy = GetScaledY();
     for (Rectangle* r : *_nested->GetDirtyRects()) {

@@ -167,6 +167,27 @@ TEST_F(Nested, PaintsScaledAndRotatedFromTheLatestFrame) {
     EXPECT_FALSE(Reddish(Pixel(100 + 60 + 10, 100 + 10 + 10)));
 }
 
+TEST_F(Nested, ATurnedHostOnAPausedScreenStillShowsWhatChangedInside) {
+    // A paused host is not animated, while its nested screen still changes (the game moves
+    // a member, a fade or transition runs on): the turned picture must follow all the same.
+    Warm();
+    host->SetRotation(90.0f);
+    Step();
+    Step();
+    mgr->PauseMode(true, false);
+    ASSERT_TRUE(nested->PauseMode());
+    FrameOracle oracle(mgr);
+    oracle.CheckProgress(false);
+    oracle.CheckDarkness(false);
+    Step();
+    EXPECT_EQ(oracle.Check(), "");
+    target->Move(60, 40, true);
+    Step();
+    Step();
+    EXPECT_EQ(oracle.Check(), "");
+    mgr->PauseMode(false, false);
+}
+
 TEST_F(Nested, InputIsForwardedWithTranslatedCoordinates) {
     host->AllowInput(true);
     host->AllowDragging(true);
