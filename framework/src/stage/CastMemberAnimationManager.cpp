@@ -9,6 +9,7 @@
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -233,10 +234,22 @@ void CastMemberAnimationManager::SceneRendered() {
                                         static_cast<int16_t>(static_cast<int>(static_cast<float>(d.w) * s + 2.0f)),
                                         static_cast<int16_t>(static_cast<int>(static_cast<float>(d.h) * s + 2.0f)));
         if (!host->AddDirtyRect(copy)) delete copy;
-        // The rectangle above scales both axes by the x scale. A sprite scaled by another
+        const float t = GetScaleY();
+        // A smoothed picture blends each of its pixels from two neighbouring pixels of the
+        // nested screen, each way: the pixels of the last nested pixel before the change
+        // (up to a scale's width of them, left of and above the rectangle) show it too.
+        if (_smoothing && (s != 1.0f || t != 1.0f)) {
+            const int left = sx + static_cast<int>(std::floor(static_cast<float>(d.x - 1) * s));
+            const int top = sy + static_cast<int>(std::floor(static_cast<float>(d.y - 1) * t));
+            Rectangle* fringe =
+                new Rectangle(static_cast<int16_t>(left), static_cast<int16_t>(top),
+                              static_cast<int16_t>(static_cast<int>(std::ceil(static_cast<float>(d.w + 2) * s)) + 2),
+                              static_cast<int16_t>(static_cast<int>(std::ceil(static_cast<float>(d.h + 2) * t)) + 2));
+            if (!host->AddDirtyRect(fringe)) delete fringe;
+        }
+        // The first rectangle scales both axes by the x scale. A sprite scaled by another
         // factor down the screen shows the change elsewhere in its height, and that part
         // would keep the old picture: it is painted again too.
-        const float t = GetScaleY();
         if (t == s) continue;
         Rectangle* down = new Rectangle(static_cast<int16_t>(sx + static_cast<int>(static_cast<float>(d.x) * s)),
                                         static_cast<int16_t>(sy + static_cast<int>(static_cast<float>(d.y) * t)),

@@ -93,14 +93,22 @@ TEST_F(Nested, BlankScreenIsKeyedOutAndRepaintsWhatChanged) {
 
 TEST_F(Nested, DirtyRectanglesReachTheHostScreenScaled) {
     Warm();
+    // A smoothed picture also shows a change in the scaled pixels of the nested pixel before
+    // it (left and above): at twice the size, two more each way.
     struct Case {
         float scale;
         float rotation;
+        bool smooth;
         bool copied;
-    } cases[] = {{1.0f, 0.0f, true}, {2.0f, 0.0f, true}, {2.0f, 90.0f, false}};
+        int at, size;
+    } cases[] = {{1.0f, 0.0f, true, true, 5, 12},
+                 {2.0f, 0.0f, false, true, 10, 22},
+                 {2.0f, 0.0f, true, true, 8, 26},
+                 {2.0f, 90.0f, true, false, 0, 0}};
     for (const Case& c : cases) {
         host->SetScale(c.scale, 0.0f);
         host->SetRotation(c.rotation);
+        host->UseSmoothing(c.smooth);
         mgr->ClearDirtyRects();
         nested->ClearDirtyRects();
         nested->AddDirtyRect(new Rectangle(5, 5, 10, 10));
@@ -111,19 +119,21 @@ TEST_F(Nested, DirtyRectanglesReachTheHostScreenScaled) {
             continue;
         }
         ASSERT_EQ(got.size(), 1u) << c.scale;
-        const int k = static_cast<int>(c.scale);
-        EXPECT_EQ(*got[0], Rectangle(host->GetScaledX() + 5 * k, host->GetScaledY() + 5 * k, 10 * k + 2, 10 * k + 2));
+        EXPECT_EQ(*got[0], Rectangle(host->GetScaledX() + c.at, host->GetScaledY() + c.at, c.size, c.size))
+            << c.scale << (c.smooth ? ", smoothed" : "");
     }
+    host->UseSmoothing(true);
     mgr->ClearDirtyRects();
     nested->ClearDirtyRects();
 }
 
-TEST_F(Nested, AChangeInsideAHostScaledUnevenlyLeavesNoOldPictureBehind) {
+TEST_F(Nested, AChangeInsideAScaledHostLeavesNoOldPictureBehind) {
     // A nested member that moves: what the host screen shows must equal a full repaint,
-    // whichever way the host sprite is stretched.
+    // whichever way the host sprite is stretched or enlarged (smoothed, as by default).
     struct Case {
         float sx, sy;
-    } cases[] = {{0.5f, 1.0f}, {1.0f, 0.5f}, {0.5f, 0.25f}, {0.25f, 0.5f}};
+    } cases[] = {{0.5f, 1.0f}, {1.0f, 0.5f}, {0.5f, 0.25f}, {0.25f, 0.5f},
+                 {1.5f, 1.5f}, {1.7f, 1.3f}, {2.0f, 2.0f}, {1.5f, 1.0f}};
     Warm();
     FrameOracle oracle(mgr);
     oracle.CheckProgress(false);
