@@ -356,6 +356,10 @@ def seeds():
     g = Game().wait(menu).frame(aim=("Application::DoIt", [200, ROTATE, NESTED, 30, 0])).wait(3)
     g.frame(aim=("Script::DoState", [200, TRANSITION, 250])).wait(3)
     out["turned-nested-screen-fades-while-paused"] = g.frame(aim=("Application::DoIt", [200, PAUSE, 0])).wait(30)
+    # The nested screen's host moved into its own nested screen's cast (the cast of the
+    # nested script's state): refused, it stays on the board and goes once at the end.
+    out["host-moved-into-its-own-nested-cast"] = Game().wait(menu).frame(
+        aim=("Script::DoState", [200, SET_CAST, NESTED, 2])).wait(5)
     # A piece dropped away from any receiver, its drag refused by the game as its move home
     # starts (0: the sprite called): its listener hears the end of the drag from the drop.
     g = Game().wait(menu).frame(aim=("CastMember::StartMoving", [200, CANCEL_DRAG, 0]))

@@ -133,7 +133,7 @@ Cast::~Cast() {
 void Cast::Add(CastMember* member) { (void)TakeIn(member); }
 
 bool Cast::TakeIn(CastMember* member) {
-    if (member == nullptr || Holds(_members, member)) return true;
+    if (member == nullptr || Holds(_members, member) || RefusedAsOwnHost(member)) return true;
     // Leaving its other cast may end the member's hover there, a hook of the game's that
     // may delete the member, or this cast.
     if (Cast* other = member->GetCast(); other != nullptr && other != this) {
@@ -142,6 +142,24 @@ bool Cast::TakeIn(CastMember* member) {
     }
     Insert(member);
     return true;
+}
+
+bool Cast::RefusedAsOwnHost(CastMember* member) {
+    // Nesting deeper than this comes only from such a loop, which this refusal prevents.
+    const int kMaxNesting = 64;
+    Cast* cast = this;
+    for (int depth = 0; depth < kMaxNesting && cast != nullptr; ++depth) {
+        AnimationManager* screen = cast->GetAnimationManager();
+        CastMember* host = screen != nullptr ? screen->GetHostMember() : nullptr;
+        if (host == nullptr) return false;
+        if (host == member) {
+            DebugVar2(DEBUG_INFO, "%s not taken into the cast of a screen nested inside it: it would show itself",
+                      member->GetName().c_str());
+            return true;
+        }
+        cast = host->GetCast();
+    }
+    return false;
 }
 
 void Cast::Insert(CastMember* member) {

@@ -279,6 +279,10 @@ private:
     [[nodiscard]] bool TakeOutAll();
     [[nodiscard]] bool QueueDeletion(CastMember* member);
     [[nodiscard]] bool BringBackHidden(int ms);
+    // True (and logged) when the member shows this cast's screen, itself or through screens
+    // nested in between: taken in, it would paint inside its own picture, and its nested
+    // screen, deleted with it, would delete it again.
+    bool RefusedAsOwnHost(CastMember* member);
     // The member class takes itself in and out through the checked forms.
     friend class CastMember;
     void RepaintAll();

@@ -239,6 +239,8 @@ void CastMember::SetCast(Cast* c) {
     // Leaving a cast, and joining one, may end the member's hover (a hook of the game's),
     // which may delete the member there.
     // The game may end the cast being joined, or this member, in the hover's end.
+    // A nested screen's host stays where it is rather than join a cast it shows.
+    if (c != nullptr && c->RefusedAsOwnHost(this)) return;
     const WatchedPtr<Cast> joining = c;
     const Lifeline::Watch self = WatchOf(this);
     if (_cast != nullptr && !_cast->TakeOut(this, c != nullptr, true)) return;

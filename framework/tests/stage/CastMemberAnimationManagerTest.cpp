@@ -279,6 +279,33 @@ TEST_F(Nested, TopmostCastThroughTwoLevels) {
     EXPECT_FALSE(loose.Active());
 }
 
+TEST_F(Nested, AHostIsRefusedByTheCastsOfItsOwnNestedScreens) {
+    // Taken into a cast it shows, a host would paint inside its own picture, and deleting
+    // it would delete its nested screen and, with that screen's cast, the host again. It
+    // stays where it was, the refusal logged, whether it is moved or added, one level down
+    // or two.
+    Warm();
+    auto* inner = new CastMemberAnimationManager(nullptr, nested->GetCast(), Dimension(40, 30), 5, 5, 1, false);
+    Cast* innerCast = inner->GetSecondaryAnim()->GetCast();
+    for (Cast* own : {nested->GetCast(), innerCast}) {
+        host->SetCast(own);
+        EXPECT_EQ(host->GetCast(), cast);
+        own->Add(host);
+        EXPECT_EQ(host->GetCast(), cast);
+    }
+    inner->SetCast(innerCast);
+    EXPECT_EQ(inner->GetCast(), nested->GetCast());
+    EXPECT_NE(DebugLog().find("not taken into the cast of a screen nested inside it"), std::string::npos);
+    // A member of the nested cast may still be moved out and back.
+    target->SetCast(cast);
+    target->SetCast(nested->GetCast());
+    EXPECT_EQ(target->GetCast(), nested->GetCast());
+    Step();
+    Step();
+    delete host;
+    host = nullptr;
+}
+
 TEST_F(Nested, AnUnusableBackgroundBuildsNoScreen) {
     auto* missing = new CastMemberAnimationManager(nullptr, cast, std::string("missing.png"), 0, 0, 1, true);
     EXPECT_EQ(missing->GetSecondaryAnim(), nullptr);

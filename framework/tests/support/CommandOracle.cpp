@@ -1,5 +1,6 @@
 #include "support/CommandOracle.h"
 
+#include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberImage.h"
@@ -42,6 +43,18 @@ std::string Fade(CastMember* s) {
     if (s->Fading()) os << " to " << s->*Fields::fadeTarget;
     if (s->*Fields::hideAtFadeEnd) os << ", hiding at the end";
     return os.str();
+}
+
+// True when the sprite shows the cast's screen, itself or through screens nested between.
+bool HostsScreenOf(CastMember* sprite, Cast* cast) {
+    for (int depth = 0; depth < 64 && cast != nullptr; ++depth) {
+        AnimationManager* screen = cast->GetAnimationManager();
+        CastMember* host = screen != nullptr ? screen->GetHostMember() : nullptr;
+        if (host == nullptr) return false;
+        if (host == sprite) return true;
+        cast = host->GetCast();
+    }
+    return false;
 }
 
 }  // namespace
@@ -161,6 +174,8 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             return why.str();
         case GivenCommand::SetCast:
             if (s->GetCast() == c.cast && (c.cast == nullptr || c.cast->Contains(s))) return "";
+            // A nested screen's host is refused by the casts of the screens nested in it.
+            if (HostsScreenOf(s, c.cast)) return "";
             why << "the sprite is " << (s->GetCast() == c.cast ? "not listed by that cast" : "in another cast");
             return why.str();
     }
