@@ -153,6 +153,7 @@ struct Input {
 };
 Input g_in;
 std::thread::id g_mainThread;
+bool g_isCopy = false;  // this process is a forked copy (it has none of its original's threads)
 bool OnMain() { return std::this_thread::get_id() == g_mainThread; }
 
 // ---- The rows of docs/callouts.md --------------------------------------------------------
@@ -1676,6 +1677,7 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         for (int s : {SIGABRT, SIGALRM}) std::signal(s, SIG_DFL);
         alarm(30);  // generous: a loaded machine slows the copy down
         g->inChild = true;
+        g_isCopy = true;
         g->forbidden = what;
         g_expected.clear();  // the copy looks for memory faults only
         std::fprintf(stderr, "game_fuzz copy: %s\n", what.c_str());
@@ -2222,6 +2224,16 @@ extern "C" int SDL_Init(Uint32 flags) {
 }
 
 extern "C" void SDL_Quit(void) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+// A forked copy of a game (a forbidden deletion played out) has none of its original's
+// threads, the sound's among them: closing the sound there would wait for that thread for
+// ever, or fault on what is left of its stack. The copy leaves the sound as it is; it ends
+// with the game, unlike the original, which goes on to the next input.
+extern "C" void Mix_CloseAudio(void) {
+    using Close = void (*)();
+    static const auto real = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "Mix_CloseAudio"));
+    if (!g_isCopy) real();
+}
 
 // The game's clock is a number the input moves, so a real wait on the main thread only costs
 // time: a keyframe splash that lets its sounds fade out sleeps a second at its end, and the
