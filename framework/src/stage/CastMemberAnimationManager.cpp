@@ -225,37 +225,33 @@ void CastMemberAnimationManager::SceneRendered() {
     }
     const float s = GetScale();
     const int sx = GetScaledX(), sy = GetScaledY();
+    // Single-precision arithmetic, each value stored as 16 bits: a position scaled, a size
+    // scaled and 2 pixels larger.
+    const auto at = [](int v, float f) { return static_cast<int>(static_cast<float>(v) * f); };
+    const auto across = [](int v, float f) { return static_cast<int>(static_cast<float>(v) * f + 2.0f); };
+    const auto mark = [host](int x, int y, int w, int h) {
+        auto* r = new Rectangle(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
+                                static_cast<int16_t>(h));
+        if (!host->AddDirtyRect(r)) delete r;
+    };
     for (Rectangle* r : *_nested->GetDirtyRects()) {
         // A null entry stands for the whole nested screen.
         const Rectangle whole(0, 0, _nested->GetW(), _nested->GetH());
         const Rectangle& d = r != nullptr ? *r : whole;
-        Rectangle* copy = new Rectangle(static_cast<int16_t>(sx + static_cast<int>(static_cast<float>(d.x) * s)),
-                                        static_cast<int16_t>(sy + static_cast<int>(static_cast<float>(d.y) * s)),
-                                        static_cast<int16_t>(static_cast<int>(static_cast<float>(d.w) * s + 2.0f)),
-                                        static_cast<int16_t>(static_cast<int>(static_cast<float>(d.h) * s + 2.0f)));
-        if (!host->AddDirtyRect(copy)) delete copy;
+        mark(sx + at(d.x, s), sy + at(d.y, s), across(d.w, s), across(d.h, s));
         const float t = GetScaleY();
         // A smoothed picture blends each of its pixels from two neighbouring pixels of the
         // nested screen, each way: the pixels of the last nested pixel before the change
         // (up to a scale's width of them, left of and above the rectangle) show it too.
-        if (_smoothing && (s != 1.0f || t != 1.0f)) {
-            const int left = sx + static_cast<int>(std::floor(static_cast<float>(d.x - 1) * s));
-            const int top = sy + static_cast<int>(std::floor(static_cast<float>(d.y - 1) * t));
-            Rectangle* fringe =
-                new Rectangle(static_cast<int16_t>(left), static_cast<int16_t>(top),
-                              static_cast<int16_t>(static_cast<int>(std::ceil(static_cast<float>(d.w + 2) * s)) + 2),
-                              static_cast<int16_t>(static_cast<int>(std::ceil(static_cast<float>(d.h + 2) * t)) + 2));
-            if (!host->AddDirtyRect(fringe)) delete fringe;
-        }
+        if (_smoothing && (s != 1.0f || t != 1.0f))
+            mark(sx + static_cast<int>(std::floor(static_cast<float>(d.x - 1) * s)),
+                 sy + static_cast<int>(std::floor(static_cast<float>(d.y - 1) * t)),
+                 static_cast<int>(std::ceil(static_cast<float>(d.w + 2) * s)) + 2,
+                 static_cast<int>(std::ceil(static_cast<float>(d.h + 2) * t)) + 2);
         // The first rectangle scales both axes by the x scale. A sprite scaled by another
         // factor down the screen shows the change elsewhere in its height, and that part
         // would keep the old picture: it is painted again too.
-        if (t == s) continue;
-        Rectangle* down = new Rectangle(static_cast<int16_t>(sx + static_cast<int>(static_cast<float>(d.x) * s)),
-                                        static_cast<int16_t>(sy + static_cast<int>(static_cast<float>(d.y) * t)),
-                                        static_cast<int16_t>(static_cast<int>(static_cast<float>(d.w) * s + 2.0f)),
-                                        static_cast<int16_t>(static_cast<int>(static_cast<float>(d.h) * t + 2.0f)));
-        if (!host->AddDirtyRect(down)) delete down;
+        if (t != s) mark(sx + at(d.x, s), sy + at(d.y, t), across(d.w, s), across(d.h, t));
     }
 }
 
