@@ -153,7 +153,9 @@ struct Input {
 };
 Input g_in;
 std::thread::id g_mainThread;
-bool g_isCopy = false;  // this process is a forked copy (it has none of its original's threads)
+// This process is a forked copy playing a forbidden deletion: it has none of its original's
+// threads, and ends with the game it was forked in.
+bool g_isCopy = false;
 bool OnMain() { return std::this_thread::get_id() == g_mainThread; }
 
 // ---- The rows of docs/callouts.md --------------------------------------------------------
@@ -393,8 +395,7 @@ struct Game {
     int idleFrames = 0;
     bool built = false;
     bool building = false;
-    bool inChild = false;      // this process is a forked copy playing a forbidden deletion
-    std::string forbidden;     // what that copy deleted, and where
+    std::string forbidden;  // in a forked copy: what it deleted, and where
 };
 Game* g = nullptr;
 
@@ -555,7 +556,7 @@ void Forget(const void* object) {
 // (no game answering a call, or a forked copy).
 template <typename Object>
 Expected* ExpectOf(Object* object) {
-    if (g == nullptr || g->inChild || object == nullptr || g_answering.empty()) return nullptr;
+    if (g == nullptr || g_isCopy || object == nullptr || g_answering.empty()) return nullptr;
     Forget(object);
     Expected& e = g_expected.emplace_back();
     e.life = WatchOf(object);
@@ -1645,7 +1646,7 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
     const int victim = victims[g_in.Pick(static_cast<int>(victims.size()))];
     Acted(slot, kForbiddenDeletion + victim);  // here, before the copy: the fuzzer reads this process
     const std::string what = std::string("deleting ") + kVictimNames[victim] + " inside " + row;
-    if (g->inChild) {  // already the copy: play it here
+    if (g_isCopy) {  // already the copy: play it here
         Delete(c, victim);
         return;
     }
@@ -1676,7 +1677,6 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         RestoreFatalSignalHandlers();
         for (int s : {SIGABRT, SIGALRM}) std::signal(s, SIG_DFL);
         alarm(30);  // generous: a loaded machine slows the copy down
-        g->inChild = true;
         g_isCopy = true;
         g->forbidden = what;
         g_expected.clear();  // the copy looks for memory faults only
@@ -2027,7 +2027,7 @@ void Command(const Ctx& c, size_t slot) {
             break;
         case 55:  // a sound played and waited out (a slow hook): its end cue is due when the
                   // next sound starts, and reaches the game from inside that start
-            if (g->sound != nullptr && !g->inChild) {
+            if (g->sound != nullptr && !g_isCopy) {
                 (void)g->sound->Play(0, l);
                 for (int waited = 0; waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
             }
@@ -2171,7 +2171,7 @@ void GameApp::DoIt() {
         // lets the sounds under way end (a few tens of milliseconds; none with the disk audio
         // driver that scripts/dev gives it), so that their end cues come before the quit.
         // A forked copy has no mixer thread: its sounds never end, and it does not wait.
-        for (int waited = 0; spent && !g->inChild && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+        for (int waited = 0; spent && !g_isCopy && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
         const int step = g_in.Byte();
         g_now += spent ? kStepAfterInput : kSteps[step & 3];
         g->callsThisFrame = 0;
@@ -2194,7 +2194,7 @@ void GameApp::DoIt() {
     }
     const Lifeline::Watch life = WatchOf(this);
     Framework::DoIt();
-    if (!life.Gone() && g != nullptr && !g->inChild) {
+    if (!life.Gone() && g != nullptr && !g_isCopy) {
         // The frame is over: what the game asked for in its calls shows, and so does the screen.
         CheckExpected(0);
         CheckRefusedDrags();
@@ -2523,7 +2523,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete game.font;
     g = nullptr;
     CheckSanitizerReports();  // a report from the game's last frames, or from a thread that outlived it
-    if (game.inChild) {
+    if (g_isCopy) {
         std::fflush(stderr);
         _exit(0);
     }
