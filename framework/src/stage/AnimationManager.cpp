@@ -580,6 +580,7 @@ void AnimationManager::DoFades() {
             // the one it replaces (deleted or not), and ending the new one here would leave
             // it scheduled with nothing to start.
             ScreenTransition* ending = _transitionScheduled ? nullptr : _screenTransition;
+            if (_transitionScheduled) _darkForScheduled = true;
             _endingTransition = ending;
             // The listener may delete the screen as the fade arrives (ending a game): the
             // transition is then left alone, as the screen's destructor left it.
@@ -624,6 +625,7 @@ void AnimationManager::ProcessMouseEvents() {
 
 void AnimationManager::StartScreenTransition() {
     _transitionScheduled = false;
+    _darkForScheduled = false;
     TYVO_ASSERT(_screenTransition != NULL);
     ScreenTransition* t = _screenTransition;
     // On a screen that is already black no fade-out runs, so none would ever end it.
@@ -1077,7 +1079,11 @@ AnimationManager::TransitionStage AnimationManager::ForgetScreenTransition(Scree
     TransitionStage stage = TransitionStage::NotRunning;
     if (_screenTransition == transition) {
         const bool begun = !_transitionScheduled;
-        if (begun) stage = TransitionStage::Running;
+        // Scheduled as the one it replaced faded out, it was to begin on the dark screen that
+        // fade-out left (whose end leaves the replaced one to it): deleted before it began, it
+        // shows the screen again as one deleted while running does, or nothing would.
+        if (begun || (_darkForScheduled && _masterAlpha < 1)) stage = TransitionStage::Running;
+        _darkForScheduled = false;
         // Its own fade-out would go on darkening the screen with nothing left to end it and
         // show the screen again. A fade-out the game forced in its place is the game's,
         // and runs on.

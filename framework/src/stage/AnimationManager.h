@@ -252,6 +252,8 @@ private:
     // _transitionFade (a forced fade-out may have taken its place).
     uint32_t _fadeSerial = 0;
     uint32_t _transitionFade = 0;
+    // A fade-out that ended while a transition waited to begin, leaving the screen to it.
+    bool _darkForScheduled = false;
     // Plain: only CastMemberAnimationManager sets it (SetHostMember), on the nested screen
     // it makes and owns. It deletes that screen in its own destructor, first setting this
     // back to null, so the screen never outlives its host; a screen the game deletes first

@@ -160,6 +160,36 @@ TEST_F(ScreenOracleTest, AMemberThatLeavesTheScreenLeavesNoPictureBehind) {
     }
 }
 
+// A transition started as another one's fade-out ends takes its place: the fade-out's end
+// leaves the first one to it, and it begins on the dark screen. Deleted in that fade-out's
+// end cue, before it began, it must not leave the screen dark: nothing else will show it.
+TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItBeganOnTheDarkScreenItWaitedForShowsTheScreen) {
+    Picture oldPicture(kGreen), newPicture(kBlue);
+    cast->SetBackground(&oldPicture);
+    CallbackListener owner;
+    ScreenTransition* second = nullptr;
+    owner.onCue = [&](CastMember*, int kind) {
+        if (kind == CUE_SCREEN_FADE_OUT && second != nullptr) {
+            delete second;
+            second = nullptr;
+        }
+    };
+    auto* first = new ScreenTransitionWipe(mgr, &newPicture, 1000, &owner, WIPE_FROM_LEFT);
+    first->Start();
+    EXPECT_EQ(Frame(0), "");
+    EXPECT_EQ(Frame(900), "");
+    // Started after this frame's paint (from a hook there): it would begin at the next one,
+    // but the first one's fade-out ends before, and its cue deletes this one.
+    second = new ScreenTransitionWipe(mgr, &newPicture, 1000, &owner, WIPE_FROM_LEFT);
+    second->Start();
+    for (uint32_t at = 1000; at <= 1400; at += 100) EXPECT_EQ(Frame(at), "") << "at " << at;
+    EXPECT_EQ(second, nullptr) << "deleted in the first one's end cue";
+    EXPECT_EQ(mgr->GetMasterAlpha(), 255);
+    EXPECT_TRUE(SameRGB(Pixel(5, 5), kGreen)) << "the screen shown as it stands";
+    delete first;
+    cast->SetBackground(nullptr);
+}
+
 // The guide allows deleting a transition early. Deleted in its own end cue (cue 8) it still
 // ends: its picture is the background and the screen fully shown. Deleted half way it
 // stops: the screen is fully shown with the background it has (a cross-fade's picture is
