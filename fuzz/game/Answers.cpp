@@ -1,0 +1,125 @@
+#include "game/Answers.h"
+
+#include "game/Commands.h"
+#include "game/Counters.h"
+#include "game/ForbiddenCopy.h"
+#include "game/Game.h"
+#include "game/Input.h"
+#include "game/Oracles.h"
+#include "game/Process.h"
+#include "game/Victims.h"
+
+#include "support/FrameOracle.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace gamefuzz {
+
+namespace {
+
+// What the game does at an answering call, read from the input: nothing, a deletion the
+// row allows, one it forbids (played in a forked copy), or a command.
+void Answer(const std::string& row, size_t slot, const Ctx& c) {
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    const int b = g_in.Byte();
+    if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
+    if (b < 128) {  // nothing
+        Acted(slot, kAnsweredNothing);
+        return;
+    }
+    const auto it = Rows().find(row);
+    const Row allowed = it != Rows().end() ? it->second : Row();
+    if (b < 160) {
+        std::vector<int> victims;
+        for (int v = 0; v < kVictims; ++v)
+            if (allowed.may[v] && Present(c, v)) victims.push_back(v);
+        if (victims.empty()) return;
+        const int victim = victims[g_in.Pick(static_cast<int>(victims.size()))];
+        Acted(slot, kAllowedDeletion + victim);
+        Delete(c, victim);
+        return;
+    }
+    if (b == 254) {
+        Acted(slot, kMarked);
+        if (g_in.Byte() == 0xA5 && !(Known("startmoving") && row == "CastMember::StartMoving"))
+            ForbiddenInCopy(row, slot, c);
+        return;
+    }
+    if (b == 255) return;
+    Command(c, slot);
+}
+
+// The answer aimed at this call's row, if one waits: taken, so it plays once.
+bool TakeAim(size_t slot, Aim& aim) {
+    for (size_t i = 0; i < g->aims.size(); ++i) {
+        if (g->aims[i].slot != slot) continue;
+        aim = g->aims[i];
+        g->aims.erase(g->aims.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
+// What a reached row's call plays: the frame's chosen call, or an answer aimed at the row.
+void Play(const char* row, size_t slot, const Ctx& c) {
+    Acted(slot, kReached);
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    // The frame count is the main thread's: a loading thread's call is traced without it
+    // (reading it there races with the next frame's count).
+    if (trace && g != nullptr) {
+        if (OnMain())
+            std::fprintf(stderr, "frame %d: %s\n", g->frames, row);
+        else
+            std::fprintf(stderr, "off the main thread: %s\n", row);
+    }
+    if (g == nullptr || !OnMain()) return;
+    // Only the frame's chosen calls answer: a frame makes hundreds of calls (every paint,
+    // every sprite's step), and an input that had to answer each would be spent in a frame.
+    const bool chosen = !g_in.Spent() && (++g->callsThisFrame == g->answerAt || g->callsThisFrame == g->secondAnswerAt);
+    // The calls the game's own building of its board makes are not answered: the board is
+    // built whole, as a game builds it, before anything acts on it.
+    if (g->building) return;
+    // An answer aimed at the row plays at its next call, wherever that call falls in its
+    // frame, from the bytes read with the aim; the input goes on where it was after it.
+    Aim aim;
+    if (TakeAim(slot, aim)) {
+        if (trace) std::fprintf(stderr, "frame %d: the aimed answer plays\n", g->frames);
+        Acted(slot, kAimed);
+        const Input outer = g_in;
+        const std::string outerRow = g_answering;
+        g_in = Input{aim.answer, kAimBytes, 0};
+        g_answering = row;
+        Answer(row, slot, c);
+        g_answering = outerRow;
+        g_in = outer;
+        return;
+    }
+    if (chosen) {
+        const std::string outerRow = g_answering;
+        g_answering = row;
+        Answer(row, slot, c);
+        g_answering = outerRow;
+    }
+}
+
+}  // namespace
+
+void At(const std::string& row, const Ctx& c) {
+    // The frame oracle paints the members again (on the main thread): those calls are the
+    // oracle's, not a frame's.
+    if (OnMain() && tyvo::test::FrameOracle::Checking()) return;
+    Reach(row);
+    Play(row.c_str(), RowSlot(row), c);
+}
+
+void At(const char* row, const Ctx& c) {
+    if (!OnMain()) return At(std::string(row), c);
+    if (tyvo::test::FrameOracle::Checking()) return;
+    const LiteralRow* known = FindLiteralRow(row);
+    if (known == nullptr) return At(std::string(row), c);
+    Play(row, known->slot, c);
+}
+
+}  // namespace gamefuzz

@@ -1,0 +1,359 @@
+#include "game/Commands.h"
+
+#include "game/Board.h"
+#include "game/Counters.h"
+#include "game/Game.h"
+#include "game/GameApp.h"
+#include "game/GameListener.h"
+#include "game/GameShell.h"
+#include "game/GameTransition.h"
+#include "game/Input.h"
+#include "game/Oracles.h"
+#include "game/Process.h"
+#include "game/Victims.h"
+
+#include "media/ImageResources.h"
+#include "stage/CastMemberAnimationManager.h"
+#include "stage/CastMemberImage.h"
+#include "stage/CastMemberTextImage.h"
+#include "stage/CastMemberTooltip.h"
+
+#include "support/CommandOracle.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace gamefuzz {
+
+namespace {
+
+CastMember* Target(const Ctx& c) {
+    const int n = g->board.empty() ? 0 : static_cast<int>(g->board.size());
+    const int pick = g_in.Pick(n + 1);
+    if (pick == 0 && c.sprite != nullptr) return c.sprite;
+    if (n == 0) return nullptr;
+    return g->board[(pick + n - 1) % n].get();
+}
+
+Cast* SomeCast(const Ctx& c) {
+    switch (g_in.Pick(3)) {
+        case 0: return g->shell ? g->shell->GetMenuCast() : nullptr;
+        case 1: return g->shell ? g->shell->GetGameCast() : nullptr;
+        default: return c.cast;
+    }
+}
+
+bool AdoptsPictures(CastMemberImage* image) {
+    return dynamic_cast<CastMemberTextImage*>(image) != nullptr ||
+           dynamic_cast<CastMemberAnimationManager*>(image) != nullptr ||
+           dynamic_cast<CastMemberTooltip*>(image) != nullptr;
+}
+
+const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_REQUEST, SHELL_MENU_CAST,
+                            SHELL_GAME_CAST,    SHELL_RESTART,      SHELL_GAME_DESTROY, SHELL_MENU_FADE_OUT,
+                            SHELL_GAME_LOADING_THREAD, SHELL_QUIT};
+
+// What the command oracle is to find after a command (given inside a hook).
+tyvo::test::GivenCommand Given(tyvo::test::GivenCommand::Kind kind) { return tyvo::test::GivenCommand(kind); }
+
+}  // namespace
+
+void Command(const Ctx& c, size_t slot) {
+    using tyvo::test::GivenCommand;
+    GameListener* l = g->listener.get();
+    AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
+    const int cmd = g_in.Pick(kCommands);
+    static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "frame %d: command %d\n", g->frames, cmd);
+    Acted(slot, kCommand + cmd);
+    if (cmd < 18 || cmd == 49 || cmd == 50) {
+        CastMember* t = Target(c);
+        if (t == nullptr) return;
+        auto* image = dynamic_cast<CastMemberImage*>(t);
+        // Each command is expected before it is given: a call it makes into the game may
+        // give the sprite another command, which then takes its place.
+        switch (cmd) {
+            case 0:
+                Expect(t, Given(GivenCommand::Hide));
+                t->Hide();
+                break;
+            case 1:
+                Expect(t, Given(GivenCommand::Show));
+                t->Show();
+                break;
+            case 2: {
+                GivenCommand given(GivenCommand::FadeIn);
+                Expect(t, given);
+                t->FadeIn(255, 50 + g_in.Pick(400), l);
+                break;
+            }
+            case 3: {
+                GivenCommand given(GivenCommand::FadeOut);
+                given.alpha = 0;
+                Expect(t, given);
+                t->FadeOut(0, 50 + g_in.Pick(400), l);
+                break;
+            }
+            case 4: {
+                GivenCommand given(GivenCommand::MoveTo);
+                given.x = g_in.Pick(400);
+                given.y = g_in.Pick(300);
+                const unsigned int time = g_in.Pick(500);
+                // A move of no time is over at once; the table replaces a move given in a
+                // drop that is answered false (the sprite goes home).
+                if (time > 0 && g_answering != "CastMember::Dragged") Expect(t, given);
+                else Forget(t);
+                t->SetMoveCue();
+                t->MoveTo(given.x, given.y, time, false, 0.0f);
+                break;
+            }
+            case 5: {
+                GivenCommand given(GivenCommand::SetCast);
+                given.cast = SomeCast(c);
+                Expect(t, given);
+                t->SetCast(given.cast);
+                break;
+            }
+            case 6: {
+                GivenCommand given(GivenCommand::ChangeState);
+                given.state = g_in.Pick(4);
+                Expect(t, given);
+                t->ChangeState(given.state);
+                break;
+            }
+            case 7:
+                Forget(t);
+                if (Cast* cast = t->GetCast()) cast->SafeDelete(t);
+                break;
+            case 8:
+                Forget(nullptr);
+                if (Cast* cast = t->GetCast(); cast != nullptr && !SparedCast(cast)) cast->RemoveAll();
+                break;
+            case 9: t->SetTimeCue(g_in.Pick(300)); break;
+            case 10: {
+                if (image == nullptr) break;
+                GivenCommand given(GivenCommand::NewFrameSequence);
+                const bool none = g_in.Pick(2) == 0 && !Known("no-frames");
+                given.frames = none ? "None" : "3,2,1,0";
+                Expect(t, given);
+                if (none)
+                    image->NewFrameSequence(nullptr, 0, false);
+                else
+                    image->NewFrameSequence("3,2,1,0");
+                break;
+            }
+            case 11:
+                if (image != nullptr) image->StopLooping(g_in.Pick(4));
+                break;
+            case 12:
+                if (image != nullptr) image->Loop(10 + g_in.Pick(100), g_in.Pick(3), 0, 0);
+                break;
+            case 13:
+                // The game's shared sheet, to a sprite that keeps a private copy of what it is
+                // given: one that adopts its pictures (a text's, a nested screen's) would
+                // take the sheet over and free it.
+                if (image != nullptr && !AdoptsPictures(image))
+                    image->SetImageResource(g->sheet, g_in.Pick(4), 0, false);
+                break;
+            case 14:
+                if (image != nullptr) image->SetCycleCue();
+                if (image != nullptr)
+                    image->Cycle(50 + g_in.Pick(300), g_in.Pick(3), CycleType(g_in.Pick(2)), CycleStopType(0), 0);
+                break;
+            case 15: {
+                GivenCommand given(GivenCommand::ScaleTo);
+                given.scale = 0.5f + g_in.Pick(3) * 0.5f;
+                given.scaleY = 1.0f;
+                const int time = g_in.Pick(300);
+                if (time > 0) Expect(t, given);  // a scale of no time is over at once
+                else Forget(t);
+                t->ScaleTo(given.scale, time, l, given.scaleY);
+                break;
+            }
+            case 16: t->RotateTo(float(g_in.Pick(360)), g_in.Pick(300), l); break;
+            case 17: t->Blink(1 + g_in.Pick(3)); break;
+            case 49:  // a drag refused ("not your turn")
+                Expect(t, Given(GivenCommand::CancelDragging));
+                t->CancelDragging();
+                break;
+            case 50: {
+                GivenCommand given(GivenCommand::FadeHide);
+                given.alpha = 0;
+                Expect(t, given);
+                t->FadeHide(50 + g_in.Pick(400), l);
+                break;
+            }
+        }
+        return;
+    }
+    // Commands that move or change many sprites at once leave nothing to expect of one.
+    switch (cmd) {
+        case 18: case 19: case 23: case 36: case 38: case 39: Forget(nullptr); break;
+        default: break;
+    }
+    switch (cmd) {
+        case 18:
+            if (g->app) g->app->PauseGame(false, g_in.Pick(2) == 1);
+            break;
+        case 19:
+            if (g->app) g->app->UnPauseGame(false);
+            break;
+        case 20:
+            if (screen) (void)screen->FadeIn(g_in.Pick(300), l, g_in.Pick(2) == 1);
+            break;
+        case 21:
+            if (screen) (void)screen->FadeOut(g_in.Pick(300), l, g_in.Pick(2) == 1);
+            break;
+        case 22:
+            if (screen) (void)screen->FadeTo(g_in.Pick(256), g_in.Pick(300), l, g_in.Pick(2) == 1);
+            break;
+        case 23:
+            if (screen) screen->SetCast(SomeCast(c));
+            break;
+        case 24:
+            if (screen && g->transitions.size() < 8) {
+                auto* t = new GameTransition(screen, nullptr, 50 + g_in.Pick(300), l);
+                g->transitions.push_back(t);
+                t->Start();
+            }
+            break;
+        case 25:
+            if (g->dialog) g->dialog->Show(0, g_in.Pick(2) * 200, -1, -1, g_in.Pick(2) == 1);
+            break;
+        case 26:
+            if (g->dialog) g->dialog->Detach();
+            break;
+        case 27:
+            // A delay below 1 asks for no change at all: the state would only be named.
+            if (g->shell) {
+                const int state = kShellStates[g_in.Pick(10)];
+                ExpectState(g->shell.get(), state);
+                g->shell->ChangeState(state, 1 + g_in.Pick(100));
+            }
+            break;
+        case 28:
+            Application::Quit(0);
+            break;
+        case 29:
+            if (g->timerLife) g->timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
+            break;
+        case 30:
+            if (g->timerLife) g->timer->Stop(g_in.Pick(2) == 1);
+            break;
+        case 31:
+            if (g->timerLife) g->timer->Pause();
+            break;
+        case 32:
+            if (g->timerLife) g->timer->Unpause();
+            break;
+        case 33:
+            if (g->timerLife) g->timer->Add(g_in.Pick(300), true);
+            break;
+        case 34:
+            if (g->sound != nullptr) (void)g->sound->Play(0, l);
+            break;
+        case 35:
+            if (g->loader == nullptr && g->app) {
+                g->loaderPlan = g_in.Pick(3);
+                if (Known("own-loader")) g->loaderPlan = 0;
+                g->loader = new LoadingThread(g->app.get(), LOADING_THREAD_OTHER, true, "", "");
+            }
+            break;
+        case 36:
+            if (c.cast != nullptr) BuildBoard(c.cast);
+            break;
+        case 37:
+            if (screen) (void)screen->KeyDown(SDLKey(SDLK_a + g_in.Pick(26)), KMOD_NONE, 'a');
+            break;
+        case 38:
+            if (c.cast != nullptr && !SparedCast(c.cast)) c.cast->RemoveAll();
+            break;
+        case 39:
+            if (Cast* cast = SomeCast(c); cast != nullptr && cast != c.cast) {
+                if (CastMember* t = Target(c)) t->SetCast(cast);
+            }
+            break;
+        case 40:  // an animation script on a picture: a cue point, or a text
+            if (auto* image = dynamic_cast<CastMemberImage*>(Target(c))) {
+                ConfigFile* script = g->scripts[g_in.Pick(2)];
+                if (script != nullptr) image->StartNewAnimation(script, l, 0);
+            }
+            break;
+        case 41:
+            if (GameShellSide* side = ShellSide()) side->OfferUpdate();
+            break;
+        case 42:  // the dialog shown modeless or modal
+            if (g->dialog) g->dialog->SetModeless(g_in.Pick(2) == 1);
+            break;
+        case 43:
+            if (l != nullptr) l->accepts = g_in.Pick(2) == 1;
+            break;
+        case 44:  // a sprite held down rather than dragged: the mouse leaves and enters it
+            if (CastMember* t = Target(c)) t->AllowDragging(g_in.Pick(2) == 1);
+            break;
+        case 46:  // full screen toggled: the mode changes at the end of the next frame's paint
+            if (AnimationManager* primary = Primary()) primary->SetScreenMode(g_in.Pick(2) == 1);
+            break;
+        case 47:  // a sound by name that changes the listener's state when it ends
+            (void)Sound::Play("end", l, g_in.Pick(4), 1 + g_in.Pick(100));
+            break;
+        case 48:  // a saved game, with the game's own data after its header
+            if (g->app) g->app->WriteRichSavedGame("save", "sav", "fuzz", 0, "", "");
+            break;
+        case 51:  // the game's newest transition deleted, early or in its own cue 8
+            if (!g->transitions.empty()) {
+                ScreenTransition* t = g->transitions.back();
+                g->transitions.pop_back();
+                delete t;
+            }
+            break;
+        case 52:  // the layout dialog's next controls, added to it
+            if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get());
+                d != nullptr && g->layout != nullptr && !Known("more-controls"))
+                (void)d->AddControlsFromConfig(g->layout, "more");
+            break;
+        case 53:  // a sprite taken in by another cast as it stands, shown (Cast::Add, not SetCast)
+            if (CastMember* t = Target(c)) {
+                Cast* cast = SomeCast(c);
+                if (cast == nullptr || cast == t->GetCast()) break;
+                GivenCommand given(GivenCommand::SetCast);
+                given.cast = cast;
+                Expect(t, given);
+                cast->Add(t);
+            }
+            break;
+        case 55:  // a sound played and waited out (a slow hook): its end cue is due when the
+                  // next sound starts, and reaches the game from inside that start
+            if (g->sound != nullptr && !g_isCopy) {
+                (void)g->sound->Play(0, l);
+                for (int waited = 0; waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+            }
+            break;
+        case 56:  // a line of text added to the game's dialog (the dialog asks whether it will do)
+            if (g->dialog) (void)g->dialog->AddText("more", 10, 60 + g_in.Pick(40));
+            break;
+        case 57:  // the image store's pictures loaded on a loading thread, while the game asks the
+                  // store for a picture again and again until they are in (both threads note the
+                  // pictures that failed to load)
+            if (g->loader == nullptr && g->app) {
+                g->loader = new LoadingThread(g->app.get(), LOADING_THREAD_IMAGES, true, "pictures", "");
+                const char* key = g_in.Pick(2) == 0 ? "storelost1" : "storebtn";
+                for (int asked = 0; asked < 100 && g->loader->IsRunning(); ++asked) (void)ImageResources::Get(key);
+            }
+            break;
+        case 54:  // the layout dialog emptied: its controls and items go
+            if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get()); d != nullptr && !Known("more-controls"))
+                d->Clear();
+            break;
+        case 45:  // a sprite handed to the receiver, gliding to it
+            if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
+                t->SetReceiver(l);
+                t->MoveTo(300, 230, 50 + g_in.Pick(300), false, 0.0f);
+            }
+            break;
+    }
+}
+
+}  // namespace gamefuzz

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "game/Rows.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gamefuzz {
+
+// What the game did at each row, as coverage of the fuzzer's own: libFuzzer keeps an input
+// that reaches a row, or acts at a row, in a way no earlier input did. Code coverage alone
+// cannot tell one row from another where the library reaches many hooks through one
+// template, nor a forbidden deletion at one row from the same at another, so a fault that
+// needs one row answered one way would otherwise need several lucky mutations at once.
+constexpr int kCommands = 58;  // the commands a game gives at an answering call (Command)
+enum Act {
+    kReached,
+    kAnsweredNothing,
+    kMarked,                                // the first byte of a forbidden deletion's mark
+    kAllowedDeletion,                       // + the victim
+    kForbiddenDeletion = kAllowedDeletion + kVictims,  // + the victim
+    kCommand = kForbiddenDeletion + kVictims,          // + the command
+    kAimed = kCommand + kCommands,                     // an answer aimed at the row played
+    kActs
+};
+extern uint8_t g_rowActs[kRowSlots][kActs];
+
+// Only whether it happened counts: how often is the code coverage's part.
+void Acted(size_t slot, int act);
+
+}  // namespace gamefuzz

@@ -1,0 +1,18 @@
+// The files the game reads, written once a process, and those written afresh for each game.
+#pragma once
+
+#include "game/Process.h"
+
+namespace gamefuzz {
+
+// A font of plain boxes, a few kilobytes (scripts/game_fuzz_seeds.py writes it): a game opens
+// a font several times, and a full font's tables cost more than the rest of its setting up.
+inline constexpr char kFontFile[] = TYVO_SOURCE_DIR "/fuzz/game_fuzz_font.ttf";
+
+void WriteGameFiles();
+// One player: deleting them leaves the list empty, which the dialog tells the game of.
+void WritePlayers();
+// The splash's settings; a fade time of 0 is a splash that fades in and out at once.
+void WriteSplash(bool noFade);
+
+}  // namespace gamefuzz

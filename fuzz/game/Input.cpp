@@ -1,0 +1,7 @@
+#include "game/Input.h"
+
+namespace gamefuzz {
+
+Input g_in;
+
+}  // namespace gamefuzz

@@ -1,0 +1,116 @@
+#include "game/Oracles.h"
+
+#include "game/Game.h"
+#include "game/Process.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace gamefuzz {
+
+std::vector<Expected> g_expected;
+int g_depth = 0;
+std::string g_answering;
+
+void CheckExpected(int depth) {
+    for (size_t i = 0; i < g_expected.size();) {
+        if (g_expected[i].depth < depth) {
+            ++i;
+            continue;
+        }
+        const Expected e = g_expected[i];
+        g_expected.erase(g_expected.begin() + static_cast<std::ptrdiff_t>(i));
+        if (e.life.Gone()) continue;
+        const std::string name =
+            e.script != nullptr ? std::string("ChangeState") : tyvo::test::CommandName(e.command.kind);
+        if (Known("command-" + name)) continue;
+        const std::string fault = e.script != nullptr ? (e.entered ? "" : tyvo::test::ScriptShows(e.script, e.state))
+                                                      : tyvo::test::CommandShows(e.sprite, e.command);
+        if (!fault.empty()) Finding("command oracle: given inside " + e.row + ": " + fault);
+        if (e.command.kind == tyvo::test::GivenCommand::CancelDragging && e.script == nullptr)
+            g->refusedDrags.push_back({e.life, e.sprite, e.row});
+    }
+}
+
+void CheckRefusedDrags() {
+    for (const Game::RefusedDrag& d : g->refusedDrags)
+        if (!d.life.Gone() && g->dragsHeard.count(d.sprite) != 0)
+            Finding("command oracle: given inside " + d.row +
+                    ": CancelDragging: the dragging listener heard the drag start after it was refused");
+    g->refusedDrags.clear();
+}
+
+void Forget(const void* object) {
+    g_expected.erase(std::remove_if(g_expected.begin(), g_expected.end(),
+                                    [object](const Expected& e) {
+                                        return object == nullptr || e.sprite == object || e.script == object;
+                                    }),
+                     g_expected.end());
+}
+
+// What is now expected of one object, in place of what was: null when nothing is read
+// (no game answering a call, or a forked copy).
+template <typename Object>
+Expected* ExpectOf(Object* object) {
+    if (g == nullptr || g_isCopy || object == nullptr || g_answering.empty()) return nullptr;
+    Forget(object);
+    Expected& e = g_expected.emplace_back();
+    e.life = WatchOf(object);
+    e.depth = g_depth;
+    e.row = g_answering;
+    return &e;
+}
+
+void Expect(CastMember* sprite, const tyvo::test::GivenCommand& command) {
+    if (Expected* e = ExpectOf(sprite)) {
+        e->sprite = sprite;
+        e->command = command;
+    }
+}
+
+void ExpectState(Script* script, int state) {
+    if (Expected* e = ExpectOf(script)) {
+        e->script = script;
+        e->state = state;
+    }
+}
+
+// A script's DoState has begun: a state asked of it is shown, even when that state's own
+// work moves the script on before the command is read (the shell's game-ending state goes
+// straight on to the menu's).
+void StateEntered(const Script* script, int state) {
+    for (Expected& e : g_expected)
+        if (e.script == script && e.state == state) e.entered = true;
+}
+
+// The same for a sprite's own state script: a dialog's state 0 asks for its state 1 at once.
+void StateEntered(const CastMember* sprite, int state) {
+    for (Expected& e : g_expected)
+        if (e.sprite == sprite && e.script == nullptr) tyvo::test::StateBegins(e.command, state);
+}
+
+// A step of a sprite's blink has shown or hidden it: a Show or Hide given to it before
+// (at a depth of at most the blink step's own) held until then.
+void BlinkStepped(const CastMember* sprite, int depth) {
+    for (Expected& e : g_expected)
+        if (e.sprite == sprite && e.script == nullptr && e.depth <= depth) tyvo::test::BlinkShowsOrHides(e.command);
+}
+
+void WatchFrames(Framework* app) {
+    g->frameOracle = std::make_unique<tyvo::test::FrameOracle>(app);
+    g->frameOracle->CheckPixels(!Known("pixels"));
+    g->frameOracle->CheckDarkness(!Known("darkness"));
+    g->frameOracle->CheckProgress(!Known("progress"));
+}
+
+void CheckFrame() {
+    CheckExpected(0);
+    CheckRefusedDrags();
+    if (g->frameOracle) {
+        const std::string fault = g->frameOracle->Check();
+        if (!fault.empty()) Finding(fault);
+    }
+    CheckSanitizerReports();
+}
+
+}  // namespace gamefuzz

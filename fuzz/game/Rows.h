@@ -1,0 +1,53 @@
+// The rows of docs/callouts.md: what each call lets the game delete, and which rows the
+// inputs reached.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <string>
+
+namespace gamefuzz {
+
+// "item": the dialog item a dialog asks the game about; no row lets the game delete it.
+enum Victim { kSelf, kCast, kScreen, kDialog, kListener, kOther, kApp, kItem, kVictims };
+const char* const kVictimNames[kVictims] = {"self", "cast", "screen", "dialog", "listener", "other", "app", "item"};
+
+struct Row {
+    bool may[kVictims] = {};
+};
+
+// Never destroyed: the report is written from an exit handler.
+std::map<std::string, Row>& Rows();
+void LoadRows();
+
+// While the process warms up (see LLVMFuzzerInitialize) nothing is reached: the report is
+// the inputs' alone.
+extern std::atomic<bool> g_warmingUp;
+void Reach(const std::string& row);
+void WriteRowsReport();
+
+// Rows of calls made many times a frame: reached once is enough to say so.
+#define TYVO_REACH_ONCE(row)              \
+    do {                                  \
+        static std::atomic<bool> told{false}; \
+        if (!g_warmingUp && !told.exchange(true)) Reach(row); \
+    } while (0)
+
+// A row's slot in the counters and in an aimed answer.
+constexpr size_t kRowSlots = 4096;  // a few hundred rows: few share a slot
+size_t RowSlot(const std::string& row);
+
+// A row named where it is called (a hook's own name, a literal) is looked up once by that
+// name's address: a frame calls the game's hooks hundreds of times, and making the name a
+// string, finding it under the lock and hashing it at every call was a fifth of a game's
+// time. The table is fixed, so a row met for the first time keeps no memory the input did
+// not give back. On the main thread only: other threads take the lookup by name.
+struct LiteralRow {
+    const char* name = nullptr;
+    size_t slot = 0;
+};
+
+const LiteralRow* FindLiteralRow(const char* row);
+
+}  // namespace gamefuzz

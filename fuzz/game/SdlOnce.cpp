@@ -1,0 +1,99 @@
+// SDL's parts, and the font engine, started once a process: the fuzzer's own definitions of
+// the calls that would start and stop them with each game.
+#include "game/Process.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using gamefuzz::g_isCopy;
+using gamefuzz::OnMain;
+
+// Each game's application starts SDL and quits it when it goes, as a game does once. Started
+// afresh for every input, SDL's sound, timer and devices are a good part of a game's cost; so the
+// fuzzer's own definitions stand in for the library's calls: those parts start once and stay
+// up. The video goes at each quit as it would: the screen, its pixel format and the queued
+// events are freed there, so a library that goes on using them after its application went
+// still reads freed memory, and the next game starts on a new screen and an empty queue.
+extern "C" int SDL_Init(Uint32 flags) {
+    using Init = int (*)(Uint32);
+    static const auto real = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "SDL_Init"));
+    return real(flags);  // a part already started is left as it is
+}
+
+extern "C" void SDL_Quit(void) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+// A forked copy of a game (a forbidden deletion played out) has none of its original's
+// threads, the sound's among them: closing the sound there would wait for that thread for
+// ever, or fault on what is left of its stack. The copy leaves the sound as it is; it ends
+// with the game, unlike the original, which goes on to the next input.
+extern "C" void Mix_CloseAudio(void) {
+    using Close = void (*)();
+    static const auto real = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "Mix_CloseAudio"));
+    if (!g_isCopy) real();
+}
+
+// The game's clock is a number the input moves, so a real wait on the main thread only costs
+// time: a keyframe splash that lets its sounds fade out sleeps a second at its end, and the
+// shell polls its loading threads every 20 ms. There a wait lasts a millisecond at most, long
+// enough for the other threads to move on (the polls still loop until those are done). SDL's
+// own threads, and the game's loading threads, keep their waits: the sound's pace is the
+// disk audio driver's.
+extern "C" void SDL_Delay(Uint32 ms) {
+    using Delay = void (*)(Uint32);
+    static const auto real = reinterpret_cast<Delay>(dlsym(RTLD_NEXT, "SDL_Delay"));
+    real(ms > 1 && OnMain() ? 1 : ms);
+}
+
+// The font engine too stays up, and a font closed is kept for the next open of its file at its
+// size: every game opens the same score of fonts, a fifth of a game's cost when opened anew. Each
+// open sets the font's style, so a kept font serves as a fresh one. Fonts open on loading
+// threads as well.
+namespace {
+std::mutex g_fontsLock;
+std::map<std::string, std::vector<TTF_Font*>>& SpareFonts() {
+    static auto* spare = new std::map<std::string, std::vector<TTF_Font*>>;
+    return *spare;
+}
+std::map<TTF_Font*, std::string>& FontsInUse() {
+    static auto* inUse = new std::map<TTF_Font*, std::string>;
+    return *inUse;
+}
+}  // namespace
+
+extern "C" TTF_Font* TTF_OpenFont(const char* file, int size) {
+    using Open = TTF_Font* (*)(const char*, int);
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "TTF_OpenFont"));
+    const std::string key = std::string(file != nullptr ? file : "") + "@" + std::to_string(size);
+    {
+        const std::lock_guard<std::mutex> hold(g_fontsLock);
+        std::vector<TTF_Font*>& spare = SpareFonts()[key];
+        if (!spare.empty()) {
+            TTF_Font* font = spare.back();
+            spare.pop_back();
+            FontsInUse()[font] = key;
+            return font;
+        }
+    }
+    TTF_Font* font = real(file, size);
+    if (font == nullptr) return nullptr;
+    const std::lock_guard<std::mutex> hold(g_fontsLock);
+    FontsInUse()[font] = key;
+    return font;
+}
+
+extern "C" void TTF_CloseFont(TTF_Font* font) {
+    const std::lock_guard<std::mutex> hold(g_fontsLock);
+    const auto it = FontsInUse().find(font);
+    if (it == FontsInUse().end()) return;
+    SpareFonts()[it->second].push_back(font);
+    FontsInUse().erase(it);
+}
+
+extern "C" void TTF_Quit(void) {}
