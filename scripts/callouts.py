@@ -1345,20 +1345,8 @@ class TU:
         from a local, this, or one side of a ?: of them): keeping it keeps that object."""
         if any(w in v.type.get_canonical().spelling for w in SAFE_LOCAL_TYPES):
             return True
-        init = [ch for ch in build(v).children if ch.kind.is_expression()]
-        todo = init[-1:]
-        while todo:
-            x = strip(todo.pop(0))
-            if x is None:
-                continue
-            if x.kind == K.CONDITIONAL_OPERATOR:
-                todo.extend(x.children[1:])
-            elif x.kind == K.UNARY_OPERATOR and x.children and op_of(x) in ("*", "&"):
-                todo.append(x.children[0])
-            elif x.kind not in (K.DECL_REF_EXPR, K.CXX_THIS_EXPR, K.CXX_NULL_PTR_LITERAL_EXPR, K.GNU_NULL_EXPR,
-                                K.INTEGER_LITERAL):
-                return False
-        return True
+        return all(x.kind in (K.DECL_REF_EXPR, K.CXX_THIS_EXPR, K.CXX_NULL_PTR_LITERAL_EXPR, K.GNU_NULL_EXPR,
+                              K.INTEGER_LITERAL) for x in self.copied_from(v))
 
     def walk_nodes(self, n):
         yield n
@@ -1584,21 +1572,29 @@ class TU:
             return v
         if v.kind != K.VAR_DECL:
             return None
-        init = [ch for ch in build(v).children if ch.kind.is_expression()]
-        todo = init[-1:]
-        while todo:
-            x = strip(todo.pop(0))
-            if x is None:
-                continue
+        for x in self.copied_from(v):
             if x.kind == K.DECL_REF_EXPR:
                 got = self.held_before(x.c.referenced, before, depth + 1)
                 if got is not None:
                     return got
-            elif x.kind == K.CONDITIONAL_OPERATOR:
+        return None
+
+    def copied_from(self, v):
+        """What a local's value is read from: its initializer, through the sides of a ?:,
+        casts, * and &."""
+        init = [ch for ch in build(v).children if ch.kind.is_expression()]
+        out, todo = [], init[-1:]
+        while todo:
+            x = strip(todo.pop(0))
+            if x is None:
+                continue
+            if x.kind == K.CONDITIONAL_OPERATOR:
                 todo.extend(x.children[1:])
             elif x.kind == K.UNARY_OPERATOR and x.children and op_of(x) in ("*", "&"):
                 todo.append(x.children[0])
-        return None
+            else:
+                out.append(x)
+        return out
 
     def copied_ref(self, v, before):
         """A local reference made after offset `before` from a pointer read before it
