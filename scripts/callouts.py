@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The call-out check: reads the library's code with clang and finds every place where
 game code is called without the mechanism, where the answer of a function that may call
-into game code is dropped, and where docs/callouts.md and the code disagree.
+into game code is dropped, where docs/callouts.md and the code disagree, and where data a
+lock guards is used without it.
 
 The model, in plain rules (docs/callouts.md says it in short for a reader):
 
@@ -184,6 +185,12 @@ The inventory (docs/callouts.md).
                    a hook, and the wrap is there for the game's override.  (The other
                    way round, a definition that calls no game code under an override of
                    the library's that does, is a command: the wrap is for that override.)
+
+Locks.
+  dropped-lock     data marked TYVO_GUARDED_BY(lock) (foundation/Mutex.h) read or written
+                   where the lock is not held: what clang's thread-safety analysis
+                   (-Wthread-safety) says of the library's files as it reads them.  The
+                   lock is a Mutex, held for a scope by a Mutex::Hold.
 
 Output: one line per place, `file:line: kind: message`, sorted, then the count; the exit
 code is 1 when anything was found, 2 when a file does not parse.
@@ -2312,7 +2319,7 @@ def parse_one(job):
     if not diags:
         r.visit(tu.cursor)
     out = dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
-               setters=r.setters)
+               setters=r.setters, locks=dropped_locks(tu, src))
     if diags:
         return out
     # Code compiled only on a condition of the preprocessor: the file is read again with each
@@ -2331,6 +2338,23 @@ def parse_one(job):
         r2 = TU(src, flags, seen)
         r2.visit(tu2.cursor)
         merge(out, r2)
+        out["locks"] += [x for x in dropped_locks(tu2, src) if x not in out["locks"]]
+    return out
+
+
+def dropped_locks(tu, src):
+    """What clang's thread-safety analysis says of the library's own files: data marked
+    TYVO_GUARDED_BY used without its lock held: [(file, line, message)]."""
+    out = []
+    for d in tu.diagnostics:
+        f = d.location.file
+        if not (d.option or "").startswith("-Wthread-safety") or f is None or \
+                not os.path.abspath(f.name).startswith(src + os.sep):
+            continue
+        x = (os.path.relpath(os.path.abspath(f.name), os.path.dirname(os.path.dirname(src))), d.location.line,
+             d.spelling)
+        if x not in out:
+            out.append(x)
     return out
 
 
@@ -2444,7 +2468,7 @@ def read_narrower(path):
 # ---- the whole check ---------------------------------------------------------------------
 
 def compile_flags(src):
-    flags = ["-x", "c++", "-std=c++17", "-I" + src]
+    flags = ["-x", "c++", "-std=c++17", "-Wthread-safety", "-I" + src]
     for cmd in (["sdl-config", "--cflags"], ["pkg-config", "--cflags", "SDL_image", "SDL_mixer", "SDL_ttf", "SDL_gfx"]):
         try:
             out = subprocess.run(cmd, capture_output=True, text=True, check=False).stdout.split()
@@ -2472,6 +2496,7 @@ class Check:
                 self.functions.setdefault(k, v)
             for k, v in r["setters"].items():
                 self.setters.setdefault(k, set()).update(v)
+        self.locks = sorted({x for r in results for x in r.get("locks", [])})
         self.rows, self.notlines = read_inventory(doc)
         self.narrower = read_narrower(doc)
         self.findings = set()
@@ -2783,6 +2808,8 @@ class Check:
                             why)
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
+        for file, line, msg in self.locks:
+            self.add(file, line, "dropped-lock", msg)
         self.inventory(hook_sites)
         self.kept_slots()
         self.narrowed()

@@ -52,6 +52,20 @@ public:
 private:
     T* _object;
 };
+// The library's mutex, marked for clang's thread-safety analysis.
+class __attribute__((capability("mutex"))) Mutex {
+public:
+    void lock() __attribute__((acquire_capability())) {}
+    void unlock() __attribute__((release_capability())) {}
+    class __attribute__((scoped_lockable)) Hold {
+    public:
+        explicit Hold(Mutex& mutex) __attribute__((acquire_capability(mutex))) : _held(mutex) { _held.lock(); }
+        ~Hold() __attribute__((release_capability())) { _held.unlock(); }
+
+    private:
+        Mutex& _held;
+    };
+};
 )";
 
 const char* const kSpriteHeader = R"(#pragma once
@@ -332,6 +346,17 @@ WalkEnd Ball::EachPiece(Step&& step) {
 void Ball::Scatter(int x) {
     const WalkEnd end = EachPiece([&](Ball* piece) { return !CallOut([&] { piece->Bounced(x); }, piece); });
     if (end != WalkEnd::OwnerGone) _kicks = 0;
+}
+
+namespace {
+Mutex landingsLock;
+int landings __attribute__((guarded_by(landingsLock))) = 0;
+}  // namespace
+
+// Loading threads count landings too.
+void CountLanding() {
+    const Mutex::Hold hold(landingsLock);
+    ++landings;
 }
 )";
 
@@ -761,6 +786,10 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          Replaced(kSpriteSource, "    if (const auto alive = Move(x); !alive) return;\n",
                   "    const bool alive = Move(x);\n    if (_drags > 3 || !alive) return;\n"),
          kInventory, "framework/src/stage/Sprite.cpp:37: dropped-answer: Sprite::Drop: Sprite::Move may call into game code"},
+        {"data a lock guards written without it",
+         Replaced(kSpriteSource, "    const Mutex::Hold hold(landingsLock);\n", ""), kInventory,
+         "framework/src/stage/Sprite.cpp:192: dropped-lock: writing variable 'landings' requires holding mutex "
+         "'landingsLock' exclusively"},
     };
     const std::vector<CheckRun> runs = CheckEach(mistakes);
     ASSERT_EQ(runs.size(), mistakes.size());
