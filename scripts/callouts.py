@@ -1534,7 +1534,8 @@ class TU:
             if b is None and r is not None and (r.kind == K.FIELD_DECL or (r.kind == K.CXX_METHOD and
                                                                              not r.is_static_method())):
                 out.append((n.start, n.c.location.line, "touches this (%s)" % n.c.spelling, "this"))
-            elif b is not None and b.kind == K.DECL_REF_EXPR and (self.deref(n) or self.copied_ref(b.c.referenced, before)):
+            elif b is not None and b.kind == K.DECL_REF_EXPR and (self.deref(n) or
+                                                                  self.copied_ref(b.c.referenced, before)):
                 v = self.held_before(b.c.referenced, before)
                 if v is not None:
                     self.obj_classes[v.get_usr()] = self.pointee_class(v)
@@ -3269,10 +3270,10 @@ class Check:
                     why = "the library makes it a step of its own work, through CallOutStep, as a call into game " \
                           "code; the calls into game code its own definition makes are wrapped where it makes them"
                 elif wrapped and silent:
+                    mech = s["lambdas"][0][0].split(":", 1)[-1] or "the mechanism"
                     why = "the library wraps it in %s, and %s, an override of the library's own the call may reach, " \
                           "calls no game code where the definition it replaces does: it is replaced whole, as a hook " \
-                          "is, and there the wrap is for a game's override" % (
-                              s["lambdas"][0][0].split(":", 1)[-1] or "the mechanism", self.functions[silent[0]]["qual"])
+                          "is, and there the wrap is for a game's override" % (mech, self.functions[silent[0]]["qual"])
                 else:
                     continue
                 self.add(s["file"], s["line"], "not-callout-called",
