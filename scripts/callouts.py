@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The call-out check: reads the library's code with clang and finds every place where
 game code is called without the mechanism, where the answer of a function that may call
-into game code is dropped, and where docs/callouts.md and the code disagree.
+into game code is dropped, where docs/callouts.md and the code disagree, and where data a
+lock guards is used without it.
 
 The model, in plain rules (docs/callouts.md says it in short for a reader):
 
@@ -55,7 +56,8 @@ itself, when its callable holds such a call) the caller either
     mechanism's CallOut and CallOutEach count as such) and the call's value goes straight
     into a test (if, while, ?:, !, &&, ||, a comparison that is tested, the conversion of
     an answer type to bool), a return, or a local variable that is read before anything
-    else is touched; or
+    else is touched (also inside the statement that reads it: if (_count > 3 || !alive)
+    reads the object before its answer); or
   * touches nothing afterwards: the call is in tail position.  Along every path after it
     only these may run: the end of its statement and of enclosing blocks and branches,
     `return;`, `return E;` and statements whose expressions read only locals, parameters,
@@ -90,10 +92,16 @@ watched (CallOut's kept objects, CallOutEach's owner):
                    a local or a parameter (a pointer or a reference to the library's
                    objects, given before the call) that the CallOut does not keep, and
                    no watch of it (a WatchedPtr or a Lifeline::Watch made from it) is
-                   tested between.  Touched: a member read or called through it, `*` on
+                   tested between (a test in the condition of a ?: vouches for that ?:
+                   only).  Touched: a member read or called through it, `*` on
                    it, also inside a callable made after the call (the next call-out's:
-                   a pointer copied from a field before a hook is stale inside it); a
-                   local given a new value after the call is a new object from there on.  The same
+                   a pointer copied from a field before a hook is stale inside it), or
+                   through a local made after the call from it (Sprite* next = owner;, a
+                   side of a ?:); a local given a new value after the call is a new
+                   object from there on.  An object kept is what the argument names: a
+                   local copied from another (or from this) keeps that one too, a watch
+                   what it was made from; a new object made with this (new Item(this)) is
+                   not this.  The same
                    after a tested answer of an ordinary library function that may reach
                    game code that deletes: the answer vouches for what every such call in
                    that function keeps and tests (CallOut's kept objects, CallOutEach's
@@ -103,7 +111,11 @@ watched (CallOut's kept objects, CallOutEach's owner):
   gone-branch      the branch an if takes when the answer says a kept object is gone (the
                    then-branch of if (!CallOut(...)), the else-branch of if (CallOut(...)),
                    through && and ||, a local holding the answer, and CallOutEach's
-                   OwnerGone: the then-branch of == OwnerGone, the else-branch of !=), or,
+                   OwnerGone: the then-branch of == OwnerGone, the else-branch of !=;
+                   the then-branch of != Finished or != Stopped, the else-branch of ==,
+                   where the walk may have ended with it; the same for a walk of the
+                   library's own over CallOutEach that answers with its WalkEnd, such as
+                   Cast::CallOutEachMember, for the owner it hands the walk), or,
                    where the if has no such else and the branch a good answer takes leaves
                    (if (CallOut(...)) return;), what follows the if, touches a kept object:
                    it may be the one that is gone.  The same for a tested answer of an
@@ -166,7 +178,19 @@ The inventory (docs/callouts.md).
                    callable given to CallOutStep does (a step is a call into game code
                    whose row says `—`; a command that reaches game code wraps its own
                    calls where it makes them, so a row moved to "Not call-outs" with a
-                   definition that calls into game code is still named there).
+                   definition that calls into game code is still named there); or that
+                   it wraps in the mechanism where the definition called reaches game
+                   code but an override of the library's own, which the call may reach,
+                   calls none: the library's classes replace it whole, as a game replaces
+                   a hook, and the wrap is there for the game's override.  (The other
+                   way round, a definition that calls no game code under an override of
+                   the library's that does, is a command: the wrap is for that override.)
+
+Locks.
+  dropped-lock     data marked TYVO_GUARDED_BY(lock) (foundation/Mutex.h) read or written
+                   where the lock is not held: what clang's thread-safety analysis
+                   (-Wthread-safety) says of the library's files as it reads them.  The
+                   lock is a Mutex, held for a scope by a Mutex::Hold.
 
 Output: one line per place, `file:line: kind: message`, sorted, then the count; the exit
 code is 1 when anything was found, 2 when a file does not parse.
@@ -219,6 +243,15 @@ class Gone(list):
         super().__init__(stmts)
         self.stop = stop
         self.leave = leave
+
+
+class Touch(tuple):
+    """(line, what, object) of a touch, with its offset in the file (at)."""
+
+    def __new__(cls, line, what, obj, at):
+        t = super().__new__(cls, (line, what, obj))
+        t.at = at
+        return t
 
 
 class Node:
@@ -860,9 +893,10 @@ class TU:
         kept |= self.kept_by_name(n)
         out, seen, fresh = [], set(), self.given_in(self.call_args(n))
         for region in self.after_call(n, None):
-            for line, what, obj in self.object_touches(region, n.start, callables=True):
+            for t in self.object_touches(region, n.start, callables=True):
+                line, what, obj = t
                 if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept or obj in seen or \
-                        obj in fresh or self.retested(obj, n, line):
+                        obj in fresh or self.retested(obj, n, t):
                     continue
                 seen.add(obj)
                 out.append((line, what, self.obj_class(obj)))
@@ -1121,9 +1155,10 @@ class TU:
             seen = set()
             fresh = self.given_in(args)
             for region in self.after_call(n, gone):
-                for line, what, obj in self.object_touches(region, n.start, callables=True):
+                for t in self.object_touches(region, n.start, callables=True):
+                    line, what, obj = t
                     if obj in kept or "name:" + self.obj_spellings.get(obj, "") in kept or obj in seen or \
-                            obj in fresh or self.retested(obj, n, line):
+                            obj in fresh or self.retested(obj, n, t):
                         continue
                     seen.add(obj)
                     out.append(("not-kept", line, "%s after the CallOut of line %d, which does not keep it"
@@ -1146,8 +1181,9 @@ class TU:
         on and handed ('this' or a local's usr, '' for anything else), and those touched after
         it, for the check of what the answer vouches for."""
         r = n.c.referenced
+        walk = r is not None and self.walk_wrapper(r)
         if r is None or not self.in_src(r) or not (has_nodiscard(r) or has_nodiscard(r.canonical)
-                                                    or return_type_nodiscard(r)):
+                                                    or return_type_nodiscard(r) or walk):
             return
         def obj(x):
             x = strip(x)
@@ -1175,17 +1211,29 @@ class TU:
             holder = holder.parent
         if holder.parent is not None and holder.parent.kind == K.VAR_DECL:
             fresh.add(holder.parent.c.get_usr())  # the answer kept in a local is the object it gives
-        gone = self.gone_branch(n, "CallOut")
+        gone = self.gone_branch(n, "CallOutEach" if walk else "CallOut")
         site["gone_objs"] = [(line, what, o, self.obj_class(o)) for g in (gone or [])
                              for line, what, o in self.object_touches(g, n.start)]
         for region in self.after_call(n, gone):
-            for line, what, o in self.object_touches(region, n.start, callables=True):
-                if o in seen or o in fresh or self.retested(o, n, line):
+            for t in self.object_touches(region, n.start, callables=True):
+                line, what, o = t
+                if o in seen or o in fresh or self.retested(o, n, t):
                     continue
                 seen.add(o)
                 after.append((line, what, o, self.obj_class(o)))
             fresh |= self.given_in([region])
         site["after_objs"] = after
+
+    @staticmethod
+    def walk_wrapper(r):
+        """A library function that answers as CallOutEach does (a WalkEnd): a walk of its
+        own over the mechanism, such as Cast::CallOutEachMember."""
+        try:
+            t = r.result_type.get_canonical()
+        except Exception:
+            return False
+        d = t.get_declaration()
+        return d is not None and d.kind == K.ENUM_DECL and d.spelling == "WalkEnd"
 
     def given_in(self, args):
         """The locals the callable gives a new value: assigned, or handed to a parameter
@@ -1274,7 +1322,8 @@ class TU:
 
     def object_names(self, a):
         """The objects an argument of the mechanism keeps: 'this', a local's or a field's usr
-        (a watch kept keeps the pointer it was made from, too)."""
+        (a watch kept keeps the pointer it was made from, too, and a local copied from
+        another keeps that one; a new object made with this, new Item(this), is not this)."""
         x = strip(a)
         if x is not None and x.kind == K.CALL_EXPR and len(x.children) == 1 and self.on_this(x) and \
                 x.c.type.get_canonical().kind == ci.TypeKind.POINTER:
@@ -1288,7 +1337,7 @@ class TU:
         if x.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) and x.c.referenced is not None:
             r = x.c.referenced
             out = {r.get_usr()}
-            if r.kind == K.VAR_DECL:
+            if r.kind == K.VAR_DECL and self.copies(r):
                 for ch in build(r).children:
                     for d in self.walk_nodes(ch):
                         if d.kind == K.DECL_REF_EXPR and d.c.referenced is not None:
@@ -1297,6 +1346,14 @@ class TU:
                             out.add("this")
             return out
         return set()
+
+    def copies(self, v):
+        """A local that is a watch, or a copy of another object's pointer (its value read
+        from a local, this, or one side of a ?: of them): keeping it keeps that object."""
+        if any(w in v.type.get_canonical().spelling for w in SAFE_LOCAL_TYPES):
+            return True
+        return all(x.kind in (K.DECL_REF_EXPR, K.CXX_THIS_EXPR, K.CXX_NULL_PTR_LITERAL_EXPR, K.GNU_NULL_EXPR,
+                              K.INTEGER_LITERAL) for x in self.copied_from(v))
 
     def walk_nodes(self, n):
         yield n
@@ -1326,10 +1383,13 @@ class TU:
                     x = p
                     continue
                 if op in ("==", "!=") and name == "CallOutEach":
-                    # the test is true when the walk ended with its owner gone (==) or not (!=)
+                    # the test is true when the walk ended with its owner gone (== OwnerGone)
+                    # or may have (!= Finished, != Stopped); false when it did not (!=
+                    # OwnerGone) or may have (== Finished, == Stopped)
                     other = [strip(ch) for ch in p.children if ch is not x]
-                    if other and other[0] is not None and other[0].c.spelling == "OwnerGone":
-                        negated = negated != (op == "==")
+                    end = other[0].c.spelling if other and other[0] is not None else ""
+                    if end in ("OwnerGone", "Finished", "Stopped"):
+                        negated = negated != ((op == "==") == (end == "OwnerGone"))
                         x = p
                         continue
                 return None
@@ -1456,11 +1516,11 @@ class TU:
         new value is a new object from there on: what follows touches that one."""
         got = sorted(self.touches_at(n, before, callables), key=lambda t: t[0])
         made, out = set(), []
-        for _, line, what, obj in got:
+        for at, line, what, obj, *via in got:
             if obj.startswith("="):
                 made.add(obj[1:])
-            elif obj not in made:
-                out.append((line, what, obj))
+            elif obj not in made and not made & set(via):
+                out.append(Touch(line, what, obj, at))
         return out
 
     def touches_at(self, n, before, callables):
@@ -1474,29 +1534,32 @@ class TU:
             if b is None and r is not None and (r.kind == K.FIELD_DECL or (r.kind == K.CXX_METHOD and
                                                                              not r.is_static_method())):
                 out.append((n.start, n.c.location.line, "touches this (%s)" % n.c.spelling, "this"))
-            elif b is not None and b.kind == K.DECL_REF_EXPR and self.deref(n):
-                v = b.c.referenced
-                if v is not None and is_local_var(v) and v.extent.start.offset < before and self.holds_object(v):
+            elif b is not None and b.kind == K.DECL_REF_EXPR and (self.deref(n) or
+                                                                  self.copied_ref(b.c.referenced, before)):
+                v = self.held_before(b.c.referenced, before)
+                if v is not None:
                     self.obj_classes[v.get_usr()] = self.pointee_class(v)
                     self.obj_spellings[v.get_usr()] = v.spelling
-                    out.append((n.start, n.c.location.line, "touches %s (%s)" % (v.spelling, n.c.spelling),
-                                v.get_usr()))
+                    out.append((n.start, n.c.location.line, "touches %s (%s)" % (self.copy_name(b, v), n.c.spelling),
+                                v.get_usr(), b.c.referenced.get_usr()))
         elif k == K.CXX_THIS_EXPR:
             out.append((n.start, n.c.location.line, "touches this", "this"))
         elif k == K.CXX_DELETE_EXPR and n.children:
             b = strip(n.children[0])
-            if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
-                    b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
-                self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
-                self.obj_spellings[b.c.referenced.get_usr()] = b.c.spelling
-                out.append((n.start, n.c.location.line, "deletes %s" % b.c.spelling, b.c.referenced.get_usr()))
+            v = self.held_before(b.c.referenced, before) if b is not None and b.kind == K.DECL_REF_EXPR else None
+            if v is not None:
+                self.obj_classes[v.get_usr()] = self.pointee_class(v)
+                self.obj_spellings[v.get_usr()] = v.spelling
+                out.append((n.start, n.c.location.line, "deletes %s" % self.copy_name(b, v), v.get_usr(),
+                            b.c.referenced.get_usr()))
         elif k == K.UNARY_OPERATOR and n.children and op_of(n) == "*":
             b = strip(n.children[0])
-            if b is not None and b.kind == K.DECL_REF_EXPR and is_local_var(b.c.referenced) and \
-                    b.c.referenced.extent.start.offset < before and self.holds_object(b.c.referenced):
-                self.obj_classes[b.c.referenced.get_usr()] = self.pointee_class(b.c.referenced)
-                self.obj_spellings[b.c.referenced.get_usr()] = b.c.spelling
-                out.append((n.start, n.c.location.line, "touches %s" % b.c.spelling, b.c.referenced.get_usr()))
+            v = self.held_before(b.c.referenced, before) if b is not None and b.kind == K.DECL_REF_EXPR else None
+            if v is not None:
+                self.obj_classes[v.get_usr()] = self.pointee_class(v)
+                self.obj_spellings[v.get_usr()] = v.spelling
+                out.append((n.start, n.c.location.line, "touches %s" % self.copy_name(b, v), v.get_usr(),
+                            b.c.referenced.get_usr()))
         elif k in (K.BINARY_OPERATOR,) and n.children and op_of(n) == "=":
             # a local given a new value is a new object from then on (its value is read first)
             lhs = strip(n.children[0])
@@ -1505,6 +1568,54 @@ class TU:
         for ch in n.children:
             out.extend(self.touches_at(ch, before, callables))
         return out
+
+    def held_before(self, v, before, depth=0):
+        """The local or parameter made before offset `before` that v holds: v itself, or,
+        for a local made after it, the one its value was copied from (Sprite* next =
+        target;, a cast of it, one side of a ?:): a pointer read before a call-out is as
+        stale in a new local as in its own.  None for anything else."""
+        if v is None or not is_local_var(v) or not self.holds_object(v) or depth > 8:
+            return None
+        if v.extent.start.offset < before:
+            return v
+        if v.kind != K.VAR_DECL:
+            return None
+        for x in self.copied_from(v):
+            if x.kind == K.DECL_REF_EXPR:
+                got = self.held_before(x.c.referenced, before, depth + 1)
+                if got is not None:
+                    return got
+        return None
+
+    def copied_from(self, v):
+        """What a local's value is read from: its initializer, through the sides of a ?:,
+        casts, * and &."""
+        init = [ch for ch in build(v).children if ch.kind.is_expression()]
+        out, todo = [], init[-1:]
+        while todo:
+            x = strip(todo.pop(0))
+            if x is None:
+                continue
+            if x.kind == K.CONDITIONAL_OPERATOR:
+                todo.extend(x.children[1:])
+            elif x.kind == K.UNARY_OPERATOR and x.children and op_of(x) in ("*", "&"):
+                todo.append(x.children[0])
+            else:
+                out.append(x)
+        return out
+
+    def copied_ref(self, v, before):
+        """A local reference made after offset `before` from a pointer read before it
+        (Sprite& next = *owner;): its members are the stale object's."""
+        return v is not None and v.kind == K.VAR_DECL and is_local_var(v) and v.extent.start.offset >= before and \
+            v.type.get_canonical().kind == ci.TypeKind.LVALUEREFERENCE
+
+    @staticmethod
+    def copy_name(b, v):
+        """The name a touch is made through, with the one it was copied from."""
+        if b.c.spelling == v.spelling:
+            return v.spelling
+        return "%s (a copy of %s)" % (b.c.spelling, v.spelling)
 
     def pointee_class(self, v):
         d = v.type.get_canonical().get_pointee().get_declaration()
@@ -1520,9 +1631,11 @@ class TU:
                 d.spelling not in SAFE_LOCAL_TYPES
         return False
 
-    def retested(self, obj, call, line):
+    def retested(self, obj, call, touch):
         """An object whose watch is tested again after the call, before it is touched: a
-        watch made from it, or the watch it was read from (Receiver* r = held.get())."""
+        watch made from it, or the watch it was read from (Receiver* r = held.get()).  A
+        test in the condition of a ?: vouches only for what that ?: itself touches."""
+        line = touch[0]
         scope = self.scope_of(call)
         watches = set()
         for v in self.walk_nodes(scope):
@@ -1538,8 +1651,23 @@ class TU:
                 continue
             for u in self.uses_of(v.c.get_usr(), self.scope_of(call)):
                 if call.end < u.start and u.c.location.line <= line and self.in_test(u):
-                    return True
+                    choice = self.choice_of(u)
+                    if choice is None or choice.start <= touch.at <= choice.end:
+                        return True
         return False
+
+    def choice_of(self, u):
+        """The ?: whose condition holds u, or None."""
+        x = u
+        while x.parent is not None:
+            p = x.parent
+            if p.kind == K.CONDITIONAL_OPERATOR:
+                return p if p.children and p.children[0] is x else None
+            if p.kind in (K.IF_STMT, K.WHILE_STMT, K.DO_STMT, K.FOR_STMT, K.SWITCH_STMT, K.COMPOUND_STMT,
+                          K.LAMBDA_EXPR) or p.kind in FUNC_KINDS:
+                return None
+            x = p
+        return None
 
     def in_test(self, u):
         """A read inside the condition of an if, a loop or ?: (life.Alive(), !watch.Gone(), ptr)."""
@@ -1779,18 +1907,37 @@ class TU:
             for ch in stmt.children:
                 if ch is p or ch in br:
                     continue
-                if any(self.usage(u) in ("tested", "returned", "stored") for u in self.uses_of(usr, ch)):
+                uses = list(self.uses_of(usr, ch))
+                if uses and self.touched_before(ch, uses[0].start):
+                    return "other"  # read only after something it vouches for was touched
+                if any(self.usage(u) in ("tested", "returned", "stored") for u in uses):
                     return "stored"
             return "other"
         sibs = x.parent.children
         for st in sibs[sibs.index(x) + 1:]:
             uses = list(self.uses_of(usr, st))
             if uses:
+                if self.touched_before(st, uses[0].start):
+                    return "other"  # read only after something it vouches for was touched
                 # read as a test: (void)alive only silences the compiler
                 return "stored" if any(self.usage(u) in ("tested", "returned", "stored") for u in uses) else "other"
             if self.touches(st):
                 return "other"
         return "stored"
+
+    def touched_before(self, n, limit):
+        """What n touches before offset limit (where a kept answer is first read), or ''.
+        Of an expression that holds the read, what is written before it is evaluated
+        first, or stored into whatever the answer says (_drags += alive ? 1 : 0)."""
+        if n.start >= limit:
+            return ""
+        if n.end <= limit:
+            return self.touches(n)
+        for ch in n.children:
+            t = self.touched_before(ch, limit)
+            if t:
+                return t
+        return ""
 
     def is_condition(self, stmt, x):
         if stmt.kind in (K.IF_STMT, K.WHILE_STMT, K.SWITCH_STMT):
@@ -2173,7 +2320,7 @@ def parse_one(job):
     if not diags:
         r.visit(tu.cursor)
     out = dict(path=path, diags=diags, classes=r.classes, methods=r.methods, functions=r.functions,
-               setters=r.setters)
+               setters=r.setters, locks=dropped_locks(tu, src))
     if diags:
         return out
     # Code compiled only on a condition of the preprocessor: the file is read again with each
@@ -2192,6 +2339,23 @@ def parse_one(job):
         r2 = TU(src, flags, seen)
         r2.visit(tu2.cursor)
         merge(out, r2)
+        out["locks"] += [x for x in dropped_locks(tu2, src) if x not in out["locks"]]
+    return out
+
+
+def dropped_locks(tu, src):
+    """What clang's thread-safety analysis says of the library's own files: data marked
+    TYVO_GUARDED_BY used without its lock held: [(file, line, message)]."""
+    out = []
+    for d in tu.diagnostics:
+        f = d.location.file
+        if not (d.option or "").startswith("-Wthread-safety") or f is None or \
+                not os.path.abspath(f.name).startswith(src + os.sep):
+            continue
+        x = (os.path.relpath(os.path.abspath(f.name), os.path.dirname(os.path.dirname(src))), d.location.line,
+             d.spelling)
+        if x not in out:
+            out.append(x)
     return out
 
 
@@ -2305,7 +2469,7 @@ def read_narrower(path):
 # ---- the whole check ---------------------------------------------------------------------
 
 def compile_flags(src):
-    flags = ["-x", "c++", "-std=c++17", "-I" + src]
+    flags = ["-x", "c++", "-std=c++17", "-Wthread-safety", "-I" + src]
     for cmd in (["sdl-config", "--cflags"], ["pkg-config", "--cflags", "SDL_image", "SDL_mixer", "SDL_ttf", "SDL_gfx"]):
         try:
             out = subprocess.run(cmd, capture_output=True, text=True, check=False).stdout.split()
@@ -2333,6 +2497,7 @@ class Check:
                 self.functions.setdefault(k, v)
             for k, v in r["setters"].items():
                 self.setters.setdefault(k, set()).update(v)
+        self.locks = sorted({x for r in results for x in r.get("locks", [])})
         self.rows, self.notlines = read_inventory(doc)
         self.narrower = read_narrower(doc)
         self.findings = set()
@@ -2644,6 +2809,8 @@ class Check:
                             why)
                 self.add(s["file"], s["line"], "dropped-answer", msg)
 
+        for file, line, msg in self.locks:
+            self.add(file, line, "dropped-lock", msg)
         self.inventory(hook_sites)
         self.kept_slots()
         self.narrowed()
@@ -2752,7 +2919,12 @@ class Check:
                     continue
                 v = TOP
                 for s in f["sites"]:
-                    if not s.get("reaching") or s.get("lambdas"):
+                    if s.get("lambdas"):
+                        continue
+                    # a walk of the library's own over CallOutEach, handed the step it hands on
+                    # (Cast::CallOutEachMember), vouches for the walk's owner, whatever the step
+                    if not s.get("reaching") and not (s["kind"] == "mech" and s["name"] == "CallOutEach"
+                                                      and usr in self.mech_pos):
                         continue
                     sv = site_vouch(f, s)
                     if sv is TOP:
@@ -3083,6 +3255,11 @@ class Check:
                     self.is_mech_place(s["lambdas"][0], self.mech_pos)
                 defs = [s["callee"]] + self.overrides.get(s["callee"], [])
                 reaches = any(d in self.reach_any for d in defs)
+                # the definition called reaches game code, but a library override of it calls
+                # none: the library's own classes replace it whole, as a game's override of a
+                # hook does, and where the call lands on that one the wrap is for the game's
+                silent = [d for d in defs[1:] if d in self.functions and d not in self.reach_any] \
+                    if s["callee"] in self.reach_any else []
                 if wrapped and not reaches:
                     why = "the library wraps it in CallOut though none of its own definitions calls into game code"
                 elif wrapped and own is not None and own["empty"]:
@@ -3092,6 +3269,11 @@ class Check:
                 elif wrapped and s["lambdas"][0][0] == "mech:CallOutStep":
                     why = "the library makes it a step of its own work, through CallOutStep, as a call into game " \
                           "code; the calls into game code its own definition makes are wrapped where it makes them"
+                elif wrapped and silent:
+                    mech = s["lambdas"][0][0].split(":", 1)[-1] or "the mechanism"
+                    why = "the library wraps it in %s, and %s, an override of the library's own the call may reach, " \
+                          "calls no game code where the definition it replaces does: it is replaced whole, as a hook " \
+                          "is, and there the wrap is for a game's override" % (mech, self.functions[silent[0]]["qual"])
                 else:
                     continue
                 self.add(s["file"], s["line"], "not-callout-called",

@@ -1,23 +1,23 @@
 #include "media/ImageResources.h"
 
 #include "foundation/FailedFiles.h"
+#include "foundation/Mutex.h"
 #include "media/ImageResource.h"
 #include "media/ImageResourceAsset.h"
 #include "media/ScrambledCopyWriter.h"
 
 #include <map>
-#include <mutex>
 
 namespace {
 
 // The keys whose picture did not load, each with whether a lock of it has been said to
 // find nothing. A sprite locks its key each time it is made: a key whose load failure
 // was logged says so once, not once per sprite.
-std::mutex g_failedKeysLock;
-std::map<std::string, bool> g_failedKeys;
+Mutex g_failedKeysLock;
+std::map<std::string, bool> g_failedKeys TYVO_GUARDED_BY(g_failedKeysLock);
 
 void NoteFailedKey(const std::string& key, bool failed) {
-    std::lock_guard<std::mutex> guard(g_failedKeysLock);
+    const Mutex::Hold guard(g_failedKeysLock);
     if (!failed) {
         g_failedKeys.erase(key);
         return;
@@ -29,7 +29,7 @@ void NoteFailedKey(const std::string& key, bool failed) {
 
 // False when the key failed to load and a lock of it was already said to find nothing.
 bool MaySayLockFindsNothing(const std::string& key) {
-    std::lock_guard<std::mutex> guard(g_failedKeysLock);
+    const Mutex::Hold guard(g_failedKeysLock);
     auto it = g_failedKeys.find(key);
     if (it == g_failedKeys.end()) return true;
     if (it->second) return false;
@@ -52,7 +52,7 @@ ImageResources::ImageResources(const std::string& listFile, const std::string& d
 ImageResources::~ImageResources() {
     if (_self == this) _self = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_failedKeysLock);
+        const Mutex::Hold guard(g_failedKeysLock);
         g_failedKeys.clear();
     }
     // Images of missing pictures may outlive the store: the last of them deletes it.

@@ -42,6 +42,30 @@ WalkEnd CallOutEach(const Owner*, const std::vector<T*>& list, Step&& step) {
         if (step(element)) return WalkEnd::Stopped;
     return WalkEnd::Finished;
 }
+template <class T>
+class WatchedPtr {
+public:
+    WatchedPtr(T* object) : _object(object) {}
+    T* get() const { return _object; }
+    explicit operator bool() const { return _object != nullptr; }
+
+private:
+    T* _object;
+};
+// The library's mutex, marked for clang's thread-safety analysis.
+class __attribute__((capability("mutex"))) Mutex {
+public:
+    void lock() __attribute__((acquire_capability())) {}
+    void unlock() __attribute__((release_capability())) {}
+    class __attribute__((scoped_lockable)) Hold {
+    public:
+        explicit Hold(Mutex& mutex) __attribute__((acquire_capability(mutex))) : _held(mutex) { _held.lock(); }
+        ~Hold() __attribute__((release_capability())) { _held.unlock(); }
+
+    private:
+        Mutex& _held;
+    };
+};
 )";
 
 const char* const kSpriteHeader = R"(#pragma once
@@ -103,6 +127,37 @@ class Trail {
 public:
     virtual ~Trail() = default;
     virtual void OnMove(int x);
+};
+
+// A sprite's ball: its bounce nudges the sprite that owns it, and it splits into pieces.
+class Ball : public Sprite {
+public:
+    explicit Ball(Sprite* owner) : _owner(owner) {}
+    virtual void Bounced(int x);
+    virtual bool Fits(const Ball* piece) const;
+    virtual void Settle(int x);
+    void Kick(int x);
+    void Roll(int x);
+    [[nodiscard]] bool Pass(Sprite* to, int x);
+    void Juggle(int x);
+    Ball* Split();
+    void Scatter(int x);
+
+private:
+    template <class Step>
+    WalkEnd EachPiece(Step&& step);
+
+    Sprite* _owner;
+    std::vector<Ball*> _pieces;
+    int _kicks = 0;
+};
+
+// A ball whose bounce nudges no one.
+class Pebble : public Ball {
+public:
+    using Ball::Ball;
+    void Bounced(int x) override;
+    void Settle(int x) override;
 };
 )";
 
@@ -231,6 +286,78 @@ int Sprite::Stride() {
 Sprite::Sprite() {
     _kept.Add(_parent, _children);
 }
+
+void Ball::Bounced(int x) {
+    if (_owner != nullptr) _owner->Nudge(x);
+}
+
+void Pebble::Bounced(int) {}
+
+bool Ball::Fits(const Ball* piece) const { return piece != this; }
+
+void Ball::Settle(int) { _kicks = 0; }
+
+void Pebble::Settle(int x) {
+    Ball::Settle(x);
+    Kick(x);
+}
+
+void Ball::Kick(int x) {
+    CallOutLast([&] { Bounced(x); });
+}
+
+void Ball::Roll(int x) {
+    Sprite* owner = _owner;
+    if (owner != nullptr && !CallOut([&] { Bounced(x); }, this)) return;
+    Sprite* next = _owner != nullptr ? _owner : this;
+    next->Drag(x);
+}
+
+bool Ball::Pass(Sprite* to, int x) {
+    const WatchedPtr<Sprite> held = to;
+    if (!CallOut([&] { Bounced(x); }, this)) return false;
+    _kicks += held ? to->Watched() : 0;
+    if (held) to->SetListener(nullptr);
+    return true;
+}
+
+void Ball::Juggle(int x) {
+    const bool alive = Pass(_owner, x);
+    if (!alive || _kicks > 3) return;
+    if (!CallOut([&] { Settle(x); }, this)) return;
+    ++_kicks;
+}
+
+Ball* Ball::Split() {
+    Ball* piece = new Ball(this);
+    if (!CallOutStep([&] { return Fits(piece); }, this, piece)) {
+        delete piece;
+        return nullptr;
+    }
+    _pieces.push_back(piece);
+    return piece;
+}
+
+template <class Step>
+WalkEnd Ball::EachPiece(Step&& step) {
+    return CallOutEach(this, _pieces, std::forward<Step>(step));
+}
+
+void Ball::Scatter(int x) {
+    const WalkEnd end = EachPiece([&](Ball* piece) { return !CallOut([&] { piece->Bounced(x); }, piece); });
+    if (end != WalkEnd::OwnerGone) _kicks = 0;
+}
+
+namespace {
+Mutex landingsLock;
+int landings __attribute__((guarded_by(landingsLock))) = 0;
+}  // namespace
+
+// Loading threads count landings too.
+void CountLanding() {
+    const Mutex::Hold hold(landingsLock);
+    ++landings;
+}
 )";
 
 const char* const kInventory = R"(# Call-outs
@@ -244,10 +371,13 @@ const char* const kInventory = R"(# Call-outs
 | `Sprite::MoveHandler` | `Sprite::Fire`, `Sprite::FireAll` | self | — |
 | `Sprite::OnLand` | `Sprite::Land` | self, cast | — |
 | `Trail::OnMove` | `Sprite::Tell` | self | — |
+| `Ball::Bounced` | `Ball::Kick`, `Ball::Roll`, `Ball::Pass`, `Ball::Scatter` | self | — |
+| `Ball::Fits` | `Ball::Split` | — | — |
 
 ## Not call-outs
 
 Not call-outs: Sprite: Move
+Not call-outs: Ball: Settle
 )";
 
 struct CheckRun {
@@ -337,7 +467,11 @@ std::vector<CheckRun> CalloutCheck::CheckEach(const std::vector<Mistake>& mistak
 // The sound library tests answers inside an if's own initializer and inside a macro, walks
 // its children with CallOutEach and reaches hooks through a template made with two classes
 // (each call with its own row), a pointer to a member and a game's function handed to a
-// parameter: none of it is a finding.
+// parameter: none of it is a finding. Its ball reads a field afresh after a call-out, tests
+// a watch in a ?: for that ?: only and again in an if, reads a kept answer before anything
+// else in the same test, keeps a new object and itself across a step, walks through a
+// wrapper of CallOutEach, and wraps a command that only an override of its own makes reach
+// game code.
 TEST_F(CalloutCheck, PassesTheSoundLibrary) {
     const CheckRun run = Check(kSpriteSource, kInventory);
     EXPECT_EQ(run.status, 0) << run.out;
@@ -621,6 +755,41 @@ TEST_F(CalloutCheck, NamesEachFreshMistakeAtItsPlace) {
          kInventory,
          "framework/src/stage/Sprite.cpp:28: bare-hook: Sprite::Move calls SpriteListener::Moved into game code outside "
          "CallOut"},
+        {"a hook's row moved to the commands, its own definition reaching game code where an override of the "
+         "library's calls none",
+         kSpriteSource,
+         Replaced(Replaced(kInventory,
+                           "| `Ball::Bounced` | `Ball::Kick`, `Ball::Roll`, `Ball::Pass`, `Ball::Scatter` | self | — |\n", ""),
+                  "Not call-outs: Ball: Settle", "Not call-outs: Ball: Settle, Bounced"),
+         "framework/src/stage/Sprite.cpp:140: not-callout-called: Ball::Kick calls Ball::Bounced as a hook, but "
+         "docs/callouts.md has it on a \"Not call-outs\" line (the library wraps it in CallOutLast, and Pebble::Bounced"},
+        {"the branch a walk made through a wrapper of CallOutEach takes when its owner is gone touches the owner",
+         Replaced(kSpriteSource, "    if (end != WalkEnd::OwnerGone) _kicks = 0;\n", "    if (end == WalkEnd::OwnerGone) _kicks = 0;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:182: gone-branch: Ball::Scatter: the branch taken when Ball::EachPiece (line "
+         "181) says an object is gone touches this (_kicks)"},
+        {"a watch tested once, in a ?:, taken as vouching for a later use",
+         Replaced(kSpriteSource, "    if (held) to->SetListener(nullptr);\n", "    to->SetListener(nullptr);\n"), kInventory,
+         "framework/src/stage/Sprite.cpp:154: not-kept: Ball::Pass: touches to (SetListener) after the CallOut of line "
+         "152, which does not keep it"},
+        {"a pointer read before a call-out, handed on through a new local after it",
+         Replaced(kSpriteSource, "    Sprite* next = _owner != nullptr ? _owner : this;\n",
+                  "    Sprite* next = owner != nullptr ? owner : this;\n"),
+         kInventory,
+         "framework/src/stage/Sprite.cpp:147: not-kept: Ball::Roll: touches next (a copy of owner) (Drag) after the "
+         "CallOut of line 145, which does not keep it"},
+        {"a step whose answer is tested in an if, its keep list shrunk to a new object made with this",
+         Replaced(kSpriteSource, "return Fits(piece); }, this, piece))", "return Fits(piece); }, piece))"), kInventory,
+         "framework/src/stage/Sprite.cpp:171: not-kept: Ball::Split: touches this (_pieces) after the CallOutStep of "
+         "line 167, which does not keep it"},
+        {"a kept answer read only after this was touched",
+         Replaced(kSpriteSource, "    if (const auto alive = Move(x); !alive) return;\n",
+                  "    const bool alive = Move(x);\n    if (_drags > 3 || !alive) return;\n"),
+         kInventory, "framework/src/stage/Sprite.cpp:37: dropped-answer: Sprite::Drop: Sprite::Move may call into game code"},
+        {"data a lock guards written without it",
+         Replaced(kSpriteSource, "    const Mutex::Hold hold(landingsLock);\n", ""), kInventory,
+         "framework/src/stage/Sprite.cpp:192: dropped-lock: writing variable 'landings' requires holding mutex "
+         "'landingsLock' exclusively"},
     };
     const std::vector<CheckRun> runs = CheckEach(mistakes);
     ASSERT_EQ(runs.size(), mistakes.size());
