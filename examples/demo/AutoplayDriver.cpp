@@ -106,13 +106,7 @@ AutoplayDriver::AutoplayDriver(std::string until) : _until(std::move(until)) {
         DialogItem* slider = SoundSlider(g);
         if (slider == nullptr) return false;
         const int step = ++_countdown;
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.type = SDL_MOUSEMOTION;
-        e.motion.state = SDL_BUTTON(1);
-        e.motion.x = static_cast<Uint16>(_dragFrom + step * _dragStep);
-        e.motion.y = static_cast<Uint16>(slider->GetScreenY() + slider->GetFrameHeight() / 2);
-        SDL_PushEvent(&e);
+        PushDrag(_dragFrom + step * _dragStep, slider->GetScreenY() + slider->GetFrameHeight() / 2);
         if (step < 10) return false;
         _countdown = 0;
         return true;

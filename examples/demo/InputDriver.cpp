@@ -16,17 +16,20 @@ void PushButton(Uint8 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
-}  // namespace
-
-void InputDriver::PushMove(int x, int y) {
+void PushMotion(int x, int y, Uint8 buttons) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.type = SDL_MOUSEMOTION;
-    e.motion.state = 0;
+    e.motion.state = buttons;
     e.motion.x = static_cast<Uint16>(x);
     e.motion.y = static_cast<Uint16>(y);
     SDL_PushEvent(&e);
 }
+
+}  // namespace
+
+void InputDriver::PushMove(int x, int y) { PushMotion(x, y, 0); }
+void InputDriver::PushDrag(int x, int y) { PushMotion(x, y, SDL_BUTTON(SDL_BUTTON_LEFT)); }
 
 void InputDriver::PushPress(int x, int y) { PushButton(SDL_MOUSEBUTTONDOWN, x, y); }
 void InputDriver::PushRelease(int x, int y) { PushButton(SDL_MOUSEBUTTONUP, x, y); }

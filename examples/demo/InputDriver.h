@@ -20,8 +20,11 @@ public:
 
 protected:
     // Input as SDL delivers it. A click is a move to the point, the press and the release:
-    // the release in the same pass as the press, so a button sees a whole click.
+    // the release in the same pass as the press, so a button sees a whole click. A move
+    // holds no button; a drag is the press, moves with the left button held in their state
+    // (PushDrag: a cast drags only on motion that says the button is down) and the release.
     static void PushMove(int x, int y);
+    static void PushDrag(int x, int y);
     static void PushPress(int x, int y);
     static void PushRelease(int x, int y);
     static void PushClick(int x, int y);

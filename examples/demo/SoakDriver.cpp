@@ -82,16 +82,6 @@ void PushActive(Uint8 gain, Uint8 state) {
     SDL_PushEvent(&e);
 }
 
-void PushDragMotion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.type = SDL_MOUSEMOTION;
-    e.motion.state = SDL_BUTTON(1);
-    e.motion.x = static_cast<Uint16>(std::clamp(x, 0, kScreenW - 1));
-    e.motion.y = static_cast<Uint16>(std::clamp(y, 0, kScreenH - 1));
-    SDL_PushEvent(&e);
-}
-
 }  // namespace
 
 SoakDriver::SoakDriver(uint32_t seed) : _rng(seed) {}
@@ -315,7 +305,7 @@ void SoakDriver::Drag(int x0, int y0, int x1, int y1) {
     const int steps = 1 + Roll(12);
     for (int s = 1; s <= steps; ++s) {
         const int x = x0 + (x1 - x0) * s / steps, y = y0 + (y1 - y0) * s / steps;
-        At(_frame + s, [x, y] { PushDragMotion(x, y); });
+        At(_frame + s, [x, y] { PushDrag(std::clamp(x, 0, kScreenW - 1), std::clamp(y, 0, kScreenH - 1)); });
     }
     At(_frame + steps + 1, [x1, y1] {
         PushRelease(std::clamp(x1, 0, kScreenW - 1), std::clamp(y1, 0, kScreenH - 1));

@@ -19,6 +19,7 @@
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -56,8 +57,12 @@ const int kConfirmationState = 100;
 
 }  // namespace
 
+// The inverse of PercentToVolume: the smallest percentage that sets at least the volume.
+// A truncated back conversion would show a slider set to 22 % (volume 28) as 21 % after a
+// restart, and 100 % (stored as 127) as 99 %.
 int OptionsDialog::VolumeToPercent(int volume) {
-    return static_cast<int>(static_cast<float>(volume) * 0.0078125f * 100.0f);
+    if (volume <= 0) return 0;
+    return (std::min(volume, 128) * 100 + 127) / 128;
 }
 
 int OptionsDialog::PercentToVolume(int percent) { return static_cast<int>(static_cast<float>(percent) * 128.0f / 100.0f); }

@@ -71,8 +71,10 @@ public:
     Channel* GetPreviewChannel() { return _previewChannel; }
     CastMemberDialogResizable* GetConfirmation() { return _confirmation.get(); }
 
-    // Settings volume (0..127) to slider percentage and back, in single precision and
-    // truncated: 127 shows 99, and 100 % gives 128 (the settings store clamps it).
+    // Settings volume (0..127) to slider percentage and back. A percentage gives the volume
+    // truncated in single precision (100 % gives 128, which the settings store clamps to
+    // 127); a volume shows the percentage that sets it, so every slider position comes back
+    // as set after a restart (127 shows 100).
     static int VolumeToPercent(int volume);
     static int PercentToVolume(int percent);
 

@@ -144,6 +144,16 @@ bool ConfigFilePlayers::DeletePlayer(std::string name) {
     if (it == _values.end()) return false;
     _values.erase(it);
     _dirty = true;
+    // A deleted player is no longer current. Left current, the name would go on naming the
+    // player's files for the rest of the run (a game writes them again) and be offered for
+    // the next game, while the menu greets nobody.
+    if (name == _curPlayer) {
+        _curPlayer.clear();
+        _curPlayerId = 0;
+        _curPlayerLoc.clear();
+        _curPlayerRating.clear();
+        for (const char* key : {"curplayer", "curplayerid", "curplayerloc", "curplayerrating"}) DeleteKey(kInfo, key);
+    }
     Flush();
     const std::string stem = PlayerFileName(name);
     if (stem.empty()) {

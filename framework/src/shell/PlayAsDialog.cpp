@@ -134,18 +134,21 @@ void PlayAsDialog::DialogItemSet(int dialogId, int itemId, int value, bool) {
     if (dialogId != kPlayAsId) return;
     DialogItem* list = _listBoxItem;
     if (itemId == kList) {
-        if (NoPlayerRow(value)) {
+        // The click has already moved the list's selection to its row; the report's value
+        // is the item's sub-id, the same for every row.
+        const int row = list != nullptr ? list->GetListBoxIndex() : value;
+        if (NoPlayerRow(row)) {
             SetDeleteInactive(true);
             OpenEnterName();
             return;
         }
         SetDeleteInactive(false);
         const Uint32 now = AnimationManager::Ticks();
-        if (value == _lastClickedRow && now < _lastClickTime + kDoubleClickMs) {
+        if (row == _lastClickedRow && now < _lastClickTime + kDoubleClickMs) {
             CallOutLast([&] { KeyDown(SDLK_RETURN, KMOD_NONE, 13, true); });
             return;
         }
-        _lastClickedRow = value;
+        _lastClickedRow = row;
         _lastClickTime = now;
     } else if (itemId == kSlider && list != nullptr) {
         const int range = Rows() - list->GetListBoxNumLines();
@@ -388,7 +391,15 @@ void PlayAsDialog::DeleteConfirmed() {
     RepaintAll(nullptr);
     _noAutoOpen = true;
     if (name == _addedName) _addedName.clear();
+    // The player list forgets its current player with it; the menu's line and the hooks
+    // below still need to know that it was.
+    _deletedCurrent = _players != nullptr && name == _players->_curPlayer ? name : std::string();
     if (_players != nullptr) _players->DeletePlayer(name);
+    if (!_deletedCurrent.empty() && _framework) {
+        _framework->playerName.clear();
+        _framework->playerNameOnly.clear();
+        _framework->playerFileName.clear();
+    }
     // The game hears of it in its hooks and may delete this dialog or its shell there (the
     // player list goes with the shell); the welcome line is read afresh afterwards.
     const WatchedPtr<AppScript> shell = _shell;
@@ -400,9 +411,12 @@ void PlayAsDialog::DeleteConfirmed() {
     if (!CallOut([&] { DeletedPlayer(name); }, this, shell)) return;
     if (!_shell) return;
     nameText = _shell->_playerNameText;
-    if (nameText != nullptr && !nameText->GetText().empty() && _players != nullptr && name == _players->_curPlayer &&
-        _layout != nullptr)
+    if (nameText != nullptr && !nameText->GetText().empty() && WasCurrent(name) && _layout != nullptr)
         nameText->SetText(_layout->welcomeText);
+}
+
+bool PlayAsDialog::WasCurrent(const std::string& name) {
+    return (!_deletedCurrent.empty() && name == _deletedCurrent) || (_players != nullptr && name == _players->_curPlayer);
 }
 
 void PlayAsDialog::DeletedPlayer(const std::string& name) {
@@ -411,7 +425,7 @@ void PlayAsDialog::DeletedPlayer(const std::string& name) {
     const bool named = nameText != nullptr && !nameText->GetText().empty();
     if (!named && Rows() != 1) return;
     CastMemberText* ratingText = _shell->_playerRatingText;
-    if (_players != nullptr && name == _players->_curPlayer && _shell->_showPlayerRating && ratingText != nullptr)
+    if (WasCurrent(name) && _shell->_showPlayerRating && ratingText != nullptr)
         ratingText->SetText("");
     CallOutLast([&] { ScriptDeletedPlayer(name); });
 }

@@ -97,6 +97,9 @@ protected:
     int Rows() const { return static_cast<int>(_listBoxEntries.size()); }
 
 private:
+    // Whether the name was the current player before this dialog deleted it, or is now.
+    bool WasCurrent(const std::string& name);
+
     // Not owned. A game may delete its shell, or quit, while the dialog is still up: both
     // are watched and the dialog then leaves them alone. The player list and the layout are
     // the shell's and go with it.
@@ -121,4 +124,6 @@ private:
     // the list holds for it.
     std::string _addedName;
     std::string _addedLocation;
+    // The player just deleted when it was the current one (the list no longer names it).
+    std::string _deletedCurrent;
 };

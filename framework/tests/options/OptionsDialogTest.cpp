@@ -25,10 +25,12 @@ std::string Key(const std::string& settings, const std::string& key) {
 
 }  // namespace
 
-TEST(OptionsVolume, ConversionsTruncateInSinglePrecision) {
+// A percentage gives its volume truncated in single precision; a volume shows the
+// percentage that sets it (the store's 127 is what 100 % leaves).
+TEST(OptionsVolume, Conversions) {
     const struct {
         int volume, percent;
-    } shown[] = {{127, 99}, {64, 50}, {1, 0}, {0, 0}};
+    } shown[] = {{127, 100}, {128, 100}, {126, 99}, {64, 50}, {28, 22}, {1, 1}, {0, 0}, {-3, 0}};
     for (const auto& c : shown) EXPECT_EQ(OptionsDialog::VolumeToPercent(c.volume), c.percent) << c.volume;
     const struct {
         int percent, volume;
@@ -63,7 +65,7 @@ TEST_F(OptionsTest, LayoutSwitchesChooseTheItems) {
         EXPECT_EQ(d->GetY(), 50);
         EXPECT_EQ(d->GetItemByID(50) != nullptr, c.sounds);
         ASSERT_NE(d->GetItemByID(51), nullptr);
-        EXPECT_EQ(d->GetItemByID(51)->GetSliderValue(), 99) << "music volume 127";
+        EXPECT_EQ(d->GetItemByID(51)->GetSliderValue(), 100) << "music volume 127";
         if (c.sounds) {
             EXPECT_EQ(d->GetItemByID(50)->GetSliderValue(), 50) << "sound volume 64";
         }
@@ -105,6 +107,30 @@ TEST_F(OptionsTest, OkWritesTheSettingsOnlyAfterAChange) {
     EXPECT_EQ(Key(Settings(), "soundsvol"), "127");
     EXPECT_EQ(Key(Settings(), "musicvol"), "64");
     EXPECT_EQ(shell->fullScreens, std::vector<bool>{false});
+}
+
+// Every slider position comes back as the player set it: the volume the settings store
+// keeps for it shows the same percentage. Through the dialog: a position the slider
+// reports, written by OK and read from the file by the next start.
+TEST_F(OptionsTest, EverySliderPositionComesBackAsSet) {
+    Start();
+    for (int percent = 0; percent <= 100; ++percent) {
+        app->gameConfig->SetSoundsVolume(OptionsDialog::PercentToVolume(percent), false);
+        EXPECT_EQ(OptionsDialog::VolumeToPercent(app->gameConfig->soundsvol), percent);
+    }
+    OptionsDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    SlideTo(d, 50, 22);
+    const int set = d->GetItemByID(50)->GetSliderValue();
+    ASSERT_GT(set, 0);
+    ASSERT_LT(set, 100);
+    ClickItem(d, 1);
+    ConfigFileGame restarted(SupportFolder() + "game.cfg");
+    EXPECT_EQ(restarted.soundsvol, OptionsDialog::PercentToVolume(set));
+    app->gameConfig->SetSoundsVolume(restarted.soundsvol, false);
+    d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetItemByID(50)->GetSliderValue(), set);
 }
 
 TEST_F(OptionsTest, SoundSliderCanSetTheMusicToo) {

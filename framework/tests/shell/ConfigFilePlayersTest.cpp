@@ -167,6 +167,33 @@ TEST(ConfigFilePlayers, CurrentPlayerLocationAndRating) {
     EXPECT_EQ(again._curPlayerRating, "-40");
 }
 
+// A deleted current player is current no more, in memory and in the file, in the one
+// rewrite of the deletion; deleting another player leaves the current one alone.
+TEST(ConfigFilePlayers, DeletingTheCurrentPlayerLeavesNoneCurrent) {
+    ConfigFile::TurnEncryption(false);
+    const std::string list =
+        "[info]\r\ncurplayer=ANNA\r\ncurplayerid=11\r\ncurplayerloc=Rome\r\ncurplayerrating=1600\r\nn=3\r\n"
+        "[playerid]\r\nANNA=11\r\nBEN=22\r\n[players]\r\nANNA=1\r\nBEN=2\r\n";
+    for (const char* deleted : {"BEN", "ANNA"}) {
+        SCOPED_TRACE(deleted);
+        const bool current = std::string(deleted) == "ANNA";
+        WriteFile(ListPath(), list);
+        {
+            ConfigFilePlayers players(ListPath());
+            EXPECT_TRUE(players.DeletePlayer(deleted));
+            EXPECT_EQ(players._curPlayer, current ? "" : "ANNA");
+            EXPECT_EQ(players._curPlayerId, current ? 0 : 11);
+            EXPECT_EQ(players._curPlayerLoc, current ? "" : "Rome");
+            EXPECT_EQ(players._curPlayerRating, current ? "" : "1600");
+        }
+        const std::string file = ReadFile(ListPath());
+        EXPECT_EQ(file.find("curplayer") == std::string::npos, current) << file;
+        ConfigFilePlayers again(ListPath());
+        EXPECT_EQ(again._curPlayer, current ? "" : "ANNA");
+        EXPECT_EQ(again._curPlayerId, current ? 0 : 11);
+    }
+}
+
 TEST(ConfigFilePlayers, StoredScrambledWhileScramblingIsOn) {
     {
         ConfigFilePlayers players(ListPath());

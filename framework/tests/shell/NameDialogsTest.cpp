@@ -302,6 +302,7 @@ TEST_F(NameDialogsTest, AddingWithoutVariantKeepsTheDialogOpen) {
     EXPECT_NE(Players().find("Eve=5"), std::string::npos);
     // The same name again is refused, in any case.
     d->DialogButtonClicked(1, PlayAsDialog::kOK, 1);
+    list->SetListBoxIndex(0);  // a click on the click-here row selects it, then reports
     d->DialogItemSet(1, PlayAsDialog::kList, 0, true);
     Type("EVE");
     Key(SDLK_RETURN, 13);
@@ -353,6 +354,59 @@ TEST_F(NameDialogsTest, DoubleClickAndArrows) {
     EXPECT_EQ(list->GetListBoxIndex(), 3);
     Key(SDLK_UP, 0);
     EXPECT_EQ(list->GetListBoxIndex(), 2);
+}
+
+// The pointer on the list: a click on a player's row selects that player and opens no
+// form, two clicks on it choose it; only the click-here row opens the form. The same with
+// an Add button, where every row is a player. A row is as tall as "W" in the list's font.
+TEST_F(NameDialogsTest, ClickOnARowChoosesItsPlayer) {
+    for (bool add : {false, true}) {
+        SCOPED_TRACE(add ? "with an Add button" : "without an Add button");
+        NameShell* shell =
+            Make("[players]\nA=1\nB=2\n", PlayAsLayout(add ? "[addbutton]\nimg=btn.bmp\npos=200,200\n" : ""));
+        // The test game makes its screen itself; the game area is the whole screen.
+        Rectangle::SetScreenWH(app->GetAppWidth(), app->GetAppHeight());
+        shell->ShowPlayAsDialog(0);
+        PlayAsDialog* d = PlayAs(shell);
+        ASSERT_NE(d, nullptr);
+        Frames(3);
+        DialogItem* list = d->GetItemByID(PlayAsDialog::kList);
+        ASSERT_NE(list, nullptr);
+        const int rowHeight = list->GetFont()->TextDim("W").h;
+        const std::vector<std::string> rows = d->GetNameList();
+        ASSERT_EQ(rows.size(), add ? 2u : 3u);
+        ASSERT_EQ(list->GetListBoxNumLines(), list->GetBoxSize().h / rowHeight);
+        ASSERT_GE(list->GetListBoxNumLines(), static_cast<int>(rows.size())) << "every row in view";
+        auto clickRow = [&](int row, uint32_t after) {
+            stagetest::InputClock::Now() += after;  // 600 ms: past the press lock, no double click
+            const int x = list->GetScreenX() + 5, y = list->GetScreenY() + row * rowHeight + rowHeight / 2;
+            MenuCast()->MouseDown(x, y, 1);
+            MenuCast()->MouseUp(x, y, 1);
+            Frames(1);
+        };
+        const int first = add ? 0 : 1;
+        for (int row = static_cast<int>(rows.size()) - 1; row >= first; --row) {
+            SCOPED_TRACE(rows[static_cast<size_t>(row)]);
+            clickRow(row, 600);
+            EXPECT_EQ(list->GetListBoxIndex(), row);
+            EXPECT_EQ(EnterName(shell), nullptr) << "no form for a player's row";
+            EXPECT_EQ(MenuCast()->GetDialog(), d);
+            EXPECT_FALSE(d->GetDeleteItem()->GetInactive());
+        }
+        if (!add) {
+            clickRow(0, 600);
+            ASSERT_NE(EnterName(shell), nullptr) << "the click-here row adds a player";
+            EXPECT_TRUE(d->GetDeleteItem()->GetInactive());
+            Key(SDLK_ESCAPE, 27);
+            Frames(10);
+        }
+        EXPECT_TRUE(shell->hooks.empty());
+        clickRow(first + 1, 600);
+        clickRow(first + 1, 100);
+        EXPECT_EQ(shell->hooks, std::vector<std::string>{"closed true B"}) << "a double click chooses";
+        script.reset();
+        app.reset();
+    }
 }
 
 // The names in the list carry a text shadow one pixel right and down, in the dialog's
@@ -541,6 +595,49 @@ TEST_F(NameDialogsTest, DeletingPlayers) {
     EXPECT_EQ(shell->_deleteNameDialog, before);
     shell->_playerNameText = nullptr;
     MenuCast()->SafeDelete(nameText);
+    Frames(1);
+}
+
+// Deleting the current player: no player is current any more, in memory and in the file;
+// the menu greets nobody, the rating line is emptied, the application names no player and
+// the player's file is gone, with nothing left to name it again.
+TEST_F(NameDialogsTest, DeletingTheCurrentPlayerLeavesNoneCurrent) {
+    NameShell* shell = Make("[info]\nn=3\ncurplayer=B\ncurplayerid=7\n[players]\nA=1\nB=2\n[playerid]\nA=5\nB=7\n");
+    shell->_showPlayerRating = true;
+    Font font(kSansFont, 16);
+    Color white(255, 255, 255, 255);
+    auto* nameText = new CastMemberText(MenuCast(), "Welcome B", &font, white, white, white, 200, 0, 0, 5);
+    auto* ratingText = new CastMemberText(MenuCast(), "1500", &font, white, white, white, 200, 0, 20, 5);
+    shell->_playerNameText = nameText;
+    shell->_playerRatingText = ratingText;
+    app->playerName = " B";
+    app->playerNameOnly = "B";
+    app->playerFileName = "B.plr";
+    WriteFile("B.plr", "saved");
+    shell->ShowPlayAsDialog(0);
+    PlayAsDialog* d = PlayAs(shell);
+    Frames(3);
+    Key(SDLK_DOWN, 0);
+    Key(SDLK_DOWN, 0);
+    ASSERT_EQ(d->GetItemByID(PlayAsDialog::kList)->GetListBoxIndex(), 2);
+    Key(SDLK_DELETE, 127);
+    ASSERT_NE(DeleteName(shell), nullptr);
+    Key(SDLK_RETURN, 13);
+    Frames(10);
+    EXPECT_EQ(d->GetNameList(), (std::vector<std::string>{"Click here", "A"}));
+    EXPECT_EQ(shell->_playersConfig->_curPlayer, "");
+    EXPECT_EQ(shell->_playersConfig->_curPlayerId, 0);
+    EXPECT_EQ(Players().find("curplayer"), std::string::npos) << Players();
+    EXPECT_EQ(nameText->GetText(), "Welcome");
+    EXPECT_EQ(ratingText->GetText(), "");
+    EXPECT_EQ(app->playerName, "");
+    EXPECT_EQ(app->playerNameOnly, "");
+    EXPECT_EQ(app->playerFileName, "");
+    EXPECT_FALSE(tyvo::test::PathExists("B.plr"));
+    shell->_playerNameText = nullptr;
+    shell->_playerRatingText = nullptr;
+    MenuCast()->SafeDelete(nameText);
+    MenuCast()->SafeDelete(ratingText);
     Frames(1);
 }
 
