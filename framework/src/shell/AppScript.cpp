@@ -401,9 +401,8 @@ bool AppScript::QuitAsked() const { return _nextState >= SHELL_QUIT_REQUEST && _
 // Left in place, the pause would outlive the round that asked for it: the menu's
 // animations and the next round would stand still for good. Resuming tells the sprites
 // (OnResume), which may end the shell or the screen.
-bool AppScript::EndPauseLeftBehind(int state) {
-    AnimationManager* manager = PrimaryOf(_framework);
-    if (manager == nullptr || !manager->PauseMode()) return true;
+bool AppScript::EndPauseLeftBehind(int state, AnimationManager* manager) {
+    if (manager == nullptr || _framework == nullptr || !manager->PauseMode()) return true;
     DebugVar2(DEBUG_INFO, "State %d: the game left its screen paused; the pause ends here (call UnPauseGame before "
                           "leaving a paused game)", state);
     return CallOut([&] { _framework->UnPauseGame(true); }, Self(), manager);
@@ -640,7 +639,7 @@ void AppScript::DoState(int state) {
             break;
         }
         case SHELL_MENU_BUILD: {
-            if (!EndPauseLeftBehind(state)) return;
+            if (!EndPauseLeftBehind(state, manager)) return;
             if (!_menuResourcesLoaded) {
                 if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                 SameState(50);
@@ -738,7 +737,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_GAME_INIT);
             break;
         case SHELL_GAME_INIT: {
-            if (!EndPauseLeftBehind(state)) return;
+            if (!EndPauseLeftBehind(state, manager)) return;
             if (manager != nullptr) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
@@ -767,7 +766,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_BACK_TO_MENU);
             break;
         case SHELL_BACK_TO_MENU:
-            if (!EndPauseLeftBehind(state)) return;
+            if (!EndPauseLeftBehind(state, manager)) return;
             if (!_restarting) _gameVariant = -1;
             if (manager != nullptr) {
                 manager->SetMasterInput(false);
