@@ -72,6 +72,9 @@ bool Timer::TellAndGoOn(Call&& call) {
 }
 
 uint32_t Timer::CountingTime() {
+    // Standing still, the timer reads the moment it stopped: a start time taken then (an
+    // adjustment before the first counted frame) lines up with the count that follows.
+    if (_started && !Counting()) return _pauseBegan - _pausedTotal;
     uint32_t now = 0;
     if (!ReadClock(this, Clock(), now)) return 0;
     return now - _pausedTotal;
@@ -89,6 +92,8 @@ void Timer::Start(int ms, unsigned int tickMs) {
     if (AnimationManager* manager = _manager.get()) manager->AttachTimer(this);
     _started = true;
     _paused = false;
+    // Started while its screen is paused: it stands still from here until the pause ends.
+    if (_screenPaused && !ReadClock(this, Clock(), _pauseBegan)) return;
     if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerStarted(_id, Reported()); });
 }
 
@@ -141,7 +146,8 @@ void Timer::Pause() {
     if (!_started || _paused) return;
     uint32_t now = 0;
     if (!ReadClock(this, Clock(), now)) return;
-    _pauseBegan = now;
+    // Held by its screen's pause, it has stood still since that began.
+    if (!_screenPaused) _pauseBegan = now;
     _paused = true;
     if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerPause(_id, Reported()); });
 }
@@ -150,10 +156,30 @@ void Timer::Unpause() {
     if (!_started || !_paused) return;
     uint32_t now = 0;
     if (!ReadClock(this, Clock(), now)) return;
-    _pausedTotal += now - _pauseBegan;
-    _pauseBegan = 0;
+    // Still held by its screen's pause, it counts again only when that ends.
+    if (!_screenPaused) {
+        _pausedTotal += now - _pauseBegan;
+        _pauseBegan = 0;
+    }
     _paused = false;
     if (TimerListener* l = _listener.get()) CallOutLast([&] { l->TimerUnpause(_id, Reported()); });
+}
+
+void Timer::ScreenPaused(bool paused) {
+    if (paused == _screenPaused) return;
+    // Only a counting timer starts or ends a still span here; a stopped one takes its
+    // start time afresh, and a paused one measures its span from its own pause.
+    if (_started && !_paused) {
+        uint32_t now = 0;
+        if (!ReadClock(this, Clock(), now)) return;
+        if (paused) {
+            _pauseBegan = now;
+        } else {
+            _pausedTotal += now - _pauseBegan;
+            _pauseBegan = 0;
+        }
+    }
+    _screenPaused = paused;
 }
 
 int Timer::GetID() { return _id; }
@@ -162,7 +188,8 @@ void Timer::DoIt() {
     // A timer whose clock went with its screen stands still.
     if (Clock() == nullptr && _clock != nullptr) return;
     const uint32_t t = CountingTime();
-    if (!Running()) return;
+    // Under its screen's pause nothing moves and nothing is reported, the expiry included.
+    if (!Running() || _screenPaused) return;
     if (_startTime == 0) _startTime = _lastTick = t;
     _remaining = _duration - static_cast<int32_t>(t - _startTime);
     if (t - _lastTick > _tickInterval) {

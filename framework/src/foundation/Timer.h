@@ -1,7 +1,8 @@
 // A countdown in the milliseconds of a screen's clock, with a periodic tick report.
 // Starting it attaches it to its screen (an AnimationManager), whose frame work calls
 // DoIt once per frame; the countdown begins at the first frame after Start. Stopping the
-// screen's clock, or pausing the timer, freezes it. A timer that expired or was stopped
+// screen's clock, pausing the screen (pause mode) or pausing the timer freezes it, with no
+// report, and it goes on from where it stood afterwards. A timer that expired or was stopped
 // (not silently) becomes detachable and its screen drops it in a later frame; the owner
 // deletes a timer, and deleting one that is still attached takes it off its screen.
 //
@@ -59,6 +60,11 @@ public:
 
     // The screen is going away: the timer no longer attaches to it.
     void ForgetManager();
+    // The screen the timer is attached to entered (true) or left (false) pause mode, set by
+    // that screen: while it is paused the countdown stands still and reports nothing, and
+    // the paused span is not counted. Independent of the timer's own Pause and Unpause: a
+    // span covered by both is left out once.
+    void ScreenPaused(bool paused);
     // A watch that reports the timer gone once it is deleted: its screen walks its timers
     // while their listeners may delete them.
     Lifeline::Watch Watched() const { return _lifeline.Watched(); }
@@ -68,8 +74,11 @@ public:
     Timer& operator=(const Timer&) = delete;
 
 private:
-    // The clock reading less the time spent paused.
+    // The clock reading less the time spent paused; while the timer stands still (paused,
+    // or held by its screen's pause), the reading at which it stopped.
     uint32_t CountingTime();
+    // Counting now: started, not paused, and its screen not paused.
+    bool Counting() const { return _started && !_paused && !_screenPaused; }
     // What listeners are told is left: an overrun counts as nothing left.
     unsigned int Reported() const { return _remaining > 0 ? static_cast<unsigned int>(_remaining) : 0u; }
     // The clock, or null once the screen it came from is gone.
@@ -100,6 +109,7 @@ private:
     uint32_t _startTime = 0;  // 0: taken at the next frame
     uint32_t _lastTick = 0;
     bool _detach = false;
-    uint32_t _pauseBegan = 0;
+    uint32_t _pauseBegan = 0;  // when the timer last stopped counting (its pause or its screen's)
     uint32_t _pausedTotal = 0;
+    bool _screenPaused = false;  // its screen is in pause mode
 };

@@ -398,6 +398,16 @@ bool AppScript::ExamineUpdaterResponse() {
 // does not replace it with the shell's own next state.
 bool AppScript::QuitAsked() const { return _nextState >= SHELL_QUIT_REQUEST && _nextState <= SHELL_QUIT; }
 
+// Left in place, the pause would outlive the round that asked for it: the menu's
+// animations and the next round would stand still for good. Resuming tells the sprites
+// (OnResume), which may end the shell or the screen.
+bool AppScript::EndPauseLeftBehind(int state, AnimationManager* manager) {
+    if (manager == nullptr || _framework == nullptr || !manager->PauseMode()) return true;
+    DebugVar2(DEBUG_INFO, "State %d: the game left its screen paused; the pause ends here (call UnPauseGame before "
+                          "leaving a paused game)", state);
+    return CallOut([&] { _framework->UnPauseGame(true); }, Self(), manager);
+}
+
 bool AppScript::DropConnectDialogs() {
     if (Cast* cast = _currentCast; cast != nullptr && !CallOut([&] { cast->ForceDialogsDispose(false); }, this))
         return false;
@@ -629,6 +639,7 @@ void AppScript::DoState(int state) {
             break;
         }
         case SHELL_MENU_BUILD: {
+            if (!EndPauseLeftBehind(state, manager)) return;
             if (!_menuResourcesLoaded) {
                 if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                 SameState(50);
@@ -726,6 +737,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_GAME_INIT);
             break;
         case SHELL_GAME_INIT: {
+            if (!EndPauseLeftBehind(state, manager)) return;
             if (manager != nullptr) {
                 manager->SetMasterAlpha(0);
                 manager->SetFadePriority(-2);
@@ -754,6 +766,7 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_BACK_TO_MENU);
             break;
         case SHELL_BACK_TO_MENU:
+            if (!EndPauseLeftBehind(state, manager)) return;
             if (!_restarting) _gameVariant = -1;
             if (manager != nullptr) {
                 manager->SetMasterInput(false);

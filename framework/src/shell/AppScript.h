@@ -337,6 +337,11 @@ private:
     // the shell meanwhile.
     [[nodiscard]] bool DropConnectDialogs();
     bool QuitAsked() const;
+    // A pause the game left on the primary screen (manager) when it asked for the way back
+    // to the menu (or for a new round) is ended by state, with a log line, through the
+    // application's own UnPauseGame (the audio the pause held comes back with it). False
+    // when the game ended the shell or the screen meanwhile.
+    [[nodiscard]] bool EndPauseLeftBehind(int state, AnimationManager* manager);
     void ReapThread(LoadingThread*& thread, const char* failed, const char* loaded);
     // A menu button in the current cast from its record, reporting to this script, in
     // made. Dressing it reaches the game: false when the game ended the shell meanwhile;

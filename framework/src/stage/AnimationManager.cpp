@@ -878,8 +878,10 @@ void AnimationManager::ProcessJoystickEvents() {}
 // ---- Timers ----------------------------------------------------------------------------
 
 void AnimationManager::AttachTimer(Timer* timer) {
-    if (timer == nullptr || std::find(_timers.begin(), _timers.end(), timer) != _timers.end()) return;
-    _timers.push_back(timer);
+    if (timer == nullptr) return;
+    if (std::find(_timers.begin(), _timers.end(), timer) == _timers.end()) _timers.push_back(timer);
+    // A timer started on a paused screen stands still with the others.
+    timer->ScreenPaused(_pauseMode);
 }
 
 void AnimationManager::ForgetTimer(Timer* timer) {
@@ -893,6 +895,8 @@ void AnimationManager::DoTimers(int) {
         if ((*it)->CanDetach()) {
             Timer* t = *it;
             _timers.erase(it);
+            // Off the screen, its pause no longer holds the timer.
+            t->ScreenPaused(false);
             t->Detached();
             break;
         }
@@ -1147,6 +1151,9 @@ void AnimationManager::PauseMode(bool pause, bool byButton) {
         if (_pauseWanted != pause) return;
     }
     _pauseMode = pause;
+    // The timers count in this screen's time: they stand still through the pause and go
+    // on from where they stood (a timer started meanwhile was held as it attached).
+    for (Timer* t : _timers) t->ScreenPaused(pause);
 }
 
 void AnimationManager::PauseNotice(bool resumed) {

@@ -161,7 +161,8 @@ public:
     bool JoystickTriggerMove(int a, int b, int c, int d);
     void ProcessJoystickEvents();
     // Countdown timers run once per frame before the script; attaching twice keeps one
-    // entry. The screen never deletes a timer.
+    // entry. The screen never deletes a timer. While the screen is paused its timers
+    // stand still (Timer::ScreenPaused).
     void AttachTimer(Timer* timer);
     // Takes a timer off the screen at once (a timer being deleted).
     void ForgetTimer(Timer* timer);
@@ -202,8 +203,8 @@ public:
     void ProcessMouseEvents();
     void StartScreenTransition();
 
-    // Pause: pauseable members stand still, and on resume every running behaviour and
-    // the script's pending change are shifted by the paused span.
+    // Pause: pauseable members and the attached timers stand still, and on resume every
+    // running behaviour, timer and the script's pending change go on from where they stood.
     void PauseMode(bool pause, bool byButton);
     bool PauseButtonPressed() const { return _pauseButtonPressed; }
     unsigned int GetElapsedTimePaused() const { return _pauseMode ? _now - _pausedAt : 0; }

@@ -648,6 +648,20 @@ void CastMember::Hide() {
     SetDirtyRect();
     Repaint();
     _visible = false;
+    // The help box goes with the sprite it explains, as it does when the sprite leaves its
+    // cast, instead of waiting for the pointer to move on.
+    DropTooltip();
+}
+
+// The library's own work only: Hide tells the game nothing, and the cast's walks (a
+// pause, hidden members) call it on member after member.
+void CastMember::DropTooltip() {
+    _tooltipFadingOut = false;
+    CastMember* tooltip = _tooltip.get();
+    if (tooltip == nullptr || !tooltip->IsVisible()) return;
+    tooltip->FadeStop();
+    tooltip->StoreAlpha(0);
+    tooltip->Hide();
 }
 
 void CastMember::Repaint() {

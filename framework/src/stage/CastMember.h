@@ -573,6 +573,9 @@ private:
     void InitBehaviours();
     // FadeIn and FadeOut: the same start, the direction from the call.
     void StartFade(int target, unsigned int time, CueListener* listener, bool in);
+    // Takes the member's tooltip off the screen at once (the member was hidden); the
+    // pointer's next rest fades it in again.
+    void DropTooltip();
     // The receiver a search of the cast answered, while the cast still lists it: the
     // search asks the game, which may take a receiver away before the answer comes back.
     Receiver* StillListed(Receiver* receiver);

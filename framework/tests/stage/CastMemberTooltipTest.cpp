@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -344,4 +345,63 @@ TEST_F(Tooltip, OwnerAndTooltipNeverPointAtFreedMemory) {
     delete m;
     for (uint32_t now = 210; now <= 400; now += 30) Frame(now);
     EXPECT_EQ(t->GetAlpha(), 0);
+}
+
+// The pointer rests on a member and its tooltip is up; the game hides the member, however
+// it does: the tooltip goes with it in that frame, without waiting for the pointer to move.
+// Shown and hovered again, the member brings it back with its fade-in.
+TEST_F(Tooltip, AHiddenMemberTakesItsTooltipAlong) {
+    WriteFile("tip.cfg", TooltipConfig("a=Gone with it\r\n", "fadein=100\r\nfadeout=100\r\n"));
+    Probe* leader = new Probe(cast, 400, 400, 10, 10, 5, Color(0, 0, 90, 255), "leader");
+    struct Case {
+        const char* name;
+        std::function<void(Hoverable*)> hide, show;
+    } cases[] = {
+        {"Hide", [](Hoverable* m) { m->Hide(); }, [](Hoverable* m) { m->Show(); }},
+        {"Show(false)", [](Hoverable* m) { m->Show(false); }, [](Hoverable* m) { m->Show(true); }},
+        {"a group's GroupHide",
+         [leader](Hoverable* m) {
+             leader->AddToGroup(m);
+             leader->GroupHide();
+             leader->RemoveFromGroup(m);
+         },
+         [](Hoverable* m) { m->Show(); }},
+        {"hidden on pause",
+         [this](Hoverable* m) {
+             m->HideOnPause(true);
+             mgr->PauseMode(true, true);
+         },
+         [this](Hoverable*) { mgr->PauseMode(false, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hoverable* m = new Hoverable(cast, 100, 100, 50, 50, 5, Color(0, 0, 90, 255), "m");
+        m->SetTooltipCfg("tip.cfg");
+        Frame(now += 10);
+        ASSERT_TRUE(cast->MouseHover(120, 130));
+        CastMemberTooltip* t = m->Tip();
+        ASSERT_NE(t, nullptr);
+        Frame(now += 200);
+        Redraw(now += 10);
+        ASSERT_EQ(t->GetAlpha(), 255);
+        ASSERT_TRUE(SameRGB(Pixel(t->GetX(), t->GetY()), kBorder));
+
+        c.hide(m);
+        Redraw(now += 10);
+        EXPECT_FALSE(t->IsVisible());
+        EXPECT_FALSE(SameRGB(Pixel(t->GetX(), t->GetY()), kBorder));
+
+        c.show(m);
+        ASSERT_TRUE(cast->MouseHover(120, 130));
+        EXPECT_EQ(m->Tip(), t);
+        EXPECT_TRUE(t->IsVisible());
+        EXPECT_TRUE(t->FadingIn());
+        EXPECT_EQ(t->GetAlpha(), 0);
+        for (int i = 0; i < 3; ++i) Frame(now += 60);
+        EXPECT_EQ(t->GetAlpha(), 255);
+
+        m->FreeTooltip(true);
+        cast->SafeDelete(m);
+        Redraw(now += 10);
+    }
 }
