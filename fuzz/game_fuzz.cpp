@@ -30,8 +30,13 @@
 // object's state: it shows the command, or the command is one docs/callouts.md says is
 // refused there. Either oracle's report is a finding.
 //
+// What the game did at each row (each deletion the row allows, its forbidden deletion, each
+// command) counts as coverage beside the code's, and a mutator that knows the game edits the
+// inputs as games (fuzz/game/Counters.h, fuzz/game/Mutator.h).
+//
 // TYVO_GAME_FUZZ_ROWS=<file> writes, when the process ends, the rows of docs/callouts.md
-// the inputs reached, and those they did not ("scripts/dev fuzz-rows" runs the corpus so).
+// the inputs reached, and those they did not, and the (row, answer) pairs they played and
+// those they did not ("scripts/dev fuzz-rows" runs the corpus so).
 // TYVO_GAME_FUZZ_FINDINGS=<file> appends each finding's line to the file as well (a fork-mode
 // run drops its workers' output).
 // TYVO_GAME_FUZZ_TRACE=1 prints every call, answer and deletion with its frame, to replay a
@@ -44,10 +49,13 @@
 #include "game/Game.h"
 #include "game/GameApp.h"
 #include "game/GameFiles.h"
+#include "game/Counters.h"
 #include "game/Input.h"
+#include "game/Mutator.h"
 #include "game/Oracles.h"
 #include "game/Process.h"
 #include "game/Rows.h"
+#include "game/Tape.h"
 
 #include "StageFuzzSupport.h"
 
@@ -83,6 +91,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ConfigFile::TurnEncryption(false);
     LoadRows();
     std::atexit(WriteRowsReport);
+    std::atexit(WriteCountersReport);
+    std::atexit(WriteMutatorReport);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) std::abort();
     WriteGameFiles();
     SDL_Quit();
@@ -112,6 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_in = Input{data, size, 0};
+    TapeBegin(data, size);
     g_now = 1000;
     WritePlayers();  // an input before may have added or deleted players
     Game game;
@@ -131,10 +142,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_expected.clear();
     GiveBack(game);
     g = nullptr;
+    TapeEnd();
+    CheckMutation(CurrentTape());
+    InputOver();
     CheckSanitizerReports();  // a report from the game's last frames, or from a thread that outlived it
     if (g_isCopy) {
         std::fflush(stderr);
         _exit(0);
     }
     return 0;
+}
+
+// The mutator that knows the game (fuzz/game/Mutator.h), and its splice of two games.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    return MutateGame(data, size, maxSize, seed);
+}
+
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* data1, size_t size1, const uint8_t* data2, size_t size2,
+                                            uint8_t* out, size_t maxOutSize, unsigned int seed) {
+    return CrossGames(data1, size1, data2, size2, out, maxOutSize, seed);
 }

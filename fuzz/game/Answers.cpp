@@ -7,6 +7,7 @@
 #include "game/Input.h"
 #include "game/Oracles.h"
 #include "game/Process.h"
+#include "game/Tape.h"
 #include "game/Victims.h"
 
 #include "support/FrameOracle.h"
@@ -81,12 +82,20 @@ void Play(const char* row, size_t slot, const Ctx& c) {
     // The calls the game's own building of its board makes are not answered: the board is
     // built whole, as a game builds it, before anything acts on it.
     if (g->building) return;
+    // The tape notes the call, with its victims when the row is new to it, and each answer
+    // (the mutator reads them).
+    const int call = g_in.Spent() ? -1 : g->callsThisFrame;
+    int allowed = -1, forbidden = -1;
+    if (TapeWantsVictims(slot)) VictimsAt(row, c, allowed, forbidden);
+    TapeCall(slot, call, allowed, forbidden);
     // An answer aimed at the row plays at its next call, wherever that call falls in its
     // frame, from the bytes read with the aim; the input goes on where it was after it.
     Aim aim;
     if (TakeAim(slot, aim)) {
         if (trace) std::fprintf(stderr, "frame %d: the aimed answer plays\n", g->frames);
         Acted(slot, kAimed);
+        if (allowed < 0) VictimsAt(row, c, allowed, forbidden);
+        TapeAnswerBegins(slot, aim.from, kAimedAnswer, call, allowed, forbidden);
         const Input outer = g_in;
         const std::string outerRow = g_answering;
         g_in = Input{aim.answer, kAimBytes, 0};
@@ -94,13 +103,17 @@ void Play(const char* row, size_t slot, const Ctx& c) {
         Answer(row, slot, c);
         g_answering = outerRow;
         g_in = outer;
+        TapeAnswerEnds(aim.from + 2 + kAimBytes);
         return;
     }
     if (chosen) {
+        if (allowed < 0) VictimsAt(row, c, allowed, forbidden);
+        TapeAnswerBegins(slot, g_in.at, call == g->answerAt ? kFirstAnswer : kSecondAnswer, call, allowed, forbidden);
         const std::string outerRow = g_answering;
         g_answering = row;
         Answer(row, slot, c);
         g_answering = outerRow;
+        TapeAnswerEnds(g_in.at);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 
 namespace gamefuzz {
 
@@ -25,7 +26,20 @@ enum Act {
 };
 extern uint8_t g_rowActs[kRowSlots][kActs];
 
-// Only whether it happened counts: how often is the code coverage's part.
+// Only whether it happened counts: how often is the code coverage's part. Noted for the
+// process too (Played), and for the tape of the game under way.
 void Acted(size_t slot, int act);
+
+// Whether an input of the process played the act at the row's slot.
+bool Played(size_t slot, int act);
+// An input is over: it is counted if it played a (row, answer) pair first.
+void InputOver();
+// How many (row, answer) pairs the inputs played, and how many inputs played one first, on
+// stderr (at the process's end).
+void WriteCountersReport();
+// For the rows report: for each row, whether the inputs played each deletion it allows, the
+// forbidden deletion and which commands, a line each ("pair reached", "pair not reached"),
+// and a line of sums ("pairs: ...").
+void WritePairsReport(std::ostream& out);
 
 }  // namespace gamefuzz

@@ -68,6 +68,7 @@ constexpr size_t kAimBytes = 8;  // the longest answer: a command, its target an
 constexpr size_t kMostAims = 4;
 struct Aim {
     size_t slot = 0;
+    size_t from = 0;  // its first byte in the input
     uint8_t answer[kAimBytes] = {};
 };
 

@@ -6,6 +6,7 @@
 #include "game/Oracles.h"
 #include "game/Player.h"
 #include "game/Process.h"
+#include "game/Tape.h"
 
 #include "app/Application.h"
 #include "app/ConfigFileGame.h"
@@ -70,6 +71,7 @@ void GameApp::DoIt() {
         // driver that scripts/dev gives it), so that their end cues come before the quit.
         // A forked copy has no mixer thread: its sounds never end, and it does not wait.
         for (int waited = 0; spent && !g_isCopy && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+        if (!spent) TapeFrame(g_in.at);
         const int step = g_in.Byte();
         g_now += spent ? kStepAfterInput : kSteps[step & 3];
         g->callsThisFrame = 0;
@@ -78,6 +80,7 @@ void GameApp::DoIt() {
         if (g->secondAnswerAt != 0) g->secondAnswerAt += g->answerAt;
         if ((step & 16) != 0) {
             Aim aim;
+            aim.from = g_in.at;
             const int high = g_in.Byte();
             aim.slot = static_cast<size_t>((high << 8) | g_in.Byte()) % kRowSlots;
             for (uint8_t& b : aim.answer) b = static_cast<uint8_t>(g_in.Byte());

@@ -1,5 +1,6 @@
 #include "game/Rows.h"
 
+#include "game/Counters.h"
 #include "game/Process.h"
 
 #include <cstdio>
@@ -106,6 +107,7 @@ void WriteRowsReport() {
     }
     for (const std::string& key : Reached())
         if (Rows().count(key) == 0) out << "not a row   " << key << "\n";
+    WritePairsReport(out);
     out << reached << " of " << Rows().size() << " rows reached\n";
 }
 

@@ -73,6 +73,14 @@ void Delete(const Ctx& c, int v) {
     }
 }
 
+void VictimsAt(const std::string& row, const Ctx& c, int& allowed, int& forbidden) {
+    const auto it = Rows().find(row);
+    const Row may = it != Rows().end() ? it->second : Row();
+    allowed = forbidden = 0;
+    for (int v = 0; v < kVictims; ++v)
+        if (Present(c, v)) (may.may[v] ? allowed : forbidden) |= 1 << v;
+}
+
 bool SparedCast(const Cast* cast) { return Known("menu-removeall") && IsShellCast(cast); }
 
 }  // namespace gamefuzz

@@ -5,6 +5,8 @@
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 
+#include <string>
+
 namespace gamefuzz {
 
 // A board sprite on the call's cast other than the call's own.
@@ -17,6 +19,9 @@ bool IsShellCast(const Cast* cast);
 // Whether the call has a victim of the kind (Victim) to delete.
 bool Present(const Ctx& c, int v);
 void Delete(const Ctx& c, int v);
+// The victims present at the call, a bit each (1 << Victim): those its row allows, and
+// those it forbids.
+void VictimsAt(const std::string& row, const Ctx& c, int& allowed, int& forbidden);
 
 // Emptying the shell's menu cast takes the shell's own menu sprites out of the only owner
 // that deletes them: they leak ("menu-removeall").

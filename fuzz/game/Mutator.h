@@ -1,0 +1,30 @@
+// A mutator that knows the game: it edits an input by the tape of the game it played
+// (Tape.h), as a game. It aims an answer at a row the game reached, from a frame at or before
+// one of the row's calls; changes an answer's action or victim; moves an answer to the next
+// call of its row; and splices two games at a frame. Most of its changes keep the game as it
+// was up to the changed frame. A part of its calls, and an input it has no tape of, go to
+// libFuzzer's own mutations.
+//
+// libFuzzer keeps an input only for what it reached first, and a fault one answer away from
+// a seed (a deletion a row allows, played while the game pauses) reached no code the seed had
+// not: byte mutations found none of six such faults planted for the fuzzer's own test.
+#pragma once
+
+#include "game/Tape.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gamefuzz {
+
+size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed);
+size_t CrossGames(const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize, uint8_t* out, size_t maxSize,
+                  unsigned int seed);
+
+// The game just played, if it is the mutator's last output: did it keep the game as it was up
+// to the changed frame, and play the answer the mutator meant? Counted for the report.
+void CheckMutation(const Tape& tape);
+// What the mutator did and how its games played, on stderr (at the process's end).
+void WriteMutatorReport();
+
+}  // namespace gamefuzz
