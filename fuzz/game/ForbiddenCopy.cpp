@@ -80,7 +80,7 @@ std::string Stuck(pid_t pid) {
 // Waits for the copy to end; a copy stuck for good is killed at once and said so in *stuck.
 int WaitForCopy(pid_t pid, std::string* stuck) {
     int status = 0;
-    long pauseNs = 200000;  // a copy's game takes a few milliseconds: look often, then less
+    long pauseNs = 200000;  // most copies end soon: look often at first, then every 10 ms
     for (;;) {
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) return status;
