@@ -9,16 +9,22 @@
 #include "game/Rows.h"
 #include "game/Victims.h"
 
+#include <linux/futex.h>
 #include <sanitizer/common_interface_defs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace gamefuzz {
@@ -36,6 +42,62 @@ std::string CopyEnd(int status) {
     else
         std::snprintf(said, sizeof(said), "the copy ended with wait status %d", status);
     return said;
+}
+
+// What the copy's one thread waits on when it can never go on, else "". A copy has only the
+// thread that forked it: a lock another thread held at the fork (a loading thread's, the
+// allocator's) stays held in the copy for ever, and so does a thread the copy waits to end.
+// A process of one thread waiting in the kernel, with no time limit, on a futex of its own
+// (a lock, a condition, a thread's end) waits for a wake-up nothing in it can give: the
+// copy is stuck for good, at once, and the alarm need not be waited for.
+std::string Stuck(pid_t pid) {
+    const auto waiting = [pid](std::string& call) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+        return static_cast<bool>(std::getline(in, call));
+    };
+    std::string before, after;
+    if (!waiting(before)) return "";
+    std::istringstream fields(before);
+    long number = -1;
+    unsigned long address = 0, op = 0, value = 0, timeout = 1;
+    fields >> number >> std::hex >> address >> op >> value >> timeout;
+    if (!fields || number != SYS_futex || timeout != 0) return "";
+    const unsigned long command = op & FUTEX_CMD_MASK;
+    if (command != FUTEX_WAIT && command != FUTEX_WAIT_BITSET) return "";
+    if ((op & FUTEX_PRIVATE_FLAG) == 0) return "";  // a shared one: another process could wake it
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    int threads = 0;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) threads = std::atoi(line.c_str() + 8);
+    // Still the same wait, with the one thread counted in between: no thread came and went.
+    if (threads != 1 || !waiting(after) || after != before) return "";
+    char said[64];
+    std::snprintf(said, sizeof(said), "its one thread waits on the futex at 0x%lx", address);
+    return said;
+}
+
+// Waits for the copy to end; a copy stuck for good is killed at once and said so in *stuck.
+int WaitForCopy(pid_t pid, std::string* stuck) {
+    int status = 0;
+    long pauseNs = 200000;  // most copies end soon: look often at first, then every 10 ms
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return status;
+        if (ended < 0 && errno != EINTR) return status;
+        if (ended == 0) {
+            *stuck = Stuck(pid);
+            if (!stuck->empty()) {
+                kill(pid, SIGKILL);
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                return status;
+            }
+            const timespec pause{0, pauseNs};
+            nanosleep(&pause, nullptr);
+            pauseNs = std::min(pauseNs * 2, 10000000L);
+        }
+    }
 }
 
 }  // namespace
@@ -91,9 +153,8 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         return;  // the game plays on; LLVMFuzzerTestOneInput ends the copy
     }
     close(errFd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    std::string stuck;
+    const int status = WaitForCopy(pid, &stuck);
     const std::string err = stagefuzz::Slurp(errPath);
     unlink(errPath);
     const bool asserted = WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT &&
@@ -119,6 +180,11 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         static std::set<std::string> told;  // once each: a note, not a finding
         if (told.insert(what).second)
             std::fprintf(stderr, "game_fuzz: %s ran clean to the end (the row could allow it)\n", what.c_str());
+        return;
+    }
+    if (!stuck.empty()) {
+        std::fprintf(stderr, "game_fuzz: %s: the copy cannot go on (%s, held by a thread the copy does not have): "
+                             "given up\n", what.c_str(), stuck.c_str());
         return;
     }
     if (hung) {
