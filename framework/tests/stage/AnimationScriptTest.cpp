@@ -953,22 +953,29 @@ TEST_F(AnimationScriptAudio, SoundPlayOneOfPlaysAGroupMemberWithoutRepeating) {
 }
 
 // The end of a group member's sound moves the script on when asked: to the next state with
-// SoundCue, to SoundCueState otherwise; without either, or when nothing could play, the
-// script waits.
+// SoundCue, to SoundCueState otherwise; without either the script waits. A sound that could
+// not play (a name nobody registered, a typo) moves it on all the same, the next frame,
+// and the log names it: the script never stands in its state for good.
 TEST_F(AnimationScriptAudio, SoundPlayOneOfEndsIntoTheScript) {
     Register("grp1", 2205);
     Register("grp2", 2205);
     struct Case {
         const char* state;
         bool plays;
+        const char* missing;  // the name the log says was not found, or null
         std::vector<int> states;
     } cases[] = {
-        {"SoundPlayOneOf=grp\nSoundCue=1\n", true, {0, 1}},
-        {"SoundPlayOneOf=grp\nSoundCueState=7\nSoundCue=1\n", true, {0, 7}},
-        {"SoundPlayOneOf=grp\nSoundLoops=3\nSoundCueState=7\n", true, {0, 7}},
-        {"SoundPlayOneOf=grp\n", true, {0}},
-        {"SoundPlayOneOf=g\nSoundCue=1\n", false, {0}},
-        {"SoundPlayOneOf=nothing\nSoundCue=1\n", false, {0}},
+        {"SoundPlayOneOf=grp\nSoundCue=1\n", true, nullptr, {0, 1}},
+        {"SoundPlayOneOf=grp\nSoundCueState=7\nSoundCue=1\n", true, nullptr, {0, 7}},
+        {"SoundPlayOneOf=grp\nSoundLoops=3\nSoundCueState=7\n", true, nullptr, {0, 7}},
+        {"SoundPlayOneOf=grp\n", true, nullptr, {0}},
+        {"SoundPlayOneOf=g\nSoundCue=1\n", false, nullptr, {0}},  // one letter is no name
+        {"SoundPlayOneOf=gg\nSoundCue=1\n", false, "gg", {0, 1}},
+        {"SoundPlayOneOf=nothing\nSoundCue=1\n", false, "nothing", {0, 1}},
+        {"SoundPlay=grp1\nSoundCue=1\n", true, nullptr, {0, 1}},
+        {"SoundPlay=gpr1\nSoundCue=1\n", false, "gpr1", {0, 1}},
+        {"SoundPlay=gpr2\nSoundCueState=7\n", false, "gpr2", {0, 7}},
+        {"SoundPlay=gpr3\n", false, "gpr3", {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -981,6 +988,8 @@ TEST_F(AnimationScriptAudio, SoundPlayOneOfEndsIntoTheScript) {
             EXPECT_TRUE(FramesUntil([] { return Channel::AllStopped(); }));
         RunTo(last + 50);
         EXPECT_EQ(s->States(), c.states);
+        if (c.missing != nullptr)
+            EXPECT_NE(DebugLog().find("Sound not found - " + std::string(c.missing) + "\n"), std::string::npos);
         delete s;
     }
 }
