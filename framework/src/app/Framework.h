@@ -192,8 +192,8 @@ public:
     void OnJoystickButtonUp(unsigned char a, unsigned char b) override;
     void OnJoystickTrigger(unsigned char a, unsigned char b, short c, short d) override;
     // Losing input focus stops every screen's clock and pauses the audio; regaining it
-    // restarts the clocks (unless holdGameTime) and the audio. Minimising stops the clocks,
-    // restoring restarts them.
+    // restarts the clocks (unless holdGameTime) and the audio, but for what the game's
+    // pause holds (see AudioFocus). Minimising stops the clocks, restoring restarts them.
     void OnInputFocus() override;
     void OnInputBlur() override;
     void OnMouseFocus() override;

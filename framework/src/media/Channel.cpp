@@ -76,7 +76,7 @@ void StaticGuarded(const char* warning, Call call) {
 }
 
 // The refused sounds' cues being delivered (a cue may detach a listener still waiting).
-std::vector<Channel*>* g_dueCues = nullptr;
+std::vector<std::unique_ptr<Channel>>* g_dueCues = nullptr;
 
 }  // namespace
 
@@ -324,7 +324,7 @@ Channel* Channel::GetChannel(int n) {
 
 void Channel::CheckSoundEndCues() {
     // The refused sounds' cues first: they are older than any end found now.
-    DeliverRefusedCues();
+    if (!DeliverRefusedCues()) return;
     if (!_channelList) return;
     // Every frame asks; the walk, and the watches it keeps, only when a cue is due.
     const std::vector<Channel*>& list = *_channelList;
@@ -389,11 +389,12 @@ void Channel::DetachCueListener(CueListener* l) {
         }
     }
     if (_nullChannel && (!l || _nullChannel->_cue.Is(l))) _nullChannel->_cue.reset();
-    for (std::vector<Channel*>* cues : {_refusedCues, g_dueCues}) {
-        if (cues == nullptr) continue;
-        for (Channel* c : *cues)
-            if (c != nullptr && (!l || c->_cue.Is(l))) c->_cue.reset();
-    }
+    if (_refusedCues)
+        for (Channel* c : *_refusedCues)
+            if (!l || c->_cue.Is(l)) c->_cue.reset();
+    if (g_dueCues)
+        for (const std::unique_ptr<Channel>& c : *g_dueCues)
+            if (!l || c->_cue.Is(l)) c->_cue.reset();
 }
 
 void Channel::DeleteGlobals() {
@@ -442,21 +443,23 @@ void Channel::Refuse(CueListener* l, const std::string& name, int endState, int 
     _refusedCues->push_back(c);
 }
 
-void Channel::DeliverRefusedCues() {
+bool Channel::DeliverRefusedCues() {
     // A nested check (a cue that renders) leaves them to the walk in progress.
-    if (_refusedCues == nullptr || _refusedCues->empty() || g_dueCues != nullptr) return;
+    if (_refusedCues == nullptr || _refusedCues->empty() || g_dueCues != nullptr) return true;
     // Sounds refused from these cues wait for the next check: a listener that plays an
     // unknown sound from its own cue goes round once a frame, not for ever here.
-    std::vector<Channel*> due;
-    due.swap(*_refusedCues);
+    std::vector<std::unique_ptr<Channel>> due;
+    for (Channel* c : *_refusedCues) due.emplace_back(c);
+    _refusedCues->clear();
     g_dueCues = &due;
-    for (Channel*& c : due) {
-        // Nothing but this loop holds the carrier, and DeliverCue stops at its assertion
-        // when a listener deletes the application.
-        const std::unique_ptr<Channel> carrier(std::exchange(c, nullptr));
-        (void)carrier->DeliverCue();
+    bool kept = true;
+    for (const std::unique_ptr<Channel>& carrier : due) {
+        // Only this walk holds the carriers: each outlives its cue.
+        kept = carrier->DeliverCue();
+        if (!kept) break;
     }
     g_dueCues = nullptr;
+    return kept;
 }
 
 void Channel::HoldPlaying() {

@@ -98,7 +98,8 @@ private:
     // A sound that was not started: its cue is delivered at the next check all the same,
     // by an object of its own, so that whatever waits on the sound goes on.
     static void Refuse(CueListener* l, const std::string& name, int endState, int endDelay);
-    static void DeliverRefusedCues();
+    // Hands them out, those refused before the call; false only if a carrier went.
+    [[nodiscard]] static bool DeliverRefusedCues();
     // The game's pause holds what plays (each channel playing, and not paused by its own
     // Pause, is marked and paused); Release forgets the marks.
     static void HoldPlaying();

@@ -212,7 +212,9 @@ TEST_F(FrameworkPause, TheGamesPauseHoldsItsAudioThroughAFocusRoundTrip) {
                 EXPECT_EQ(Mix_Paused(channel), s.humPaused ? 1 : 0);
                 EXPECT_TRUE(Music::IsPlaying());
                 EXPECT_EQ(Music::IsPaused(), s.musicPaused);
-                if (menuChannel >= 0) EXPECT_EQ(Mix_Paused(menuChannel), s.menuPaused ? 1 : 0);
+                if (menuChannel >= 0) {
+                    EXPECT_EQ(Mix_Paused(menuChannel), s.menuPaused ? 1 : 0);
+                }
             }
             Channel::StopChannel(menuChannel);
             menuChannel = -1;

@@ -988,8 +988,9 @@ TEST_F(AnimationScriptAudio, SoundPlayOneOfEndsIntoTheScript) {
             EXPECT_TRUE(FramesUntil([] { return Channel::AllStopped(); }));
         RunTo(last + 50);
         EXPECT_EQ(s->States(), c.states);
-        if (c.missing != nullptr)
+        if (c.missing != nullptr) {
             EXPECT_NE(DebugLog().find("Sound not found - " + std::string(c.missing) + "\n"), std::string::npos);
+        }
         delete s;
     }
 }
