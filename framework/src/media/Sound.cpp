@@ -4,6 +4,7 @@
 #include <atomic>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -188,16 +189,15 @@ int Sound::StartSound(Sound* s, const std::string& name, bool fade, int fadeMs, 
     // A sound that did not load is still handed to the channel, which the mixer refuses:
     // the listener gets its end cue as for any sound, so whatever waits on it goes on.
     // The caller is told it did not play.
-    {
-        // Started and paused at once while the game is in the background: not a sample
-        // of it is heard before the focus comes back.
-        Audio::Lock lock;
-        if (fade)
-            c->FadeIn(s, fadeMs, loops, -1, listener, cueName, endState, endDelay);
-        else
-            c->Play(s, loops, -1, listener, cueName, endState, endDelay);
-        if (backgrounded) Mix_Pause(c->GetChannelNum());
-    }
+    // While the game is in the background the sound starts and is paused under the
+    // mixer's lock: not a sample of it is heard before the focus comes back.
+    std::optional<Audio::Lock> held;
+    if (backgrounded) held.emplace();
+    if (fade)
+        c->FadeIn(s, fadeMs, loops, -1, listener, cueName, endState, endDelay);
+    else
+        c->Play(s, loops, -1, listener, cueName, endState, endDelay);
+    if (held) Mix_Pause(c->GetChannelNum());
     return s->IsValid() ? c->GetChannelNum() : -1;
 }
 
