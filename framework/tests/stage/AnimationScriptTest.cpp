@@ -386,26 +386,33 @@ TEST_F(AnimationScript, DefinesAreReassignedInMemoryOnly) {
 
 TEST_F(AnimationScript, SoundsEndIntoTheirCueState) {
     Debug::UseDebugVar(true);
+    // Without an audio device no sound plays: each end cue comes the frame its play was
+    // refused, as for a sound that ended at once.
     ScriptSprite* s = Start(Pic() + "Trace=1\nName=Snd\n[State0]\nSoundPlay=click\nSoundCueState=7\nSoundLoops=2\n"
                                     "[State7]\nSoundPlay=click\nSoundCue=1\nAlpha=7\n[State8]\nAlpha=8\n");
-    RunTo(50);
+    clock->now = last = 10;
+    mgr->DoIt();  // state 0 plays, and its cue waits for the render
     EXPECT_EQ(s->States(), std::vector<int>{0});
-    // Without an audio device the mixer never reports the end: it is delivered by hand.
-    s->Cue(nullptr, 11, std::string("click"));
-    RunTo(100);
-    EXPECT_EQ(s->States(), (std::vector<int>{0, 7}));
-    EXPECT_EQ(s->GetAlpha(), 7);
+    mgr->Render();
+    RunTo(50);
+    EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8}));
+    EXPECT_EQ(s->GetAlpha(), 8);
     EXPECT_EQ(DebugLog().find("NOTICE: A SoundCue was ignored"), std::string::npos) << "no cue state was pending";
-    s->Cue(nullptr, 11, std::string("click"));
-    RunTo(150);
-    EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8}));
     s->Cue(nullptr, 3, std::string("x"));  // only sound ends act
-    RunTo(200);
+    RunTo(100);
     EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8}));
+    s->Cue(nullptr, 11, std::string("click"));  // a sound's end moves it on
+    RunTo(150);
+    EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8, 9}));
 
-    // A SoundCue while a cue state is pending is ignored with a notice.
+    // A SoundCue while a cue state is pending (its sound's end detached here, as a sound
+    // still playing) is ignored with a notice.
     ScriptSprite* t = Start(Pic() + "Trace=1\nName=Snd2\n[State0]\nSoundPlay=click\nSoundCueState=7\n"
                                     "ChangeNextState=10\n[State1]\nSoundPlay=click\nSoundCue=1\n");
+    clock->now = last = 160;
+    mgr->DoIt();
+    Channel::DetachCueListener(t);
+    mgr->Render();
     RunTo(300);
     EXPECT_EQ(t->States(), (std::vector<int>{0, 1}));
     EXPECT_NE(DebugLog().find("ANIMATION TRACE: Name:Snd2, Number:      0, NOTICE: A SoundCue was ignored because "
