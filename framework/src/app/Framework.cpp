@@ -189,6 +189,10 @@ Framework::~Framework() {
     delete gameConfig;
     gameConfig = nullptr;
     EndWebUpdater();
+    // The holds of this application's focus and pause go with it: the next one (a test's)
+    // starts with its audio free.
+    Sound::HoldForGame(false);
+    Sound::Resume();
     Channel::Allocate(0);
     Audio::Close();
     CursorSpriteDelete(cursor);
@@ -838,12 +842,20 @@ void Framework::SecondaryAnimsRepaintAll() {
 }
 
 void Framework::AudioFocus(bool gained) {
+    Sound::HoldForGame(_gameHoldsAudio);
     if (gained) {
-        if (Music::IsPaused()) Music::Resume();
+        // Away, the focus's return brings the audio back; the game's own pause keeps the
+        // music it paused (the music of its pause menu comes back).
+        if (!inputFocus) return;
+        if (Music::IsPaused() && (!_gameHoldsAudio || _musicPausedByFocus)) Music::Resume();
+        _musicPausedByFocus = false;
         Sound::Resume();
     } else {
+        if (!inputFocus && Music::IsPlaying() && !Music::IsPaused()) _musicPausedByFocus = true;
         if (Music::IsPlaying()) Music::Pause();
-        Sound::Pause();
+        // The game's pause has paused what played; its pause menu's sounds still play (and
+        // are not refused).
+        if (!inputFocus || !_gameHoldsAudio) Sound::Pause();
     }
 }
 
@@ -853,7 +865,11 @@ void Framework::PauseGame(bool pauseAudio, bool byPauseButton) {
             [&](AnimationManager* m) { return CallOut([&] { m->PauseMode(true, byPauseButton); }, this); }))
         return;
     if (primaryManager != nullptr && !CallOut([&] { primaryManager->PauseMode(true, byPauseButton); }, this)) return;
-    if (pauseAudio) AudioFocus(false);
+    if (!pauseAudio) return;
+    // From now on the game's pause holds the music: the focus's return leaves it paused.
+    if (!_gameHoldsAudio) _musicPausedByFocus = false;
+    _gameHoldsAudio = true;
+    AudioFocus(false);
 }
 
 void Framework::UnPauseGame(bool resumeAudio) {
@@ -861,7 +877,9 @@ void Framework::UnPauseGame(bool resumeAudio) {
             [&](AnimationManager* m) { return CallOut([&] { m->PauseMode(false, false); }, this); }))
         return;
     if (primaryManager != nullptr && !CallOut([&] { primaryManager->PauseMode(false, false); }, this)) return;
-    if (resumeAudio) AudioFocus(true);
+    if (!resumeAudio) return;
+    _gameHoldsAudio = false;
+    AudioFocus(true);
 }
 
 // Hiding: this platform has no application object to hide, so the window is iconified,

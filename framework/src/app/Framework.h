@@ -192,8 +192,8 @@ public:
     void OnJoystickButtonUp(unsigned char a, unsigned char b) override;
     void OnJoystickTrigger(unsigned char a, unsigned char b, short c, short d) override;
     // Losing input focus stops every screen's clock and pauses the audio; regaining it
-    // restarts the clocks (unless holdGameTime) and the audio. Minimising stops the clocks,
-    // restoring restarts them.
+    // restarts the clocks (unless holdGameTime) and the audio, but for what the game's
+    // pause holds (see AudioFocus). Minimising stops the clocks, restoring restarts them.
     void OnInputFocus() override;
     void OnInputBlur() override;
     void OnMouseFocus() override;
@@ -202,9 +202,15 @@ public:
     void OnRestore() override;
     void ResetScreenMode() override;
     void OnExpose() override;
-    // Music and sounds resume (true) or pause (false) with the application's focus.
+    // Music and sounds pause (false) or resume (true) with the application's focus and the
+    // game's pause. Audio plays again only once neither holds it: while the focus is away
+    // nothing resumes; while the game's pause holds the audio, the focus brings back only
+    // what played after the pause began (its pause menu). Sounds paused through their own
+    // Channel::Pause stay paused.
     virtual void AudioFocus(bool gained);
-    // Every screen in or out of pause mode, the audio with it when asked.
+    // Every screen in or out of pause mode, the audio with it when asked: a pause with its
+    // audio holds what plays until an UnPauseGame(true), while new sounds (the pause
+    // menu's) play.
     virtual void PauseGame(bool pauseAudio, bool byPauseButton);
     virtual void UnPauseGame(bool resumeAudio);
     // Puts the pointer at (x, y) and tells every screen.
@@ -367,6 +373,13 @@ private:
     // deletes the updater; one still running after that is left to run on, undeleted,
     // because deleting it would wait for it without end.
     void EndWebUpdater();
+
+    // The game's pause holds the audio (PauseGame with its audio, until UnPauseGame with
+    // it): the focus coming back resumes only what played after the pause began.
+    bool _gameHoldsAudio = false;
+    // The music was playing when the focus went: it comes back with the focus, also while
+    // the game's pause holds the music it paused itself.
+    bool _musicPausedByFocus = false;
 
     // Sets cursor and script to null when their objects die. Declared last, so that it
     // lets go of them first.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <utility>
 
 #include "SDL_mixer.h"
 #include "app/Framework.h"
@@ -13,6 +15,8 @@
 std::vector<Channel*>* Channel::_channelList = nullptr;
 Channel* Channel::_nullChannel = nullptr;
 Lifeline* Channel::_listLife = nullptr;
+std::vector<Channel*>* Channel::_refusedCues = nullptr;
+std::atomic<int> Channel::_systemVolume{MIX_MAX_VOLUME};
 
 namespace {
 
@@ -70,6 +74,9 @@ void StaticGuarded(const char* warning, Call call) {
         StaticWarning(warning);
     }
 }
+
+// The refused sounds' cues being delivered (a cue may detach a listener still waiting).
+std::vector<std::unique_ptr<Channel>>* g_dueCues = nullptr;
 
 }  // namespace
 
@@ -141,13 +148,20 @@ bool Channel::Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueLi
         Audio::Lock lock;
         _paused.store(false, std::memory_order_relaxed);
         _playing.store(false, std::memory_order_relaxed);
+        _heldByGame = false;
         HookFinished();
+        // Every sound plays at the player's volume, also on a channel the list grew by (the
+        // mixer starts those at full volume) and under a fade, which ends at the volume the
+        // channel had when it began. The null channel is any channel: all are at it already.
+        if (_channelNum >= 0) Mix_Volume(_channelNum, SystemVolume());
         Mix_Chunk* chunk = s ? s->GetChunk() : nullptr;
         if (fade)
             started = Mix_FadeInChannelTimed(_channelNum, chunk, loops, FadeLength(fadeMs), ticks) != -1;
         else
             started = Mix_PlayChannelTimed(_channelNum, chunk, loops, ticks) != -1;
         if (started) _playing.store(true, std::memory_order_relaxed);
+        // The mixer drops a channel's effects when its sound ends.
+        if (started && fade && _channelNum >= 0) Mix_RegisterEffect(_channelNum, KeepVolumeAfterFade, nullptr, nullptr);
         return true;
     });
     if (!ran) return false;
@@ -170,6 +184,7 @@ bool Channel::Pause() {
 
 bool Channel::Resume() {
     _paused.store(false, std::memory_order_relaxed);
+    _heldByGame = false;
     return Guarded(*this, " WARNING: Exception in Resume.", [&] {
         Mix_Resume(_channelNum);
         return true;
@@ -183,6 +198,7 @@ bool Channel::Stop() {
     });
     if (!halted) return false;
     _cue.reset();
+    _heldByGame = false;
     _paused.store(false, std::memory_order_relaxed);
     _playing.store(false, std::memory_order_relaxed);
     return true;
@@ -263,6 +279,8 @@ bool Channel::Allocate(int count) {
     }
     while ((int)list.size() < target) {
         auto* c = new Channel((int)list.size());
+        // The mixer starts a new channel at full volume, whatever the player chose.
+        Mix_Volume(c->_channelNum, SystemVolume());
         // A push may move the storage the callback indexes.
         Audio::Lock lock;
         list.push_back(c);
@@ -305,6 +323,8 @@ Channel* Channel::GetChannel(int n) {
 }
 
 void Channel::CheckSoundEndCues() {
+    // The refused sounds' cues first: they are older than any end found now.
+    if (!DeliverRefusedCues()) return;
     if (!_channelList) return;
     // Every frame asks; the walk, and the watches it keeps, only when a cue is due.
     const std::vector<Channel*>& list = *_channelList;
@@ -369,6 +389,12 @@ void Channel::DetachCueListener(CueListener* l) {
         }
     }
     if (_nullChannel && (!l || _nullChannel->_cue.Is(l))) _nullChannel->_cue.reset();
+    if (_refusedCues)
+        for (Channel* c : *_refusedCues)
+            if (!l || c->_cue.Is(l)) c->_cue.reset();
+    if (g_dueCues)
+        for (const std::unique_ptr<Channel>& c : *g_dueCues)
+            if (!l || c->_cue.Is(l)) c->_cue.reset();
 }
 
 void Channel::DeleteGlobals() {
@@ -385,9 +411,85 @@ void Channel::DeleteGlobals() {
         _listLife = nullptr;
     }
     delete life;
+    if (std::vector<Channel*>* refused = std::exchange(_refusedCues, nullptr)) {
+        for (Channel* c : *refused) delete c;
+        delete refused;
+    }
     if (list) {
         for (Channel* c : *list) delete c;
         delete list;
     }
     delete null;
+}
+
+void Channel::SetSystemVolume(int volume) { _systemVolume.store(volume, std::memory_order_relaxed); }
+
+int Channel::SystemVolume() { return _systemVolume.load(std::memory_order_relaxed); }
+
+void Channel::KeepVolumeAfterFade(int channel, void*, int, void*) {
+    // On the audio thread, in the same mixing pass in which the mixer ended the fade.
+    const int volume = SystemVolume();
+    if (Mix_FadingChannel(channel) == MIX_NO_FADING && Mix_Volume(channel, -1) != volume) Mix_Volume(channel, volume);
+}
+
+void Channel::Refuse(CueListener* l, const std::string& name, int endState, int endDelay) {
+    if (l == nullptr) return;
+    auto* c = new Channel(-1);
+    c->_cue = l;
+    c->_soundName = name;
+    c->_endState = endState;
+    c->_endDelay = endDelay;
+    if (_refusedCues == nullptr) _refusedCues = new std::vector<Channel*>();
+    _refusedCues->push_back(c);
+}
+
+bool Channel::DeliverRefusedCues() {
+    // A nested check (a cue that renders) leaves them to the walk in progress.
+    if (_refusedCues == nullptr || _refusedCues->empty() || g_dueCues != nullptr) return true;
+    // Sounds refused from these cues wait for the next check: a listener that plays an
+    // unknown sound from its own cue goes round once a frame, not for ever here.
+    std::vector<std::unique_ptr<Channel>> due;
+    for (Channel* c : *_refusedCues) due.emplace_back(c);
+    _refusedCues->clear();
+    g_dueCues = &due;
+    bool kept = true;
+    for (const std::unique_ptr<Channel>& carrier : due) {
+        // Only this walk holds the carriers: each outlives its cue.
+        kept = carrier->DeliverCue();
+        if (!kept) break;
+    }
+    g_dueCues = nullptr;
+    return kept;
+}
+
+void Channel::HoldPlaying() {
+    if (!_channelList) return;
+    for (Channel* c : *_channelList) {
+        if (!c->_playing.load(std::memory_order_relaxed) || c->_paused.load(std::memory_order_relaxed) ||
+            c->_heldByGame)
+            continue;
+        c->_heldByGame = true;
+        Guarded(*c, " WARNING: Exception in Pause.", [&] {
+            Mix_Pause(c->_channelNum);
+            return true;
+        });
+    }
+}
+
+void Channel::ReleaseHeld() {
+    if (!_channelList) return;
+    for (Channel* c : *_channelList) c->_heldByGame = false;
+}
+
+void Channel::ResumeUnheld() {
+    // A closed mixer has no channels to resume.
+    if (Audio::GetFrequency() == 0) return;
+    StaticGuarded(" WARNING: Exception in ResumeAll.", [] {
+        const int count = Mix_AllocateChannels(-1);
+        for (int i = 0; i < count; ++i) {
+            const Channel* c = i < ChannelCount() ? (*_channelList)[i] : nullptr;
+            if (c != nullptr && (c->_paused.load(std::memory_order_relaxed) || c->_heldByGame)) continue;
+            Mix_Resume(i);
+        }
+    });
 }

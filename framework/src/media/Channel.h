@@ -29,11 +29,13 @@ public:
     explicit Channel(int number);
     ~Channel() override;
 
-    // Records the cue data, then starts the sound's loaded chunk here with
-    // Mix_PlayChannelTimed; true when the mixer started it. A refused sound leaves
-    // the channel idle with its listener, so the cue arrives at the next check.
+    // Records the cue data, sets the channel to the player's sound volume, then starts the
+    // sound's loaded chunk here with Mix_PlayChannelTimed; true when the mixer started it.
+    // A refused sound leaves the channel idle with its listener, so the cue arrives at the
+    // next check.
     bool Play(Sound* s, int loops, int ticks, CueListener* l, const std::string& name, int endState, int endDelay);
-    // The same with Mix_FadeInChannelTimed. A fade of 0 ms or less lasts 1 ms.
+    // The same with Mix_FadeInChannelTimed. A fade of 0 ms or less lasts 1 ms. The fade
+    // ends at the player's sound volume of that moment, not the one it started from.
     bool FadeIn(Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name, int endState,
                 int endDelay);
     bool Pause();
@@ -62,13 +64,15 @@ public:
     const Lifeline& Life() const { return _life; }
 
     // Sets the number of channels (asking the mixer for count > 0); true when the mixer
-    // granted exactly count. Allocate(0) deletes every channel object.
+    // granted exactly count. Allocate(0) deletes every channel object. New channels start
+    // at the player's sound volume.
     static bool Allocate(int count);
     static int ChannelCount();
     // Channel n; for -1 the first free channel (delivering its pending cue first),
     // growing the list by one up to 50; the null channel otherwise.
     [[nodiscard]] static Channel* GetChannel(int n);
-    // Delivers every pending end-of-sound cue, once each.
+    // Delivers every pending end-of-sound cue, once each, and the cues of sounds refused
+    // since the last check.
     static void CheckSoundEndCues();
     // No channel object is playing or paused.
     static bool AllStopped();
@@ -80,7 +84,8 @@ public:
     static void StopAll();
     static void PauseAll();
     static void ResumeAll();
-    // Removes l from every channel so it receives no cue; null removes every listener.
+    // Removes l from every channel (and from the refused sounds' cues) so it receives no
+    // cue; null removes every listener.
     static void DetachCueListener(CueListener* l);
     // Deletes the list and the null channel; a later use starts afresh.
     static void DeleteGlobals();
@@ -89,6 +94,29 @@ public:
 
 private:
     friend void channel_complete_callback(int channel);
+    // The sounds keep the channels at the player's volume, refuse sounds out loud and hold
+    // the channels while the game is away or paused.
+    friend class Sound;
+
+    // The player's sound volume, which every channel plays at.
+    static void SetSystemVolume(int volume);
+    static int SystemVolume();
+    // A sound that was not started: its cue is delivered at the next check all the same,
+    // by an object of its own, so that whatever waits on the sound goes on.
+    static void Refuse(CueListener* l, const std::string& name, int endState, int endDelay);
+    // Hands them out, those refused before the call; false only if a carrier went.
+    [[nodiscard]] static bool DeliverRefusedCues();
+    // The game's pause holds what plays (each channel playing, and not paused by its own
+    // Pause, is marked and paused); Release forgets the marks.
+    static void HoldPlaying();
+    static void ReleaseHeld();
+    // Resumes every mixer channel but those paused through their object and those the
+    // game's pause holds.
+    static void ResumeUnheld();
+    // Registered as a mixer effect of a fading-in channel: once the fade is over, the
+    // channel is put at the player's volume of that moment.
+    static void KeepVolumeAfterFade(int channel, void* stream, int length, void* data);
+
     // Play (fade false) and FadeIn: the same steps around a different mixer call.
     bool Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueListener* l, const std::string& name,
                int endState, int endDelay);
@@ -111,6 +139,8 @@ private:
     std::string _soundName;
     int _endState = -1;
     int _endDelay = 1;
+    // Paused by the game's pause (main thread only); a new sound here clears it.
+    bool _heldByGame = false;
 
     Lifeline _life;
 
@@ -118,6 +148,10 @@ private:
     // The life of the list above: a cue may delete the list (DeleteGlobals).
     static Lifeline* _listLife;
     static Channel* _nullChannel;
+    // The refused sounds' cues waiting for the next check, each on an idle object of its
+    // own (number -1, never handed out); null until the first.
+    static std::vector<Channel*>* _refusedCues;
+    static std::atomic<int> _systemVolume;
 };
 
 // Registered with Mix_ChannelFinished; runs on the audio thread (or inside a halt).

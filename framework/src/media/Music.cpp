@@ -25,14 +25,14 @@ Result WhileMusicOn(Result off, Call call) {
     }
 }
 
-// Music started while new sounds are refused (the application is in the background)
-// waits paused.
-bool PausedInBackground(bool started) {
-    if (Sound::PreventNewSoundsFromPlaying()) Music::Pause();
+}  // namespace
+
+// Music started while the application is in the background (between Sound::Pause and
+// Sound::Resume) waits paused: the focus coming back resumes it.
+bool Music::PausedInBackground(bool started) {
+    if (Sound::Backgrounded()) Pause();
     return started;
 }
-
-}  // namespace
 
 Music::Music(const char* path) : Debug(std::string("Music") + (path ? path : "")) {
     if (noMusic || !path) return;

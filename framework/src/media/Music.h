@@ -24,8 +24,9 @@ public:
     int GetType();
 
     // Plays m count times (-1 forever). A piece fading out is halted first rather than
-    // waited for. Music started while new sounds are refused (the application is in the
-    // background) waits paused. False when nothing started, m being null included.
+    // waited for. Music started while the application is in the background (between
+    // Sound::Pause and Sound::Resume) waits paused. False when nothing started, m being
+    // null included.
     static bool Play(Music* m, int count);
     // Stops the current music, then fades m in over ms from position seconds.
     static bool FadeIn(Music* m, int ms, int count, double position);
@@ -48,6 +49,8 @@ public:
 private:
     // Remembers m as the piece last started when started; returns started.
     static bool Started(Music* m, bool started);
+    // Pauses music just started while the application is in the background; returns started.
+    static bool PausedInBackground(bool started);
 
     Mix_Music* _music = nullptr;
     static bool noMusic;

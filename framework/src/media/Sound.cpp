@@ -4,6 +4,7 @@
 #include <atomic>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +58,10 @@ Registry& TheRegistry() {
 
 std::atomic<bool> preventNewSoundsFromPlaying{false};
 std::atomic<bool> usePreventNewSoundsFromPlaying{false};
-std::atomic<int> _systemVolume{128};
+// Between Pause and Resume (the application is in the background).
+std::atomic<bool> backgrounded{false};
+// The game's own pause holds the channels that played when it began (main thread).
+bool gameHold = false;
 
 // The group's members present in the first table that has any, in number order.
 // The caller holds the registry lock.
@@ -72,50 +76,6 @@ std::vector<std::string> GroupMembers(const Registry& registry, const std::strin
         if (!members.empty()) break;
     }
     return members;
-}
-
-// How a sound starts. The plain plays by name (Play, PlayOneOf) set the channel to the
-// system volume and give up when only the null channel is left, since a sound there
-// never reports its end; the others (PlayInOrder, FadeIn, a sound's own Play) do neither.
-enum class Start { kPlain, kAnyChannel, kFadeIn };
-
-// The common end of every play: the sound (loaded now if need be) starts on a free
-// channel with the cue data. Returns the channel number; -1 when there is no sound
-// (`name` is logged as not found) or no channel.
-int StartSound(Sound* s, const std::string& name, Start how, int fadeMs, int loops, CueListener* listener,
-               const std::string& cueName, int endState, int endDelay) {
-    if (!s) {
-        Debug().DebugVar2(DEBUG_INFO, "Sound not found - %s", name.c_str());
-        return -1;
-    }
-    if (!s->IsValid()) s->Init();
-    // Finding a free channel may hand a pending end cue to its listener first, and that
-    // listener may delete this sound, or the listener this play is for: a deleted sound
-    // does not play, and a deleted listener is not given the new sound's cue.
-    const WatchedPtr<Sound> sound(s);
-    const WatchedPtr<CueListener> kept(listener);
-    Channel* c = Channel::GetChannel(-1);
-    if (!c || sound.Gone()) return -1;
-    listener = kept.get();
-    if (how == Start::kPlain) {
-        if (c->GetChannelNum() == -1) return -1;
-        Mix_Volume(c->GetChannelNum(), _systemVolume);
-    }
-    // A sound that did not load is still handed to the channel, which the mixer refuses:
-    // the listener gets its end cue as for any sound, so whatever waits on it goes on.
-    // The caller is told it did not play.
-    if (how == Start::kFadeIn)
-        c->FadeIn(s, fadeMs, loops, -1, listener, cueName, endState, endDelay);
-    else
-        c->Play(s, loops, -1, listener, cueName, endState, endDelay);
-    return s->IsValid() ? c->GetChannelNum() : -1;
-}
-
-// A group member's sound; the group's name is the one reported when there is none.
-int StartMember(const std::string& group, const std::string& member, Start how, int loops, CueListener* listener,
-                int endState, int endDelay) {
-    Sound* s = member.empty() ? nullptr : Sound::GetSound(member);
-    return StartSound(s, member.empty() ? group : member, how, 0, loops, listener, group, endState, endDelay);
 }
 
 }  // namespace
@@ -187,8 +147,64 @@ void Sound::SetMyVolume(int volume) { _volume = volume; }
 int Sound::GetVolume() { return _chunk ? Mix_VolumeChunk(_chunk, -1) : _volume; }
 
 int Sound::Play(int loops, CueListener* listener) {
-    if (preventNewSoundsFromPlaying) return -1;
-    return StartSound(this, _fileName, Start::kAnyChannel, 0, loops, listener, _fileName, -1, 1);
+    if (preventNewSoundsFromPlaying) return RefusedInBackground(_fileName, listener, -1, 1);
+    return StartSound(this, _fileName, false, 0, loops, listener, _fileName, -1, 1);
+}
+
+int Sound::Refuse(const std::string& cueName, CueListener* listener, int endState, int endDelay) {
+    Channel::Refuse(listener, cueName, endState, endDelay);
+    return -1;
+}
+
+int Sound::RefusedInBackground(const std::string& name, CueListener* listener, int endState, int endDelay) {
+    Debug().DebugVar2(DEBUG_INFO, "Sound not played - %s: new sounds are refused while the game is in the background",
+                      name.c_str());
+    return Refuse(name, listener, endState, endDelay);
+}
+
+int Sound::StartSound(Sound* s, const std::string& name, bool fade, int fadeMs, int loops, CueListener* listener,
+                      const std::string& cueName, int endState, int endDelay) {
+    if (!s) {
+        Debug().DebugVar2(DEBUG_INFO, "Sound not found - %s", name.c_str());
+        return Refuse(cueName, listener, endState, endDelay);
+    }
+    if (!s->IsValid()) s->Init();
+    // Finding a free channel may hand a pending end cue to its listener first, and that
+    // listener may delete this sound, or the listener this play is for: a deleted sound
+    // does not play, and a deleted listener is not given the new sound's cue.
+    const WatchedPtr<Sound> sound(s);
+    const WatchedPtr<CueListener> kept(listener);
+    Channel* c = Channel::GetChannel(-1);
+    listener = kept.get();
+    if (sound.Gone()) {
+        Debug().DebugVar2(DEBUG_INFO, "Sound not played - %s: deleted as it was about to play", name.c_str());
+        return Refuse(cueName, listener, endState, endDelay);
+    }
+    // All 50 channels busy: the null channel would let the mixer pick a channel it has
+    // not got, and a sound there never reports its end.
+    if (!c || c->GetChannelNum() < 0) {
+        Debug().DebugVar2(DEBUG_INFO, "Sound not played - %s: no free channel", name.c_str());
+        return Refuse(cueName, listener, endState, endDelay);
+    }
+    // A sound that did not load is still handed to the channel, which the mixer refuses:
+    // the listener gets its end cue as for any sound, so whatever waits on it goes on.
+    // The caller is told it did not play.
+    // While the game is in the background the sound starts and is paused under the
+    // mixer's lock: not a sample of it is heard before the focus comes back.
+    std::optional<Audio::Lock> held;
+    if (backgrounded) held.emplace();
+    if (fade)
+        c->FadeIn(s, fadeMs, loops, -1, listener, cueName, endState, endDelay);
+    else
+        c->Play(s, loops, -1, listener, cueName, endState, endDelay);
+    if (held) Mix_Pause(c->GetChannelNum());
+    return s->IsValid() ? c->GetChannelNum() : -1;
+}
+
+int Sound::StartMember(const std::string& group, const std::string& member, int loops, CueListener* listener,
+                       int endState, int endDelay) {
+    Sound* s = member.empty() ? nullptr : GetSound(member);
+    return StartSound(s, member.empty() ? group : member, false, 0, loops, listener, group, endState, endDelay);
 }
 
 void Sound::RegisterSounds(std::map<std::string, Sound*>& table) {
@@ -243,8 +259,8 @@ void Sound::InitGroup(const std::string& group) {
 }
 
 int Sound::Play(const std::string& name, int loops, CueListener* listener, int endState, int endDelay) {
-    if (preventNewSoundsFromPlaying) return -1;
-    return StartSound(GetSound(name), name, Start::kPlain, 0, loops, listener, name, endState, endDelay);
+    if (preventNewSoundsFromPlaying) return RefusedInBackground(name, listener, endState, endDelay);
+    return StartSound(GetSound(name), name, false, 0, loops, listener, name, endState, endDelay);
 }
 
 int Sound::Play(const std::string& name, CueListener* listener, int endState, int endDelay) {
@@ -252,8 +268,8 @@ int Sound::Play(const std::string& name, CueListener* listener, int endState, in
 }
 
 int Sound::FadeIn(const std::string& name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay) {
-    if (preventNewSoundsFromPlaying) return -1;
-    return StartSound(GetSound(name), name, Start::kFadeIn, fadeMs, loops, listener, name, endState, endDelay);
+    if (preventNewSoundsFromPlaying) return RefusedInBackground(name, listener, endState, endDelay);
+    return StartSound(GetSound(name), name, true, fadeMs, loops, listener, name, endState, endDelay);
 }
 
 int Sound::FadeIn(const std::string& name, int fadeMs, CueListener* listener, int endState, int endDelay) {
@@ -262,9 +278,8 @@ int Sound::FadeIn(const std::string& name, int fadeMs, CueListener* listener, in
 
 int Sound::PlayOneOf(const std::string& group, int loops, CueListener* listener, int endState, int endDelay,
                      bool allowRepeat) {
-    if (preventNewSoundsFromPlaying) return -1;
-    return StartMember(group, GetOneOf(group, false, allowRepeat, true), Start::kPlain, loops, listener, endState,
-                       endDelay);
+    if (preventNewSoundsFromPlaying) return RefusedInBackground(group, listener, endState, endDelay);
+    return StartMember(group, GetOneOf(group, false, allowRepeat, true), loops, listener, endState, endDelay);
 }
 
 int Sound::PlayOneOf(const std::string& group, CueListener* listener, int endState, int endDelay, bool allowRepeat) {
@@ -273,9 +288,8 @@ int Sound::PlayOneOf(const std::string& group, CueListener* listener, int endSta
 
 int Sound::PlayInOrder(const std::string& group, int loops, CueListener* listener, int endState, int endDelay,
                        bool restart, bool startAtFirst) {
-    if (preventNewSoundsFromPlaying) return -1;
-    return StartMember(group, GetOneOf(group, true, restart, startAtFirst), Start::kAnyChannel, loops, listener,
-                       endState, endDelay);
+    if (preventNewSoundsFromPlaying) return RefusedInBackground(group, listener, endState, endDelay);
+    return StartMember(group, GetOneOf(group, true, restart, startAtFirst), loops, listener, endState, endDelay);
 }
 
 int Sound::PlayInOrder(const std::string& group, CueListener* listener, int endState, int endDelay, bool restart,
@@ -312,20 +326,34 @@ std::string Sound::GetOneOf(const std::string& group, bool inOrder, bool restart
 }
 
 void Sound::Pause() {
+    backgrounded = true;
     if (usePreventNewSoundsFromPlaying) preventNewSoundsFromPlaying = true;
     Mix_Pause(-1);
 }
 
 void Sound::Resume() {
     preventNewSoundsFromPlaying = false;
-    Mix_Resume(-1);
+    backgrounded = false;
+    // Not a channel the game paused itself, nor what its pause holds.
+    Channel::ResumeUnheld();
+}
+
+bool Sound::Backgrounded() { return backgrounded; }
+
+void Sound::HoldForGame(bool hold) {
+    if (hold == gameHold) return;
+    gameHold = hold;
+    if (hold)
+        Channel::HoldPlaying();
+    else
+        Channel::ReleaseHeld();
 }
 
 void Sound::UsePreventNewSoundsFromPlaying(bool use) { usePreventNewSoundsFromPlaying = use; }
 
 bool Sound::PreventNewSoundsFromPlaying() { return preventNewSoundsFromPlaying; }
 
-void Sound::SetSystemVolume(int volume) { _systemVolume = volume; }
+void Sound::SetSystemVolume(int volume) { Channel::SetSystemVolume(volume); }
 
 int Sound::GetSystemVolume() { return _systemVolume; }
 

@@ -39,9 +39,8 @@ public:
     void SetMyVolume(int volume);
     // The loaded chunk's volume, or the stored one while nothing is loaded.
     int GetVolume();
-    // Plays on a free channel with the file name as cue name; the channel number, or
-    // -1 while new sounds are refused or when the file does not load (its end cue still
-    // comes). The system volume is not applied.
+    // Plays on a free channel, at the system volume, with the file name as cue name; the
+    // channel number, or -1 when it does not play (see the plays by name below).
     int Play(int loops, CueListener* listener);
 
     // The registry.
@@ -56,10 +55,12 @@ public:
     // Loads the members of the group in the first table that has any.
     static void InitGroup(const std::string& group);
 
-    // Playing by name. Each returns the channel number, or -1 when new sounds are
-    // refused, the name (or group) is not registered ("Sound not found - " and the
-    // name is logged) or its file does not load. When no channel is free, Play and PlayOneOf give -1 without
-    // playing, while PlayInOrder and FadeIn play on the null channel (number -1).
+    // Playing by name, at the system volume. Each returns the channel number, or -1 when
+    // the sound does not play: new sounds are refused, the name (or group) is not
+    // registered ("Sound not found - " and the name are logged), no channel is free (all
+    // 50 busy: "Sound not played - <name>: no free channel") or its file does not load.
+    // A sound that does not play still gives its end cue (or end state) to its listener,
+    // at the next check of the cues, so whatever waits on it goes on.
     static int Play(const std::string& name, int loops, CueListener* listener, int endState, int endDelay);
     static int Play(const std::string& name, CueListener* listener, int endState, int endDelay);
     static int FadeIn(const std::string& name, int fadeMs, int loops, CueListener* listener, int endState, int endDelay);
@@ -74,8 +75,9 @@ public:
     // The member to play next (see PlayOneOf / PlayInOrder); "" for an empty group.
     static std::string GetOneOf(const std::string& group, bool inOrder, bool restartOrRepeat, bool startAtFirst);
 
-    // Background: pauses every mixer channel and, when the switch is on, refuses new
-    // sounds until Resume.
+    // Background: pauses every mixer channel until Resume; a sound started meanwhile starts
+    // paused, or, when the switch is on, is refused. Resume restarts every channel but
+    // those paused through their Channel::Pause and those the game's pause holds.
     static void Pause();
     static void Resume();
     static void UsePreventNewSoundsFromPlaying(bool use);
@@ -87,6 +89,24 @@ public:
     static void DeleteGlobals();
 
 private:
+    // The application's game pause and the music's start ask whether the audio is held.
+    friend class Framework;
+    friend class Music;
+    // Between Pause and Resume.
+    static bool Backgrounded();
+    // The game's own pause holds what plays now (true) or lets it go (false); what it
+    // holds resumes at the next Resume. Sounds started meanwhile play (its pause menu).
+    static void HoldForGame(bool hold);
+    // The common end of every play (see the plays by name).
+    static int StartSound(Sound* s, const std::string& name, bool fade, int fadeMs, int loops, CueListener* listener,
+                          const std::string& cueName, int endState, int endDelay);
+    // A group member (the group's name is the one reported when there is none).
+    static int StartMember(const std::string& group, const std::string& member, int loops, CueListener* listener,
+                           int endState, int endDelay);
+    // A sound that does not play: its cue comes at the next check all the same; -1.
+    static int Refuse(const std::string& cueName, CueListener* listener, int endState, int endDelay);
+    static int RefusedInBackground(const std::string& name, CueListener* listener, int endState, int endDelay);
+
     Mix_Chunk* _chunk = nullptr;
     std::string _fileName;
     int _volume = 128;

@@ -131,6 +131,9 @@ OptionsDialog::OptionsDialog(Framework* framework, AppScript* shell, ConfigFileG
 }
 
 OptionsDialog::~OptionsDialog() {
+    // A preview is the dialog's: it does not play on after it.
+    EndSoundPreview();
+    EndMusicPreview();
     if (TornDownByCast()) {
         // The cast deletes every member now, the confirmation among them (perhaps already):
         // it is not touched here.
@@ -220,7 +223,7 @@ void OptionsDialog::SliderStart() {
         if (channel == nullptr || channel->GetChannelNum() < 0) return;
         EndSoundPreview();
         _previewChannel = channel;
-        _previewChannel->Play(sound, 99, -1, nullptr, std::string(), -1, 1);
+        channel->Play(sound, 99, -1, nullptr, std::string(), -1, 1);
     }
 }
 
@@ -234,9 +237,18 @@ void OptionsDialog::SliderStop() {
 }
 
 void OptionsDialog::EndSoundPreview() {
-    if (_previewChannel == nullptr) return;
-    _previewChannel->Stop();
-    _previewChannel = nullptr;
+    Channel* channel = _previewChannel.get();
+    _previewChannel.reset();
+    if (channel != nullptr) channel->Stop();
+}
+
+void OptionsDialog::Animate(unsigned int ms) {
+    const Framework* app = _framework.get();
+    if (app != nullptr && !app->inputFocus) {
+        EndSoundPreview();
+        EndMusicPreview();
+    }
+    CastMemberDialogResizable::Animate(ms);
 }
 
 void OptionsDialog::EndMusicPreview() {

@@ -62,13 +62,16 @@ public:
     void DialogDetached(int dialogId) override;
     // The base build, then the version text of item 20.
     void Init(ConfigFile* layout, const std::string& section) override;
+    // Ends the previews once the focus is away: the release of a slider held as the focus
+    // went never comes here, and the preview would resume with the focus and play on.
+    void Animate(unsigned int ms) override;
 
     // Read by the shell and by tests.
     bool IsChanged() const { return _changed; }
     int GetSavedFullScreen() const { return _savedFullScreen; }
     int GetSavedHighDetail() const { return _savedHighDetail; }
     bool MusicPreviewOn() const { return _musicPreview; }
-    Channel* GetPreviewChannel() { return _previewChannel; }
+    Channel* GetPreviewChannel() { return _previewChannel.get(); }
     CastMemberDialogResizable* GetConfirmation() { return _confirmation.get(); }
 
     // Settings volume (0..127) to slider percentage and back. A percentage gives the volume
@@ -122,7 +125,8 @@ private:
     bool _changed = false;
     ControlLabel _soundsLabel;
     ControlSlider _soundsSlider;
-    Channel* _previewChannel = nullptr;
+    // Watched: the channels go with the mixer at the application's end.
+    WatchedPtr<Channel> _previewChannel;
     int _soundControlsMusic = 0;
     ControlButton _tellAFriendButton;
     ConfigFileTellAFriendDialog* _tellAFriendLayout;

@@ -32,6 +32,9 @@ public:
     virtual void Cue(CastMember* /*member*/, int /*kind*/, std::string /*name*/) {}
     // An animation script reached one of its cue points.
     virtual void CuePoint(CastMember* /*member*/, int /*kind*/, int /*value*/) {}
-    // A sound played with an end state has ended: change to that state after delay.
+    // A sound played with an end state (0 or more) has ended, or did not play: the
+    // listener is asked to change to that state after delay. The library's own listeners
+    // (the shell's AppScript, sprites, dialogs) leave this empty: a game script that plays
+    // sounds with an end state overrides it, typically with ChangeState(state, delay).
     virtual void ChangeStateSound(int /*state*/, int /*delay*/) {}
 };

@@ -164,3 +164,62 @@ TEST_F(FrameworkPause, FocusPausesAndResumesAudio) {
         EXPECT_EQ(Mix_Playing(channel), 1);
     }
 }
+
+// The game's pause with its audio (its pause button, or its own answer to the focus going)
+// holds what played through a focus round trip: the focus's return resumes only the sounds
+// and music of its pause menu, which play also when new sounds are refused in the
+// background. UnPauseGame(true) gives the held audio back.
+TEST_F(FrameworkPause, TheGamesPauseHoldsItsAudioThroughAFocusRoundTrip) {
+    tyvo::test::WriteFile("menu.wav", tyvo::test::MakeWav(22050));
+    Sound menu("menu.wav", false);
+    std::map<std::string, Sound*> menuSounds{{"menu", &menu}};
+    Sound::RegisterSounds(menuSounds);
+    int menuChannel = -1;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool humPaused, musicPaused, menuPaused;
+    };
+    const auto playMenu = [&] {
+        menuChannel = Sound::Play("menu", -1, nullptr, -1, 1);
+        ASSERT_GE(menuChannel, 0) << "the pause menu's sound plays";
+    };
+    const std::vector<Step> byButton{
+        {"pause by the button", [&] { app->PauseGame(true, true); }, true, true, false},
+        {"the pause menu's sound", playMenu, true, true, false},
+        {"blur", [&] { app->OnInputBlur(); }, true, true, true},
+        {"focus", [&] { app->OnInputFocus(); }, true, true, false},
+        {"resume without audio", [&] { app->UnPauseGame(false); }, true, true, false},
+        {"resume with audio", [&] { app->UnPauseGame(true); }, false, false, false},
+    };
+    const std::vector<Step> onBlur{
+        {"blur", [&] { app->OnInputBlur(); }, true, true, true},
+        {"the game pauses itself", [&] { app->PauseGame(true, false); }, true, true, true},
+        {"focus", [&] { app->OnInputFocus(); }, true, true, true},
+        {"blur again", [&] { app->OnInputBlur(); }, true, true, true},
+        {"resume with audio, still away", [&] { app->UnPauseGame(true); }, true, true, true},
+        {"focus", [&] { app->OnInputFocus(); }, false, false, false},
+    };
+    for (bool refuse : {false, true}) {
+        Sound::UsePreventNewSoundsFromPlaying(refuse);
+        for (const auto* steps : {&byButton, &onBlur}) {
+            SCOPED_TRACE(std::string(refuse ? "refusing, " : "") + (steps == &byButton ? "by the button" : "on blur"));
+            if (steps == &onBlur) playMenu();
+            for (const Step& s : *steps) {
+                SCOPED_TRACE(s.what);
+                s.act();
+                EXPECT_EQ(Mix_Playing(channel), 1);
+                EXPECT_EQ(Mix_Paused(channel), s.humPaused ? 1 : 0);
+                EXPECT_TRUE(Music::IsPlaying());
+                EXPECT_EQ(Music::IsPaused(), s.musicPaused);
+                if (menuChannel >= 0) {
+                    EXPECT_EQ(Mix_Paused(menuChannel), s.menuPaused ? 1 : 0);
+                }
+            }
+            Channel::StopChannel(menuChannel);
+            menuChannel = -1;
+        }
+    }
+    Sound::UsePreventNewSoundsFromPlaying(false);
+    Sound::UnRegisterSounds(menuSounds);
+}

@@ -64,6 +64,7 @@ protected:
 
     void TearDown() override
     {
+        Sound::SetSystemVolume(MIX_MAX_VOLUME);
         Channel::Allocate(0);
         Audio::Close();
         Sound::DeleteGlobals();

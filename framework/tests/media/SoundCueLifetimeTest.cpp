@@ -106,9 +106,10 @@ TEST_P(SoundCueLifetime, AListenerMayDeleteAnythingFromItsEndCue) {
         }
         ASSERT_TRUE(WaitFor([&] { return Channel::AllStopped(); }));
         Channel::CheckSoundEndCues();
-        // The next sound's cue reaches its listener, unless that listener or the sound went.
-        const bool nextPlayed = row.victim != Victim::Sound && row.victim != Victim::OtherListener;
-        EXPECT_EQ(otherFired, nextPlayed ? 1 : 0);
+        // The next sound's cue reaches its listener unless that listener went: a sound
+        // deleted on the way does not play, and its cue says so all the same.
+        const bool nextCued = row.victim != Victim::OtherListener;
+        EXPECT_EQ(otherFired, nextCued ? 1 : 0);
     }
 
     Channel::StopAll();

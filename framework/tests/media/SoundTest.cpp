@@ -294,8 +294,8 @@ TEST_F(SoundThreaded, NamedPlaysApplyTheSystemVolumeAndNameTheirCue)
     std::vector<Case> cases{
         {"Play", [&] { return Sound::Play("s", 0, &l, -1, 1); }, 40, {"cue", "s", 11, 0}},
         {"PlayOneOf", [&] { return Sound::PlayOneOf("grp", &l, 4, 9, false); }, 40, {"state", "", 4, 9}},
-        {"PlayInOrder", [&] { return Sound::PlayInOrder("grp", &l, -1, 1, false, true); }, 128, {"cue", "grp", 11, 0}},
-        {"member Play", [&] { return s->Play(0, &l); }, 128, {"cue", s->GetFileName(), 11, 0}},
+        {"PlayInOrder", [&] { return Sound::PlayInOrder("grp", &l, -1, 1, false, true); }, 40, {"cue", "grp", 11, 0}},
+        {"member Play", [&] { return s->Play(0, &l); }, 40, {"cue", s->GetFileName(), 11, 0}},
         {"FadeIn", [&] { return Sound::FadeIn("s", 5, &l, -1, 1); }, -1 /* last: the fade outlives the sound */, {"cue", "s", 11, 0}},
     };
     for (const Case& k : cases) {
@@ -349,12 +349,190 @@ TEST_F(SoundThreaded, AllChannelsBusy)
     EXPECT_EQ(Sound::Play("s", &l, -1, 1), -1);
     EXPECT_EQ(Sound::PlayOneOf("g", &l, -1, 1, true), -1);
     EXPECT_EQ(Channel::ChannelCount(), 50);
-    // In order, the member goes to the null channel (where the mixer finds no room).
+    // None of them plays on the null channel, whose sound would never report its end:
+    // each is refused, named in the log, and its cue comes at the next check.
     EXPECT_EQ(Sound::PlayInOrder("g", &l, -1, 1, false, true), -1);
-    EXPECT_EQ(Sound::FadeIn("s", 5, &l, -1, 1), -1);
+    EXPECT_EQ(Sound::FadeIn("s", 5, &l, 3, 20), -1);
+    EXPECT_EQ(s->Play(0, &l), -1);
     EXPECT_EQ(Mix_Playing(-1), 50);
+    EXPECT_TRUE(l.records.empty()) << "not inside the play";
     Channel::CheckSoundEndCues();
-    EXPECT_TRUE(l.records.empty());
+    EXPECT_EQ(l.records, (std::vector<CueRecord>{{"cue", "s", 11, 0},
+                                                 {"cue", "g", 11, 0},
+                                                 {"cue", "g", 11, 0},
+                                                 {"state", "", 3, 20},
+                                                 {"cue", s->GetFileName(), 11, 0}}));
+    Channel::CheckSoundEndCues();
+    EXPECT_EQ(l.records.size(), 5u) << "once each";
+    const std::string log = DebugLog();
+    for (const std::string& name : {std::string("s"), std::string("g1"), s->GetFileName()})
+        EXPECT_NE(log.find("Sound not played - " + name + ": no free channel\n"), std::string::npos) << name;
+}
+
+// A name nobody registered (a typo) and a sound refused in the background do not play,
+// are named in the log, and still give the cue or end state their listener waits for, at
+// the next check and once.
+TEST_F(SoundThreaded, SoundsThatDoNotPlayStillCue)
+{
+    Sound* s = Make("s.wav", 64);
+    Register({{"s", s}, {"g1", s}});
+    Channel::Allocate(2);
+    RecordingListener l;
+    const std::string background = ": new sounds are refused while the game is in the background\n";
+    struct Case {
+        const char* what;
+        bool inBackground;
+        std::function<int()> play;
+        CueRecord cue;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"unknown Play", false, [&] { return Sound::Play("tpyo", &l, -1, 1); }, {"cue", "tpyo", 11, 0},
+         "Sound not found - tpyo\n"},
+        {"unknown, an end state", false, [&] { return Sound::Play("tpyo2", 0, &l, 5, 300); }, {"state", "", 5, 300},
+         "Sound not found - tpyo2\n"},
+        {"unknown FadeIn", false, [&] { return Sound::FadeIn("tpyo3", 10, &l, -1, 1); }, {"cue", "tpyo3", 11, 0},
+         "Sound not found - tpyo3\n"},
+        {"unknown group", false, [&] { return Sound::PlayOneOf("none", &l, -1, 1, false); }, {"cue", "none", 11, 0},
+         "Sound not found - none\n"},
+        {"unknown group in order", false, [&] { return Sound::PlayInOrder("none2", &l, 2, 1, false, true); },
+         {"state", "", 2, 1}, "Sound not found - none2\n"},
+        {"refused Play", true, [&] { return Sound::Play("s", &l, -1, 1); }, {"cue", "s", 11, 0},
+         "Sound not played - s" + background},
+        {"refused group", true, [&] { return Sound::PlayOneOf("g", &l, 4, 9, false); }, {"state", "", 4, 9},
+         "Sound not played - g" + background},
+        {"refused own Play", true, [&] { return s->Play(0, &l); }, {"cue", s->GetFileName(), 11, 0},
+         "Sound not played - " + s->GetFileName() + background},
+    };
+    Sound::UsePreventNewSoundsFromPlaying(true);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        l.records.clear();
+        if (k.inBackground) Sound::Pause();
+        EXPECT_EQ(k.play(), -1);
+        EXPECT_TRUE(l.records.empty()) << "not inside the play";
+        if (k.inBackground) Sound::Resume();
+        EXPECT_TRUE(Channel::AllStopped());
+        Channel::CheckSoundEndCues();
+        EXPECT_EQ(l.records, std::vector<CueRecord>{k.cue});
+        Channel::CheckSoundEndCues();
+        EXPECT_EQ(l.records.size(), 1u) << "once";
+        EXPECT_NE(DebugLog().find(k.line), std::string::npos) << k.line;
+    }
+    Sound::UsePreventNewSoundsFromPlaying(false);
+
+    // A listener that plays an unknown name from its own cue goes round once a check, and
+    // one detached before the check hears nothing.
+    l.onCue = [&] { (void)Sound::Play("tpyo", &l, -1, 1); };
+    l.records.clear();
+    (void)Sound::Play("tpyo", &l, -1, 1);
+    for (size_t n = 1; n <= 3; ++n) {
+        Channel::CheckSoundEndCues();
+        EXPECT_EQ(l.records.size(), n);
+    }
+    Channel::DetachCueListener(&l);
+    Channel::CheckSoundEndCues();
+    EXPECT_EQ(l.records.size(), 3u);
+}
+
+// Every play (by name, in a group, faded in, a sound's own, a channel's own) is at the
+// player's sound volume, on a channel the list grew by too: the mixer starts a new channel
+// at full volume, so sounds turned off were heard at full volume there.
+TEST_F(SoundThreaded, EveryPlayIsAtTheSoundVolumeAlsoOnAGrownChannel)
+{
+    Sound* loop = Make("loop.wav", 22050);
+    Register({{"loop", loop}, {"grp1", loop}});
+    ASSERT_TRUE(Channel::Allocate(2));
+    // The player turns the sounds off (as Framework::SetVolumeSounds does), then the board
+    // plays more sounds than there are channels.
+    Sound::SetSystemVolume(0);
+    Mix_Volume(-1, 0);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(Sound::Play("loop", -1, nullptr, -1, 1), i);
+    struct Case {
+        const char* what;
+        std::function<int()> play;
+    } cases[] = {
+        {"Play", [&] { return Sound::Play("loop", -1, nullptr, -1, 1); }},
+        {"PlayOneOf", [&] { return Sound::PlayOneOf("grp", -1, nullptr, -1, 1, true); }},
+        {"PlayInOrder", [&] { return Sound::PlayInOrder("grp", -1, nullptr, -1, 1, true, true); }},
+        {"FadeIn", [&] { return Sound::FadeIn("loop", 5, -1, nullptr, -1, 1); }},
+        {"a sound's own Play", [&] { return loop->Play(-1, nullptr); }},
+        {"a channel's own Play", [&] {
+             Channel* c = Channel::GetChannel(-1);
+             c->Play(loop, -1, -1, nullptr, "", -1, 1);
+             return c->GetChannelNum();
+         }},
+    };
+    int grown = 2;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int ch = k.play();
+        EXPECT_EQ(ch, grown++) << "a channel the list grew by";
+        ASSERT_TRUE(WaitFor([&] { return Mix_FadingChannel(ch) == MIX_NO_FADING; }));
+        Audio::Lock lock;  // the mixer ends a fade and sets the volume in one pass
+        EXPECT_EQ(Mix_Playing(ch), 1);
+        EXPECT_EQ(Mix_Volume(ch, -1), 0);
+    }
+}
+
+// A fade-in ends at the sound volume the player set while it ran, not at the one it
+// started from (which the mixer puts back at its end).
+TEST_F(SoundThreaded, AFadeInEndsAtTheSoundVolumeSetWhileItRan)
+{
+    Sound* loop = Make("loop.wav", 22050);
+    Register({{"loop", loop}});
+    ASSERT_TRUE(Channel::Allocate(1));
+    for (int volume : {0, 50, 128}) {
+        SCOPED_TRACE(volume);
+        Sound::SetSystemVolume(90);
+        Mix_Volume(-1, 90);
+        const int ch = Sound::FadeIn("loop", 40, -1, nullptr, -1, 1);
+        ASSERT_EQ(ch, 0);
+        ASSERT_EQ(Mix_FadingChannel(ch), MIX_FADING_IN);
+        Sound::SetSystemVolume(volume);  // the player moves the slider during the fade
+        Mix_Volume(-1, volume);
+        ASSERT_TRUE(WaitFor([&] {
+            Audio::Lock lock;
+            return Mix_FadingChannel(ch) == MIX_NO_FADING;
+        }));
+        {
+            Audio::Lock lock;
+            EXPECT_EQ(Mix_Playing(ch), 1);
+            EXPECT_EQ(Mix_Volume(ch, -1), volume);
+        }
+        Channel::StopChannel(ch);
+    }
+}
+
+// While the game is in the background every channel is paused and a sound or music
+// started then starts paused; the focus's return resumes them all but a channel the game
+// paused itself (Channel::Pause), which stays paused until the game resumes it.
+TEST_F(SoundThreaded, TheBackgroundHoldsEverySoundAndGivesBackAllButTheGamesOwnPause)
+{
+    Sound* loop = Make("loop.wav", 22050);
+    Register({{"loop", loop}});
+    Music music(Wav("tune.wav", 22050).c_str());
+    ASSERT_TRUE(music.IsValid());
+    Channel::Allocate(4);
+    const int own = Sound::Play("loop", -1, nullptr, -1, 1);
+    const int other = Sound::Play("loop", -1, nullptr, -1, 1);
+    ASSERT_TRUE(Channel::GetChannel(own)->Pause());
+    Sound::Pause();
+    const int late = Sound::Play("loop", -1, nullptr, -1, 1);
+    const int faded = Sound::FadeIn("loop", 5, -1, nullptr, -1, 1);
+    ASSERT_TRUE(Music::Play(&music, -1));
+    for (int ch : {own, other, late, faded}) {
+        ASSERT_GE(ch, 0);
+        EXPECT_EQ(Mix_Playing(ch), 1) << ch;
+        EXPECT_EQ(Mix_Paused(ch), 1) << ch << ": nothing plays in the background";
+    }
+    EXPECT_TRUE(Music::IsPaused());
+    Sound::Resume();
+    EXPECT_EQ(Mix_Paused(own), 1) << "the game's own pause stands";
+    for (int ch : {other, late, faded}) EXPECT_EQ(Mix_Paused(ch), 0) << ch;
+    Channel::GetChannel(own)->Resume();
+    EXPECT_EQ(Mix_Paused(own), 0);
+    Music::Stop();
 }
 
 TEST_F(SoundThreaded, DeletingAPlayingSoundFreesItsChannel)

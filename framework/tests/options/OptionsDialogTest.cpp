@@ -6,6 +6,7 @@
 #include "foundation/Debug.h"
 #include "media/AudioTestSupport.h"
 #include "media/Channel.h"
+#include "media/Music.h"
 #include "media/Sound.h"
 #include "options/ConfigFileHighDetailDialog.h"
 #include "options/HighDetailDialog.h"
@@ -339,6 +340,56 @@ TEST_F(OptionsTest, TheSoundOracleFindsAPreviewThatOutlivesItsDialog) {
         Frames(2);
         app->checkFrames = true;
     }
+}
+
+// A preview is the dialog's: it ends when the dialog goes (the shell replaces it), and
+// when the focus goes with the slider held, whose release never comes back to the dialog;
+// it does not resume with the focus.
+TEST_F(OptionsTest, PreviewsEndWithTheDialogAndWithTheFocus) {
+    tyvo::test::WriteFile("click.wav", tyvo::test::MakeWav(22050));
+    tyvo::test::WriteFile("tune.wav", tyvo::test::MakeWav(22050));
+    Start();
+    shell->_menuSound = Sound::LoadSound("click.wav", false);
+    shell->_menuMusic = Music::LoadMusic("tune.wav");
+    ASSERT_TRUE(shell->_menuMusic->IsValid());
+    const struct {
+        const char* what;
+        int slider;
+        bool replace;  // the dialog goes, else the focus goes and comes back
+    } cases[] = {{"sound, dialog replaced", 50, true},
+                 {"music, dialog replaced", 51, true},
+                 {"sound, focus", 50, false},
+                 {"music, focus", 51, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Music::Stop();
+        OptionsDialog* d = Open();
+        ASSERT_NE(d, nullptr);
+        DialogItem* slider = d->GetItemByID(c.slider);
+        ASSERT_NE(slider, nullptr);
+        Press(slider->GetScreenX() + 30, slider->GetScreenY() + 5);
+        const int channel = d->GetPreviewChannel() ? d->GetPreviewChannel()->GetChannelNum() : -1;
+        if (c.slider == 50) {
+            ASSERT_GE(channel, 0);
+            ASSERT_EQ(Mix_Playing(channel), 1);
+        } else {
+            ASSERT_TRUE(d->MusicPreviewOn());
+        }
+        if (c.replace) {
+            ASSERT_NE(Open(), d);
+        } else {
+            app->OnInputBlur();
+            Frames(1);
+            app->OnInputFocus();
+            Frames(1);
+        }
+        if (c.slider == 50) {
+            EXPECT_EQ(Mix_Playing(channel), 0) << "the preview sound stopped";
+        } else {
+            EXPECT_TRUE(!Music::IsPlaying() || Music::IsFadingOut()) << "the preview music fades out";
+        }
+    }
+    Music::Stop();
 }
 
 TEST_F(OptionsTest, MusicPreviewNeedsTheMenuMusic) {

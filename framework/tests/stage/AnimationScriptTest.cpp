@@ -386,26 +386,33 @@ TEST_F(AnimationScript, DefinesAreReassignedInMemoryOnly) {
 
 TEST_F(AnimationScript, SoundsEndIntoTheirCueState) {
     Debug::UseDebugVar(true);
+    // Without an audio device no sound plays: each end cue comes the frame its play was
+    // refused, as for a sound that ended at once.
     ScriptSprite* s = Start(Pic() + "Trace=1\nName=Snd\n[State0]\nSoundPlay=click\nSoundCueState=7\nSoundLoops=2\n"
                                     "[State7]\nSoundPlay=click\nSoundCue=1\nAlpha=7\n[State8]\nAlpha=8\n");
-    RunTo(50);
+    clock->now = last = 10;
+    mgr->DoIt();  // state 0 plays, and its cue waits for the render
     EXPECT_EQ(s->States(), std::vector<int>{0});
-    // Without an audio device the mixer never reports the end: it is delivered by hand.
-    s->Cue(nullptr, 11, std::string("click"));
-    RunTo(100);
-    EXPECT_EQ(s->States(), (std::vector<int>{0, 7}));
-    EXPECT_EQ(s->GetAlpha(), 7);
+    mgr->Render();
+    RunTo(50);
+    EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8}));
+    EXPECT_EQ(s->GetAlpha(), 8);
     EXPECT_EQ(DebugLog().find("NOTICE: A SoundCue was ignored"), std::string::npos) << "no cue state was pending";
-    s->Cue(nullptr, 11, std::string("click"));
-    RunTo(150);
-    EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8}));
     s->Cue(nullptr, 3, std::string("x"));  // only sound ends act
-    RunTo(200);
+    RunTo(100);
     EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8}));
+    s->Cue(nullptr, 11, std::string("click"));  // a sound's end moves it on
+    RunTo(150);
+    EXPECT_EQ(s->States(), (std::vector<int>{0, 7, 8, 9}));
 
-    // A SoundCue while a cue state is pending is ignored with a notice.
+    // A SoundCue while a cue state is pending (its sound's end detached here, as a sound
+    // still playing) is ignored with a notice.
     ScriptSprite* t = Start(Pic() + "Trace=1\nName=Snd2\n[State0]\nSoundPlay=click\nSoundCueState=7\n"
                                     "ChangeNextState=10\n[State1]\nSoundPlay=click\nSoundCue=1\n");
+    clock->now = last = 160;
+    mgr->DoIt();
+    Channel::DetachCueListener(t);
+    mgr->Render();
     RunTo(300);
     EXPECT_EQ(t->States(), (std::vector<int>{0, 1}));
     EXPECT_NE(DebugLog().find("ANIMATION TRACE: Name:Snd2, Number:      0, NOTICE: A SoundCue was ignored because "
@@ -953,22 +960,29 @@ TEST_F(AnimationScriptAudio, SoundPlayOneOfPlaysAGroupMemberWithoutRepeating) {
 }
 
 // The end of a group member's sound moves the script on when asked: to the next state with
-// SoundCue, to SoundCueState otherwise; without either, or when nothing could play, the
-// script waits.
+// SoundCue, to SoundCueState otherwise; without either the script waits. A sound that could
+// not play (a name nobody registered, a typo) moves it on all the same, the next frame,
+// and the log names it: the script never stands in its state for good.
 TEST_F(AnimationScriptAudio, SoundPlayOneOfEndsIntoTheScript) {
     Register("grp1", 2205);
     Register("grp2", 2205);
     struct Case {
         const char* state;
         bool plays;
+        const char* missing;  // the name the log says was not found, or null
         std::vector<int> states;
     } cases[] = {
-        {"SoundPlayOneOf=grp\nSoundCue=1\n", true, {0, 1}},
-        {"SoundPlayOneOf=grp\nSoundCueState=7\nSoundCue=1\n", true, {0, 7}},
-        {"SoundPlayOneOf=grp\nSoundLoops=3\nSoundCueState=7\n", true, {0, 7}},
-        {"SoundPlayOneOf=grp\n", true, {0}},
-        {"SoundPlayOneOf=g\nSoundCue=1\n", false, {0}},
-        {"SoundPlayOneOf=nothing\nSoundCue=1\n", false, {0}},
+        {"SoundPlayOneOf=grp\nSoundCue=1\n", true, nullptr, {0, 1}},
+        {"SoundPlayOneOf=grp\nSoundCueState=7\nSoundCue=1\n", true, nullptr, {0, 7}},
+        {"SoundPlayOneOf=grp\nSoundLoops=3\nSoundCueState=7\n", true, nullptr, {0, 7}},
+        {"SoundPlayOneOf=grp\n", true, nullptr, {0}},
+        {"SoundPlayOneOf=g\nSoundCue=1\n", false, nullptr, {0}},  // one letter is no name
+        {"SoundPlayOneOf=gg\nSoundCue=1\n", false, "gg", {0, 1}},
+        {"SoundPlayOneOf=nothing\nSoundCue=1\n", false, "nothing", {0, 1}},
+        {"SoundPlay=grp1\nSoundCue=1\n", true, nullptr, {0, 1}},
+        {"SoundPlay=gpr1\nSoundCue=1\n", false, "gpr1", {0, 1}},
+        {"SoundPlay=gpr2\nSoundCueState=7\n", false, "gpr2", {0, 7}},
+        {"SoundPlay=gpr3\n", false, "gpr3", {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -981,6 +995,9 @@ TEST_F(AnimationScriptAudio, SoundPlayOneOfEndsIntoTheScript) {
             EXPECT_TRUE(FramesUntil([] { return Channel::AllStopped(); }));
         RunTo(last + 50);
         EXPECT_EQ(s->States(), c.states);
+        if (c.missing != nullptr) {
+            EXPECT_NE(DebugLog().find("Sound not found - " + std::string(c.missing) + "\n"), std::string::npos);
+        }
         delete s;
     }
 }
