@@ -355,7 +355,7 @@ bool Sound::PreventNewSoundsFromPlaying() { return preventNewSoundsFromPlaying; 
 
 void Sound::SetSystemVolume(int volume) { Channel::SetSystemVolume(volume); }
 
-int Sound::GetSystemVolume() { return _systemVolume; }
+int Sound::GetSystemVolume() { return Channel::SystemVolume(); }
 
 void Sound::DeleteGlobals() {
     Registry& r = TheRegistry();
