@@ -82,7 +82,7 @@ void DemoGame::DoIt() {
     Framework::DoIt();
     ++_frame;
     if (_frameCheck) {
-        if (_frame == 1) DebugVar2(DEBUG_INFO, "Demo checks the screen after every frame (frame oracle)");
+        if (_frame == 1) DebugVar2(DEBUG_INFO, "Demo checks the screen after every frame (frame, sound and time oracles)");
         const std::string fault = _frameCheck();
         if (!fault.empty()) {
             DebugVar2(DEBUG_ERROR, "Demo frame %ld: %s", _frame, fault.c_str());

@@ -14,8 +14,9 @@
 // found|missing|missing required" line each, once; --until ends the --autoplay visit once its
 // step of that name is done (e.g. "menu after the rules"); --data reads the data from
 // FOLDER instead; --frame-oracle (or TYVO_FRAME_ORACLE=1 in the environment) checks the
-// screen after every frame with the frame oracle of the test tree, when the demo was built
-// beside the tests, and logs the first fault it finds as an error. --step-clock runs the
+// screen after every frame with the frame oracle of the test tree, the mixer with its sound
+// oracle and the pauses with its time oracle, when the demo was built beside the tests, and
+// logs the first fault they find as an error. --step-clock runs the
 // game on a clock that moves MS milliseconds each frame and rests between frames only while
 // a loading thread works: the same visit, fades and timers, as fast as the processor goes
 // (for tests that wait on the game's screens, not on its clock); 0 (the default) is the
@@ -32,6 +33,8 @@
 #include "foundation/ConfigFile.h"
 #ifdef TYVO_DEMO_FRAME_ORACLE
 #include "support/FrameOracle.h"
+#include "support/SoundOracle.h"
+#include "support/TimeOracle.h"
 #endif
 
 #include <cstdlib>
@@ -131,7 +134,15 @@ int main(int argc, char** argv) {
         DemoGame game(frames, std::move(driver), shots, static_cast<unsigned>(stepMs));
 #ifdef TYVO_DEMO_FRAME_ORACLE
         tyvo::test::FrameOracle oracle(&game);
-        if (frameOracle) game.SetFrameCheck([&oracle] { return oracle.Check(); });
+        tyvo::test::SoundOracle soundOracle(&game);
+        tyvo::test::TimeOracle timeOracle(&game);
+        if (frameOracle)
+            game.SetFrameCheck([&] {
+                std::string fault = oracle.Check();
+                if (fault.empty()) fault = soundOracle.Check();
+                if (fault.empty()) fault = timeOracle.Check();
+                return fault;
+            });
 #endif
         code = Application::Execute(argc, argv);
     }

@@ -51,6 +51,12 @@ public:
     bool IsFadingOut();
     bool IsFadingIn();
     int GetChannelNum() const { return _channelNum; }
+    // The pending end cue: its listener (null for none) and the name it will be told.
+    CueListener* GetCueListener() const { return _cue.get(); }
+    const std::string& GetCueName() const { return _soundName; }
+    // Paused through this object (Pause), as against the mixer's own state of the channel:
+    // a pause of every mixer channel (PauseAll) leaves it unset.
+    bool PausedHere() const { return _paused.load(std::memory_order_relaxed); }
     // The channel's life, for callers that call out: a cue's listener may end the channels.
     Lifeline::Watch Watched() const { return _life.Watched(); }
     const Lifeline& Life() const { return _life; }

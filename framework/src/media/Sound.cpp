@@ -327,6 +327,8 @@ bool Sound::PreventNewSoundsFromPlaying() { return preventNewSoundsFromPlaying; 
 
 void Sound::SetSystemVolume(int volume) { _systemVolume = volume; }
 
+int Sound::GetSystemVolume() { return _systemVolume; }
+
 void Sound::DeleteGlobals() {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);

@@ -82,6 +82,7 @@ public:
     static bool PreventNewSoundsFromPlaying();
     // Channel volume applied before every named play.
     static void SetSystemVolume(int volume);
+    static int GetSystemVolume();
     // Forgets the groups' play history.
     static void DeleteGlobals();
 

@@ -168,6 +168,7 @@ public:
     // Stops at once when a timer's listener deletes the screen.
     void DoTimers(int unused = 0);
     size_t TimerCount() const { return _timers.size(); }
+    const std::vector<Timer*>& GetTimers() const { return _timers; }
     size_t QueuedEvents() const { return _events.size(); }
     bool Hovering() const { return _hovering; }
 

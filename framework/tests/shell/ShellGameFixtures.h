@@ -12,6 +12,8 @@
 #include "shell/AppScript.h"
 #include "stage/AnimationManager.h"
 #include "support/FrameOracle.h"
+#include "support/SoundOracle.h"
+#include "support/TimeOracle.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -74,17 +76,29 @@ public:
         return 1;
     }
     // One frame ms of screen time later; the frame oracle checks what the screen shows
-    // after it (unless a test turns it off).
+    // after it, the sound oracle what the mixer plays and the time oracle what the pause
+    // holds (unless a test turns them off).
     void Frame(uint32_t ms = 50) {
         clock->now += ms;
         DoIt();
         if (checkFrames) {
             EXPECT_EQ(oracle.Check(), "") << "after the frame at " << clock->now;
+            EXPECT_EQ(soundOracle.Check(), "") << "after the frame at " << clock->now;
+            EXPECT_EQ(timeOracle.Check(), "") << "after the frame at " << clock->now;
         }
+    }
+    // The sound oracle hears of the game's pause holding its audio.
+    void PauseGame(bool pauseAudio, bool byPauseButton) override {
+        Framework::PauseGame(pauseAudio, byPauseButton);
+        if (pauseAudio) soundOracle.GamePausedAudio();
     }
     HandClock* clock = nullptr;  // owned by the primary screen
     // Every rule: the pixels, a dark screen and progress.
     tyvo::test::FrameOracle oracle{static_cast<Framework*>(this)};
+    // Every rule: volumes, pauses, end cues and owners.
+    tyvo::test::SoundOracle soundOracle{static_cast<Framework*>(this)};
+    // Every rule: timers, members and a pause left over.
+    tyvo::test::TimeOracle timeOracle{static_cast<Framework*>(this)};
     bool checkFrames = true;
     std::vector<std::string> gameLoads;
     std::thread::id mainThread = std::this_thread::get_id();

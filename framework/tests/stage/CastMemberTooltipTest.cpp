@@ -8,9 +8,11 @@
 #include "media/TextSurface.h"
 #include "stage/CastMemberTooltip.h"
 #include "support/TestSupport.h"
+#include "support/TimeOracle.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -344,4 +346,51 @@ TEST_F(Tooltip, OwnerAndTooltipNeverPointAtFreedMemory) {
     delete m;
     for (uint32_t now = 210; now <= 400; now += 30) Frame(now);
     EXPECT_EQ(t->GetAlpha(), 0);
+}
+
+// The time oracle's rule on tooltips: one that fades out as the pointer moves on keeps it,
+// one kept up over its hidden member breaks it.
+TEST_F(Tooltip, TheTimeOracleFindsATooltipLeftUpOverItsHiddenMember) {
+    WriteFile("tip.cfg", TooltipConfig("a=Hover help\r\n", "fadein=20\r\nfadeout=20\r\n"));
+    struct Scene {
+        const char* name;
+        std::function<void(Hoverable*)> leave;  // at the hover's end
+        std::function<void(CastMemberTooltip*)> each;  // every frame after it
+        bool fault;
+    };
+    const Scene scenes[] = {
+        {"the pointer moves on", [&](Hoverable*) { cast->MouseHoverEnded(120, 130, false); }, nullptr, false},
+        {"the member hidden, its tooltip kept up", [](Hoverable* m) { m->Hide(); },
+         [](CastMemberTooltip* t) {
+             t->Show();
+             t->SetAlpha(255);
+         },
+         true},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        tyvo::test::TimeOracle oracle(mgr);
+        Hoverable* m = new Hoverable(cast, 100, 100, 50, 50, 5, Color(0, 0, 90, 255), "m");
+        m->SetTooltipCfg("tip.cfg");
+        Next();
+        ASSERT_TRUE(cast->MouseHover(120, 130));
+        CastMemberTooltip* t = m->Tip();
+        ASSERT_NE(t, nullptr);
+        for (int i = 0; i < 5; ++i) Next();
+        EXPECT_EQ(oracle.Check(), "");
+        scene.leave(m);
+        std::string fault;
+        for (int i = 0; i < 6; ++i) {
+            Next();
+            if (scene.each) scene.each(t);
+            const std::string f = oracle.Check();
+            if (fault.empty()) fault = f;
+        }
+        if (scene.fault)
+            EXPECT_NE(fault.find("stays up after the member was hidden"), std::string::npos) << fault;
+        else
+            EXPECT_EQ(fault, "");
+        delete m;
+        Next();
+    }
 }

@@ -11,6 +11,8 @@
 #include "stage/Receiver.h"
 #include "stage/Script.h"
 #include "support/FrameOracle.h"
+#include "support/SoundOracle.h"
+#include "support/TimeOracle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -172,8 +174,9 @@ protected:
 constexpr int kScreenFault = 9;
 
 // Set in a child process that plays a game (the matrices of games deleting things from
-// their hooks): every stage made afterwards watches its screen with the frame oracle, and
-// its game's end (CheckScreen) checks the last frames. A fault is written to the error
+// their hooks): every stage made afterwards watches its screen with the frame oracle (and
+// its mixer and pauses with the sound and time oracles), and its game's end (CheckScreen)
+// checks the last frames. A fault is written to the error
 // stream and ends the process with kScreenFault. (A check after every frame would cost
 // these long matrices half their time again.)
 inline bool& CheckScreens() {
@@ -190,7 +193,11 @@ struct GameStage {
         InputClock::Install();
         clock = new FakeClock;
         screen = new AnimationManager(nullptr, video, false, true, clock);
-        if (CheckScreens()) oracle = std::make_unique<tyvo::test::FrameOracle>(screen);
+        if (CheckScreens()) {
+            oracle = std::make_unique<tyvo::test::FrameOracle>(screen);
+            soundOracle = std::make_unique<tyvo::test::SoundOracle>(screen);
+            timeOracle = std::make_unique<tyvo::test::TimeOracle>(screen);
+        }
     }
     ~GameStage() {
         delete screen;
@@ -215,7 +222,9 @@ struct GameStage {
         if (oracle == nullptr) return;
         for (int i = 0; i < 2 && screen != nullptr; ++i) {
             if (i > 0) Run(20);
-            const std::string fault = oracle->Check();
+            std::string fault = oracle->Check();
+            if (fault.empty()) fault = soundOracle->Check();
+            if (fault.empty()) fault = timeOracle->Check();
             if (fault.empty()) continue;
             std::fprintf(stderr, "at %u ms: %s\n", now, fault.c_str());
             std::fflush(stderr);
@@ -230,7 +239,10 @@ struct GameStage {
     FakeClock* clock = nullptr;  // the screen's
     FakeClock ownClock;          // the game's own (for its timers): it keeps time with the screen's and outlives it
     AnimationManager* screen = nullptr;
-    std::unique_ptr<tyvo::test::FrameOracle> oracle;  // while CheckScreens() is set
+    // While CheckScreens() is set.
+    std::unique_ptr<tyvo::test::FrameOracle> oracle;
+    std::unique_ptr<tyvo::test::SoundOracle> soundOracle;
+    std::unique_ptr<tyvo::test::TimeOracle> timeOracle;
 };
 
 }  // namespace stagetest

@@ -1,0 +1,193 @@
+// The sound oracle itself, on the mixer alone (no application: no focus, no settings): for
+// its rules on channels, scenes that keep the rule and scenes that break it, made with the
+// mixer's own calls where the library would not break it on purpose.
+#include "AudioTestSupport.h"
+
+#include "support/SoundOracle.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace tyvo::test;
+
+namespace {
+
+class SoundOracleTest : public AudioFixture {
+protected:
+    void SetUp() override {
+        AudioFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Channel::Allocate(4);
+        sound = new Sound(Wav("beep.wav", 2205).c_str(), false);
+        table["beep"] = sound;
+        Sound::RegisterSounds(table);
+        oracle = std::make_unique<SoundOracle>(static_cast<AnimationManager*>(nullptr));
+    }
+    void TearDown() override {
+        oracle.reset();
+        Channel::StopAll();
+        Channel::DetachCueListener(nullptr);
+        Sound::UnRegisterSounds(table);
+        delete sound;
+        Sound::SetSystemVolume(MIX_MAX_VOLUME);
+        AudioFixture::TearDown();
+    }
+    // The player's sound volume, as the application sets it.
+    static void PlayerVolume(int volume) {
+        Sound::SetSystemVolume(volume);
+        Mix_Volume(-1, volume);
+    }
+    // Checks (a frame each, delivering the end cues first unless told not to) until `ms`
+    // of real time have passed; the first fault ("" for none).
+    std::string Checks(int ms, bool cues = true) {
+        std::string fault;
+        const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(ms);
+        do {
+            if (cues) Channel::CheckSoundEndCues();
+            const std::string f = oracle->Check();
+            if (fault.empty()) fault = f;
+            SDL_Delay(5);
+        } while (SDL_GetTicks() < end);
+        return fault;
+    }
+    Sound* sound = nullptr;
+    std::map<std::string, Sound*> table;
+    std::unique_ptr<SoundOracle> oracle;
+};
+
+struct Scene {
+    const char* name;
+    std::function<void()> play;
+    const char* fault;  // a part of the fault named; null: none
+};
+
+void Expect(const Scene& scene, const std::string& fault) {
+    if (scene.fault == nullptr)
+        EXPECT_EQ(fault, "");
+    else
+        EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
+}
+
+TEST_F(SoundOracleTest, EveryChannelPlaysAtThePlayersVolumeOutsideItsFades) {
+    RecordingListener listener;
+    const Scene scenes[] = {
+        {"played by name at the player's volume",
+         [&] {
+             PlayerVolume(40);
+             Sound::Play("beep", -1, nullptr, -1, 1);
+         },
+         nullptr},
+        {"a channel the player's volume never reached",
+         [&] {
+             Sound::SetSystemVolume(40);
+             Mix_Volume(1, MIX_MAX_VOLUME);
+             Mix_PlayChannel(1, sound->GetChunk(), -1);
+         },
+         "channel 1 plays a sound at volume 128 where the player's sound volume is 40"},
+        {"a fade that runs", [&] { Mix_FadeInChannel(0, sound->GetChunk(), -1, 100000); }, nullptr},
+        {"a fade that ends where the player's volume stands",
+         [&] {
+             PlayerVolume(40);
+             Mix_FadeInChannel(0, sound->GetChunk(), -1, 20);
+         },
+         nullptr},
+        {"a fade that ends back at the volume it began from, the player's having changed meanwhile",
+         [&] {
+             Mix_FadeInChannel(0, sound->GetChunk(), -1, 100);
+             PlayerVolume(0);
+         },
+         "at volume 128 where the player's sound volume is 0"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        PlayerVolume(MIX_MAX_VOLUME);
+        scene.play();
+        Expect(scene, Checks(300));
+        Channel::StopAll();
+        Checks(20);
+    }
+}
+
+TEST_F(SoundOracleTest, AChannelTheGamePausedStaysPaused) {
+    const Scene scenes[] = {
+        {"paused by the game", [] { Channel::GetChannel(0)->Pause(); }, nullptr},
+        {"paused by the game and resumed by it", [] {
+             Channel::GetChannel(0)->Pause();
+             Channel::GetChannel(0)->Resume();
+         },
+         nullptr},
+        {"paused by the game, every channel resumed behind its back",
+         [] {
+             Channel::GetChannel(0)->Pause();
+             Mix_Resume(-1);
+         },
+         "channel 0, which the game paused (Channel::Pause), plays the sound \"beep\" again"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        ASSERT_TRUE(Channel::GetChannel(0)->Play(sound, -1, -1, nullptr, "beep", -1, 1));
+        scene.play();
+        Expect(scene, Checks(50));
+        Channel::GetChannel(0)->Stop();
+    }
+}
+
+TEST_F(SoundOracleTest, APromisedEndCueComes) {
+    RecordingListener listener;
+    bool deliver = true;
+    const Scene scenes[] = {
+        {"a sound that ends and is told", [&] { Sound::Play("beep", 0, &listener, -1, 1); }, nullptr},
+        {"a sound that ends and is never told",
+         [&] {
+             deliver = false;
+             Sound::Play("beep", 0, &listener, -1, 1);
+         },
+         "channel 0: the sound \"beep\" has ended and its end cue has not come"},
+        {"a sound parked on the null channel",
+         [&] { Channel::GetChannel(-2)->Play(sound, 0, -1, &listener, "beep", -1, 1); },
+         "the sound \"beep\", played with every channel busy, promised its end cue and nothing plays any more"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        deliver = true;
+        scene.play();
+        Expect(scene, Checks(300, deliver));
+        Channel::DetachCueListener(nullptr);
+        Checks(20);
+    }
+}
+
+TEST_F(SoundOracleTest, NoSoundPlaysOnAfterItsOwnerHasGone) {
+    RecordingListener* owner = nullptr;
+    const Scene scenes[] = {
+        {"the owner deleted while its sound plays on", [&] { delete owner; },
+         "channel 0 plays the sound \"beep\" on after the listener it was to tell of its end was deleted"},
+        {"the owner let its sound go a frame before it went",
+         [&] {
+             Channel::DetachCueListener(owner);
+             EXPECT_EQ(Checks(10), "");
+             delete owner;
+         },
+         nullptr},
+        {"the owner stopped its sound as it went",
+         [&] {
+             Channel::GetChannel(0)->Stop();
+             delete owner;
+         },
+         nullptr},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        owner = new RecordingListener;
+        ASSERT_TRUE(Channel::GetChannel(0)->Play(sound, -1, -1, owner, "beep", -1, 1));
+        EXPECT_EQ(Checks(30), "");
+        scene.play();
+        Expect(scene, Checks(50));
+        Channel::StopAll();
+        Checks(20);
+    }
+}
+
+}  // namespace

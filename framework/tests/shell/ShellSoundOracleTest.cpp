@@ -1,0 +1,156 @@
+// The sound oracle's rules that need the application: nothing heard while the focus is
+// away or while the game's pause holds its audio, and the music at the player's setting.
+// Each scene keeps the rule through the application's own calls, or breaks it behind the
+// application's back with the mixer's calls.
+#include "ShellGameFixtures.h"
+
+#include "app/ConfigFileGame.h"
+#include "media/AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace shelltest;
+using tyvo::test::MakeWav;
+
+namespace {
+
+class ShellSoundOracle : public ShellTest {
+protected:
+    // The menu of a started shell, a looping sound on channel 0 and, when asked, music.
+    void Open(const std::string& settings = "") {
+        shell = Start(settings);
+        ASSERT_TRUE(RunUntil(shell, 11));
+        // The scenes check by hand: a broken one is to be found, not to fail the frame.
+        app->checkFrames = false;
+        WriteFile("beep.wav", MakeWav(22050));
+        sound = new Sound("beep.wav", false);
+        ASSERT_TRUE(sound->IsValid());
+    }
+    void TearDown() override {
+        Channel::StopAll();
+        Music::Stop();
+        delete music;
+        delete sound;
+        ShellTest::TearDown();
+    }
+    // Frames; the first fault the sound oracle names after them ("" for none).
+    std::string Frames(int count) {
+        std::string fault;
+        for (int i = 0; i < count; ++i) {
+            app->Frame();
+            const std::string f = app->soundOracle.Check();
+            if (fault.empty()) fault = f;
+        }
+        return fault;
+    }
+    void Loop(int channel) { Mix_PlayChannel(channel, sound->GetChunk(), -1); }
+    RecordingShell<>* shell = nullptr;
+    Sound* sound = nullptr;
+    Music* music = nullptr;
+};
+
+struct Scene {
+    const char* name;
+    std::function<void()> play;
+    const char* fault;  // a part of the fault named; null: none
+};
+
+TEST_F(ShellSoundOracle, NothingIsHeardWhileTheFocusIsAwayOrThePauseHoldsTheAudio) {
+    Open();
+    const Scene scenes[] = {
+        {"the focus lost and found again",
+         [&] {
+             app->OnInputBlur();
+             EXPECT_EQ(Frames(2), "");
+             app->OnInputFocus();
+         },
+         nullptr},
+        {"a sound started behind the application's back while the focus is away",
+         [&] {
+             app->OnInputBlur();
+             EXPECT_EQ(Frames(2), "");
+             Loop(1);
+         },
+         "channel 1 plays a sound while the focus is away"},
+        {"every channel resumed behind the application's back while the focus is away",
+         [&] {
+             app->OnInputBlur();
+             Mix_Resume(-1);
+         },
+         "channel 0 plays a sound while the focus is away"},
+        {"the game's pause with its audio, and its end",
+         [&] {
+             app->PauseGame(true, false);
+             EXPECT_EQ(Frames(2), "");
+             app->UnPauseGame(true);
+         },
+         nullptr},
+        {"the game's pause without its audio", [&] { app->PauseGame(false, false); }, nullptr},
+        {"every channel resumed while the game's pause holds its audio",
+         [&] {
+             app->PauseGame(true, false);
+             EXPECT_EQ(Frames(2), "");
+             Mix_Resume(-1);
+         },
+         "channel 0 plays a sound while the game's pause holds its audio"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        Loop(0);
+        scene.play();
+        const std::string fault = Frames(2);
+        if (scene.fault == nullptr)
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
+        Channel::StopAll();
+        app->OnInputFocus();
+        app->UnPauseGame(true);
+        EXPECT_EQ(Frames(2), "");
+    }
+}
+
+TEST_F(ShellSoundOracle, TheMusicPlaysAtThePlayersSettingAndPausesWithTheFocus) {
+    Open("musicvol=50\n");
+    WriteFile("tune.wav", MakeWav(22050));
+    music = Music::LoadMusic("tune.wav");
+    ASSERT_TRUE(music->IsValid());
+    const Scene scenes[] = {
+        {"at the player's setting", [] {}, nullptr},
+        {"the focus lost", [&] { app->OnInputBlur(); }, nullptr},
+        {"the music resumed behind the application's back while the focus is away",
+         [&] {
+             app->OnInputBlur();
+             Mix_ResumeMusic();
+         },
+         "the music plays while the focus is away"},
+        {"the setting changed through the application", [&] {
+             app->gameConfig->SetMusicVolume(20, false);
+             app->SetVolumeMusic(20);
+         },
+         nullptr},
+        {"the volume changed behind the setting's back", [] { Mix_VolumeMusic(100); },
+         "the music plays at volume 100 where the player's music setting is"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        ASSERT_TRUE(Music::Play(music, -1));
+        EXPECT_EQ(Frames(2), "");
+        scene.play();
+        const std::string fault = Frames(2);
+        if (scene.fault == nullptr)
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
+        app->OnInputFocus();
+        app->SetVolumeMusic(app->gameConfig->musicvol);
+        Music::Stop();
+        EXPECT_EQ(Frames(2), "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The time oracle itself: for each of its rules, scenes on a small screen that keep the
+// rule and scenes that break it (a timer wound down by hand under a pause, a paused
+// member stepped by hand, a pause left over a cast that went), each checked after every
+// frame.
+#include "StageFixtures.h"
+
+#include "foundation/Timer.h"
+#include "support/TimeOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using stagetest::Probe;
+using tyvo::test::TimeOracle;
+
+class TimeOracleTest : public stagetest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        oracle = std::make_unique<TimeOracle>(mgr);
+    }
+    void TearDown() override {
+        oracle.reset();
+        ScreenTest::TearDown();
+    }
+    // Frames of 20 ms from `now` until `until`; the first fault the oracle names ("" for none).
+    std::string Run(uint32_t until, const std::function<void()>& each = nullptr) {
+        std::string fault;
+        while (now < until) {
+            now += 20;
+            Frame(now);
+            if (each) each();
+            const std::string f = oracle->Check();
+            if (fault.empty()) fault = f;
+        }
+        return fault;
+    }
+    uint32_t now = 0;
+    std::unique_ptr<TimeOracle> oracle;
+};
+
+// A scene: what happens before the pause, under it (each frame), and after it.
+struct Scene {
+    const char* name;
+    std::function<void()> under;  // each frame of the pause
+    std::function<void()> after;  // once, as the pause ends
+    const char* fault;            // a part of the fault named; null: none
+};
+
+void Expect(const Scene& scene, const std::string& fault) {
+    if (scene.fault == nullptr)
+        EXPECT_EQ(fault, "");
+    else
+        EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
+}
+
+TEST_F(TimeOracleTest, ATimerOfThePausedScreenStandsAndGoesOnFromWhereItStood) {
+    Timer* timer = nullptr;
+    const Scene scenes[] = {
+        {"a timer that pauses itself with the screen", [] {}, [] {}, nullptr},
+        {"a timer wound down under the pause", [&] { timer->Subtract(100, true); }, [] {}, "counts down"},
+        {"a timer that jumps by the pause's length as it ends", [] {}, [&] { timer->Subtract(2000, true); },
+         "jumped at the end of the pause"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        Timer t(clock, 7, mgr, nullptr);
+        timer = &t;
+        t.Start(60000, 1000);
+        EXPECT_EQ(Run(now + 200), "") << "a running timer of a screen at work";
+        mgr->PauseMode(true, false);
+        // The screen's pause is the timer's (as a game holds its timers today).
+        t.Pause();
+        std::string fault = Run(now + 1000, scene.under);
+        mgr->PauseMode(false, false);
+        t.Unpause();
+        scene.after();
+        if (fault.empty()) fault = Run(now + 200);
+        Expect(scene, fault);
+        t.Stop(true);
+        Run(now + 40);
+    }
+}
+
+TEST_F(TimeOracleTest, APauseableMemberStandsUnderThePause) {
+    Probe* gem = nullptr;
+    const Scene scenes[] = {
+        {"pauseable members stand", [] {}, [] {}, nullptr},
+        {"a member that is not pauseable goes on", [&] { gem->SetPauseable(false); }, [] {}, nullptr},
+        {"a pauseable member stepped under the pause", [&] { gem->Animate(now); }, [] {}, "moves on under the pause"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        gem = new Probe(cast, 10, 10, 10, 10, 5);
+        EXPECT_EQ(Run(now + 100), "");
+        mgr->PauseMode(true, false);
+        std::string fault = Run(now + 400, scene.under);
+        mgr->PauseMode(false, false);
+        if (fault.empty()) fault = Run(now + 100);
+        Expect(scene, fault);
+        delete gem;
+    }
+}
+
+TEST_F(TimeOracleTest, APauseEndsWithTheCastItWasAskedOver) {
+    const Scene scenes[] = {
+        {"a pause ended before the next cast", [] {}, [&] {}, nullptr},
+        {"a pause left on as the next cast comes", [] {}, nullptr, "outlives the cast"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        Cast round(mgr, nullptr);
+        Cast* first = cast;
+        mgr->PauseMode(true, false);
+        std::string fault = Run(now + 100);
+        if (scene.after) mgr->PauseMode(false, false);
+        mgr->SetCast(&round);
+        if (fault.empty()) fault = Run(now + 100);
+        Expect(scene, fault);
+        mgr->PauseMode(false, false);
+        mgr->SetCast(first);
+        Run(now + 40);
+    }
+}
+
+}  // namespace

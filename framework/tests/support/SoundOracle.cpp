@@ -1,0 +1,260 @@
+#include "support/SoundOracle.h"
+
+#include "app/ConfigFileGame.h"
+#include "app/Framework.h"
+#include "media/Audio.h"
+#include "media/Channel.h"
+#include "media/Music.h"
+#include "media/Sound.h"
+#include "options/OptionsDialog.h"
+#include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+#include "stage/CastMember.h"
+#include "stage/CastMemberImage.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace tyvo::test {
+
+namespace {
+
+// The fields that say what a sprite's animation script waits for, read through pointers to
+// protected members (the oracle watches sprites of any class, so it cannot derive from them).
+struct ImageFields : CastMemberImage {
+    static constexpr std::string CastMemberImage::*stateSection = &ImageFields::_currentStateStr;
+    static constexpr int CastMemberImage::*soundCueState = &ImageFields::_soundCueState;
+    static constexpr ConfigFile* CastMemberImage::*script = &ImageFields::_animConfig;
+    static constexpr int CastMember::*nextState = &ImageFields::_nextState;
+    static constexpr int CastMember::*stateDelay = &ImageFields::_stateDelay;
+};
+
+// The value of a sprite's SoundCueState while none is pending.
+constexpr int kNoCueState = -999;
+
+std::string Format(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return "sound oracle: " + std::string(text);
+}
+
+// The volume the mixer holds for a volume the library was given: it takes 0 to 128 and
+// leaves a channel alone for a negative one (-1: nothing is checked then).
+int MixerVolume(int volume) { return volume < 0 ? -1 : std::min(volume, MIX_MAX_VOLUME); }
+
+// What a channel plays, for a report.
+std::string Named(Channel* c) {
+    if (c == nullptr || c->GetCueName().empty()) return "a sound";
+    return "the sound \"" + c->GetCueName() + "\"";
+}
+
+std::string SpriteName(const CastMember* m) {
+    std::string name = const_cast<CastMember*>(m)->GetName();
+    return name.empty() ? "a sprite" : "the sprite " + name;
+}
+
+}  // namespace
+
+SoundOracle::SoundOracle(Framework* app) : _app(app) {
+    _listeners.reserve(kChannels + 1);
+    _waiting.reserve(16);
+    _waitingNext.reserve(16);
+}
+
+SoundOracle::SoundOracle(AnimationManager* screen) : _screen(screen) {
+    if (screen != nullptr) _screenAlive = screen->Watched();
+    _listeners.reserve(kChannels + 1);
+    _waiting.reserve(16);
+    _waitingNext.reserve(16);
+}
+
+AnimationManager* SoundOracle::Screen() {
+    if (_app != nullptr) return _app->primaryManager;
+    return _screenAlive.Alive() ? _screen : nullptr;
+}
+
+std::string SoundOracle::Check() {
+    // A closed device plays nothing (and has no channels to ask about).
+    if (Audio::GetFrequency() == 0) return "";
+    AnimationManager* screen = Screen();
+    // The game's hold on the audio lasts as long as its pause.
+    if (_audioHeld && (screen == nullptr || !screen->PauseMode())) _audioHeld = false;
+    const bool focusAway = _app != nullptr && !_app->inputFocus;
+    const bool held = focusAway || _audioHeld;
+    const char* why = focusAway ? "the focus is away" : "the game's pause holds its audio";
+
+    std::string fault;
+    {
+        // One look at the mixer: its thread ends sounds and moves fades under this lock.
+        Audio::Lock lock;
+        const int mixed = std::min(Mix_AllocateChannels(-1), static_cast<int>(kChannels));
+        for (int n = 0; n < mixed && fault.empty(); ++n) fault = CheckChannel(n, held, why);
+        if (fault.empty()) fault = CheckMusic(held, why);
+    }
+    if (fault.empty() && (_endCues || _owners)) fault = CheckMembers(screen);
+    return fault;
+}
+
+std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
+    Channel* c = n < Channel::ChannelCount() ? Channel::GetChannel(n) : nullptr;
+    const bool playing = Mix_Playing(n) != 0;
+    const bool heard = playing && Mix_Paused(n) == 0;
+    if (_pauses && heard) {
+        if (held) return Format("channel %d plays %s while %s", n, Named(c).c_str(), why);
+        if (c != nullptr && c->PausedHere())
+            return Format("channel %d, which the game paused (Channel::Pause), plays %s again", n, Named(c).c_str());
+    }
+    if (_volumes && playing && Mix_FadingChannel(n) == MIX_NO_FADING) {
+        const int wanted = MixerVolume(Sound::GetSystemVolume());
+        const int volume = Mix_Volume(n, -1);
+        if (wanted >= 0 && volume != wanted)
+            return Format("channel %d plays %s at volume %d where the player's sound volume is %d", n,
+                          Named(c).c_str(), volume, wanted);
+    }
+    if (c == nullptr) return "";
+    CueListener* listener = c->GetCueListener();
+    // An ended sound's cue goes to its listener at the next frame's render.
+    if (_endCues && Late(_lateCue[n], listener != nullptr && !playing && !c->PausedHere()))
+        return Format("channel %d: %s has ended and its end cue has not come", n, Named(c).c_str());
+    if (_owners) {
+        const Mix_Chunk* chunk = playing ? Mix_GetChunk(n) : nullptr;
+        if (listener != nullptr && playing) {
+            if (_owner[n] != listener || !_ownerAlive[n].Alive()) {
+                _owner[n] = listener;
+                _ownerAlive[n] = listener->ListenerWatched();
+            }
+            _ownerChunk[n] = chunk;
+            _orphaned[n] = 0;
+        } else if (listener == nullptr && _ownerAlive[n].Gone() && playing && chunk == _ownerChunk[n]) {
+            // Deleted with its cue pending, and its sound goes on.
+            if (Late(_orphaned[n], true))
+                return Format("channel %d plays %s on after the listener it was to tell of its end was deleted", n,
+                              Named(c).c_str());
+        } else {
+            // Ended, replaced, or let go by the game (its listener detached while it lived).
+            _owner[n] = nullptr;
+            _ownerAlive[n] = Lifeline::Watch();
+            _ownerChunk[n] = nullptr;
+            _orphaned[n] = 0;
+        }
+    }
+    return "";
+}
+
+std::string SoundOracle::CheckMusic(bool held, const char* why) {
+    if (!Music::IsMusicOn() || Mix_PlayingMusic() == 0) return "";
+    if (_pauses && held && Mix_PausedMusic() == 0) return Format("the music plays while %s", why);
+    ConfigFileGame* settings = _app != nullptr ? _app->gameConfig : nullptr;
+    if (!_volumes || settings == nullptr) return "";
+    // A fade moves the mixer's own level, never the volume it was given.
+    const int volume = Mix_VolumeMusic(-1);
+    const int wanted = MixerVolume(settings->musicvol);
+    // The settings keep at most 127 where a slider at its end asks the mixer for 128.
+    const bool matches = volume == wanted || (wanted == 127 && volume == MIX_MAX_VOLUME);
+    // The settings count only once applied (the shell does so at its start); a game that
+    // never applies them plays at its own volume.
+    if (!_musicSettingSeen) {
+        _musicSettingSeen = matches;
+        return "";
+    }
+    if (!matches) return Format("the music plays at volume %d where the player's music setting is %d", volume, wanted);
+    return "";
+}
+
+std::string SoundOracle::CheckMembers(AnimationManager* screen) {
+    // Who is told of a sound's end: every channel's listener, the null channel's too.
+    _listeners.clear();
+    const int count = Channel::ChannelCount();
+    for (int n = 0; n < count; ++n)
+        if (CueListener* l = Channel::GetChannel(n)->GetCueListener()) _listeners.push_back(l);
+    std::string fault;
+    if (count > 0) {
+        // (Asked for only once the list exists: a finished application deleted it.)
+        Channel* null = Channel::GetChannel(-2);
+        CueListener* l = null != nullptr ? null->GetCueListener() : nullptr;
+        if (l != nullptr) _listeners.push_back(l);
+        // The null channel never hears of an end; once nothing plays its cue cannot come.
+        if (_endCues && Late(_lateCue[kChannels], l != nullptr && Mix_Playing(-1) == 0))
+            fault = Format("%s, played with every channel busy, promised its end cue and nothing plays any more: "
+                           "the cue never comes",
+                           Named(null).c_str());
+    }
+
+    Cast* cast = screen != nullptr ? screen->GetCast() : nullptr;
+    _waitingNext.clear();
+    // Whether the dialog of the preview last seen is still in the cast, and plays it still.
+    bool dialogStays = false, previewSeen = false;
+    if (cast != nullptr && fault.empty()) {
+        for (CastMember* m : *cast->GetCastMembers()) {
+            if (_owners) {
+                if (auto* options = dynamic_cast<OptionsDialog*>(m)) {
+                    if (options == _previewDialog && _previewOwner.Alive()) dialogStays = true;
+                    Channel* preview = options->GetPreviewChannel();
+                    const int n = preview != nullptr ? preview->GetChannelNum() : -1;
+                    if (n >= 0 && Mix_Playing(n) != 0) {
+                        previewSeen = dialogStays = true;
+                        if (options != _previewDialog || !_previewOwner.Alive()) _previewOwner = options->Watched();
+                        _previewDialog = options;
+                        _previewChannel = n;
+                        _previewChunk = Mix_GetChunk(n);
+                        _previewOrphaned = 0;
+                    }
+                }
+            }
+            if (!_endCues) continue;
+            auto* sprite = dynamic_cast<CastMemberImage*>(m);
+            if (sprite == nullptr || sprite->*ImageFields::script == nullptr) continue;
+            const std::string& section = sprite->*ImageFields::stateSection;
+            // A change under way (the cue's own, among others) is the frame oracle's to see.
+            if (section.empty() || sprite->*ImageFields::stateDelay >= 1 || sprite->*ImageFields::nextState != -1)
+                continue;
+            const CueListener* self = sprite;
+            if (std::find(_listeners.begin(), _listeners.end(), self) != _listeners.end()) continue;
+            const int state = sprite->GetState();
+            // The script is read once for each state a sprite stands in: a state that waits
+            // keeps waiting, and one that does not never will.
+            const Waiting* before = nullptr;
+            for (const Waiting& w : _waiting)
+                if (w.sprite == m && w.state == state) before = &w;
+            Waiting now{m, state, 1, false};
+            if (before != nullptr) {
+                now.waits = before->waits;
+                now.count = before->count + 1;
+            } else {
+                now.waits = sprite->*ImageFields::soundCueState != kNoCueState ||
+                            (sprite->ReadInt(section, "SoundCue", 0) != 0 &&
+                             (sprite->ReadString(section, "SoundPlay", "0").size() > 1 ||
+                              sprite->ReadString(section, "SoundPlayOneOf", "0").size() > 1));
+            }
+            _waitingNext.push_back(now);
+            if (now.waits && now.count >= _grace && fault.empty())
+                fault = Format("%s waits in state %d for the end of its sound, and no channel holds its cue: "
+                               "the sound was refused without a word to it",
+                               SpriteName(m).c_str(), state);
+        }
+    }
+    _waiting.swap(_waitingNext);
+
+    // The preview of a dialog that has left its cast. One that stays has ended its
+    // preview when it no longer shows one: the channel is free for other sounds.
+    if (_owners && !previewSeen && _previewChannel >= 0) {
+        const bool goesOn = !dialogStays && Mix_Playing(_previewChannel) != 0 &&
+                            Mix_GetChunk(_previewChannel) == _previewChunk;
+        if (!goesOn) {
+            _previewDialog = nullptr;
+            _previewChannel = -1;
+            _previewOwner = Lifeline::Watch();
+            _previewOrphaned = 0;
+        } else if (Late(_previewOrphaned, true) && fault.empty()) {
+            fault = Format("channel %d plays the options dialog's slider preview on after the dialog %s", _previewChannel,
+                           _previewOwner.Alive() ? "left its cast" : "was deleted");
+        }
+    }
+    return fault;
+}
+
+}  // namespace tyvo::test

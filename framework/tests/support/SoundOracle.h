@@ -1,0 +1,130 @@
+// A check of what the mixer does against what the game and the player asked for, for
+// tests, the demo's soak and the fuzzer. Build one over the application (or over a screen,
+// for a game without one) and call Check() after every frame: it answers an empty text
+// while all is well, else a text naming the first fault it found. It reads the mixer
+// itself (SDL_mixer's channels and music) and the library's channel objects; it plays,
+// stops and changes nothing.
+//
+// Four rules:
+// - Volumes. Every playing channel stands at the player's sound volume (the volume the
+//   application last set for sounds; a sound's own volume is its chunk's, which the mixer
+//   applies on top), except while the mixer fades it; a fade that ends leaves it there
+//   again. Once the music's volume has been seen at the player's music setting (the
+//   application's game settings), playing music stays at that setting.
+// - Pauses. While the focus is away, or while the game's pause holds its audio (see
+//   GamePausedAudio), no channel and no music is heard. A channel the game paused itself
+//   (Channel::Pause) stays paused until the game resumes it.
+// - End cues. A sound that promised its end to a listener delivers it: a channel whose
+//   sound has ended hands its cue over within a few frames, a listener parked on the null
+//   channel (where no end is ever reported) is a cue that never comes once nothing plays,
+//   and a sprite whose animation script waits for the end of its sound (SoundCue,
+//   SoundCueState) is the listener of a sound that plays (or was told its end): a play
+//   refused without a cue leaves it waiting for ever.
+// - Owners. No channel plays on after its owner has gone: a sound whose listener (a
+//   sprite, a script, a screen's object) was deleted while its cue was pending, and the
+//   options dialog's slider preview once the dialog has left its cast. A game that wants
+//   a sound to outlive its owner detaches the listener (Channel::DetachCueListener) in a
+//   frame before the owner goes: a listener detached and deleted between two checks reads
+//   as one deleted with its cue pending.
+//
+// Rules that measure a delay report a fault only after it stood for the grace frames in
+// a row. The steady state allocates nothing: the bookkeeping lives in fixed arrays and
+// in vectors kept for their capacity.
+#pragma once
+
+#include "foundation/Lifeline.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AnimationManager;
+class CastMember;
+class CueListener;
+class Framework;
+
+namespace tyvo::test {
+
+class SoundOracle {
+public:
+    // Watches the mixer for the application (its focus, its settings, its primary screen).
+    explicit SoundOracle(Framework* app);
+    // Watches the mixer for a game that drives one screen itself (no focus, no settings).
+    explicit SoundOracle(AnimationManager* screen);
+
+    // After a frame: "" when the mixer does what was asked, else the fault.
+    std::string Check();
+
+    // Tell the oracle after app->PauseGame(true, ...): the game's pause holds the audio
+    // from then on, for as long as the primary screen stays paused.
+    void GamePausedAudio() { _audioHeld = true; }
+
+    // Each rule can be left out (a test of one rule, a known fault being mended).
+    void CheckVolumes(bool on) { _volumes = on; }
+    void CheckPauses(bool on) { _pauses = on; }
+    void CheckEndCues(bool on) { _endCues = on; }
+    void CheckOwners(bool on) { _owners = on; }
+    // Checks in a row a late cue or an orphaned sound may stand before it is reported
+    // (2 unless set; at least 1).
+    void SetGraceFrames(int frames) { _grace = frames < 1 ? 1 : frames; }
+
+    SoundOracle(const SoundOracle&) = delete;
+    SoundOracle& operator=(const SoundOracle&) = delete;
+
+    // More mixer channels than the library ever makes (it stops at 50).
+    static constexpr int kChannels = 64;
+
+private:
+    AnimationManager* Screen();
+    std::string CheckChannel(int n, bool held, const char* why);
+    std::string CheckMusic(bool held, const char* why);
+    std::string CheckMembers(AnimationManager* screen);
+    // Counts a condition that holds now: true once it held in _grace checks in a row.
+    bool Late(int& count, bool holds) {
+        count = holds ? count + 1 : 0;
+        return count >= _grace;
+    }
+
+    Framework* _app = nullptr;
+    AnimationManager* _screen = nullptr;
+    Lifeline::Watch _screenAlive;
+    bool _volumes = true;
+    bool _pauses = true;
+    bool _endCues = true;
+    bool _owners = true;
+    int _grace = 2;
+    bool _audioHeld = false;
+    bool _musicSettingSeen = false;
+
+    // Per channel (the null channel last): the late-cue count, and the owner of the sound
+    // that plays there with the chunk it played when the owner was last seen.
+    int _lateCue[kChannels + 1] = {};
+    int _orphaned[kChannels] = {};
+    const CueListener* _owner[kChannels] = {};
+    Lifeline::Watch _ownerAlive[kChannels];
+    const Mix_Chunk* _ownerChunk[kChannels] = {};
+
+    // The options dialog's slider preview: the dialog, its channel and chunk.
+    const CastMember* _previewDialog = nullptr;
+    Lifeline::Watch _previewOwner;
+    int _previewChannel = -1;
+    const Mix_Chunk* _previewChunk = nullptr;
+    int _previewOrphaned = 0;
+
+    // This check's cue listeners of every channel, kept for its capacity.
+    std::vector<const CueListener*> _listeners;
+    // Scripted sprites at rest that are no channel's listener: (sprite, state, checks in a
+    // row, whether the state waits for its sound's end); two lists swapped each check.
+    struct Waiting {
+        const CastMember* sprite;
+        int state;
+        int count;
+        bool waits;
+    };
+    std::vector<Waiting> _waiting;
+    std::vector<Waiting> _waitingNext;
+};
+
+}  // namespace tyvo::test

@@ -1,0 +1,179 @@
+#include "support/TimeOracle.h"
+
+#include "app/Framework.h"
+#include "foundation/Timer.h"
+#include "stage/AnimationManager.h"
+#include "stage/Cast.h"
+#include "stage/CastMember.h"
+#include "stage/CastMemberTooltip.h"
+#include "stage/Script.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace tyvo::test {
+
+namespace {
+
+// A member's frame time, read through a pointer to the protected member.
+struct MemberFields : CastMember {
+    static constexpr uint32_t CastMember::*curTime = &MemberFields::_curTime;
+    static constexpr WatchedPtr<CastMemberTooltip> CastMember::*tooltip = &MemberFields::_tooltip;
+    static constexpr bool CastMember::*tooltipFadingOut = &MemberFields::_tooltipFadingOut;
+};
+
+std::string Format(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return "time oracle: " + std::string(text);
+}
+
+std::string Named(CastMember* m) {
+    const std::string name = m->GetName();
+    return name.empty() ? "of type " + std::to_string(m->GetClassMemberType()) : name;
+}
+
+}  // namespace
+
+TimeOracle::TimeOracle(AnimationManager* screen) : _screen(screen) {
+    if (screen != nullptr) _screenAlive = screen->Watched();
+}
+
+TimeOracle::TimeOracle(Framework* app) : _app(app) {}
+
+AnimationManager* TimeOracle::Screen() {
+    if (_app != nullptr) return _app->primaryManager;
+    return _screenAlive.Alive() ? _screen : nullptr;
+}
+
+std::string TimeOracle::Check() {
+    AnimationManager* screen = Screen();
+    if (screen == nullptr) return "";
+    if (screen != _lastScreen) {
+        // Another screen: nothing seen before holds for it.
+        _lastScreen = screen;
+        _wasPaused = false;
+        _seenTimers.clear();
+        _seenMembers.clear();
+        _pauseCast = nullptr;
+        _pauseCastAlive = Lifeline::Watch();
+        _outlived = 0;
+    }
+    const bool paused = screen->PauseMode();
+    std::string fault;
+    if (_timers) fault = CheckTimersOf(screen, paused);
+    if (fault.empty() && _members) fault = CheckMembersOf(screen, paused);
+    if (fault.empty() && _leftovers) fault = CheckLeftoverOf(screen, paused);
+    if (fault.empty() && _leftovers) fault = CheckTooltipsOf(screen);
+    _wasPaused = paused;
+    _lastNow = screen->GetNow();
+    return fault;
+}
+
+std::string TimeOracle::CheckTimersOf(AnimationManager* screen, bool paused) {
+    // The screen time since the last check: all a timer may have counted since then.
+    const int passed = static_cast<int>(screen->GetNow() - _lastNow);
+    std::string fault;
+    _seenTimersNext.clear();
+    for (Timer* t : screen->GetTimers()) {
+        // A timer paused on its own stands as well: it is wound on by no one under the pause.
+        if (t == nullptr || !t->Started()) continue;
+        const int remaining = t->GetTimeRemaining();
+        for (const TimerSeen& seen : _seenTimers) {
+            if (seen.timer != t || !seen.alive.Alive() || !fault.empty()) continue;
+            // Under the pause, and in the first check once it ended, from where it stood.
+            if (paused && _wasPaused && remaining < seen.remaining)
+                fault = Format("timer %d of the paused screen counts down: %d ms left, %d at the last check", t->GetID(),
+                               remaining, seen.remaining);
+            else if (!paused && _wasPaused && remaining < seen.remaining - passed)
+                fault = Format("timer %d jumped at the end of the pause: %d ms left, %d when the pause ended and only "
+                               "%d ms have passed since",
+                               t->GetID(), remaining, seen.remaining, passed);
+        }
+        _seenTimersNext.push_back({t, t->Watched(), remaining});
+    }
+    _seenTimers.swap(_seenTimersNext);
+    return fault;
+}
+
+std::string TimeOracle::CheckMembersOf(AnimationManager* screen, bool paused) {
+    Cast* cast = screen->GetCast();
+    if (!paused || cast == nullptr) {
+        _seenMembers.clear();
+        return "";
+    }
+    const std::vector<CastMember*>& members = *cast->GetCastMembers();
+    if (!_wasPaused || _seenMembers.empty()) {
+        // The pause's first check: where each pauseable member stands.
+        _seenMembers.clear();
+        for (CastMember* m : members)
+            if (m->Pauseable()) _seenMembers.push_back({m, m->*MemberFields::curTime});
+        return "";
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+        CastMember* m = members[i];
+        if (!m->Pauseable()) continue;
+        // Mostly in the same place of the list as at the pause's start.
+        const MemberSeen* seen = i < _seenMembers.size() && _seenMembers[i].member == m ? &_seenMembers[i] : nullptr;
+        for (size_t j = 0; seen == nullptr && j < _seenMembers.size(); ++j)
+            if (_seenMembers[j].member == m) seen = &_seenMembers[j];
+        // A member that came in during the pause has nothing to keep.
+        if (seen == nullptr) continue;
+        const uint32_t now = m->*MemberFields::curTime;
+        if (now != seen->time)
+            return Format("the pauseable member %s moves on under the pause: its frame time went from %u to %u",
+                          Named(m).c_str(), seen->time, now);
+    }
+    return "";
+}
+
+std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
+    Cast* cast = screen->GetCast();
+    if (!paused) {
+        _pauseCast = nullptr;
+        _pauseCastAlive = Lifeline::Watch();
+        _outlived = 0;
+        return "";
+    }
+    if (_pauseCast == nullptr) {
+        // The pause's first check: the cast it holds (none: the next one set).
+        if (cast == nullptr) return "";
+        _pauseCast = cast;
+        _pauseCastAlive = cast->Watched();
+        return "";
+    }
+    const bool outlived = cast != _pauseCast || !_pauseCastAlive.Alive();
+    _outlived = outlived ? _outlived + 1 : 0;
+    if (_outlived < _grace) return "";
+    Script* script = screen->GetScript();
+    return Format("the screen's pause outlives the cast it was paused over: %s now, the script in state %d",
+                  cast == nullptr ? "no cast" : "another cast", script != nullptr ? script->GetState() : -1);
+}
+
+std::string TimeOracle::CheckTooltipsOf(AnimationManager* screen) {
+    Cast* cast = screen->GetCast();
+    std::string fault;
+    _tooltipsNext.clear();
+    if (cast != nullptr) {
+        for (CastMember* m : *cast->GetCastMembers()) {
+            CastMemberTooltip* tip = (m->*MemberFields::tooltip).get();
+            // Shown, and not on its way out, over a member that is not.
+            if (tip == nullptr || m->IsVisible() || !tip->IsVisible() || tip->GetAlpha() <= 0 ||
+                m->*MemberFields::tooltipFadingOut)
+                continue;
+            int count = 1;
+            for (const Leftover& seen : _tooltips)
+                if (seen.member == m) count = seen.count + 1;
+            _tooltipsNext.push_back({m, count});
+            if (count >= _grace && fault.empty())
+                fault = Format("the tooltip of %s stays up after the member was hidden", Named(m).c_str());
+        }
+    }
+    _tooltips.swap(_tooltipsNext);
+    return fault;
+}
+
+}  // namespace tyvo::test

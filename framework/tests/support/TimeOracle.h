@@ -1,0 +1,107 @@
+// A check of what a screen's pause does to time, beside the frame oracle's progress rule
+// (which checks that what runs ends in time; this one checks that what a pause holds
+// stands). Build one over a screen (or over the application, whose primary screen it
+// follows) and call Check() after every frame: it answers an empty text while all is well,
+// else a text naming the first fault it found.
+//
+// Three rules:
+// - Timers. While the screen is paused, no started timer of the screen counts down (nor
+//   expires); after the pause each goes on from where it stood: in the first check after
+//   it, it has counted no more than the screen time that passed since the last check.
+// - Members. While the screen is paused, no pauseable member of its cast moves on: its
+//   own frame time, which every behaviour and scheduled state change of it runs on,
+//   stands. (The screen's script is not held: a pause shifts its pending change when it
+//   ends.)
+// - Leftovers. A pause ends with what asked for it: a screen still paused once the cast it
+//   was paused over has gone (the way back to the menu, a new round, a new level) is a
+//   fault. So does a member's tooltip: one still shown (and not fading out) once its
+//   member was hidden is a fault.
+//
+// A game that adjusts a paused timer itself (Timer::Subtract) is read as the timer
+// counting down: leave the timers' rule out for such a game.
+#pragma once
+
+#include "foundation/Lifeline.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AnimationManager;
+class CastMember;
+class Framework;
+class Timer;
+
+namespace tyvo::test {
+
+class TimeOracle {
+public:
+    // Watches one screen (primary or nested) while it lives.
+    explicit TimeOracle(AnimationManager* screen);
+    // Watches the application's primary screen, whichever it is at each check.
+    explicit TimeOracle(Framework* app);
+
+    // After a frame: "" when the pause holds what it should, else the fault.
+    std::string Check();
+
+    void CheckTimers(bool on) { _timers = on; }
+    void CheckMembers(bool on) { _members = on; }
+    void CheckLeftovers(bool on) { _leftovers = on; }
+    // Checks in a row a pause may outlive its cast, or a tooltip its member's showing,
+    // before it is reported (2 unless set; at least 1).
+    void SetGraceFrames(int frames) { _grace = frames < 1 ? 1 : frames; }
+
+    TimeOracle(const TimeOracle&) = delete;
+    TimeOracle& operator=(const TimeOracle&) = delete;
+
+private:
+    AnimationManager* Screen();
+    std::string CheckTimersOf(AnimationManager* screen, bool paused);
+    std::string CheckMembersOf(AnimationManager* screen, bool paused);
+    std::string CheckLeftoverOf(AnimationManager* screen, bool paused);
+    std::string CheckTooltipsOf(AnimationManager* screen);
+
+    AnimationManager* _screen = nullptr;
+    Lifeline::Watch _screenAlive;
+    Framework* _app = nullptr;
+    bool _timers = true;
+    bool _members = true;
+    bool _leftovers = true;
+    int _grace = 2;
+
+    const AnimationManager* _lastScreen = nullptr;
+    bool _wasPaused = false;
+    uint32_t _lastNow = 0;
+
+    // Each started timer's time left at the last check; two lists swapped each check.
+    struct TimerSeen {
+        const Timer* timer;
+        Lifeline::Watch alive;
+        int remaining;
+    };
+    std::vector<TimerSeen> _seenTimers;
+    std::vector<TimerSeen> _seenTimersNext;
+
+    // Each pauseable member's frame time when the pause was first seen.
+    struct MemberSeen {
+        const CastMember* member;
+        uint32_t time;
+    };
+    std::vector<MemberSeen> _seenMembers;
+
+    // The cast the pause was first seen over, and the checks it has outlived it.
+    const void* _pauseCast = nullptr;
+    Lifeline::Watch _pauseCastAlive;
+    int _outlived = 0;
+
+    // Members whose tooltip stays up while they are hidden, with the checks in a row; two
+    // lists swapped each check.
+    struct Leftover {
+        const CastMember* member;
+        int count;
+    };
+    std::vector<Leftover> _tooltips;
+    std::vector<Leftover> _tooltipsNext;
+};
+
+}  // namespace tyvo::test
