@@ -2,10 +2,16 @@
 #pragma once
 
 #include "game/CallContext.h"
+#include "game/Counters.h"
 
 #include <cstddef>
 
 namespace gamefuzz {
+
+// The commands of the game's sounds, music, volumes and pauses with their audio, after the
+// counters' kCommands (whose own count they share the last act of until the counters count them).
+constexpr int kSoundCommands = 9;
+constexpr int kGameCommands = kCommands + kSoundCommands;
 
 // Reads the command and its values from the input and gives it; counted at the row's slot.
 void Command(const Ctx& c, size_t slot);

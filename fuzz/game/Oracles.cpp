@@ -101,13 +101,36 @@ void WatchFrames(Framework* app) {
     g->frameOracle->CheckPixels(!Known("pixels"));
     g->frameOracle->CheckDarkness(!Known("darkness"));
     g->frameOracle->CheckProgress(!Known("progress"));
+    g->soundOracle = std::make_unique<tyvo::test::SoundOracle>(app);
+    g->soundOracle->CheckVolumes(!Known("sound-volumes"));
+    g->soundOracle->CheckPauses(!Known("sound-pauses"));
+    g->soundOracle->CheckEndCues(!Known("sound-end-cues"));
+    g->soundOracle->CheckOwners(!Known("sound-owners"));
+    g->timeOracle = std::make_unique<tyvo::test::TimeOracle>(app);
+    g->timeOracle->CheckTimers(!Known("pause-timers"));
+    g->timeOracle->CheckMembers(!Known("pause-members"));
+    g->timeOracle->CheckLeftovers(!Known("pause-leftovers"));
+}
+
+void GamePausedAudio() {
+    if (g != nullptr && g->soundOracle) g->soundOracle->GamePausedAudio();
 }
 
 void CheckFrame() {
     CheckExpected(0);
     CheckRefusedDrags();
+    // The screen first: a sound or a pause gone wrong often shows there too, and the frame
+    // oracle's report says more about where.
     if (g->frameOracle) {
         const std::string fault = g->frameOracle->Check();
+        if (!fault.empty()) Finding(fault);
+    }
+    if (g->soundOracle) {
+        const std::string fault = g->soundOracle->Check();
+        if (!fault.empty()) Finding(fault);
+    }
+    if (g->timeOracle) {
+        const std::string fault = g->timeOracle->Check();
         if (!fault.empty()) Finding(fault);
     }
     CheckSanitizerReports();
