@@ -503,7 +503,7 @@ def sound_seeds(menu):
     out["back-to-menu-while-paused"] = g.wait(2).command(1, SHELL_STATE, BACK_TO_MENU, 0).wait(40)
     g = Game().wait(menu).command(1, TIMER_START, 200, 20).wait(2).command(1, PAUSE, 1).wait(10, step=2)
     out["paused-round-timer"] = g.command(1, RESUME).wait(10, step=2)
-    g = Game().wait(menu).frame(events=[[MOTION, 0, 0]]).wait(20, step=1)
+    g = Game().wait(menu).frame(events=[[MOTION, 0, 0]]).wait(15, step=2)
     out["tooltip-of-a-hidden-sprite"] = g.command(1, HIDE, PLAIN).wait(10)
     g = Game().wait(menu)
     for script in (SCRIPT_SOUND, SCRIPT_BAD_SOUND, SCRIPT_NOBODYS_SOUND):
