@@ -275,6 +275,46 @@ TEST_F(OptionsTest, SoundPreviewWhileTheSliderIsHeld) {
     EXPECT_EQ(d->GetPreviewChannel(), nullptr);
 }
 
+// The sound oracle's rule on the slider's preview: it ends with the dialog, and one heard on
+// after the dialog went (played again by hand, whatever the dialog did) is found.
+TEST_F(OptionsTest, TheSoundOracleFindsAPreviewThatOutlivesItsDialog) {
+    tyvo::test::WriteFile("click.wav", tyvo::test::MakeWav(22050));
+    Start();
+    shell->_menuSound = Sound::LoadSound("click.wav", false);
+    ASSERT_NE(shell->_menuSound, nullptr);
+    for (const bool outlives : {false, true}) {
+        SCOPED_TRACE(outlives ? "the preview heard on after the dialog went" : "the preview ended with the slider");
+        OptionsDialog* d = Open();
+        ASSERT_NE(d, nullptr);
+        DialogItem* slider = d->GetItemByID(50);
+        ASSERT_NE(slider, nullptr);
+        const int x = slider->GetScreenX() + 30, y = slider->GetScreenY() + 5;
+        Press(x, y);
+        ASSERT_NE(d->GetPreviewChannel(), nullptr);
+        const int channel = d->GetPreviewChannel()->GetChannelNum();
+        app->checkFrames = false;
+        if (!outlives) Release(x, y);
+        MenuCast()->SafeDelete(d);
+        Frames(1);
+        if (outlives && Mix_Playing(channel) == 0) Mix_PlayChannel(channel, shell->_menuSound->GetChunk(), -1);
+        std::string fault;
+        for (int i = 0; i < 3; ++i) {
+            Frames(1);
+            const std::string f = app->soundOracle.Check();
+            if (fault.empty()) fault = f;
+        }
+        if (outlives)
+            EXPECT_NE(fault.find("plays the options dialog's slider preview on after the dialog"), std::string::npos)
+                << fault;
+        else
+            EXPECT_EQ(fault, "");
+        Screen()->MouseUp(x, y, 1);
+        Channel::StopAll();
+        Frames(2);
+        app->checkFrames = true;
+    }
+}
+
 TEST_F(OptionsTest, MusicPreviewNeedsTheMenuMusic) {
     Start();
     OptionsDialog* d = Open();
