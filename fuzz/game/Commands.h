@@ -8,8 +8,9 @@
 
 namespace gamefuzz {
 
-// The commands of the game's sounds, music, volumes and pauses with their audio, after the
-// counters' kCommands (whose own count they share the last act of until the counters count them).
+// The commands of the game's sounds, music, volumes and pauses with their audio, numbered
+// after the counters' kCommands; until the counters make room for them, each is counted as
+// the counters' last command.
 constexpr int kSoundCommands = 9;
 constexpr int kGameCommands = kCommands + kSoundCommands;
 

@@ -121,18 +121,12 @@ void CheckFrame() {
     CheckRefusedDrags();
     // The screen first: a sound or a pause gone wrong often shows there too, and the frame
     // oracle's report says more about where.
-    if (g->frameOracle) {
-        const std::string fault = g->frameOracle->Check();
+    const auto report = [](const std::string& fault) {
         if (!fault.empty()) Finding(fault);
-    }
-    if (g->soundOracle) {
-        const std::string fault = g->soundOracle->Check();
-        if (!fault.empty()) Finding(fault);
-    }
-    if (g->timeOracle) {
-        const std::string fault = g->timeOracle->Check();
-        if (!fault.empty()) Finding(fault);
-    }
+    };
+    if (g->frameOracle) report(g->frameOracle->Check());
+    if (g->soundOracle) report(g->soundOracle->Check());
+    if (g->timeOracle) report(g->timeOracle->Check());
     CheckSanitizerReports();
 }
 
