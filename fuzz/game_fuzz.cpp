@@ -2,7 +2,9 @@
 // loop (Application::Execute), the shell through its splash, menu and game states, and a
 // board of one object of each kind the library calls back (a plain sprite, a picture that
 // loops, a text, a text input, a button, a nested screen, a dialog with controls, a timer,
-// a sound with an end cue, a loading thread), all heard by one game listener.
+// a sound with an end cue, a loading thread), all heard by one game listener. The game also
+// plays sounds by name, many at once, faded in and out, in order, its music, and sets the
+// player's volumes (from the menu's options dialog when it shows), and pauses with its audio.
 //
 // The input is read as the game plays (scripts/game_fuzz_seeds.py writes games in it):
 //   - its first byte chooses how the game is set up (bit 0: the shell loads its menu on a
@@ -23,12 +25,15 @@
 // process. TYVO_GAME_FUZZ_STRICT=1 makes an assertion that names neither the hook nor the
 // safe way a finding too.
 //
-// Two oracles watch what the game sees. After every frame the frame oracle compares the
+// Four oracles watch what the game sees. After every frame the frame oracle compares the
 // screen with a full repaint of its state, looks for a dark screen nothing asked for and
-// for a timed behaviour past its time. After every command the game gives inside a hook,
+// for a timed behaviour past its time; the sound oracle compares the mixer with the
+// player's volumes, the focus and the game's pauses, and looks for end cues that never
+// come and sounds that outlive their owners; the time oracle looks for what a screen's
+// pause should hold moving on, and for a pause or a tooltip left behind. After every command the game gives inside a hook,
 // once the library's step that called the hook has returned, the command oracle reads the
 // object's state: it shows the command, or the command is one docs/callouts.md says is
-// refused there. Either oracle's report is a finding.
+// refused there. Any oracle's report is a finding.
 //
 // What the game did at each row (each deletion the row allows, its forbidden deletion, each
 // command) counts as coverage beside the code's, and a mutator that knows the game edits the

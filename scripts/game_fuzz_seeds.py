@@ -39,8 +39,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 58) given at an answering call, with the bytes each reads.
-COMMANDS = 58
+# Commands (modulo 67) given at an answering call, with the bytes each reads.
+COMMANDS = 67
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT, SCREEN_FADE_TO, SCREEN_SET_CAST = 18, 19, 20, 21, 22, 23
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -51,6 +51,24 @@ ANIM_SCRIPT, OFFER_UPDATE, MODELESS, ACCEPTS, DRAGGABLE, TO_RECEIVER = 40, 41, 4
 SCREEN_MODE, SOUND_STATE, SAVE_GAME = 46, 47, 48
 CANCEL_DRAG, FADE_HIDE, DELETE_TRANSITION, MORE_CONTROLS = 49, 50, 51, 52
 TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED, ADD_TEXT, STORE_LOADER = 53, 54, 55, 56, 57
+# The sound commands: the pause with its audio (from the pause button: 1) and its end; many
+# sounds at once (how many: 4, 12, 40, 64; loops: once, 3, until the input is spent; by name:
+# 1); a sound faded in (end, grp1, bad, nobody; 5, 30, 150, 600 ms; loops); the sounds faded
+# out (0 all, else 1 + the channel; ms); the group in order (loops, restart, from the first);
+# the music (play, fade in, fade out; ms); a volume (music: 1; 0, 50, 100 %) from the options
+# dialog when shown; the options dialog shown.
+PAUSE_AUDIO, RESUME_AUDIO, MANY_SOUNDS, SOUND_FADE_IN, SOUNDS_FADE_OUT = 58, 59, 60, 61, 62
+IN_ORDER, MUSIC, VOLUME, SHOW_OPTIONS = 63, 64, 65, 66
+ONCE, THRICE, LOOPING = 0, 1, 2
+MS_5, MS_30, MS_150, MS_600 = 0, 1, 2, 3
+S_END, S_GRP, S_BAD, S_NOBODY = 0, 1, 2, 3
+SOUNDS_VOLUME, MUSIC_VOLUME = 0, 1
+PLAY_MUSIC, MUSIC_FADE_IN, MUSIC_FADE_OUT = 0, 1, 2
+# Animation scripts (modulo 5): a cue point, a text, a sound waited out (registered, not
+# decoding, registered by nobody).
+SCRIPT_SOUND, SCRIPT_BAD_SOUND, SCRIPT_NOBODYS_SOUND = 2, 3, 4
+# Focus events: [ACTIVE, gain, 1] is the input focus.
+FOCUS_LOST, FOCUS_BACK = [ACTIVE, 0, 1], [ACTIVE, 1, 1]
 # Shell states a SHELL_STATE command picks (modulo 10).
 BACK_TO_MENU, MENU_FADE_OUT = 1, 7
 # Set-up bits.
@@ -450,6 +468,47 @@ def seeds():
     # the saved game's mode: its state, not the launch, is where the shell goes.
     out["back-to-menu-choosing-a-saved-games-mode"] = Game(setup=2).wait(2).frame(
         aim=("AppScript::DetermineModeToEnterOnSaveGame", [200, SHELL_STATE, BACK_TO_MENU, 10])).wait(menu)
+    out.update(sound_seeds(menu))
+    return out
+
+
+def sound_seeds(menu):
+    """Games of the sound and the pause: many sounds at once at volume 0, fades with the
+    volumes changed under them, pauses from the pause button and by the focus in both
+    orders, the way back to the menu while paused, a paused round's timer, a tooltip left
+    up, and animation scripts that wait out sounds that play, do not decode, or nobody
+    registered."""
+    out = {}
+    g = Game().wait(menu).command(1, VOLUME, SOUNDS_VOLUME, 0).wait(2)
+    g.command(1, MANY_SOUNDS, 2, LOOPING, 0).wait(3).command(1, MANY_SOUNDS, 3, THRICE, 1).wait(3)
+    g.command(1, SOUNDS_FADE_OUT, 0, MS_5).wait(3).command(1, SOUND_FADE_IN, S_END, MS_30, LOOPING).wait(3)
+    g.command(1, IN_ORDER, LOOPING, 0, 1).wait(3).command(1, SOUND).wait(3)
+    out["sounds-at-volume-0"] = g.command(1, VOLUME, SOUNDS_VOLUME, 2).wait(10)
+    g = Game().wait(menu).command(1, SOUND_FADE_IN, S_END, MS_150, LOOPING).command(1, VOLUME, SOUNDS_VOLUME, 0)
+    g.command(1, SOUND_WAITED).wait(5).command(1, MUSIC, MUSIC_FADE_IN, MS_150).command(1, VOLUME, MUSIC_VOLUME, 1)
+    g.command(1, SOUND_WAITED).wait(5).command(1, MUSIC, MUSIC_FADE_OUT, MS_30).command(1, SOUNDS_FADE_OUT, 3, MS_30)
+    out["volumes-changed-mid-fade"] = g.command(1, SOUND_WAITED).wait(10)
+    g = Game().wait(menu).click(OPTIONS).wait(10).command(1, MUSIC, MUSIC_FADE_IN, MS_150)
+    g.command(1, SOUND_FADE_IN, S_GRP, MS_150, LOOPING).command(1, VOLUME, MUSIC_VOLUME, 0)
+    g.command(1, VOLUME, SOUNDS_VOLUME, 0).command(1, SOUND_WAITED).wait(5)
+    g.command(1, VOLUME, SOUNDS_VOLUME, 1).command(1, MUSIC, MUSIC_FADE_OUT, MS_5).wait(3).key(ESCAPE)
+    out["options-volumes-mid-fade"] = g.command(1, SHOW_OPTIONS).wait(5).command(1, VOLUME, MUSIC_VOLUME, 2).wait(10)
+    g = Game().wait(menu).command(1, MANY_SOUNDS, 0, LOOPING, 1).command(1, MUSIC, PLAY_MUSIC, 0).wait(2)
+    g.command(1, PAUSE_AUDIO, 1).wait(3).frame(events=[FOCUS_LOST]).wait(3).frame(events=[FOCUS_BACK]).wait(3)
+    out["pause-button-then-focus"] = g.command(1, RESUME_AUDIO).wait(5)
+    g = Game().wait(menu).command(1, MANY_SOUNDS, 1, LOOPING, 0).command(1, MUSIC, MUSIC_FADE_IN, MS_5).wait(2)
+    g.frame(events=[FOCUS_LOST]).wait(2).command(1, PAUSE_AUDIO, 1).wait(2).frame(events=[FOCUS_BACK]).wait(3)
+    out["focus-then-pause-button"] = g.command(1, RESUME_AUDIO).wait(3).frame(events=[FOCUS_LOST, FOCUS_BACK]).wait(5)
+    g = Game().wait(menu).click(START).wait(30).command(1, MANY_SOUNDS, 0, LOOPING, 1).command(1, PAUSE_AUDIO, 1)
+    out["back-to-menu-while-paused"] = g.wait(2).command(1, SHELL_STATE, BACK_TO_MENU, 0).wait(40)
+    g = Game().wait(menu).command(1, TIMER_START, 200, 20).wait(2).command(1, PAUSE, 1).wait(10, step=2)
+    out["paused-round-timer"] = g.command(1, RESUME).wait(10, step=2)
+    g = Game().wait(menu).frame(events=[[MOTION, 0, 0]]).wait(15, step=2)
+    out["tooltip-of-a-hidden-sprite"] = g.command(1, HIDE, PLAIN).wait(10)
+    g = Game().wait(menu)
+    for script in (SCRIPT_SOUND, SCRIPT_BAD_SOUND, SCRIPT_NOBODYS_SOUND):
+        g.command(1, ANIM_SCRIPT, PICTURE, script).wait(8)
+    out["scripts-wait-out-sounds"] = g.wait(5)
     return out
 
 

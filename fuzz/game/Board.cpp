@@ -89,6 +89,9 @@ void BuildBoard(Cast* cast) {
         g->board.emplace_back(m);
     }
     plain->SetTimeCue(100 + (g->frames * 37) % 400);
+    // A tooltip each on the plain sprite and the button, up while the pointer rests there.
+    plain->SetTooltipCfg("tip.cfg");
+    button->SetTooltipCfg("tip.cfg");
     // The nested screen runs only while its host shows, and renders only what changed: a
     // looping picture of its own keeps it repainting. Its cast owns the picture.
     nested->Show();

@@ -12,7 +12,12 @@
 #include "game/Process.h"
 #include "game/Victims.h"
 
+#include "app/ConfigFileGame.h"
+#include "media/Channel.h"
 #include "media/ImageResources.h"
+#include "media/Music.h"
+#include "media/Sound.h"
+#include "options/OptionsDialog.h"
 #include "stage/CastMemberAnimationManager.h"
 #include "stage/CastMemberImage.h"
 #include "stage/CastMemberTextImage.h"
@@ -22,6 +27,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,16 +64,30 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
 // What the command oracle is to find after a command (given inside a hook).
 tyvo::test::GivenCommand Given(tyvo::test::GivenCommand::Kind kind) { return tyvo::test::GivenCommand(kind); }
 
+// A sound's loops: once, a few times, or until the game stops it (once the input is spent).
+int SoundLoops() {
+    static const int loops[] = {0, 3, -1};
+    const int n = loops[g_in.Pick(3)];
+    if (n < 0) g->looping = true;
+    return n;
+}
+
+// A fade's time, short enough for the mixer (which fades in real time) to end it in a game.
+int FadeTime() {
+    static const int ms[] = {5, 30, 150, 600};
+    return ms[g_in.Pick(4)];
+}
+
 }  // namespace
 
 void Command(const Ctx& c, size_t slot) {
     using tyvo::test::GivenCommand;
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
-    const int cmd = g_in.Pick(kCommands);
+    const int cmd = g_in.Pick(kGameCommands);
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "frame %d: command %d\n", g->frames, cmd);
-    Acted(slot, kCommand + cmd);
+    Acted(slot, kCommand + std::min(cmd, kCommands - 1));
     if (cmd < 18 || cmd == 49 || cmd == 50) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
@@ -190,7 +210,7 @@ void Command(const Ctx& c, size_t slot) {
     }
     // Commands that move or change many sprites at once leave nothing to expect of one.
     switch (cmd) {
-        case 18: case 19: case 23: case 36: case 38: case 39: Forget(nullptr); break;
+        case 18: case 19: case 23: case 36: case 38: case 39: case 58: case 59: Forget(nullptr); break;
         default: break;
     }
     switch (cmd) {
@@ -277,7 +297,7 @@ void Command(const Ctx& c, size_t slot) {
             break;
         case 40:  // an animation script on a picture: a cue point, or a text
             if (auto* image = dynamic_cast<CastMemberImage*>(Target(c))) {
-                ConfigFile* script = g->scripts[g_in.Pick(2)];
+                ConfigFile* script = g->scripts[g_in.Pick(Game::kScripts)];
                 if (script != nullptr) image->StartNewAnimation(script, l, 0);
             }
             break;
@@ -346,6 +366,78 @@ void Command(const Ctx& c, size_t slot) {
         case 54:  // the layout dialog emptied: its controls and items go
             if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get()); d != nullptr && !Known("more-controls"))
                 d->Clear();
+            break;
+        case 58:  // the game's pause with its audio, from its pause button or not
+            if (g->app) {
+                g->app->PauseGame(true, g_in.Pick(2) == 1);
+                GamePausedAudio();
+            }
+            break;
+        case 59:
+            if (g->app) g->app->UnPauseGame(true);
+            break;
+        case 60: {  // many sounds at once: past the mixer's first channels, past every channel
+            static const int counts[] = {4, 12, 40, 64};
+            const int count = counts[g_in.Pick(4)];
+            const int loops = SoundLoops();
+            const bool byName = g_in.Pick(2) == 1;
+            for (int i = 0; i < count; ++i) {
+                if (byName) (void)Sound::Play("end", loops, l, -1, 0);
+                else if (g->sound != nullptr) (void)g->sound->Play(loops, l);
+            }
+            break;
+        }
+        case 61: {  // a sound faded in by name: a registered one, a group's, one that does not
+                    // decode, one nobody registered
+            static const char* const names[] = {"end", "grp1", "bad", "nobody"};
+            const char* name = names[g_in.Pick(4)];
+            const int ms = FadeTime();
+            (void)Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0);
+            break;
+        }
+        case 62: {  // the sounds faded out, one channel or all
+            const int channel = g_in.Pick(17) - 1;
+            const int ms = FadeTime();
+            if (channel < 0) Channel::FadeAll(ms);
+            else Channel::FadeOutChannel(channel, ms);
+            break;
+        }
+        case 63: {  // the next of a group, in order
+            const int loops = SoundLoops();
+            const bool restart = g_in.Pick(2) == 1;
+            (void)Sound::PlayInOrder("grp", loops, l, -1, 0, restart, g_in.Pick(2) == 1);
+            break;
+        }
+        case 64: {  // the music played, faded in or faded out
+            if (g->music == nullptr) g->music = new Music("music.wav");
+            const int how = g_in.Pick(3);
+            const int ms = FadeTime();
+            if (how == 0) (void)Music::Play(g->music, -1);
+            else if (how == 1) (void)Music::FadeIn(g->music, ms, -1, 0.0);
+            else Music::FadeOut(ms);
+            break;
+        }
+        case 65: {  // the player's sound or music volume, set from the options dialog when the
+                    // menu shows it (as its slider reports a move), else as the dialog sets it
+            static const int percents[] = {0, 50, 100};
+            const bool music = g_in.Pick(2) == 1;
+            const int percent = percents[g_in.Pick(3)];
+            GameShellSide* side = ShellSide();
+            if (auto* options = dynamic_cast<OptionsDialog*>(side != nullptr ? side->ShownOptions() : nullptr)) {
+                options->DialogItemSet(options->GetID(), music ? 51 : 50, percent, false);
+            } else if (g->app) {
+                const int volume = OptionsDialog::PercentToVolume(percent);
+                if (g->app->gameConfig != nullptr) {
+                    if (music) g->app->gameConfig->SetMusicVolume(volume, false);
+                    else g->app->gameConfig->SetSoundsVolume(volume, false);
+                }
+                if (music) g->app->SetVolumeMusic(volume);
+                else g->app->SetVolumeSounds(volume);
+            }
+            break;
+        }
+        case 66:  // the menu's options dialog shown
+            if (g->shell) g->shell->ShowOptions();
             break;
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {

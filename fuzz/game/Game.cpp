@@ -53,11 +53,17 @@ void GiveBack(Game& game) {
     delete game.listener.get();
     delete game.otherListener.get();
     if (!game.sounds.empty()) Sound::UnRegisterSounds(game.sounds);
-    delete game.sound;
+    for (auto& named : game.sounds) delete named.second;
+    if (game.music != nullptr) {
+        Music::Stop();
+        delete game.music;
+    }
     for (ConfigFile* script : game.scripts) delete script;
     for (ScreenTransition* t : game.transitions) delete t;
     if (game.app) delete game.app.get();
     game.frameOracle.reset();
+    game.soundOracle.reset();
+    game.timeOracle.reset();
     for (Image* wall : game.walls) delete wall;
     delete game.sheet;
     delete game.font;

@@ -10,6 +10,7 @@
 #include "media/Font.h"
 #include "media/Image.h"
 #include "media/ImageResource.h"
+#include "media/Music.h"
 #include "media/Sound.h"
 #include "shell/AppScript.h"
 #include "stage/AnimationManager.h"
@@ -21,6 +22,8 @@
 #include "stage/ScreenTransition.h"
 
 #include "support/FrameOracle.h"
+#include "support/SoundOracle.h"
+#include "support/TimeOracle.h"
 
 #include <atomic>
 #include <cstddef>
@@ -85,11 +88,19 @@ struct Game {
     WatchedPtr<Timer> timerLife;
     std::vector<ScreenTransition*> transitions;  // the game's; a screen only runs them
     Sound* sound = nullptr;
-    std::map<std::string, Sound*> sounds;  // the game's sounds by name ("end"), registered
+    // The game's sounds by name, registered and the game's: "end" (the sound above), the
+    // group "grp" ("grp1", "grp2") and "bad", whose file does not decode. "nobody" is a
+    // name no one registered.
+    std::map<std::string, Sound*> sounds;
+    Music* music = nullptr;  // the game's music
+    bool looping = false;    // the game played sounds that loop until it stops them
     LoadingThread* loader = nullptr;
     std::atomic<int> loaderPlan{0};
     ImageResource* sheet = nullptr;  // the pictures' frames; the game's
-    ConfigFile* scripts[2] = {};     // the pictures' animation scripts: a cue point, a text
+    // The pictures' animation scripts: a cue point, a text, and a sound waited out (a sound
+    // registered, one that does not decode, one nobody registered).
+    static constexpr int kScripts = 5;
+    ConfigFile* scripts[kScripts] = {};
     // A dialog built from a layout, with an animation control that plays a sound on each
     // pass; its layout (the game's) also holds controls the game adds later.
     WatchedPtr<CastMember> layoutDialog;
@@ -107,6 +118,8 @@ struct Game {
     std::vector<RefusedDrag> refusedDrags;
     std::vector<Image*> walls;  // background pictures the game lends its casts ("no-background")
     std::unique_ptr<tyvo::test::FrameOracle> frameOracle;
+    std::unique_ptr<tyvo::test::SoundOracle> soundOracle;
+    std::unique_ptr<tyvo::test::TimeOracle> timeOracle;
     int stickX = 0, stickY = 0;      // where the game's stick cursor stands
     Font* font = nullptr;
     SharedClock clock;

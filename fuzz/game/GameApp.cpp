@@ -13,6 +13,7 @@
 #include "app/LoadingThread.h"
 #include "foundation/ConfigFile.h"
 #include "media/Font.h"
+#include "media/Channel.h"
 #include "media/ImageResource.h"
 #include "media/Sound.h"
 #include "shell/AnimatedAppScript.h"
@@ -70,6 +71,11 @@ void GameApp::DoIt() {
         // lets the sounds under way end (a few tens of milliseconds; none with the disk audio
         // driver that scripts/dev gives it), so that their end cues come before the quit.
         // A forked copy has no mixer thread: its sounds never end, and it does not wait.
+        // Sounds the game played to loop until it stops them, it stops first.
+        if (spent && g->looping) {
+            g->looping = false;
+            Channel::StopAll();
+        }
         for (int waited = 0; spent && !g_isCopy && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
         if (!spent) TapeFrame(g_in.at);
         const int step = g_in.Byte();
@@ -118,9 +124,13 @@ bool GameApp::OnInit(int argc, char** argv) {
         g->sheet = new ImageResource("img/btn.bmp", 4, 1, nullptr, false, false);
         g->sound = new Sound("end.wav", true);
         g->sounds["end"] = g->sound;
+        g->sounds["grp1"] = new Sound("end.wav", true);
+        g->sounds["grp2"] = new Sound("end.wav", true);
+        g->sounds["bad"] = new Sound("bad.wav", true);
         Sound::RegisterSounds(g->sounds);
-        g->scripts[0] = new ConfigFile("cuepoint.cfg", false, false, false, false);
-        g->scripts[1] = new ConfigFile("text.cfg", false, false, false, false);
+        const char* scripts[Game::kScripts] = {"cuepoint.cfg", "text.cfg", "soundend.cfg", "soundbad.cfg",
+                                               "soundnobody.cfg"};
+        for (int i = 0; i < Game::kScripts; ++i) g->scripts[i] = new ConfigFile(scripts[i], false, false, false, false);
         AppScript* shell = keyframeShell ? static_cast<AppScript*>(new GameShell<AnimatedAppScript>(this, &g->clock))
                                          : new GameShell<AppScript>(this, &g->clock);
         g->shell = shell;

@@ -102,6 +102,24 @@ void WriteGameFiles() {
     std::string images = "[images]\nstorebtn=img/btn.bmp,4,1\nstorelost1=img/lost1.bmp\n[pictures]\nstorebtn=img/btn.bmp,4,1\n";
     for (int i = 1; i <= 24; ++i) images += "storelost" + std::to_string(i) + "=img/lost" + std::to_string(i) + ".bmp\n";
     stagefuzz::Put("cfg/images.cfg", images);
+    // A sound played and waited out (the script goes on when it ends): a registered sound,
+    // a registered one whose file does not decode, and a name nobody registered.
+    for (const char* name : {"end", "bad", "nobody"})
+        stagefuzz::Put((std::string("sound") + name + ".cfg").c_str(),
+                       std::string("[Init]\nImageFile=img/btn.bmp\nImageFrames=4\nFirstState=1\n[State1]\nFrame=1\n"
+                                   "SoundPlay=") + name + "\nSoundCue=1\n[State2]\nFrame=2\nDone=1\n");
+    // The board's plain sprite and button show a tooltip when the pointer rests on them.
+    stagefuzz::Put("tip.cfg", std::string("[background]\nbackcolor=240,240,200\nborderscolor=0,200,0\n[font]\nfont=") +
+                                  kFontFile + "\nfontsize=12\nfontcolor=230,0,0\n[appearance]\nfadein=50\nfadeout=100\n"
+                                  "[bodytext]\na=Help\n");
+    // The menu's options dialog: its two volume sliders (the player's sound and music volumes).
+    stagefuzz::Put("cfg/doptions.cfg",
+                   std::string("[dialog]\ncontrols=ctl\ntext=Options\npos=40,40\nminsize=300,200\n[ctl]\na=bg\n") +
+                       tyvo::test::BackgroundControl("40,40") +
+                       "[okbutton]\nimg=btn.bmp\npos=20,160\n[fullscreen]\nuse=0\n[highdetail]\nuse=0\n"
+                       "[tellafriend]\nuse=0\n"
+                       "[soundsslider]\nleftimage=btn.bmp\nrightimage=btn.bmp\nknobimage=bg.bmp\norientation=1\npos=20,60\n"
+                       "[musicslider]\nleftimage=btn.bmp\nrightimage=btn.bmp\nknobimage=bg.bmp\norientation=1\npos=20,100\n");
     stagefuzz::Put("text.cfg", std::string("[Init]\nText=hello\nFont=") + kFontFile + "\nFontSize=12\nJustify=2\n[State0]\n");
     // The play-as dialog and the two it opens (a name entered, a name deleted) on their
     // own pictures; the player list is written afresh for each input.
@@ -121,6 +139,8 @@ void WriteGameFiles() {
     Sheet("wall.bmp", 1, 400, 300);
     Sheet("img/btn.bmp", 4, 40, 20);
     Wave("end.wav");
+    Wave("music.wav");
+    stagefuzz::Put("bad.wav", "RIFF, but not a sound");
     const std::string support = GetApplicationSupportFolder();
     for (size_t i = 1; i <= support.size(); ++i)
         if (i == support.size() || support[i] == '/') mkdir(support.substr(0, i).c_str(), 0755);

@@ -31,6 +31,8 @@ public:
     virtual ~GameShellSide() = default;
     virtual Ctx Own(bool asListener = false) = 0;
     virtual void OfferUpdate() = 0;
+    // The menu's options dialog while the shell shows one (the player's volumes), else null.
+    virtual CastMember* ShownOptions() = 0;
 };
 
 // The game's shell: the plain one, or (set-up bits 4-7 at 5) one whose splash is a keyframe
@@ -211,6 +213,7 @@ public:
     void OfferUpdate() override {
         if (_updateButton != nullptr) _updateButton->Show();
     }
+    CastMember* ShownOptions() override { return this->_optionsDialog; }
     void ButtonClicked(int id, int button) override {
         const Lifeline::Watch life = WatchOf(this);
         Base::ButtonClicked(id, button);

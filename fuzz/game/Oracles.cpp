@@ -101,15 +101,32 @@ void WatchFrames(Framework* app) {
     g->frameOracle->CheckPixels(!Known("pixels"));
     g->frameOracle->CheckDarkness(!Known("darkness"));
     g->frameOracle->CheckProgress(!Known("progress"));
+    g->soundOracle = std::make_unique<tyvo::test::SoundOracle>(app);
+    g->soundOracle->CheckVolumes(!Known("sound-volumes"));
+    g->soundOracle->CheckPauses(!Known("sound-pauses"));
+    g->soundOracle->CheckEndCues(!Known("sound-end-cues"));
+    g->soundOracle->CheckOwners(!Known("sound-owners"));
+    g->timeOracle = std::make_unique<tyvo::test::TimeOracle>(app);
+    g->timeOracle->CheckTimers(!Known("pause-timers"));
+    g->timeOracle->CheckMembers(!Known("pause-members"));
+    g->timeOracle->CheckLeftovers(!Known("pause-leftovers"));
+}
+
+void GamePausedAudio() {
+    if (g != nullptr && g->soundOracle) g->soundOracle->GamePausedAudio();
 }
 
 void CheckFrame() {
     CheckExpected(0);
     CheckRefusedDrags();
-    if (g->frameOracle) {
-        const std::string fault = g->frameOracle->Check();
+    // The screen first: a sound or a pause gone wrong often shows there too, and the frame
+    // oracle's report says more about where.
+    const auto report = [](const std::string& fault) {
         if (!fault.empty()) Finding(fault);
-    }
+    };
+    if (g->frameOracle) report(g->frameOracle->Check());
+    if (g->soundOracle) report(g->soundOracle->Check());
+    if (g->timeOracle) report(g->timeOracle->Check());
     CheckSanitizerReports();
 }
 

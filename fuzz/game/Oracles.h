@@ -78,10 +78,14 @@ void StateEntered(const CastMember* sprite, int state);
 // (at a depth of at most the blink step's own) held until then.
 void BlinkStepped(const CastMember* sprite, int depth);
 
-// The frame oracle on the game's application, each of its rules on unless TYVO_GAME_FUZZ_KNOWN
-// names it.
+// The frame, sound and time oracles on the game's application, each of their rules on unless
+// TYVO_GAME_FUZZ_KNOWN names it.
 void WatchFrames(Framework* app);
-// The frame is over: what the game asked for in its calls shows, and so does the screen.
+// The game paused with its audio (Framework::PauseGame(true, ...)): the sound oracle holds
+// every channel and the music silent while the screen stays paused.
+void GamePausedAudio();
+// The frame is over: what the game asked for in its calls shows, and so does the screen; the
+// mixer plays what the game and the player asked for, and the screen's pause holds its time.
 void CheckFrame();
 
 }  // namespace gamefuzz

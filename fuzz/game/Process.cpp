@@ -27,8 +27,10 @@ bool OnMain() { return std::this_thread::get_id() == g_mainThread; }
 // background picture), "more-controls" (controls added to, or cleared from, a dialog whose animation
 // controls are under way), "nested-script" (the nested screen's script ending its
 // screen). The oracles'
-// rules too: "pixels", "darkness", "progress" (the frame oracle's), and "command-<Name>"
-// (the command oracle's, by command: "command-ScaleTo", "command-ChangeState", ...).
+// rules too: "pixels", "darkness", "progress" (the frame oracle's), "command-<Name>"
+// (the command oracle's, by command: "command-ScaleTo", "command-ChangeState", ...),
+// "sound-volumes", "sound-pauses", "sound-end-cues", "sound-owners" (the sound oracle's) and
+// "pause-timers", "pause-members", "pause-leftovers" (the time oracle's).
 bool Known(const std::string& fault) {
     static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
     return ("," + known + ",").find("," + fault + ",") != std::string::npos;

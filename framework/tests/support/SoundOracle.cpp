@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 
 namespace tyvo::test {
 
@@ -77,6 +78,15 @@ AnimationManager* SoundOracle::Screen() {
     return _screenAlive.Alive() ? _screen : nullptr;
 }
 
+void SoundOracle::GamePausedAudio() {
+    _audioHeld = true;
+    if (Audio::GetFrequency() == 0) return;
+    Audio::Lock lock;
+    const int mixed = std::min(Mix_AllocateChannels(-1), static_cast<int>(kChannels));
+    for (int n = 0; n < kChannels; ++n) _heldPlay[n] = n < mixed && Mix_Playing(n) != 0;
+    _heldMusic = Mix_PlayingMusic() != 0;
+}
+
 std::string SoundOracle::Check() {
     // A closed device plays nothing (and has no channels to ask about).
     if (Audio::GetFrequency() == 0) return "";
@@ -86,14 +96,23 @@ std::string SoundOracle::Check() {
     const bool focusAway = _app != nullptr && !_app->inputFocus;
     const bool held = focusAway || _audioHeld;
     const char* why = focusAway ? "the focus is away" : "the game's pause holds its audio";
+    if (!_audioHeld) {
+        std::fill(std::begin(_heldPlay), std::end(_heldPlay), false);
+        _heldMusic = false;
+    }
 
     std::string fault;
     {
         // One look at the mixer: its thread ends sounds and moves fades under this lock.
         Audio::Lock lock;
         const int mixed = std::min(Mix_AllocateChannels(-1), static_cast<int>(kChannels));
-        for (int n = 0; n < mixed && fault.empty(); ++n) fault = CheckChannel(n, held, why);
-        if (fault.empty()) fault = CheckMusic(held, why);
+        for (int n = 0; n < mixed && fault.empty(); ++n) {
+            // A held sound that ended is over: what plays there next is the pause's own.
+            if (Mix_Playing(n) == 0) _heldPlay[n] = false;
+            fault = CheckChannel(n, focusAway || (held && _heldPlay[n]), why);
+        }
+        if (Mix_PlayingMusic() == 0) _heldMusic = false;
+        if (fault.empty()) fault = CheckMusic(focusAway || (held && _heldMusic), why);
     }
     if (fault.empty() && (_endCues || _owners)) fault = CheckMembers(screen);
     return fault;

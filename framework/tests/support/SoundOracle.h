@@ -12,8 +12,10 @@
 //   again. Once the music's volume has been seen at the player's music setting (the
 //   application's game settings), playing music stays at that setting.
 // - Pauses. While the focus is away, or while the game's pause holds its audio (see
-//   GamePausedAudio), no channel and no music is heard. A channel the game paused itself
-//   (Channel::Pause) stays paused until the game resumes it.
+//   GamePausedAudio), no channel and no music is heard; under the game's pause that is what
+//   played when the pause began (what the game plays during its pause, its pause menu's
+//   sounds and music, may play). A channel the game paused itself (Channel::Pause) stays
+//   paused until the game resumes it.
 // - End cues. A sound that promised its end to a listener delivers it: a channel whose
 //   sound has ended hands its cue over within a few frames, a listener parked on the null
 //   channel (where no end is ever reported) is a cue that never comes once nothing plays,
@@ -57,9 +59,9 @@ public:
     // After a frame: "" when the mixer does what was asked, else the fault.
     std::string Check();
 
-    // Tell the oracle after app->PauseGame(true, ...): the game's pause holds the audio
-    // from then on, for as long as the primary screen stays paused.
-    void GamePausedAudio() { _audioHeld = true; }
+    // Tell the oracle after app->PauseGame(true, ...): the game's pause holds the audio that
+    // plays now from then on, for as long as the primary screen stays paused.
+    void GamePausedAudio();
 
     // Each rule can be left out (a test of one rule, a known fault being mended).
     void CheckVolumes(bool on) { _volumes = on; }
@@ -96,6 +98,9 @@ private:
     bool _owners = true;
     int _grace = 2;
     bool _audioHeld = false;
+    // What played when the game paused its audio, for as long as it goes on playing.
+    bool _heldPlay[kChannels] = {};
+    bool _heldMusic = false;
     bool _musicSettingSeen = false;
 
     // Per channel (the null channel last): the late-cue count, and the owner of the sound
