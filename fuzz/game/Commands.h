@@ -8,11 +8,9 @@
 
 namespace gamefuzz {
 
-// The commands of the game's sounds, music, volumes and pauses with their audio, numbered
-// after the counters' kCommands; until the counters make room for them, each is counted as
-// the counters' last command.
-constexpr int kSoundCommands = 9;
-constexpr int kGameCommands = kCommands + kSoundCommands;
+// Every command the game gives, the last 9 those of its sounds, music, volumes and pauses
+// with their audio; each is counted at its row as the counters' own.
+constexpr int kGameCommands = kCommands;
 
 // Reads the command and its values from the input and gives it; counted at the row's slot.
 void Command(const Ctx& c, size_t slot);

@@ -13,7 +13,9 @@ namespace gamefuzz {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-constexpr int kCommands = 58;  // the commands a game gives at an answering call (Command)
+// The commands a game gives at an answering call (Command): 58 to its sprites, screens and
+// dialogs, then 9 of its sounds, music, volumes and pauses with their audio.
+constexpr int kCommands = 67;
 enum Act {
     kReached,
     kAnsweredNothing,
