@@ -1,5 +1,6 @@
 #include "support/FrameOracle.h"
 
+#include "support/FormatText.h"
 #include "app/Framework.h"
 #include "foundation/Color.h"
 #include "foundation/Rectangle.h"
@@ -15,8 +16,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -61,21 +60,12 @@ struct ScriptFields : Script {
     static constexpr WatchedPtr<Script> Script::*sub = &ScriptFields::_subScript;
 };
 
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
-}
-
-std::string Describe(const Rectangle& r) { return Format("(%d, %d, %d, %d)", r.x, r.y, r.w, r.h); }
+std::string Describe(const Rectangle& r) { return FormatText("(%d, %d, %d, %d)", r.x, r.y, r.w, r.h); }
 
 std::string Describe(CastMember* m) {
     std::string name = m->GetName();
     if (name.empty()) name = "member";
-    return Format("%s [type %d, priority %d, %s, at %s]", name.c_str(), m->GetClassMemberType(), m->GetPriority(),
+    return FormatText("%s [type %d, priority %d, %s, at %s]", name.c_str(), m->GetClassMemberType(), m->GetPriority(),
                   m->IsVisible() ? "visible" : "hidden", Describe(m->GetTotalScreenRect()).c_str());
 }
 
@@ -93,7 +83,7 @@ Uint32 ReadPixel(const SDL_Surface* s, int x, int y) {
 std::string DescribePixel(const SDL_Surface* s, Uint32 pixel) {
     Uint8 r = 0, g = 0, b = 0;
     SDL_GetRGB(pixel, s->format, &r, &g, &b);
-    return Format("(%d, %d, %d)", r, g, b);
+    return FormatText("(%d, %d, %d)", r, g, b);
 }
 
 // Locks a surface for reading while it lives.
@@ -116,23 +106,16 @@ enum Kind { kMove = 1, kFade, kScale, kTurn, kState, kTimeCue, kScreenFade, kTra
 
 }  // namespace
 
-FrameOracle::FrameOracle(AnimationManager* screen) : _screen(screen) {
-    if (screen != nullptr) _screenAlive = screen->Watched();
-}
+FrameOracle::FrameOracle(AnimationManager* screen) : _watched(screen) {}
 
-FrameOracle::FrameOracle(Framework* app) : _app(app) {}
+FrameOracle::FrameOracle(Framework* app) : _watched(app) {}
 
 FrameOracle::~FrameOracle() { delete _fresh; }
 
 bool FrameOracle::Checking() { return g_checking; }
 
-AnimationManager* FrameOracle::Screen() {
-    if (_app != nullptr) return _app->primaryManager;
-    return _screenAlive.Alive() ? _screen : nullptr;
-}
-
 std::string FrameOracle::Check() {
-    AnimationManager* screen = Screen();
+    AnimationManager* screen = _watched.Get();
     if (screen == nullptr) return "";
     if (screen != _lastScreen) {
         // Another screen (the application made a new one): nothing seen before holds for it.
@@ -290,7 +273,7 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
             fault += (over++ == 0 ? " " : "; ") + Describe(m);
         }
     if (over == 0) fault += " none";
-    fault += Format("; background %s", cast->GetBackground() != nullptr ? "set" : "none");
+    fault += FormatText("; background %s", cast->GetBackground() != nullptr ? "set" : "none");
     return fault;
 }
 
@@ -310,16 +293,16 @@ std::string FrameOracle::CheckDarknessOf(AnimationManager* screen) {
         // (Whether its picture became the background is the transition's own affair: a
         // game's kind may leave the background alone.)
         if (!fading && alpha != 255)
-            fault = Format("frame oracle: dark screen: a screen transition ended and left the master alpha at %d, "
+            fault = FormatText("frame oracle: dark screen: a screen transition ended and left the master alpha at %d, "
                            "not 255",
                            alpha);
     }
     if (fault.empty() && _sawFade && !fading && transition == nullptr && alpha < screen->GetFadeTargetAlpha())
-        fault = Format("frame oracle: dark screen: a screen fade to %d ended at master alpha %d",
+        fault = FormatText("frame oracle: dark screen: a screen fade to %d ended at master alpha %d",
                        screen->GetFadeTargetAlpha(), alpha);
     _sawFade = fading;
     if (fault.empty() && cast != nullptr && transition == nullptr && cast->GetAlpha() != alpha)
-        fault = Format("frame oracle: dark screen: the cast's overlay stands at alpha %d, the screen's master alpha "
+        fault = FormatText("frame oracle: dark screen: the cast's overlay stands at alpha %d, the screen's master alpha "
                        "at %d",
                        cast->GetAlpha(), alpha);
     return fault;
@@ -344,11 +327,11 @@ std::string FrameOracle::CheckScript(Script* script, int depth) {
     std::string fault;
     if (delay >= 1 && elapsed >= delay)
         fault = Overdue(script, kScript, at,
-                        Format("the script %s holds a change to state %d asked for %d ms ago with a delay of %d ms",
+                        FormatText("the script %s holds a change to state %d asked for %d ms ago with a delay of %d ms",
                                script->GetName().c_str(), next, elapsed, delay));
     else if (delay < 1 && next != -1)
         fault = Overdue(script, kScript, at,
-                        Format("the script %s holds a change to state %d with a delay of %d ms, which never fires",
+                        FormatText("the script %s holds a change to state %d with a delay of %d ms, which never fires",
                                script->GetName().c_str(), next, delay));
     if (!fault.empty()) return fault;
     return CheckScript((script->*ScriptFields::sub).get(), depth + 1);
@@ -367,11 +350,11 @@ std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
     const bool standing = screen->GetCast() == nullptr;
     if (!standing && (screen->FadingIn() || screen->FadingOut()) && screen->GetFadePercentage() >= 1.0f)
         note(Overdue(screen, kScreenFade, static_cast<uint32_t>(screen->GetFadeTargetAlpha()),
-                     Format("the screen fade to %d has run its time and goes on (master alpha %d)",
+                     FormatText("the screen fade to %d has run its time and goes on (master alpha %d)",
                             screen->GetFadeTargetAlpha(), screen->GetMasterAlpha())));
     if (!standing && screen->GetScreenTransition() != nullptr && !screen->FadingOut())
         note(Overdue(screen, kTransition, 0,
-                     Format("a screen transition stays on the screen with no fade-out to carry it (master alpha %d)",
+                     FormatText("a screen transition stays on the screen with no fade-out to carry it (master alpha %d)",
                             screen->GetMasterAlpha())));
     note(CheckScript(screen->GetScript(), 0));
 
@@ -394,33 +377,33 @@ std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
             if (m->*MemberFields::moving && !(m->*MemberFields::useSpeed) &&
                 past(m->*MemberFields::moveStart, m->*MemberFields::moveTime))
                 note(Overdue(m, kMove, m->*MemberFields::moveStart,
-                             Format("a move of %u ms has run its time and goes on: ", m->*MemberFields::moveTime) + who()));
+                             FormatText("a move of %u ms has run its time and goes on: ", m->*MemberFields::moveTime) + who()));
             if ((m->*MemberFields::fadingIn || m->*MemberFields::fadingOut) &&
                 past(m->*MemberFields::fadeStart, m->*MemberFields::fadeTime))
                 note(Overdue(m, kFade, m->*MemberFields::fadeStart,
-                             Format("a fade of %u ms has run its time and goes on: ", m->*MemberFields::fadeTime) + who()));
+                             FormatText("a fade of %u ms has run its time and goes on: ", m->*MemberFields::fadeTime) + who()));
             // A hidden member holds its scale and its turn where they are: they go on when it is shown.
             const bool shown = m->IsVisible();
             if (shown && m->*MemberFields::scaling && past(m->*MemberFields::scaleStart, m->*MemberFields::scaleTime))
                 note(Overdue(m, kScale, m->*MemberFields::scaleStart,
-                             Format("a scale of %d ms has run its time and goes on: ", m->*MemberFields::scaleTime) + who()));
+                             FormatText("a scale of %d ms has run its time and goes on: ", m->*MemberFields::scaleTime) + who()));
             if (shown && m->*MemberFields::rotating && !(m->*MemberFields::continuous) &&
                 past(m->*MemberFields::rotationStart, m->*MemberFields::rotatingMills))
                 note(Overdue(m, kTurn, m->*MemberFields::rotationStart,
-                             Format("a turn of %d ms has run its time and goes on: ", m->*MemberFields::rotatingMills) +
+                             FormatText("a turn of %d ms has run its time and goes on: ", m->*MemberFields::rotatingMills) +
                                  who()));
             const int delay = m->*MemberFields::stateDelay;
             const int next = m->*MemberFields::nextState;
             if (delay >= 1 && past(m->*MemberFields::stateSince, delay - 1))
                 note(Overdue(m, kState, m->*MemberFields::stateSince,
-                             Format("a change to state %d after %d ms has not fired: ", next, delay) + who()));
+                             FormatText("a change to state %d after %d ms has not fired: ", next, delay) + who()));
             else if (delay < 1 && next != -1)
                 note(Overdue(m, kState, m->*MemberFields::stateSince,
-                             Format("a change to state %d with a delay of %d ms never fires: ", next, delay) + who()));
+                             FormatText("a change to state %d with a delay of %d ms never fires: ", next, delay) + who()));
             const int cue = m->*MemberFields::timeCueDelay;
             if (cue > 0 && (m->*MemberFields::cueListener) && past(m->*MemberFields::timeCueStart, cue - 1))
                 note(Overdue(m, kTimeCue, m->*MemberFields::timeCueStart,
-                             Format("a time cue after %d ms has not come: ", cue) + who()));
+                             FormatText("a time cue after %d ms has not come: ", cue) + who()));
         }
     }
     _overdue.swap(_overdueNext);

@@ -30,6 +30,7 @@
 #pragma once
 
 #include "foundation/Lifeline.h"
+#include "support/WatchedScreen.h"
 
 #include <cstdint>
 #include <map>
@@ -71,7 +72,6 @@ public:
     FrameOracle& operator=(const FrameOracle&) = delete;
 
 private:
-    AnimationManager* Screen();
     std::string CheckPixelsOf(AnimationManager* screen);
     std::string CheckDarknessOf(AnimationManager* screen);
     std::string CheckProgressOf(AnimationManager* screen);
@@ -80,9 +80,7 @@ private:
     std::string Overdue(const void* who, int kind, uint32_t since, const std::string& what);
     std::string CheckScript(Script* script, int depth);
 
-    AnimationManager* _screen = nullptr;
-    Lifeline::Watch _screenAlive;
-    Framework* _app = nullptr;
+    WatchedScreen _watched;
     bool _pixels = true;
     bool _darkness = true;
     bool _progress = true;

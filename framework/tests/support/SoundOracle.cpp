@@ -1,5 +1,6 @@
 #include "support/SoundOracle.h"
 
+#include "support/FormatText.h"
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
 #include "media/Audio.h"
@@ -13,8 +14,6 @@
 #include "stage/CastMemberImage.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <iterator>
 
 namespace tyvo::test {
@@ -34,13 +33,10 @@ struct ImageFields : CastMemberImage {
 // The value of a sprite's SoundCueState while none is pending.
 constexpr int kNoCueState = -999;
 
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return "sound oracle: " + std::string(text);
+// A fault as the sound oracle reports it.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+    return "sound oracle: " + FormatText(format, args...);
 }
 
 // The volume the mixer holds for a volume the library was given: it takes 0 to 128 and
@@ -60,22 +56,16 @@ std::string SpriteName(const CastMember* m) {
 
 }  // namespace
 
-SoundOracle::SoundOracle(Framework* app) : _app(app) {
+SoundOracle::SoundOracle(Framework* app) : _watched(app) {
     _listeners.reserve(kChannels + 1);
     _waiting.reserve(16);
     _waitingNext.reserve(16);
 }
 
-SoundOracle::SoundOracle(AnimationManager* screen) : _screen(screen) {
-    if (screen != nullptr) _screenAlive = screen->Watched();
+SoundOracle::SoundOracle(AnimationManager* screen) : _watched(screen) {
     _listeners.reserve(kChannels + 1);
     _waiting.reserve(16);
     _waitingNext.reserve(16);
-}
-
-AnimationManager* SoundOracle::Screen() {
-    if (_app != nullptr) return _app->primaryManager;
-    return _screenAlive.Alive() ? _screen : nullptr;
 }
 
 void SoundOracle::GamePausedAudio() {
@@ -90,10 +80,11 @@ void SoundOracle::GamePausedAudio() {
 std::string SoundOracle::Check() {
     // A closed device plays nothing (and has no channels to ask about).
     if (Audio::GetFrequency() == 0) return "";
-    AnimationManager* screen = Screen();
+    AnimationManager* screen = _watched.Get();
     // The game's hold on the audio lasts as long as its pause.
     if (_audioHeld && (screen == nullptr || !screen->PauseMode())) _audioHeld = false;
-    const bool focusAway = _app != nullptr && !_app->inputFocus;
+    Framework* app = _watched.App();
+    const bool focusAway = app != nullptr && !app->inputFocus;
     const bool held = focusAway || _audioHeld;
     const char* why = focusAway ? "the focus is away" : "the game's pause holds its audio";
     if (!_audioHeld) {
@@ -167,7 +158,8 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
 std::string SoundOracle::CheckMusic(bool held, const char* why) {
     if (!Music::IsMusicOn() || Mix_PlayingMusic() == 0) return "";
     if (_pauses && held && Mix_PausedMusic() == 0) return Format("the music plays while %s", why);
-    ConfigFileGame* settings = _app != nullptr ? _app->gameConfig : nullptr;
+    Framework* app = _watched.App();
+    ConfigFileGame* settings = app != nullptr ? app->gameConfig : nullptr;
     if (!_volumes || settings == nullptr) return "";
     // A fade moves the mixer's own level, never the volume it was given.
     const int volume = Mix_VolumeMusic(-1);

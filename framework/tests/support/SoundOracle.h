@@ -35,6 +35,7 @@
 #pragma once
 
 #include "foundation/Lifeline.h"
+#include "support/WatchedScreen.h"
 
 #include <SDL_mixer.h>
 
@@ -79,7 +80,6 @@ public:
     static constexpr int kChannels = 64;
 
 private:
-    AnimationManager* Screen();
     std::string CheckChannel(int n, bool held, const char* why);
     std::string CheckMusic(bool held, const char* why);
     std::string CheckMembers(AnimationManager* screen);
@@ -89,9 +89,7 @@ private:
         return count >= _grace;
     }
 
-    Framework* _app = nullptr;
-    AnimationManager* _screen = nullptr;
-    Lifeline::Watch _screenAlive;
+    WatchedScreen _watched;
     bool _volumes = true;
     bool _pauses = true;
     bool _endCues = true;

@@ -1,5 +1,6 @@
 #include "support/TimeOracle.h"
 
+#include "support/FormatText.h"
 #include "app/Framework.h"
 #include "foundation/Timer.h"
 #include "stage/AnimationManager.h"
@@ -8,8 +9,6 @@
 #include "stage/CastMemberTooltip.h"
 #include "stage/Script.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace tyvo::test {
 
@@ -22,13 +21,10 @@ struct MemberFields : CastMember {
     static constexpr bool CastMember::*tooltipFadingOut = &MemberFields::_tooltipFadingOut;
 };
 
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return "time oracle: " + std::string(text);
+// A fault as the time oracle reports it.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+    return "time oracle: " + FormatText(format, args...);
 }
 
 std::string Named(CastMember* m) {
@@ -38,19 +34,12 @@ std::string Named(CastMember* m) {
 
 }  // namespace
 
-TimeOracle::TimeOracle(AnimationManager* screen) : _screen(screen) {
-    if (screen != nullptr) _screenAlive = screen->Watched();
-}
+TimeOracle::TimeOracle(AnimationManager* screen) : _watched(screen) {}
 
-TimeOracle::TimeOracle(Framework* app) : _app(app) {}
-
-AnimationManager* TimeOracle::Screen() {
-    if (_app != nullptr) return _app->primaryManager;
-    return _screenAlive.Alive() ? _screen : nullptr;
-}
+TimeOracle::TimeOracle(Framework* app) : _watched(app) {}
 
 std::string TimeOracle::Check() {
-    AnimationManager* screen = Screen();
+    AnimationManager* screen = _watched.Get();
     if (screen == nullptr) return "";
     if (screen != _lastScreen) {
         // Another screen: nothing seen before holds for it.

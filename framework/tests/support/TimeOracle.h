@@ -22,6 +22,7 @@
 #pragma once
 
 #include "foundation/Lifeline.h"
+#include "support/WatchedScreen.h"
 
 #include <cstdint>
 #include <string>
@@ -55,15 +56,12 @@ public:
     TimeOracle& operator=(const TimeOracle&) = delete;
 
 private:
-    AnimationManager* Screen();
     std::string CheckTimersOf(AnimationManager* screen, bool paused);
     std::string CheckMembersOf(AnimationManager* screen, bool paused);
     std::string CheckLeftoverOf(AnimationManager* screen, bool paused);
     std::string CheckTooltipsOf(AnimationManager* screen);
 
-    AnimationManager* _screen = nullptr;
-    Lifeline::Watch _screenAlive;
-    Framework* _app = nullptr;
+    WatchedScreen _watched;
     bool _timers = true;
     bool _members = true;
     bool _leftovers = true;
