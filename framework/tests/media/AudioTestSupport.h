@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,48 @@ inline std::string MakeWav(int frames, int channels = 2, int rate = 22050, int16
     return w;
 }
 
+// Points SDL's audio at the disk driver with no delay, so sounds end in a small fraction
+// of their length; the mix goes to `mixFile`.
+inline void UseDiskAudio(const std::string& mixFile)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    setenv("SDL_DISKAUDIOFILE", mixFile.c_str(), 1);
+}
+
+// One sound registered by name, as a scene's game would play it. Drop() ends the scenes
+// before it goes: every channel stopped and the null channel's listener let go, then the
+// sound unregistered and deleted (nothing to do when none was registered).
+class RegisteredSound {
+public:
+    void Register(const std::string& name, const std::string& path)
+    {
+        sound = new Sound(path.c_str(), false);
+        _table[name] = sound;
+        Sound::RegisterSounds(_table);
+    }
+    void Drop()
+    {
+        Channel::StopAll();
+        Channel::DetachCueListener(nullptr);
+        Sound::UnRegisterSounds(_table);
+        _table.clear();
+        delete sound;
+        sound = nullptr;
+    }
+    Sound* sound = nullptr;
+
+private:
+    std::map<std::string, Sound*> _table;
+};
+
 // Opens the mixer on SDL's disk driver with no delay, so sounds end in a small
 // fraction of their length; the mix goes to a file in a temporary folder.
 class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
-        setenv("SDL_DISKAUDIOFILE", dir.File("mix.raw").c_str(), 1);
+        UseDiskAudio(dir.File("mix.raw"));
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_TRUE(Audio::Open(512, 22050, 0x8010, 2)) << Mix_GetError();
     }

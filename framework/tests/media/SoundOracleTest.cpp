@@ -6,7 +6,6 @@
 #include "support/SoundOracle.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -20,17 +19,12 @@ protected:
         AudioFixture::SetUp();
         if (HasFatalFailure()) return;
         Channel::Allocate(4);
-        sound = new Sound(Wav("beep.wav", 2205).c_str(), false);
-        table["beep"] = sound;
-        Sound::RegisterSounds(table);
+        beep.Register("beep", Wav("beep.wav", 2205));
         oracle = std::make_unique<SoundOracle>(static_cast<AnimationManager*>(nullptr));
     }
     void TearDown() override {
         oracle.reset();
-        Channel::StopAll();
-        Channel::DetachCueListener(nullptr);
-        Sound::UnRegisterSounds(table);
-        delete sound;
+        beep.Drop();
         Sound::SetSystemVolume(MIX_MAX_VOLUME);
         AudioFixture::TearDown();
     }
@@ -52,8 +46,7 @@ protected:
         } while (SDL_GetTicks() < end);
         return fault;
     }
-    Sound* sound = nullptr;
-    std::map<std::string, Sound*> table;
+    RegisteredSound beep;
     std::unique_ptr<SoundOracle> oracle;
 };
 
@@ -62,13 +55,6 @@ struct Scene {
     std::function<void()> play;
     const char* fault;  // a part of the fault named; null: none
 };
-
-void Expect(const Scene& scene, const std::string& fault) {
-    if (scene.fault == nullptr)
-        EXPECT_EQ(fault, "");
-    else
-        EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
-}
 
 TEST_F(SoundOracleTest, EveryChannelPlaysAtThePlayersVolumeOutsideItsFades) {
     RecordingListener listener;
@@ -83,19 +69,19 @@ TEST_F(SoundOracleTest, EveryChannelPlaysAtThePlayersVolumeOutsideItsFades) {
          [&] {
              Sound::SetSystemVolume(40);
              Mix_Volume(1, MIX_MAX_VOLUME);
-             Mix_PlayChannel(1, sound->GetChunk(), -1);
+             Mix_PlayChannel(1, beep.sound->GetChunk(), -1);
          },
          "channel 1 plays a sound at volume 128 where the player's sound volume is 40"},
-        {"a fade that runs", [&] { Mix_FadeInChannel(0, sound->GetChunk(), -1, 100000); }, nullptr},
+        {"a fade that runs", [&] { Mix_FadeInChannel(0, beep.sound->GetChunk(), -1, 100000); }, nullptr},
         {"a fade that ends where the player's volume stands",
          [&] {
              PlayerVolume(40);
-             Mix_FadeInChannel(0, sound->GetChunk(), -1, 20);
+             Mix_FadeInChannel(0, beep.sound->GetChunk(), -1, 20);
          },
          nullptr},
         {"a fade that ends back at the volume it began from, the player's having changed meanwhile",
          [&] {
-             Mix_FadeInChannel(0, sound->GetChunk(), -1, 100);
+             Mix_FadeInChannel(0, beep.sound->GetChunk(), -1, 100);
              PlayerVolume(0);
          },
          "at volume 128 where the player's sound volume is 0"},
@@ -104,7 +90,7 @@ TEST_F(SoundOracleTest, EveryChannelPlaysAtThePlayersVolumeOutsideItsFades) {
         SCOPED_TRACE(scene.name);
         PlayerVolume(MIX_MAX_VOLUME);
         scene.play();
-        Expect(scene, Checks(300));
+        ExpectFault(Checks(300), scene.fault);
         Channel::StopAll();
         Checks(20);
     }
@@ -127,9 +113,9 @@ TEST_F(SoundOracleTest, AChannelTheGamePausedStaysPaused) {
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
-        ASSERT_TRUE(Channel::GetChannel(0)->Play(sound, -1, -1, nullptr, "beep", -1, 1));
+        ASSERT_TRUE(Channel::GetChannel(0)->Play(beep.sound, -1, -1, nullptr, "beep", -1, 1));
         scene.play();
-        Expect(scene, Checks(50));
+        ExpectFault(Checks(50), scene.fault);
         Channel::GetChannel(0)->Stop();
     }
 }
@@ -146,14 +132,14 @@ TEST_F(SoundOracleTest, APromisedEndCueComes) {
          },
          "channel 0: the sound \"beep\" has ended and its end cue has not come"},
         {"a sound parked on the null channel",
-         [&] { Channel::GetChannel(-2)->Play(sound, 0, -1, &listener, "beep", -1, 1); },
+         [&] { Channel::GetChannel(-2)->Play(beep.sound, 0, -1, &listener, "beep", -1, 1); },
          "the sound \"beep\", played with every channel busy, promised its end cue and nothing plays any more"},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
         deliver = true;
         scene.play();
-        Expect(scene, Checks(300, deliver));
+        ExpectFault(Checks(300, deliver), scene.fault);
         Channel::DetachCueListener(nullptr);
         Checks(20);
     }
@@ -181,10 +167,10 @@ TEST_F(SoundOracleTest, NoSoundPlaysOnAfterItsOwnerHasGone) {
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
         owner = new RecordingListener;
-        ASSERT_TRUE(Channel::GetChannel(0)->Play(sound, -1, -1, owner, "beep", -1, 1));
+        ASSERT_TRUE(Channel::GetChannel(0)->Play(beep.sound, -1, -1, owner, "beep", -1, 1));
         EXPECT_EQ(Checks(30), "");
         scene.play();
-        Expect(scene, Checks(50));
+        ExpectFault(Checks(50), scene.fault);
         Channel::StopAll();
         Checks(20);
     }

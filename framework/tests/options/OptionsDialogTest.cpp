@@ -330,11 +330,8 @@ TEST_F(OptionsTest, TheSoundOracleFindsAPreviewThatOutlivesItsDialog) {
             const std::string f = app->soundOracle.Check();
             if (fault.empty()) fault = f;
         }
-        if (outlives)
-            EXPECT_NE(fault.find("plays the options dialog's slider preview on after the dialog"), std::string::npos)
-                << fault;
-        else
-            EXPECT_EQ(fault, "");
+        tyvo::test::ExpectFault(fault,
+                                outlives ? "plays the options dialog's slider preview on after the dialog" : nullptr);
         Screen()->MouseUp(x, y, 1);
         Channel::StopAll();
         Frames(2);

@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace shelltest;
+using tyvo::test::ExpectFault;
 using tyvo::test::MakeWav;
 
 namespace {
@@ -103,10 +104,7 @@ TEST_F(ShellSoundOracle, NothingIsHeardWhileTheFocusIsAwayOrThePauseHoldsTheAudi
         Loop(0);
         scene.play();
         const std::string fault = Frames(2);
-        if (scene.fault == nullptr)
-            EXPECT_EQ(fault, "");
-        else
-            EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
+        ExpectFault(fault, scene.fault);
         Channel::StopAll();
         app->OnInputFocus();
         app->UnPauseGame(true);
@@ -142,10 +140,7 @@ TEST_F(ShellSoundOracle, TheMusicPlaysAtThePlayersSettingAndPausesWithTheFocus) 
         EXPECT_EQ(Frames(2), "");
         scene.play();
         const std::string fault = Frames(2);
-        if (scene.fault == nullptr)
-            EXPECT_EQ(fault, "");
-        else
-            EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
+        ExpectFault(fault, scene.fault);
         app->OnInputFocus();
         app->SetVolumeMusic(app->gameConfig->musicvol);
         Music::Stop();

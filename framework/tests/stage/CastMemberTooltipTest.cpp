@@ -445,10 +445,7 @@ TEST_F(Tooltip, TheTimeOracleFindsATooltipLeftUpOverItsHiddenMember) {
             const std::string f = oracle.Check();
             if (fault.empty()) fault = f;
         }
-        if (scene.fault)
-            EXPECT_NE(fault.find("stays up after the member was hidden"), std::string::npos) << fault;
-        else
-            EXPECT_EQ(fault, "");
+        tyvo::test::ExpectFault(fault, scene.fault ? "stays up after the member was hidden" : nullptr);
         delete m;
         Next();
     }

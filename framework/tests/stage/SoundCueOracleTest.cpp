@@ -10,15 +10,17 @@
 #include <SDL.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
 using stagetest::Sprite;
+using tyvo::test::ExpectFault;
 using tyvo::test::MakeWav;
+using tyvo::test::RegisteredSound;
 using tyvo::test::SoundOracle;
+using tyvo::test::UseDiskAudio;
 using tyvo::test::WriteFile;
 
 class SoundCueOracleTest : public stagetest::SpriteTest {
@@ -26,16 +28,12 @@ protected:
     void SetUp() override {
         SpriteTest::SetUp();
         // The mixer on SDL's disk driver with no delay: sounds end in a fraction of their length.
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
-        setenv("SDL_DISKAUDIOFILE", "mix.raw", 1);
+        UseDiskAudio("mix.raw");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_TRUE(Audio::Open(512, 22050, 0x8010, 2)) << Mix_GetError();
         Channel::Allocate(4);
         WriteFile("beep.wav", MakeWav(2205));
-        sound = new Sound("beep.wav", false);
-        table["beep"] = sound;
-        Sound::RegisterSounds(table);
+        beep.Register("beep", "beep.wav");
         SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
         ASSERT_EQ(SDL_SaveBMP(s, "pic.bmp"), 0);
         SDL_FreeSurface(s);
@@ -43,10 +41,7 @@ protected:
     }
     void TearDown() override {
         oracle.reset();
-        Channel::StopAll();
-        Channel::DetachCueListener(nullptr);
-        Sound::UnRegisterSounds(table);
-        delete sound;
+        beep.Drop();
         Channel::Allocate(0);
         Audio::Close();
         Sound::DeleteGlobals();
@@ -71,8 +66,7 @@ protected:
     }
     uint32_t now = 0;
     int files = 0;
-    Sound* sound = nullptr;
-    std::map<std::string, Sound*> table;
+    RegisteredSound beep;
     std::unique_ptr<SoundOracle> oracle;
 };
 
@@ -107,10 +101,7 @@ TEST_F(SoundCueOracleTest, ASpriteWaitingForItsSoundIsToldOfItsEnd) {
         const std::string fault = Run(300, [&] {
             if (scene.dropCue) Channel::DetachCueListener(sprite);
         });
-        if (scene.fault == nullptr)
-            EXPECT_EQ(fault, "");
-        else
-            EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
+        ExpectFault(fault, scene.fault);
         EXPECT_EQ(sprite->GetState(), scene.endState);
         Channel::StopAll();
         Channel::DetachCueListener(nullptr);

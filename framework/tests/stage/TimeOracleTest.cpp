@@ -5,6 +5,7 @@
 #include "StageFixtures.h"
 
 #include "foundation/Timer.h"
+#include "support/TestSupport.h"
 #include "support/TimeOracle.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace {
 
 using stagetest::Probe;
+using tyvo::test::ExpectFault;
 using tyvo::test::TimeOracle;
 
 class TimeOracleTest : public stagetest::ScreenTest {
@@ -52,13 +54,6 @@ struct Scene {
     const char* fault;            // a part of the fault named; null: none
 };
 
-void Expect(const Scene& scene, const std::string& fault) {
-    if (scene.fault == nullptr)
-        EXPECT_EQ(fault, "");
-    else
-        EXPECT_NE(fault.find(scene.fault), std::string::npos) << fault;
-}
-
 TEST_F(TimeOracleTest, ATimerOfThePausedScreenStandsAndGoesOnFromWhereItStood) {
     Timer* timer = nullptr;
     const Scene scenes[] = {
@@ -81,7 +76,7 @@ TEST_F(TimeOracleTest, ATimerOfThePausedScreenStandsAndGoesOnFromWhereItStood) {
         t.Unpause();
         scene.after();
         if (fault.empty()) fault = Run(now + 200);
-        Expect(scene, fault);
+        ExpectFault(fault, scene.fault);
         t.Stop(true);
         Run(now + 40);
     }
@@ -102,7 +97,7 @@ TEST_F(TimeOracleTest, APauseableMemberStandsUnderThePause) {
         std::string fault = Run(now + 400, scene.under);
         mgr->PauseMode(false, false);
         if (fault.empty()) fault = Run(now + 100);
-        Expect(scene, fault);
+        ExpectFault(fault, scene.fault);
         delete gem;
     }
 }
@@ -121,7 +116,7 @@ TEST_F(TimeOracleTest, APauseEndsWithTheCastItWasAskedOver) {
         if (scene.after) mgr->PauseMode(false, false);
         mgr->SetCast(&round);
         if (fault.empty()) fault = Run(now + 100);
-        Expect(scene, fault);
+        ExpectFault(fault, scene.fault);
         mgr->PauseMode(false, false);
         mgr->SetCast(first);
         Run(now + 40);

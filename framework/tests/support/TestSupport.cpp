@@ -3,6 +3,8 @@
 #include "foundation/Debug.h"
 #include "foundation/Platform.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -183,6 +185,13 @@ ChildResult RunProgram(const std::string& path, const std::initializer_list<std:
         execv(path.c_str(), argv.data());
         _exit(127);
     });
+}
+
+void ExpectFault(const std::string& fault, const char* part) {
+    if (part == nullptr)
+        EXPECT_EQ(fault, "");
+    else
+        EXPECT_NE(fault.find(part), std::string::npos) << fault;
 }
 
 }  // namespace tyvo::test

@@ -41,6 +41,9 @@ std::string DebugLog();
 // How many entries a folder holds (files and folders, not recursive).
 size_t CountEntries(const std::string& folder);
 
+// Expects an oracle's answer: "" where `part` is null, else a fault whose text holds `part`.
+void ExpectFault(const std::string& fault, const char* part);
+
 struct ChildResult {
     bool exited = false;  // ended through exit()/_exit() (else killed by a signal)
     int status = -1;      // exit status when exited, else the signal number
