@@ -1,7 +1,7 @@
 // The sound oracle's rules that need the application: nothing heard while the focus is
 // away or while the game's pause holds its audio, and the music at the player's setting.
-// Each scene keeps the rule through the application's own calls, or breaks it behind the
-// application's back with the mixer's calls.
+// Each scene plays the game's own looping sound, then keeps the rule through the
+// application's own calls, or breaks it behind the application's back with the mixer's calls.
 #include "ShellGameFixtures.h"
 
 #include "app/ConfigFileGame.h"
@@ -48,7 +48,11 @@ protected:
         }
         return fault;
     }
+    // A looping sound behind the application's back, on the mixer alone.
     void Loop(int channel) { Mix_PlayChannel(channel, sound->GetChunk(), -1); }
+    // The game's own looping sound, through the library (on the first free channel, 0): the
+    // application's pauses hold what it knows it plays.
+    void LoopOwn() { ASSERT_EQ(sound->Play(-1, nullptr), 0); }
     RecordingShell<>* shell = nullptr;
     Sound* sound = nullptr;
     Music* music = nullptr;
@@ -82,7 +86,7 @@ TEST_F(ShellSoundOracle, NothingIsHeardWhileTheFocusIsAwayOrThePauseHoldsTheAudi
              app->OnInputBlur();
              Mix_Resume(-1);
          },
-         "channel 0 plays a sound while the focus is away"},
+         "channel 0 plays the sound \"beep.wav\" while the focus is away"},
         {"the game's pause with its audio, and its end",
          [&] {
              app->PauseGame(true, false);
@@ -97,11 +101,11 @@ TEST_F(ShellSoundOracle, NothingIsHeardWhileTheFocusIsAwayOrThePauseHoldsTheAudi
              EXPECT_EQ(Frames(2), "");
              Mix_Resume(-1);
          },
-         "channel 0 plays a sound while the game's pause holds its audio"},
+         "channel 0 plays the sound \"beep.wav\" while the game's pause holds its audio"},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
-        Loop(0);
+        LoopOwn();
         scene.play();
         const std::string fault = Frames(2);
         ExpectFault(fault, scene.fault);
