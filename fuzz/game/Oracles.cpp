@@ -109,6 +109,7 @@ void WatchFrames(Framework* app) {
     g->timeOracle = std::make_unique<tyvo::test::TimeOracle>(app);
     g->timeOracle->CheckTimers(!Known("pause-timers"));
     g->timeOracle->CheckMembers(!Known("pause-members"));
+    g->timeOracle->CheckScript(!Known("pause-script"));
     g->timeOracle->CheckLeftovers(!Known("pause-leftovers"));
 }
 

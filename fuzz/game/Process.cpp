@@ -30,7 +30,7 @@ bool OnMain() { return std::this_thread::get_id() == g_mainThread; }
 // rules too: "pixels", "darkness", "progress" (the frame oracle's), "command-<Name>"
 // (the command oracle's, by command: "command-ScaleTo", "command-ChangeState", ...),
 // "sound-volumes", "sound-pauses", "sound-end-cues", "sound-owners" (the sound oracle's) and
-// "pause-timers", "pause-members", "pause-leftovers" (the time oracle's).
+// "pause-timers", "pause-members", "pause-script", "pause-leftovers" (the time oracle's).
 bool Known(const std::string& fault) {
     static const std::string known = std::getenv("TYVO_GAME_FUZZ_KNOWN") ? std::getenv("TYVO_GAME_FUZZ_KNOWN") : "";
     return ("," + known + ",").find("," + fault + ",") != std::string::npos;

@@ -1152,8 +1152,10 @@ void AnimationManager::PauseMode(bool pause, bool byButton) {
     }
     _pauseMode = pause;
     // The timers count in this screen's time: they stand still through the pause and go
-    // on from where they stood (a timer started meanwhile was held as it attached).
+    // on from where they stood (a timer started meanwhile was held as it attached). So
+    // does a state change the script was waiting for.
     for (Timer* t : _timers) t->ScreenPaused(pause);
+    if (Script* script = _script.get()) script->ScreenPaused(pause);
 }
 
 void AnimationManager::PauseNotice(bool resumed) {

@@ -33,7 +33,7 @@ void Script::DoScript(unsigned int now) {
             return;
     }
     _now = now;
-    if (_delay < 1 || now - _requestedAt < static_cast<uint32_t>(_delay)) return;
+    if (_heldByPause || _delay < 1 || now - _requestedAt < static_cast<uint32_t>(_delay)) return;
     _locked = false;
     _prevState = _changeFrom;
     _state = _nextState;
@@ -65,6 +65,7 @@ void Script::ChangeState(int state, int delay) {
     _state = _nextState;
     _delay = delay;
     _requestedAt = _now;
+    _heldByPause = false;
 }
 
 void Script::ChangeStateLock(bool locked) { _locked = locked; }
@@ -94,6 +95,11 @@ bool Script::LoadMenuResources(bool) { return false; }
 void Script::AdjustPauseTime(unsigned int ms) {
     if (Script* sub = _subScript.get()) sub->AdjustPauseTime(ms);
     if (_delay > 0) _requestedAt += ms;
+}
+
+void Script::ScreenPaused(bool paused) {
+    if (Script* sub = _subScript.get()) sub->ScreenPaused(paused);
+    _heldByPause = paused && _delay > 0;
 }
 
 void Script::SetSubScript(Script* sub) { _subScript = sub; }

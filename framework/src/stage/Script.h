@@ -2,7 +2,7 @@
 // the virtual DoState, which a screen's subclass fills with its behaviour. A change is
 // requested with a delay in milliseconds of the screen's clock and fires in the frame in
 // which the delay has run out, when the screen's manager calls DoScript. Requests can be
-// locked out, a pending change is postponed by the time a screen spends paused, and a
+// locked out, a pending change waits through the screen's pause, and a
 // sub-script runs in step with this one and receives its keys.
 #pragma once
 
@@ -60,6 +60,11 @@ public:
 
     // Postpones a pending change by a paused span (the sub-script's first).
     virtual void AdjustPauseTime(unsigned int ms);
+    // The screen's pause begins (true) or ends (false), the sub-script's too. A change
+    // asked for before the pause waits through it, however short its delay: it fires once
+    // the pause is over, postponed by the paused span. A change asked for during the pause
+    // (a pause menu's way back to the menu) runs on its own delay.
+    void ScreenPaused(bool paused);
     // Attaches (null: detaches) a sub-script, which stays its creator's. A sub-script
     // deleted while attached is simply not run any more.
     virtual void SetSubScript(Script* sub);
@@ -79,6 +84,8 @@ protected:
     GameTime* _clock;
     bool _locked = false;
     WatchedPtr<Script> _subScript;
+    // The pending change was asked for before the screen's pause, which holds it.
+    bool _heldByPause = false;
 
 private:
     Lifeline _lifeline;

@@ -1,10 +1,11 @@
 // The time oracle itself: for each of its rules, scenes on a small screen that keep the
 // rule and scenes that break it (a timer wound down by hand under a pause, a paused
-// member stepped by hand, a pause left over a cast that went), each checked after every
-// frame.
+// member stepped by hand, a script's change let go under the pause, a pause left over a
+// cast that went), each checked after every frame.
 #include "StageFixtures.h"
 
 #include "foundation/Timer.h"
+#include "stage/Script.h"
 #include "support/TestSupport.h"
 #include "support/TimeOracle.h"
 
@@ -99,6 +100,32 @@ TEST_F(TimeOracleTest, APauseableMemberStandsUnderThePause) {
         if (fault.empty()) fault = Run(now + 100);
         ExpectFault(fault, scene.fault);
         delete gem;
+    }
+}
+
+TEST_F(TimeOracleTest, AChangeTheScriptWaitedForStandsUnderThePause) {
+    Script* script = nullptr;
+    const Scene scenes[] = {
+        {"the change waits", [] {}, [] {}, nullptr},
+        {"the pause menu asks its own change", [&] { if (script->GetNextState() == 5) script->ChangeState(7, 40); },
+         [] {}, nullptr},
+        {"the change let go under the pause", [&] { script->ScreenPaused(false); }, [] {}, "fired under it"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        Script s(clock);
+        script = &s;
+        mgr->SetScript(&s);
+        EXPECT_EQ(Run(now + 100), "");
+        // Seen waiting by a check before the pause: what the pause then holds.
+        s.ChangeState(5, 200);
+        EXPECT_EQ(Run(now + 40), "");
+        mgr->PauseMode(true, false);
+        std::string fault = Run(now + 600, scene.under);
+        mgr->PauseMode(false, false);
+        if (fault.empty()) fault = Run(now + 300);
+        ExpectFault(fault, scene.fault);
+        mgr->SetScript(nullptr);
     }
 }
 

@@ -21,6 +21,12 @@ struct MemberFields : CastMember {
     static constexpr bool CastMember::*tooltipFadingOut = &MemberFields::_tooltipFadingOut;
 };
 
+// A script's pending change, read through pointers to the protected members.
+struct ScriptFields : Script {
+    static constexpr int32_t Script::*delay = &ScriptFields::_delay;
+    static constexpr uint32_t Script::*requestedAt = &ScriptFields::_requestedAt;
+};
+
 // A fault as the time oracle reports it.
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -47,6 +53,7 @@ std::string TimeOracle::Check() {
         _wasPaused = false;
         _seenTimers.clear();
         _seenMembers.clear();
+        _heldScript = nullptr;
         _pauseCast = nullptr;
         _pauseCastAlive = Lifeline::Watch();
         _outlived = 0;
@@ -55,6 +62,7 @@ std::string TimeOracle::Check() {
     std::string fault;
     if (_timers) fault = CheckTimersOf(screen, paused);
     if (fault.empty() && _members) fault = CheckMembersOf(screen, paused);
+    if (fault.empty() && _script) fault = CheckScriptOf(screen, paused);
     if (fault.empty() && _leftovers) fault = CheckLeftoverOf(screen, paused);
     if (fault.empty() && _leftovers) fault = CheckTooltipsOf(screen);
     _wasPaused = paused;
@@ -117,6 +125,30 @@ std::string TimeOracle::CheckMembersOf(AnimationManager* screen, bool paused) {
                           Named(m).c_str(), seen->time, now);
     }
     return "";
+}
+
+std::string TimeOracle::CheckScriptOf(AnimationManager* screen, bool paused) {
+    Script* script = screen->GetScript();
+    if (script == nullptr) {
+        _heldScript = nullptr;
+        return "";
+    }
+    const bool pending = script->*ScriptFields::delay > 0;
+    const uint32_t askedAt = script->*ScriptFields::requestedAt;
+    if (!paused) {
+        // Before the pause, at the last check: the change it will hold, if one waits. One
+        // asked for between this check and the pause is not counted as held.
+        _heldScript = pending ? script : nullptr;
+        _heldAskedAt = askedAt;
+        _heldState = script->GetNextState();
+        return "";
+    }
+    // Another script, or a change asked for since: nothing held any more.
+    if (_heldScript != script || askedAt != _heldAskedAt) _heldScript = nullptr;
+    if (_heldScript == nullptr || pending) return "";
+    _heldScript = nullptr;
+    return Format("the script's change to state %d, asked for before the pause, fired under it (now in state %d)",
+                  _heldState, script->GetState());
 }
 
 std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {

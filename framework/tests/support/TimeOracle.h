@@ -4,14 +4,16 @@
 // follows) and call Check() after every frame: it answers an empty text while all is well,
 // else a text naming the first fault it found.
 //
-// Three rules:
+// Four rules:
 // - Timers. While the screen is paused, no started timer of the screen counts down (nor
 //   expires); after the pause each goes on from where it stood: in the first check after
 //   it, it has counted no more than the screen time that passed since the last check.
 // - Members. While the screen is paused, no pauseable member of its cast moves on: its
 //   own frame time, which every behaviour and scheduled state change of it runs on,
-//   stands. (The screen's script is not held: a pause shifts its pending change when it
-//   ends.)
+//   stands.
+// - Script. While the screen is paused, a change its script was waiting for when the
+//   pause began does not fire (a change asked for during the pause, which replaces it,
+//   runs on its own delay).
 // - Leftovers. A pause ends with what asked for it: a screen still paused once the cast it
 //   was paused over has gone (the way back to the menu, a new round, a new level) is a
 //   fault. So does a member's tooltip: one still shown (and not fading out) once its
@@ -47,6 +49,7 @@ public:
 
     void CheckTimers(bool on) { _timers = on; }
     void CheckMembers(bool on) { _members = on; }
+    void CheckScript(bool on) { _script = on; }
     void CheckLeftovers(bool on) { _leftovers = on; }
     // Checks in a row a pause may outlive its cast, or a tooltip its member's showing,
     // before it is reported (2 unless set; at least 1).
@@ -58,12 +61,14 @@ public:
 private:
     std::string CheckTimersOf(AnimationManager* screen, bool paused);
     std::string CheckMembersOf(AnimationManager* screen, bool paused);
+    std::string CheckScriptOf(AnimationManager* screen, bool paused);
     std::string CheckLeftoverOf(AnimationManager* screen, bool paused);
     std::string CheckTooltipsOf(AnimationManager* screen);
 
     WatchedScreen _watched;
     bool _timers = true;
     bool _members = true;
+    bool _script = true;
     bool _leftovers = true;
     int _grace = 2;
 
@@ -86,6 +91,12 @@ private:
         uint32_t time;
     };
     std::vector<MemberSeen> _seenMembers;
+
+    // The change the screen's script was waiting for when the pause was first seen: the
+    // script, the moment it was asked for (a later request moves it) and its target.
+    const void* _heldScript = nullptr;
+    uint32_t _heldAskedAt = 0;
+    int _heldState = -1;
 
     // The cast the pause was first seen over, and the checks it has outlived it.
     const void* _pauseCast = nullptr;
