@@ -141,6 +141,7 @@ bool Channel::Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueLi
     _soundName = name;
     _endState = endState;
     _endDelay = endDelay;
+    _starts.fetch_add(1, std::memory_order_relaxed);
     bool started = false;
     const bool ran = Guarded(*this, fade ? " WARNING: FadeIn." : " WARNING: Exception in Channel Play.", [&] {
         // Held across the start and the flag so that a sound too short to outlive

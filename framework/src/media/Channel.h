@@ -56,6 +56,9 @@ public:
     // The pending end cue: its listener (null for none) and the name it will be told.
     CueListener* GetCueListener() const { return _cue.get(); }
     const std::string& GetCueName() const { return _soundName; }
+    // How many sounds this channel was given to start: tells a sound that ended from the
+    // next one played on the channel, should both end between two looks.
+    unsigned int GetStarts() const { return _starts.load(std::memory_order_relaxed); }
     // Paused through this object (Pause), as against the mixer's own state of the channel:
     // a pause of every mixer channel (PauseAll) leaves it unset.
     bool PausedHere() const { return _paused.load(std::memory_order_relaxed); }
@@ -134,6 +137,7 @@ private:
 
     std::atomic<bool> _paused{false};
     std::atomic<bool> _playing{false};
+    std::atomic<unsigned int> _starts{0};
     int _channelNum;
     WatchedPtr<CueListener> _cue;  // a listener deleted before its cue is simply not called
     std::string _soundName;

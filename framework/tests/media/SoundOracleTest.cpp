@@ -123,8 +123,27 @@ TEST_F(SoundOracleTest, AChannelTheGamePausedStaysPaused) {
 TEST_F(SoundOracleTest, APromisedEndCueComes) {
     RecordingListener listener;
     bool deliver = true;
+    bool again = false;
+    const auto playOut = [&] {
+        Sound::Play("beep", 0, &listener, -1, 1);
+        while (Mix_Playing(-1) > 0) SDL_Delay(1);
+    };
     const Scene scenes[] = {
         {"a sound that ends and is told", [&] { Sound::Play("beep", 0, &listener, -1, 1); }, nullptr},
+        // Its end seen once before its cue went out; the cue plays it again on the same
+        // channel, and that one ends before the next look: late from its own end only.
+        {"a sound played again from its cue, over before the next look",
+         [&] {
+             again = true;
+             listener.onCue = [&] {
+                 if (!again) return;
+                 again = false;
+                 playOut();
+             };
+             playOut();
+             EXPECT_EQ(oracle->Check(), "");
+         },
+         nullptr},
         {"a sound that ends and is never told",
          [&] {
              deliver = false;
@@ -140,6 +159,7 @@ TEST_F(SoundOracleTest, APromisedEndCueComes) {
         deliver = true;
         scene.play();
         ExpectFault(Checks(300, deliver), scene.fault);
+        listener.onCue = nullptr;
         Channel::DetachCueListener(nullptr);
         Checks(20);
     }

@@ -103,17 +103,34 @@ TEST_F(TimeOracleTest, APauseableMemberStandsUnderThePause) {
     }
 }
 
+// A script that fires its change when its delay runs out, held by the pause or not.
+class Impatient : public Script {
+public:
+    using Script::Script;
+    bool impatient = false;
+    void DoScript(unsigned int now) override {
+        if (impatient && _delay > 0 && now - _requestedAt >= static_cast<uint32_t>(_delay)) {
+            _state = _nextState;
+            _nextState = -1;
+            _delay = 0;
+        }
+        Script::DoScript(now);
+    }
+};
+
 TEST_F(TimeOracleTest, AChangeTheScriptWaitedForStandsUnderThePause) {
-    Script* script = nullptr;
+    Impatient* script = nullptr;
     const Scene scenes[] = {
         {"the change waits", [] {}, [] {}, nullptr},
         {"the pause menu asks its own change", [&] { if (script->GetNextState() == 5) script->ChangeState(7, 40); },
          [] {}, nullptr},
-        {"the change let go under the pause", [&] { script->ScreenPaused(false); }, [] {}, "fired under it"},
+        {"the pause menu asks the same change again",
+         [&] { if (script->GetNextState() == 5) script->ChangeState(5, 40); }, [] {}, nullptr},
+        {"the change let go under the pause", [&] { script->impatient = true; }, [] {}, "fired under it"},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
-        Script s(clock);
+        Impatient s(clock);
         script = &s;
         mgr->SetScript(&s);
         EXPECT_EQ(Run(now + 100), "");

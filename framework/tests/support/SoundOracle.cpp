@@ -81,6 +81,8 @@ std::string SoundOracle::Check() {
     // A closed device plays nothing (and has no channels to ask about).
     if (Audio::GetFrequency() == 0) return "";
     AnimationManager* screen = _watched.Get();
+    // A game that deleted its primary screen hears its cues once it shows another.
+    _cuesGoOut = _watched.App() == nullptr || screen != nullptr;
     // The game's hold on the audio lasts as long as its pause.
     if (_audioHeld && (screen == nullptr || !screen->PauseMode())) _audioHeld = false;
     Framework* app = _watched.App();
@@ -127,8 +129,12 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
     }
     if (c == nullptr) return "";
     CueListener* listener = c->GetCueListener();
-    // An ended sound's cue goes to its listener at the next frame's render.
-    if (_endCues && Late(_lateCue[n], listener != nullptr && !playing && !c->PausedHere()))
+    if (n < kChannels && c->GetStarts() != _starts[n]) {
+        _starts[n] = c->GetStarts();
+        _lateCue[n] = 0;
+    }
+    // An ended sound's cue goes to its listener at the next render of the primary screen.
+    if (_endCues && Late(_lateCue[n], _cuesGoOut && listener != nullptr && !playing && !c->PausedHere()))
         return Format("channel %d: %s has ended and its end cue has not come", n, Named(c).c_str());
     if (_owners) {
         const Mix_Chunk* chunk = playing ? Mix_GetChunk(n) : nullptr;

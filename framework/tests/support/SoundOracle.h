@@ -104,6 +104,11 @@ private:
     // Per channel (the null channel last): the late-cue count, and the owner of the sound
     // that plays there with the chunk it played when the owner was last seen.
     int _lateCue[kChannels + 1] = {};
+    // Each channel's count of starts at the last check: a sound started and ended since is
+    // late from its own end, not from the end of the one before it.
+    unsigned int _starts[kChannels] = {};
+    // Cues go out in the primary screen's frame: none is due while the application has none.
+    bool _cuesGoOut = true;
     int _orphaned[kChannels] = {};
     const CueListener* _owner[kChannels] = {};
     Lifeline::Watch _ownerAlive[kChannels];

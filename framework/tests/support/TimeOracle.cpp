@@ -25,6 +25,7 @@ struct MemberFields : CastMember {
 struct ScriptFields : Script {
     static constexpr int32_t Script::*delay = &ScriptFields::_delay;
     static constexpr uint32_t Script::*requestedAt = &ScriptFields::_requestedAt;
+    static constexpr bool Script::*heldByPause = &ScriptFields::_heldByPause;
 };
 
 // A fault as the time oracle reports it.
@@ -143,8 +144,12 @@ std::string TimeOracle::CheckScriptOf(AnimationManager* screen, bool paused) {
         _heldState = script->GetNextState();
         return "";
     }
-    // Another script, or a change asked for since: nothing held any more.
-    if (_heldScript != script || askedAt != _heldAskedAt) _heldScript = nullptr;
+    // Another script, or a change asked for since: nothing held any more. A request in
+    // the same frame as the one before it reads the same time; the script's own note that
+    // a request replaced the held change tells the two apart (a script that never held the
+    // change at all is then given the benefit of the doubt).
+    if (_heldScript != script || askedAt != _heldAskedAt || !(script->*ScriptFields::heldByPause))
+        _heldScript = nullptr;
     if (_heldScript == nullptr || pending) return "";
     _heldScript = nullptr;
     return Format("the script's change to state %d, asked for before the pause, fired under it (now in state %d)",

@@ -11,9 +11,9 @@
 // - Members. While the screen is paused, no pauseable member of its cast moves on: its
 //   own frame time, which every behaviour and scheduled state change of it runs on,
 //   stands.
-// - Script. While the screen is paused, a change its script was waiting for when the
-//   pause began does not fire (a change asked for during the pause, which replaces it,
-//   runs on its own delay).
+// - Script. While the screen is paused, a change its script was waiting for at the last
+//   check before the pause does not fire (a change asked for during the pause, which
+//   replaces it, runs on its own delay).
 // - Leftovers. A pause ends with what asked for it: a screen still paused once the cast it
 //   was paused over has gone (the way back to the menu, a new round, a new level) is a
 //   fault. So does a member's tooltip: one still shown (and not fading out) once its
