@@ -73,7 +73,10 @@ void SoundOracle::GamePausedAudio() {
     if (Audio::GetFrequency() == 0) return;
     Audio::Lock lock;
     const int mixed = std::min(Mix_AllocateChannels(-1), static_cast<int>(kChannels));
-    for (int n = 0; n < kChannels; ++n) _heldPlay[n] = n < mixed && Mix_Playing(n) != 0;
+    for (int n = 0; n < kChannels; ++n) {
+        _heldPlay[n] = n < mixed && Mix_Playing(n) != 0;
+        _heldStarts[n] = n < Channel::ChannelCount() ? Channel::GetChannel(n)->GetStarts() : 0;
+    }
     _heldMusic = Mix_PlayingMusic() != 0;
 }
 
@@ -100,8 +103,11 @@ std::string SoundOracle::Check() {
         Audio::Lock lock;
         const int mixed = std::min(Mix_AllocateChannels(-1), static_cast<int>(kChannels));
         for (int n = 0; n < mixed && fault.empty(); ++n) {
-            // A held sound that ended is over: what plays there next is the pause's own.
-            if (Mix_Playing(n) == 0) _heldPlay[n] = false;
+            // A held sound that ended is over: what plays there next is the pause's own, also
+            // when it started before the held one was seen to end.
+            if (Mix_Playing(n) == 0 ||
+                (n < Channel::ChannelCount() && Channel::GetChannel(n)->GetStarts() != _heldStarts[n]))
+                _heldPlay[n] = false;
             fault = CheckChannel(n, focusAway || (held && _heldPlay[n]), why);
         }
         if (Mix_PlayingMusic() == 0) _heldMusic = false;

@@ -98,6 +98,7 @@ private:
     bool _audioHeld = false;
     // What played when the game paused its audio, for as long as it goes on playing.
     bool _heldPlay[kChannels] = {};
+    unsigned int _heldStarts[kChannels] = {};
     bool _heldMusic = false;
     bool _musicSettingSeen = false;
 
