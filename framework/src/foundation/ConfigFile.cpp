@@ -1085,11 +1085,10 @@ std::string ConfigFile::GetString(std::string key) {
 // ---------------------------------------------------------------------------------------
 // Fonts
 
+Mutex ConfigFile::_registeredFontsLock;
 FontMap* ConfigFile::_registeredFonts = nullptr;
 
 namespace {
-
-std::mutex g_fontRegistryLock;
 
 // A column or row count of an index item, as a whole number; -1 for one past what a
 // sheet's 16-bit cells can be cut into, and 0 for anything else that is no count.
@@ -1109,27 +1108,27 @@ bool IsRegisteredLocked(FontMap* fonts, const Font* font) {
 }  // namespace
 
 void ConfigFile::RegisterFont(Font* font, std::string name) {
-    std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+    const Mutex::Hold lock(_registeredFontsLock);
     if (_registeredFonts == nullptr) _registeredFonts = new FontMap();
     (*_registeredFonts)[name] = font;
 }
 
 Font* ConfigFile::GetRegisteredFont(std::string name) {
-    std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+    const Mutex::Hold lock(_registeredFontsLock);
     if (_registeredFonts == nullptr) return nullptr;
     auto it = _registeredFonts->find(name);
     return it == _registeredFonts->end() ? nullptr : it->second;
 }
 
 void ConfigFile::RemoveRegisteredFont(std::string name) {
-    std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+    const Mutex::Hold lock(_registeredFontsLock);
     if (_registeredFonts != nullptr) _registeredFonts->erase(name);
 }
 
 void ConfigFile::DestroyRegisteredFonts() {
     FontMap* fonts = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+        const Mutex::Hold lock(_registeredFontsLock);
         fonts = _registeredFonts;
         _registeredFonts = nullptr;
     }
@@ -1143,7 +1142,7 @@ void ConfigFile::DestroyRegisteredFonts() {
 
 bool ConfigFile::SafeFontDelete(Font* font) {
     {
-        std::lock_guard<std::mutex> lock(g_fontRegistryLock);
+        const Mutex::Hold lock(_registeredFontsLock);
         if (font != nullptr && IsRegisteredLocked(_registeredFonts, font)) return false;
     }
     delete font;

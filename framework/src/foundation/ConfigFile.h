@@ -20,6 +20,7 @@
 #include "foundation/Dimension.h"
 #include "foundation/FrPoint.h"
 #include "foundation/MultiType.h"
+#include "foundation/Mutex.h"
 
 #include <cstdint>
 #include <map>
@@ -280,8 +281,10 @@ protected:
 private:
     struct Expansion;
 
-    // Created on first use, guarded by the registry's lock (see ConfigFile.cpp).
-    static FontMap* _registeredFonts;
+    // The registry of fonts: created on first use, and used under its lock (a layout loaded
+    // on a loading thread registers fonts).
+    static Mutex _registeredFontsLock;
+    static FontMap* _registeredFonts TYVO_GUARDED_BY(_registeredFontsLock);
 
     void Load(bool requireEncrypted, bool quiet);
     // Keeps one sound of the [sounds] section under its name (and for deletion).

@@ -1,9 +1,10 @@
 #include "foundation/FailedFiles.h"
 
+#include "foundation/Mutex.h"
+
 #include <sys/stat.h>
 
 #include <map>
-#include <mutex>
 
 namespace {
 
@@ -54,13 +55,15 @@ FileLook LookAt(const std::string& path) {
 // tried (and said) once more.
 const size_t kKept = 4096;
 
-std::mutex& Lock() {
-    static std::mutex* lock = new std::mutex;
-    return *lock;
-}
+// The files that failed to load, each as it looked then. Pictures and fonts are loaded on
+// loading threads too.
+struct FailedList {
+    Mutex lock;
+    std::map<std::string, FileLook> files TYVO_GUARDED_BY(lock);
+};
 
-std::map<std::string, FileLook>& Failed() {
-    static auto* failed = new std::map<std::string, FileLook>;
+FailedList& Failed() {
+    static auto* failed = new FailedList;
     return *failed;
 }
 
@@ -69,34 +72,38 @@ thread_local unsigned long t_repeats = 0;
 }  // namespace
 
 bool FailedFiles::Known(const std::string& path) {
+    FailedList& failed = Failed();
     {
-        std::lock_guard<std::mutex> guard(Lock());
-        if (Failed().find(path) == Failed().end()) return false;
+        const Mutex::Hold guard(failed.lock);
+        if (failed.files.find(path) == failed.files.end()) return false;
     }
     // Looked at outside the lock: a stat may wait on a slow disk.
     const FileLook now = LookAt(path);
-    std::lock_guard<std::mutex> guard(Lock());
-    auto it = Failed().find(path);
-    if (it == Failed().end() || !(it->second == now)) return false;
+    const Mutex::Hold guard(failed.lock);
+    auto it = failed.files.find(path);
+    if (it == failed.files.end() || !(it->second == now)) return false;
     ++t_repeats;
     return true;
 }
 
 void FailedFiles::Remember(const std::string& path) {
     const FileLook now = LookAt(path);
-    std::lock_guard<std::mutex> guard(Lock());
-    if (Failed().size() >= kKept) Failed().clear();
-    Failed()[path] = now;
+    FailedList& failed = Failed();
+    const Mutex::Hold guard(failed.lock);
+    if (failed.files.size() >= kKept) failed.files.clear();
+    failed.files[path] = now;
 }
 
 void FailedFiles::Forget(const std::string& path) {
-    std::lock_guard<std::mutex> guard(Lock());
-    Failed().erase(path);
+    FailedList& failed = Failed();
+    const Mutex::Hold guard(failed.lock);
+    failed.files.erase(path);
 }
 
 unsigned long FailedFiles::RepeatsOnThisThread() { return t_repeats; }
 
 void FailedFiles::Clear() {
-    std::lock_guard<std::mutex> guard(Lock());
-    Failed().clear();
+    FailedList& failed = Failed();
+    const Mutex::Hold guard(failed.lock);
+    failed.files.clear();
 }

@@ -1,7 +1,9 @@
 // A mutex whose holding clang can follow: the data a lock guards is marked
 // TYVO_GUARDED_BY(lock), and `scripts/dev callouts` reads the library with clang's
 // thread-safety analysis, naming every read or write of that data made without the lock
-// held (a dropped lock). The marks are clang's attributes; other compilers read none.
+// held (a dropped lock). A lock is held for a scope with Mutex::Hold; a function that returns
+// with a lock taken, or gives back one its caller took (fork handlers), says so with
+// TYVO_ACQUIRE or TYVO_RELEASE. The marks are clang's attributes; other compilers read none.
 #pragma once
 
 #include <mutex>

@@ -1,9 +1,9 @@
 #include "media/Font.h"
 
 #include "foundation/FailedFiles.h"
+#include "foundation/Mutex.h"
 
 #include <cstdint>
-#include <mutex>
 #include <unordered_set>
 
 namespace {
@@ -36,14 +36,15 @@ void ForEachLine(const std::string& text, Fn fn) {
 }
 
 // The fonts holding an open TrueType font. Fonts are opened on the loading thread too.
+struct OpenList {
+    Mutex lock;
+    std::unordered_set<Font*> fonts TYVO_GUARDED_BY(lock);
+};
+
 // Never destroyed: a font in a static object may close after the end of main.
-std::mutex& OpenLock() {
-    static std::mutex* lock = new std::mutex;
-    return *lock;
-}
-std::unordered_set<Font*>& OpenFonts() {
-    static auto* fonts = new std::unordered_set<Font*>;
-    return *fonts;
+OpenList& OpenFonts() {
+    static auto* open = new OpenList;
+    return *open;
 }
 
 }  // namespace
@@ -80,26 +81,29 @@ void Font::Init(std::string file, int size, int style) {
     }
     FailedFiles::Forget(file);
     TTF_SetFontStyle(_font, style);
-    const std::lock_guard<std::mutex> hold(OpenLock());
-    OpenFonts().insert(this);
+    OpenList& open = OpenFonts();
+    const Mutex::Hold hold(open.lock);
+    open.fonts.insert(this);
 }
 
 void Font::Close() {
-    const std::lock_guard<std::mutex> hold(OpenLock());
+    OpenList& open = OpenFonts();
+    const Mutex::Hold hold(open.lock);
     if (_font != nullptr) {
         TTF_CloseFont(_font);
         _font = nullptr;
-        OpenFonts().erase(this);
+        open.fonts.erase(this);
     }
 }
 
 void Font::CloseAll() {
-    const std::lock_guard<std::mutex> hold(OpenLock());
-    for (Font* font : OpenFonts()) {
+    OpenList& open = OpenFonts();
+    const Mutex::Hold hold(open.lock);
+    for (Font* font : open.fonts) {
         TTF_CloseFont(font->_font);
         font->_font = nullptr;
     }
-    OpenFonts().clear();
+    open.fonts.clear();
 }
 
 TTF_Font* Font::GetRawFont() { return _font; }

@@ -1,6 +1,7 @@
 #include "media/ScrambledCopyWriter.h"
 
 #include "foundation/Debug.h"
+#include "foundation/Mutex.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,15 +25,16 @@ const auto kLinger = std::chrono::milliseconds(4);
 // does not pile up in memory.
 const size_t kWakeBytes = 4u * 1024 * 1024;
 
-// The live writers, newest last; the newest takes the copies. Guarded by RegistryMutex.
-std::vector<ScrambledCopyWriter*>& Live() {
-    static std::vector<ScrambledCopyWriter*>* live = new std::vector<ScrambledCopyWriter*>();
-    return *live;
-}
+// The live writers, newest last; the newest takes the copies. Pictures are loaded on
+// loading threads too.
+struct Registry {
+    Mutex lock;
+    std::vector<ScrambledCopyWriter*> live TYVO_GUARDED_BY(lock);
+};
 
-std::mutex& RegistryMutex() {
-    static std::mutex* mutex = new std::mutex();
-    return *mutex;
+Registry& Writers() {
+    static auto* writers = new Registry;
+    return *writers;
 }
 
 }  // namespace
@@ -40,19 +42,18 @@ std::mutex& RegistryMutex() {
 ScrambledCopyWriter::ScrambledCopyWriter() {
     static std::once_flag forkHooks;
     std::call_once(forkHooks, [] { pthread_atfork(PrepareFork, ParentAfterFork, ChildAfterFork); });
-    std::lock_guard<std::mutex> registry(RegistryMutex());
-    Live().push_back(this);
+    Registry& writers = Writers();
+    const Mutex::Hold registry(writers.lock);
+    writers.live.push_back(this);
 }
 
 ScrambledCopyWriter::~ScrambledCopyWriter() {
     // The registry stays locked until the thread is gone: a thread's ending gives its
     // share of the heap back under the heap's own locks, and a fork meanwhile (which
     // waits for this lock) would hand the child those locks held.
-    std::lock_guard<std::mutex> registry(RegistryMutex());
-    {
-        std::vector<ScrambledCopyWriter*>& live = Live();
-        live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    }
+    Registry& writers = Writers();
+    const Mutex::Hold registry(writers.lock);
+    writers.live.erase(std::remove(writers.live.begin(), writers.live.end(), this), writers.live.end());
     bool orphan;
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -66,9 +67,9 @@ ScrambledCopyWriter::~ScrambledCopyWriter() {
 
 void ScrambledCopyWriter::Write(const std::string& path, const Uint8* plain, size_t size) {
     {
-        std::lock_guard<std::mutex> registry(RegistryMutex());
-        const std::vector<ScrambledCopyWriter*>& live = Live();
-        if (!live.empty() && live.back()->Queue(path, plain, size)) return;
+        Registry& writers = Writers();
+        const Mutex::Hold registry(writers.lock);
+        if (!writers.live.empty() && writers.live.back()->Queue(path, plain, size)) return;
     }
     WriteNow(path, plain, size);
 }
@@ -184,10 +185,11 @@ bool ScrambledCopyWriter::WriteNow(const std::string& path, const Uint8* plain, 
 // thread is first let come through its start-up (the runtime's own allocations) and finish
 // the batch it is writing, so that at the fork it waits on its lock or its condition and
 // holds nothing else (such as the heap's locks) the child needs. A writer on its way out
-// holds the registry until its thread is gone (see the destructor).
-void ScrambledCopyWriter::PrepareFork() {
-    RegistryMutex().lock();
-    for (ScrambledCopyWriter* w : Live()) {
+// holds the registry until its thread is gone (see the destructor). The registry's lock is
+// taken before the fork and given back after it, in each process.
+void ScrambledCopyWriter::PrepareFork() TYVO_ACQUIRE(Writers().lock) {
+    Writers().lock.lock();
+    for (ScrambledCopyWriter* w : Writers().live) {
         std::unique_lock<std::mutex> lock(w->_mutex);
         if (!w->_orphan) {
             w->_idle.wait(lock, [w] { return w->_writing.empty() && (w->_started || !w->_thread.joinable()); });
@@ -196,17 +198,17 @@ void ScrambledCopyWriter::PrepareFork() {
     }
 }
 
-void ScrambledCopyWriter::ParentAfterFork() {
-    for (ScrambledCopyWriter* w : Live()) w->_mutex.unlock();
-    RegistryMutex().unlock();
+void ScrambledCopyWriter::ParentAfterFork() TYVO_RELEASE(Writers().lock) {
+    for (ScrambledCopyWriter* w : Writers().live) w->_mutex.unlock();
+    Writers().lock.unlock();
 }
 
-void ScrambledCopyWriter::ChildAfterFork() {
-    for (ScrambledCopyWriter* w : Live()) {
+void ScrambledCopyWriter::ChildAfterFork() TYVO_RELEASE(Writers().lock) {
+    for (ScrambledCopyWriter* w : Writers().live) {
         w->StandAside();
         w->_mutex.unlock();
     }
-    RegistryMutex().unlock();
+    Writers().lock.unlock();
 }
 
 void ScrambledCopyWriter::StandAside() {
