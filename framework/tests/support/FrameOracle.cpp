@@ -58,6 +58,7 @@ struct ScriptFields : Script {
     static constexpr uint32_t Script::*requestedAt = &ScriptFields::_requestedAt;
     static constexpr uint32_t Script::*now = &ScriptFields::_now;
     static constexpr WatchedPtr<Script> Script::*sub = &ScriptFields::_subScript;
+    static constexpr bool Script::*heldByPause = &ScriptFields::_heldByPause;
 };
 
 std::string Describe(const Rectangle& r) { return FormatText("(%d, %d, %d, %d)", r.x, r.y, r.w, r.h); }
@@ -318,8 +319,11 @@ std::string FrameOracle::Overdue(const void* who, int kind, uint32_t since, cons
     return count >= _grace ? "frame oracle: no progress: " + what : "";
 }
 
-std::string FrameOracle::CheckScript(Script* script, int depth) {
+std::string FrameOracle::CheckScript(Script* script, int depth, bool paused) {
     if (script == nullptr || depth > 8) return "";
+    // A change the screen's pause holds waits for its end (the time oracle sees to that).
+    if (paused && script->*ScriptFields::heldByPause)
+        return CheckScript((script->*ScriptFields::sub).get(), depth + 1, paused);
     const int32_t next = script->*ScriptFields::nextState;
     const int32_t delay = script->*ScriptFields::delay;
     const uint32_t at = script->*ScriptFields::requestedAt;
@@ -334,7 +338,7 @@ std::string FrameOracle::CheckScript(Script* script, int depth) {
                         FormatText("the script %s holds a change to state %d with a delay of %d ms, which never fires",
                                script->GetName().c_str(), next, delay));
     if (!fault.empty()) return fault;
-    return CheckScript((script->*ScriptFields::sub).get(), depth + 1);
+    return CheckScript((script->*ScriptFields::sub).get(), depth + 1, paused);
 }
 
 std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
@@ -356,7 +360,7 @@ std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
         note(Overdue(screen, kTransition, 0,
                      FormatText("a screen transition stays on the screen with no fade-out to carry it (master alpha %d)",
                             screen->GetMasterAlpha())));
-    note(CheckScript(screen->GetScript(), 0));
+    note(CheckScript(screen->GetScript(), 0, screen->PauseMode()));
 
     // The members' behaviours, on each member's own frame time: a member that is not
     // animated (paused, or off the screen) has no time passing.

@@ -78,7 +78,7 @@ private:
     // Counts a behaviour that stands past its time; the fault once it did so in _grace
     // checks in a row.
     std::string Overdue(const void* who, int kind, uint32_t since, const std::string& what);
-    std::string CheckScript(Script* script, int depth);
+    std::string CheckScript(Script* script, int depth, bool paused);
 
     WatchedScreen _watched;
     bool _pixels = true;

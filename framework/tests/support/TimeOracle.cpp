@@ -104,8 +104,10 @@ std::string TimeOracle::CheckMembersOf(AnimationManager* screen, bool paused) {
         return "";
     }
     const std::vector<CastMember*>& members = *cast->GetCastMembers();
-    if (!_wasPaused || _seenMembers.empty()) {
-        // The pause's first check: where each pauseable member stands.
+    if (!_wasPaused) {
+        // The pause's first check: where each pauseable member stands. A member that comes
+        // in later (the menu built under the pause, another cast set) joined the pause
+        // under way, with nothing to keep.
         _seenMembers.clear();
         for (CastMember* m : members)
             if (m->Pauseable()) _seenMembers.push_back({m, m->*MemberFields::curTime});
