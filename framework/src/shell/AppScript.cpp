@@ -511,8 +511,12 @@ void AppScript::Cue(CastMember*, int kind, int) {
                 ChangeState(SHELL_GAME_CAST, delay);
                 break;
             }
-            if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded)
+            if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded) {
+                // A state the game asks for while its menu loads is the next to run.
+                const int asked = GetState();
                 CallOutStep([&] { _framework->LoadMenuResources(false); }, kMenuResourcesStep, Self());
+                if (QuitAsked() || GetState() != asked) break;
+            }
             ChangeState(SHELL_MENU_BUILD, delay);
             break;
         }
@@ -593,8 +597,10 @@ void AppScript::DoState(int state) {
             // loading thread may still be building: wait for it.
             if (!_menuResourcesLoaded) {
                 if (_framework != nullptr && !_framework->AllowLoadingThread()) {
+                    const int asked = GetState();
                     CallOutStep([&] { _framework->LoadMenuResources(false); }, kConnectResourcesStep, Self(),
                                 manager);
+                    if (QuitAsked() || GetState() != asked) break;
                 } else {
                     if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                     SameState(50);

@@ -13,7 +13,7 @@ using namespace shelltest;
 
 namespace {
 
-enum class AskIn { UpdaterNotice, SavedGameMode, StartButton, InitGame, DestroyGame };
+enum class AskIn { UpdaterNotice, SavedGameMode, StartButton, InitGame, DestroyGame, MenuResources };
 
 // A game that asks for a state of its own from the hook it is told to, once.
 class AskingShell : public RecordingShell<> {
@@ -38,6 +38,10 @@ public:
     void DestroyGame() override {
         RecordingShell<>::DestroyGame();
         Ask(AskIn::DestroyGame);
+    }
+    bool LoadMenuResources(bool yield) override {
+        Ask(AskIn::MenuResources);
+        return RecordingShell<>::LoadMenuResources(yield);
     }
     void Ask(AskIn at) {
         if (at != askIn || askedAt >= 0) return;
@@ -64,6 +68,7 @@ const AskCase kAskCases[] = {
     {"StartButtonGoesBackToTheMenu", AskIn::StartButton, SHELL_BACK_TO_MENU},
     {"InitGameGoesBackToTheMenu", AskIn::InitGame, SHELL_BACK_TO_MENU},
     {"DestroyGameStartsAgain", AskIn::DestroyGame, SHELL_GAME_START},
+    {"MenuResourcesGoBackToTheMenu", AskIn::MenuResources, SHELL_BACK_TO_MENU},
 };
 
 class ShellStateAskedInHook : public ShellTest, public ::testing::WithParamInterface<AskCase> {};

@@ -115,7 +115,10 @@ std::string TimeOracle::CheckMembersOf(AnimationManager* screen, bool paused) {
     }
     for (size_t i = 0; i < members.size(); ++i) {
         CastMember* m = members[i];
-        if (!m->Pauseable()) continue;
+        // A member stands with its own screen: the cast may be shown (and its members
+        // stepped) by another screen, one made after the pause began, say.
+        AnimationManager* own = m->GetAnimationManager();
+        if (!m->Pauseable() || (own != nullptr && own != screen && !own->PauseMode())) continue;
         // Mostly in the same place of the list as at the pause's start.
         const MemberSeen* seen = i < _seenMembers.size() && _seenMembers[i].member == m ? &_seenMembers[i] : nullptr;
         for (size_t j = 0; seen == nullptr && j < _seenMembers.size(); ++j)
