@@ -147,22 +147,36 @@ TEST_F(TimeOracleTest, AChangeTheScriptWaitedForStandsUnderThePause) {
 }
 
 TEST_F(TimeOracleTest, APauseEndsWithTheCastItWasAskedOver) {
-    const Scene scenes[] = {
-        {"a pause ended before the next cast", [] {}, [&] {}, nullptr},
-        {"a pause left on as the next cast comes", [] {}, nullptr, "outlives the cast"},
+    struct Case {
+        const char* name;
+        bool endPause;     // the pause ended before the next cast
+        bool withScript;   // the screen has a script, which
+        bool movesOn;      // goes to another state as the cast changes
+        const char* fault;
+    } cases[] = {
+        {"a pause ended before the next cast", true, false, false, nullptr},
+        {"a pause left on as the next cast comes", false, false, false, "outlives the cast"},
+        {"a pause left on as the script moves on to the next round", false, true, true, "outlives the cast"},
+        // The game swapping its own casts in the state that paused is its own business.
+        {"a cast swapped under the pause in the same state", false, true, false, nullptr},
     };
-    for (const Scene& scene : scenes) {
-        SCOPED_TRACE(scene.name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Cast round(mgr, nullptr);
         Cast* first = cast;
+        Script script(clock);
+        if (c.withScript) mgr->SetScript(&script);
+        Run(now + 40);
         mgr->PauseMode(true, false);
         std::string fault = Run(now + 100);
-        if (scene.after) mgr->PauseMode(false, false);
+        if (c.endPause) mgr->PauseMode(false, false);
+        if (c.movesOn) script.ChangeState(3, 1);
         mgr->SetCast(&round);
         if (fault.empty()) fault = Run(now + 100);
-        ExpectFault(fault, scene.fault);
+        ExpectFault(fault, c.fault);
         mgr->PauseMode(false, false);
         mgr->SetCast(first);
+        mgr->SetScript(nullptr);
         Run(now + 40);
     }
 }

@@ -56,6 +56,7 @@ std::string TimeOracle::Check() {
         _seenMembers.clear();
         _heldScript = nullptr;
         _pauseCast = nullptr;
+        _pauseScript = nullptr;
         _pauseCastAlive = Lifeline::Watch();
         _outlived = 0;
     }
@@ -126,7 +127,9 @@ std::string TimeOracle::CheckMembersOf(AnimationManager* screen, bool paused) {
         // A member that came in during the pause has nothing to keep.
         if (seen == nullptr) continue;
         const uint32_t now = m->*MemberFields::curTime;
-        if (now != seen->time)
+        // Stepped on another screen's clock: the cast is shown (and stepped) by a screen
+        // the pause does not hold as well, one made after it began, say.
+        if (now != seen->time && now == screen->GetNow())
             return Format("the pauseable member %s moves on under the pause: its frame time went from %u to %u",
                           Named(m).c_str(), seen->time, now);
     }
@@ -165,21 +168,28 @@ std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
     Cast* cast = screen->GetCast();
     if (!paused) {
         _pauseCast = nullptr;
+        _pauseScript = nullptr;
         _pauseCastAlive = Lifeline::Watch();
         _outlived = 0;
         return "";
     }
+    Script* script = screen->GetScript();
     if (_pauseCast == nullptr) {
         // The pause's first check: the cast it holds (none: the next one set).
         if (cast == nullptr) return "";
         _pauseCast = cast;
         _pauseCastAlive = cast->Watched();
+        _pauseScript = script;
+        _pauseScriptAlive = script != nullptr ? script->Watched() : Lifeline::Watch();
+        _pauseState = script != nullptr ? script->GetState() : -1;
         return "";
     }
-    const bool outlived = cast != _pauseCast || !_pauseCastAlive.Alive();
+    // With a script, only its own move to another state leaves the pause behind.
+    const bool movedOn = _pauseScript == nullptr ||
+                         (script == _pauseScript && _pauseScriptAlive.Alive() && script->GetState() != _pauseState);
+    const bool outlived = movedOn && (cast != _pauseCast || !_pauseCastAlive.Alive());
     _outlived = outlived ? _outlived + 1 : 0;
     if (_outlived < _grace) return "";
-    Script* script = screen->GetScript();
     return Format("the screen's pause outlives the cast it was paused over: %s now, the script in state %d",
                   cast == nullptr ? "no cast" : "another cast", script != nullptr ? script->GetState() : -1);
 }

@@ -15,8 +15,8 @@
 //   check before the pause does not fire (a change asked for during the pause, which
 //   replaces it, runs on its own delay).
 // - Leftovers. A pause ends with what asked for it: a screen still paused once the cast it
-//   was paused over has gone (the way back to the menu, a new round, a new level) is a
-//   fault. So does a member's tooltip: one still shown (and not fading out) once its
+//   was paused over has gone and its script has moved on to another state (the way back to
+//   the menu, a new round, a new level) is a fault. So does a member's tooltip: one still shown (and not fading out) once its
 //   member was hidden is a fault.
 //
 // A game that adjusts a paused timer itself (Timer::Subtract) is read as the timer
@@ -101,6 +101,12 @@ private:
     // The cast the pause was first seen over, and the checks it has outlived it.
     const void* _pauseCast = nullptr;
     Lifeline::Watch _pauseCastAlive;
+    // The screen's script and its state at the pause's first look: a pause outlives what
+    // asked for it only once that script moved on to another state (the way back to the
+    // menu, a new round); a cast the game deleted or swapped in its own state is its own.
+    const void* _pauseScript = nullptr;
+    Lifeline::Watch _pauseScriptAlive;
+    int _pauseState = -1;
     int _outlived = 0;
 
     // Members whose tooltip stays up while they are hidden, with the checks in a row; two
