@@ -327,8 +327,13 @@ void Channel::CheckSoundEndCues() {
     // The refused sounds' cues first: they are older than any end found now.
     if (!DeliverRefusedCues()) return;
     if (!_channelList) return;
-    // Every frame asks; the walk, and the watches it keeps, only when a cue is due.
     const std::vector<Channel*>& list = *_channelList;
+    // A sound whose listener was deleted while it played has lost its owner (a sprite, a
+    // screen's object): it ends here. A game that wants a sound to outlive its listener
+    // detaches the listener first (DetachCueListener).
+    for (Channel* c : list)
+        if (c->_cue.Gone() && !c->IsFree()) (void)c->Stop();
+    // Every frame asks; the walk, and the watches it keeps, only when a cue is due.
     if (std::none_of(list.begin(), list.end(), [](const Channel* c) { return c->CueDue(); })) return;
     // A listener may play sounds (growing the list), end channels or delete the list from
     // its cue: channels it took away are passed over, and a deleted list ends the walk.

@@ -75,7 +75,8 @@ public:
     // growing the list by one up to 50; the null channel otherwise.
     [[nodiscard]] static Channel* GetChannel(int n);
     // Delivers every pending end-of-sound cue, once each, and the cues of sounds refused
-    // since the last check.
+    // since the last check. First it ends every sound whose listener was deleted while it
+    // played (detach the listener first to let a sound outlive it).
     static void CheckSoundEndCues();
     // No channel object is playing or paused.
     static bool AllStopped();

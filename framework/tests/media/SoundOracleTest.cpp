@@ -167,9 +167,15 @@ TEST_F(SoundOracleTest, APromisedEndCueComes) {
 
 TEST_F(SoundOracleTest, NoSoundPlaysOnAfterItsOwnerHasGone) {
     RecordingListener* owner = nullptr;
+    bool frames = true;  // the library's frame check runs (it ends a sound whose owner went)
     const Scene scenes[] = {
-        {"the owner deleted while its sound plays on", [&] { delete owner; },
+        {"the owner deleted, and no frame check to end its sound",
+         [&] {
+             frames = false;
+             delete owner;
+         },
          "channel 0 plays the sound \"beep\" on after the listener it was to tell of its end was deleted"},
+        {"the owner deleted while its sound plays: the next frame ends it", [&] { delete owner; }, nullptr},
         {"the owner let its sound go a frame before it went",
          [&] {
              Channel::DetachCueListener(owner);
@@ -186,11 +192,12 @@ TEST_F(SoundOracleTest, NoSoundPlaysOnAfterItsOwnerHasGone) {
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
+        frames = true;
         owner = new RecordingListener;
         ASSERT_TRUE(Channel::GetChannel(0)->Play(beep.sound, -1, -1, owner, "beep", -1, 1));
         EXPECT_EQ(Checks(30), "");
         scene.play();
-        ExpectFault(Checks(50), scene.fault);
+        ExpectFault(Checks(50, frames), scene.fault);
         Channel::StopAll();
         Checks(20);
     }
