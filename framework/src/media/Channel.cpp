@@ -175,9 +175,13 @@ bool Channel::Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueLi
     return started;
 }
 
+// The mixer pauses and resumes only a channel it finds with samples left, and its thread
+// runs a looping sound's samples out to 0 before it starts the next pass: every pause and
+// resume is made under its lock, or one that lands between the two is lost.
 bool Channel::Pause() {
     _paused.store(true, std::memory_order_relaxed);
     return Guarded(*this, " WARNING: Exception in Pause.", [&] {
+        Audio::Lock lock;
         Mix_Pause(_channelNum);
         return true;
     });
@@ -187,6 +191,7 @@ bool Channel::Resume() {
     _paused.store(false, std::memory_order_relaxed);
     _heldByGame = false;
     return Guarded(*this, " WARNING: Exception in Resume.", [&] {
+        Audio::Lock lock;
         Mix_Resume(_channelNum);
         return true;
     });
@@ -380,11 +385,17 @@ void Channel::StopAll() {
 }
 
 void Channel::PauseAll() {
-    StaticGuarded(" WARNING: Exception in PauseAll.", [] { Mix_Pause(-1); });
+    StaticGuarded(" WARNING: Exception in PauseAll.", [] {
+        Audio::Lock lock;
+        Mix_Pause(-1);
+    });
 }
 
 void Channel::ResumeAll() {
-    StaticGuarded(" WARNING: Exception in ResumeAll.", [] { Mix_Resume(-1); });
+    StaticGuarded(" WARNING: Exception in ResumeAll.", [] {
+        Audio::Lock lock;
+        Mix_Resume(-1);
+    });
 }
 
 void Channel::DetachCueListener(CueListener* l) {
@@ -470,6 +481,7 @@ bool Channel::DeliverRefusedCues() {
 
 void Channel::HoldPlaying() {
     if (!_channelList) return;
+    Audio::Lock lock;
     for (Channel* c : *_channelList) {
         if (!c->_playing.load(std::memory_order_relaxed) || c->_paused.load(std::memory_order_relaxed) ||
             c->_heldByGame)
@@ -491,6 +503,7 @@ void Channel::ResumeUnheld() {
     // A closed mixer has no channels to resume.
     if (Audio::GetFrequency() == 0) return;
     StaticGuarded(" WARNING: Exception in ResumeAll.", [] {
+        Audio::Lock lock;
         const int count = Mix_AllocateChannels(-1);
         for (int i = 0; i < count; ++i) {
             const Channel* c = i < ChannelCount() ? (*_channelList)[i] : nullptr;
