@@ -1,6 +1,5 @@
 #include "media/Channel.h"
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -336,10 +335,14 @@ void Channel::CheckSoundEndCues() {
     // A sound whose listener was deleted while it played has lost its owner (a sprite, a
     // screen's object): it ends here. A game that wants a sound to outlive its listener
     // detaches the listener first (DetachCueListener).
-    for (Channel* c : list)
+    // Every frame asks; the walk below, and the watches it keeps, only when a cue is due (a
+    // stopped channel has none).
+    bool due = false;
+    for (Channel* c : list) {
         if (c->_cue.Gone() && !c->IsFree()) (void)c->Stop();
-    // Every frame asks; the walk, and the watches it keeps, only when a cue is due.
-    if (std::none_of(list.begin(), list.end(), [](const Channel* c) { return c->CueDue(); })) return;
+        due = due || c->CueDue();
+    }
+    if (!due) return;
     // A listener may play sounds (growing the list), end channels or delete the list from
     // its cue: channels it took away are passed over, and a deleted list ends the walk.
     // Channels added meanwhile have their cues delivered on the next check.
