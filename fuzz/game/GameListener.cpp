@@ -28,6 +28,10 @@ const char* CueRow(int kind) {
     }
 }
 
+GameListener::~GameListener() {
+    if (g != nullptr) g->dragsHeard.clear();
+}
+
 Ctx GameListener::About(CastMember* member) {
     Ctx c = member != nullptr ? SpriteCtx(member) : Ctx();
     if (member == nullptr) {

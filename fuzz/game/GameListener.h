@@ -17,6 +17,8 @@ const char* CueRow(int kind);
 class GameListener : public tyvo::test::EveryListener {
 public:
     GameListener() : EveryListener(Rectangle(250, 180, 100, 100)) {}
+    // The drags it heard start end with it: no listener is left to hear their end.
+    ~GameListener() override;
     Ctx About(CastMember* member);
 
     void Heard(const char* callout, CastMember* about, int cueKind) override;

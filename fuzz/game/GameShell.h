@@ -214,9 +214,16 @@ public:
         if (_updateButton != nullptr) _updateButton->Show();
     }
     CastMember* ShownOptions() override { return this->_optionsDialog; }
+    // The shell's answer to a click on one of its buttons (the game's start, the quit
+    // request) is a request of its own, made after the click's receiver hooks: a state the
+    // game asked for there is replaced, as by any later request.
     void ButtonClicked(int id, int button) override {
         const Lifeline::Watch life = WatchOf(this);
+        std::vector<Expected> asked = TakeExpected(this);
+        const int state = this->GetState(), next = this->GetNextState();
         Base::ButtonClicked(id, button);
+        if (life.Gone()) return;
+        if (this->GetState() == state && this->GetNextState() == next) PutBackExpected(std::move(asked), this);
         TYVO_AT(life, "ButtonListener::ButtonClicked", Own(true));
     }
     void Cue(CastMember* m, int kind, int value) override {

@@ -48,6 +48,20 @@ void Forget(const void* object) {
                      g_expected.end());
 }
 
+std::vector<Expected> TakeExpected(const void* object) {
+    std::vector<Expected> taken;
+    for (const Expected& e : g_expected)
+        if (e.sprite == object || e.script == object) taken.push_back(e);
+    Forget(object);
+    return taken;
+}
+
+void PutBackExpected(std::vector<Expected> taken, const void* object) {
+    for (const Expected& e : g_expected)
+        if (e.sprite == object || e.script == object) return;
+    g_expected.insert(g_expected.end(), taken.begin(), taken.end());
+}
+
 // What is now expected of one object, in place of what was: null when nothing is read
 // (no game answering a call, or a forked copy).
 template <typename Object>

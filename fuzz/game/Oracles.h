@@ -62,6 +62,12 @@ struct Step {
 // earlier one), or of every object (a command or a deletion that moves many at once).
 void Forget(const void* object);
 
+// What is expected of one object, taken out for a step of the library's own that may answer
+// it with a command of its own (a later request that replaces the game's), and put back
+// when that step asked for nothing and the game asked nothing new of the object meanwhile.
+std::vector<Expected> TakeExpected(const void* object);
+void PutBackExpected(std::vector<Expected> taken, const void* object);
+
 // What is now expected of a sprite, or of a script, in place of what was.
 void Expect(CastMember* sprite, const tyvo::test::GivenCommand& command);
 void ExpectState(Script* script, int state);

@@ -1,6 +1,5 @@
 #include "media/Channel.h"
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -175,9 +174,13 @@ bool Channel::Start(bool fade, Sound* s, int fadeMs, int loops, int ticks, CueLi
     return started;
 }
 
+// The mixer pauses and resumes only a channel it finds with samples left, and its thread
+// runs a looping sound's samples out to 0 before it starts the next pass: every pause and
+// resume is made under its lock, or one that lands between the two is lost.
 bool Channel::Pause() {
     _paused.store(true, std::memory_order_relaxed);
     return Guarded(*this, " WARNING: Exception in Pause.", [&] {
+        Audio::Lock lock;
         Mix_Pause(_channelNum);
         return true;
     });
@@ -187,6 +190,7 @@ bool Channel::Resume() {
     _paused.store(false, std::memory_order_relaxed);
     _heldByGame = false;
     return Guarded(*this, " WARNING: Exception in Resume.", [&] {
+        Audio::Lock lock;
         Mix_Resume(_channelNum);
         return true;
     });
@@ -331,10 +335,14 @@ void Channel::CheckSoundEndCues() {
     // A sound whose listener was deleted while it played has lost its owner (a sprite, a
     // screen's object): it ends here. A game that wants a sound to outlive its listener
     // detaches the listener first (DetachCueListener).
-    for (Channel* c : list)
+    // Every frame asks; the walk below, and the watches it keeps, only when a cue is due (a
+    // stopped channel has none).
+    bool due = false;
+    for (Channel* c : list) {
         if (c->_cue.Gone() && !c->IsFree()) (void)c->Stop();
-    // Every frame asks; the walk, and the watches it keeps, only when a cue is due.
-    if (std::none_of(list.begin(), list.end(), [](const Channel* c) { return c->CueDue(); })) return;
+        due = due || c->CueDue();
+    }
+    if (!due) return;
     // A listener may play sounds (growing the list), end channels or delete the list from
     // its cue: channels it took away are passed over, and a deleted list ends the walk.
     // Channels added meanwhile have their cues delivered on the next check.
@@ -380,11 +388,17 @@ void Channel::StopAll() {
 }
 
 void Channel::PauseAll() {
-    StaticGuarded(" WARNING: Exception in PauseAll.", [] { Mix_Pause(-1); });
+    StaticGuarded(" WARNING: Exception in PauseAll.", [] {
+        Audio::Lock lock;
+        Mix_Pause(-1);
+    });
 }
 
 void Channel::ResumeAll() {
-    StaticGuarded(" WARNING: Exception in ResumeAll.", [] { Mix_Resume(-1); });
+    StaticGuarded(" WARNING: Exception in ResumeAll.", [] {
+        Audio::Lock lock;
+        Mix_Resume(-1);
+    });
 }
 
 void Channel::DetachCueListener(CueListener* l) {
@@ -470,6 +484,7 @@ bool Channel::DeliverRefusedCues() {
 
 void Channel::HoldPlaying() {
     if (!_channelList) return;
+    Audio::Lock lock;
     for (Channel* c : *_channelList) {
         if (!c->_playing.load(std::memory_order_relaxed) || c->_paused.load(std::memory_order_relaxed) ||
             c->_heldByGame)
@@ -491,6 +506,7 @@ void Channel::ResumeUnheld() {
     // A closed mixer has no channels to resume.
     if (Audio::GetFrequency() == 0) return;
     StaticGuarded(" WARNING: Exception in ResumeAll.", [] {
+        Audio::Lock lock;
         const int count = Mix_AllocateChannels(-1);
         for (int i = 0; i < count; ++i) {
             const Channel* c = i < ChannelCount() ? (*_channelList)[i] : nullptr;

@@ -328,6 +328,8 @@ std::string Sound::GetOneOf(const std::string& group, bool inOrder, bool restart
 void Sound::Pause() {
     backgrounded = true;
     if (usePreventNewSoundsFromPlaying) preventNewSoundsFromPlaying = true;
+    // Under the mixer's lock, as every pause (Channel::Pause says why).
+    Audio::Lock lock;
     Mix_Pause(-1);
 }
 

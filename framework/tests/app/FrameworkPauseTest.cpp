@@ -200,10 +200,30 @@ TEST_F(FrameworkPause, TheGamesPauseHoldsItsAudioThroughAFocusRoundTrip) {
         {"resume with audio, still away", [&] { app->UnPauseGame(true); }, true, true, true},
         {"focus", [&] { app->OnInputFocus(); }, false, false, false},
     };
+    // A pause asked again holds what plays then, the pause menu's sound too, also when the
+    // focus is away: its return leaves it paused.
+    const std::vector<Step> again{
+        {"pause by the button", [&] { app->PauseGame(true, true); }, true, true, false},
+        {"the pause menu's sound", playMenu, true, true, false},
+        {"paused again", [&] { app->PauseGame(true, true); }, true, true, true},
+        {"blur", [&] { app->OnInputBlur(); }, true, true, true},
+        {"focus", [&] { app->OnInputFocus(); }, true, true, true},
+        {"resume with audio", [&] { app->UnPauseGame(true); }, false, false, false},
+    };
+    const std::vector<Step> againAway{
+        {"pause by the button", [&] { app->PauseGame(true, true); }, true, true, false},
+        {"the pause menu's sound", playMenu, true, true, false},
+        {"blur", [&] { app->OnInputBlur(); }, true, true, true},
+        {"paused again, away", [&] { app->PauseGame(true, true); }, true, true, true},
+        {"focus", [&] { app->OnInputFocus(); }, true, true, true},
+        {"resume with audio", [&] { app->UnPauseGame(true); }, false, false, false},
+    };
+    const std::map<const std::vector<Step>*, const char*> named{
+        {&byButton, "by the button"}, {&onBlur, "on blur"}, {&again, "again"}, {&againAway, "again, away"}};
     for (bool refuse : {false, true}) {
         Sound::UsePreventNewSoundsFromPlaying(refuse);
-        for (const auto* steps : {&byButton, &onBlur}) {
-            SCOPED_TRACE(std::string(refuse ? "refusing, " : "") + (steps == &byButton ? "by the button" : "on blur"));
+        for (const auto* steps : {&byButton, &onBlur, &again, &againAway}) {
+            SCOPED_TRACE(std::string(refuse ? "refusing, " : "") + named.at(steps));
             if (steps == &onBlur) playMenu();
             for (const Step& s : *steps) {
                 SCOPED_TRACE(s.what);
