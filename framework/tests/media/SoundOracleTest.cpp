@@ -189,6 +189,14 @@ TEST_F(SoundOracleTest, NoSoundPlaysOnAfterItsOwnerHasGone) {
              delete owner;
          },
          nullptr},
+        {"the same sound played again on its channel, with no listener, once its owner went",
+         [&] {
+             frames = false;
+             Channel::GetChannel(0)->Stop();
+             delete owner;
+             EXPECT_TRUE(Channel::GetChannel(0)->Play(beep.sound, -1, -1, nullptr, "beep", -1, 1));
+         },
+         nullptr},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);

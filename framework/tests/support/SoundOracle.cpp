@@ -135,9 +135,15 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
     }
     if (c == nullptr) return "";
     CueListener* listener = c->GetCueListener();
+    // A sound started since the last look is another sound: its owner is its own (none, for
+    // one played again without a listener), not the one of the sound before it.
     if (n < kChannels && c->GetStarts() != _starts[n]) {
         _starts[n] = c->GetStarts();
         _lateCue[n] = 0;
+        _owner[n] = nullptr;
+        _ownerAlive[n] = Lifeline::Watch();
+        _ownerChunk[n] = nullptr;
+        _orphaned[n] = 0;
     }
     // An ended sound's cue goes to its listener at the next render of the primary screen.
     if (_endCues && Late(_lateCue[n], _cuesGoOut && listener != nullptr && !playing && !c->PausedHere()))
