@@ -412,9 +412,9 @@ void Command(const Ctx& c, size_t slot) {
             if (g->music == nullptr) g->music = new Music("music.wav");
             const int how = g_in.Pick(3);
             const int ms = FadeTime();
-            if (how == 0) (void)Music::Play(g->music, -1);
-            else if (how == 1) (void)Music::FadeIn(g->music, ms, -1, 0.0);
-            else Music::FadeOut(ms);
+            if (how == 0 ? Music::Play(g->music, -1) : how == 1 ? Music::FadeIn(g->music, ms, -1, 0.0) : false)
+                GameStartedMusic();
+            if (how == 2) Music::FadeOut(ms);
             break;
         }
         case 65: {  // the player's sound or music volume, set from the options dialog when the

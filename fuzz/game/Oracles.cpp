@@ -131,6 +131,10 @@ void GamePausedAudio() {
     if (g != nullptr && g->soundOracle) g->soundOracle->GamePausedAudio();
 }
 
+void GameStartedMusic() {
+    if (g != nullptr && g->soundOracle) g->soundOracle->GameStartedMusic();
+}
+
 void CheckFrame() {
     CheckExpected(0);
     CheckRefusedDrags();

@@ -90,6 +90,8 @@ void WatchFrames(Framework* app);
 // The game paused with its audio (Framework::PauseGame(true, ...)): the sound oracle holds
 // every channel and the music silent while the screen stays paused.
 void GamePausedAudio();
+// The game started a piece of music: under its pause, its pause menu's.
+void GameStartedMusic();
 // The frame is over: what the game asked for in its calls shows, and so does the screen; the
 // mixer plays what the game and the player asked for, and the screen's pause holds its time.
 void CheckFrame();

@@ -63,6 +63,10 @@ public:
     // Tell the oracle after app->PauseGame(true, ...): the game's pause holds the audio that
     // plays now from then on, for as long as the primary screen stays paused.
     void GamePausedAudio();
+    // Tell the oracle when the game starts a piece of music (Music::Play or FadeIn answered
+    // true): started under the game's pause, it is its pause menu's and may play. The mixer
+    // plays a new piece over a held one without a pause between that the oracle could see.
+    void GameStartedMusic() { _heldMusic = false; }
 
     // Each rule can be left out (a test of one rule, a known fault being mended).
     void CheckVolumes(bool on) { _volumes = on; }
