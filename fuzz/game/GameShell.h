@@ -219,11 +219,12 @@ public:
     // game asked for there is replaced, as by any later request.
     void ButtonClicked(int id, int button) override {
         const Lifeline::Watch life = WatchOf(this);
-        std::vector<Expected> asked = TakeExpected(this);
+        Script* const script = this;  // as the oracle keeps it
+        std::vector<Expected> asked = TakeExpected(script);
         const int state = this->GetState(), next = this->GetNextState();
         Base::ButtonClicked(id, button);
         if (life.Gone()) return;
-        if (this->GetState() == state && this->GetNextState() == next) PutBackExpected(std::move(asked), this);
+        if (this->GetState() == state && this->GetNextState() == next) PutBackExpected(std::move(asked), script);
         TYVO_AT(life, "ButtonListener::ButtonClicked", Own(true));
     }
     void Cue(CastMember* m, int kind, int value) override {
