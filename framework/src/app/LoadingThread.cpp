@@ -88,10 +88,8 @@ bool LoadingThread::CancelBeforeHook() {
 
 void LoadingThread::FinishAll() { FinishWhere([](const LoadingThread*) { return true; }); }
 
-void LoadingThread::FinishImageLoadsOf(const Framework* app) {
-    FinishWhere([app](const LoadingThread* t) {
-        return t->_type == LOADING_THREAD_IMAGES && const_cast<LoadingThread*>(t)->GetParent() == app;
-    });
+void LoadingThread::FinishImageLoads() {
+    FinishWhere([](const LoadingThread* t) { return t->_type == LOADING_THREAD_IMAGES; });
 }
 
 void LoadingThread::FinishWhere(const std::function<bool(const LoadingThread*)>& which) {

@@ -48,9 +48,9 @@ public:
     // A loading hook may meanwhile make, wait on and delete loading threads of its own:
     // the ones it makes are finished too, and deleting one waits until this is done with it.
     static void FinishAll();
-    // Finishes the threads loading app's pictures (library code only, no hook): the
-    // application's picture store, which they fill, goes with the application.
-    static void FinishImageLoadsOf(const Framework* app);
+    // Finishes the threads loading pictures (library code only, no hook): they fill the
+    // application's picture store, whatever their parent, and it goes with the application.
+    static void FinishImageLoads();
     // Whether a loading thread made for app is inside a loading hook.
     static bool HookRunningFor(const Framework* app);
 

@@ -135,8 +135,8 @@ TEST(LoadingThreadThreaded, ImageSectionsLoadInOrder) {
 }
 
 // The pictures a thread loads go into the application's store, which the application
-// takes with it: deleted while they load, it waits for the load's end (the game keeps the
-// thread, and deletes it after).
+// takes with it: deleted while they load, it waits for the load's end. (The thread has
+// no parent here, so that it may outlive the application.)
 TEST(LoadingThreadThreaded, AnApplicationDeletedWhileItsPicturesLoadWaitsForTheLoad) {
     WriteFile("img/.keep", "");
     std::string list = "[images]\n[level1]\n";
@@ -147,7 +147,7 @@ TEST(LoadingThreadThreaded, AnApplicationDeletedWhileItsPicturesLoadWaitsForTheL
     }
     WriteFile("cfg/images.cfg", list);
     auto app = std::make_unique<Framework>();
-    LoadingThread load(app.get(), LOADING_THREAD_IMAGES, true, "level1", "");
+    LoadingThread load(nullptr, LOADING_THREAD_IMAGES, true, "level1", "");
     for (int i = 0; i < 10000 && app->imageResources.GetAsset("p0") == nullptr; ++i) SDL_Delay(1);
     ASSERT_NE(app->imageResources.GetAsset("p0"), nullptr);
     ASSERT_EQ(app->imageResources.GetAsset("p59"), nullptr) << "the load is under way as the application goes";
