@@ -178,6 +178,8 @@ Framework::~Framework() {
                 "the application was deleted while a loading thread ran a loading hook: "
                 "call WaitOnThreads() on the shell before deleting it, or delete it once Application::Execute "
                 "has returned");
+    // A thread loading pictures fills this application's picture store, a member.
+    LoadingThread::FinishImageLoads();
     CloseFrameworkFonts();
     delete themeConfig;
     themeConfig = nullptr;

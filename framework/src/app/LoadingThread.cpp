@@ -86,7 +86,13 @@ bool LoadingThread::CancelBeforeHook() {
     return _stage.compare_exchange_strong(waiting, kEnded) || waiting == kEnded;
 }
 
-void LoadingThread::FinishAll() {
+void LoadingThread::FinishAll() { FinishWhere([](const LoadingThread*) { return true; }); }
+
+void LoadingThread::FinishImageLoads() {
+    FinishWhere([](const LoadingThread* t) { return t->_type == LOADING_THREAD_IMAGES; });
+}
+
+void LoadingThread::FinishWhere(const std::function<bool(const LoadingThread*)>& which) {
     // A loading hook may make, wait on and delete threads of its own on its worker while
     // this waits, so no copy of the registry stays true. One thread at a time is taken
     // from the registry itself, in the order they were made (those made meanwhile come
@@ -97,7 +103,8 @@ void LoadingThread::FinishAll() {
         {
             const std::lock_guard<std::mutex> hold(RegistryLock());
             for (LoadingThread* candidate : Registry())
-                if (candidate->_serial > done && (thread == nullptr || candidate->_serial < thread->_serial))
+                if (candidate->_serial > done && which(candidate) &&
+                    (thread == nullptr || candidate->_serial < thread->_serial))
                     thread = candidate;
             if (thread == nullptr) return;
             done = thread->_serial;

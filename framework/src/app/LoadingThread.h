@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class Framework;
@@ -47,6 +48,9 @@ public:
     // A loading hook may meanwhile make, wait on and delete loading threads of its own:
     // the ones it makes are finished too, and deleting one waits until this is done with it.
     static void FinishAll();
+    // Finishes the threads loading pictures (library code only, no hook): they fill the
+    // application's picture store, whatever their parent, and it goes with the application.
+    static void FinishImageLoads();
     // Whether a loading thread made for app is inside a loading hook.
     static bool HookRunningFor(const Framework* app);
 
@@ -55,6 +59,8 @@ public:
 
 private:
     int Load();
+    // Finishes the registered threads that which picks, one at a time, in the order made.
+    static void FinishWhere(const std::function<bool(const LoadingThread*)>& which);
 
     int _type;
     std::string _firstSection;

@@ -134,6 +134,27 @@ TEST(LoadingThreadThreaded, ImageSectionsLoadInOrder) {
     EXPECT_NE(app.imageResources.GetAsset("c"), nullptr);
 }
 
+// The pictures a thread loads go into the application's store, which the application
+// takes with it: deleted while they load, it waits for the load's end. (The thread has
+// no parent here, so that it may outlive the application.)
+TEST(LoadingThreadThreaded, AnApplicationDeletedWhileItsPicturesLoadWaitsForTheLoad) {
+    WriteFile("img/.keep", "");
+    std::string list = "[images]\n[level1]\n";
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        WriteSheet("img/" + name + ".bmp");
+        list += name + "=img/" + name + ".bmp\n";
+    }
+    WriteFile("cfg/images.cfg", list);
+    auto app = std::make_unique<Framework>();
+    LoadingThread load(nullptr, LOADING_THREAD_IMAGES, true, "level1", "");
+    for (int i = 0; i < 10000 && app->imageResources.GetAsset("p0") == nullptr; ++i) SDL_Delay(1);
+    ASSERT_NE(app->imageResources.GetAsset("p0"), nullptr);
+    ASSERT_EQ(app->imageResources.GetAsset("p59"), nullptr) << "the load is under way as the application goes";
+    app.reset();
+    EXPECT_FALSE(load.IsRunning());
+}
+
 TEST(LoadingThreadThreaded, WaitsForItsRelease) {
     LoadingGame game;
     LoadingThread t(&game, LOADING_THREAD_GAME, false, "", "");
