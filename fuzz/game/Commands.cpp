@@ -382,8 +382,10 @@ void Command(const Ctx& c, size_t slot) {
             const int loops = SoundLoops();
             const bool byName = g_in.Pick(2) == 1;
             for (int i = 0; i < count; ++i) {
-                if (byName) (void)Sound::Play("end", loops, l, -1, 0);
-                else if (g->sound != nullptr) (void)g->sound->Play(loops, l);
+                // A play may hand a pending end cue to the listener, whose answer may delete it.
+                GameListener* const now = g->listener.get();
+                if (byName) (void)Sound::Play("end", loops, now, -1, 0);
+                else if (g->sound != nullptr) (void)g->sound->Play(loops, now);
             }
             break;
         }
