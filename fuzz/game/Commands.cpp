@@ -414,9 +414,16 @@ void Command(const Ctx& c, size_t slot) {
             if (g->music == nullptr) g->music = new Music("music.wav");
             const int how = g_in.Pick(3);
             const int ms = FadeTime();
-            if (how == 0 ? Music::Play(g->music, -1) : how == 1 ? Music::FadeIn(g->music, ms, -1, 0.0) : false)
-                GameStartedMusic();
-            if (how == 2) Music::FadeOut(ms);
+            switch (how) {
+            case 0:
+                if (Music::Play(g->music, -1)) GameStartedMusic();
+                break;
+            case 1:
+                if (Music::FadeIn(g->music, ms, -1, 0.0)) GameStartedMusic();
+                break;
+            default:
+                Music::FadeOut(ms);
+            }
             break;
         }
         case 65: {  // the player's sound or music volume, set from the options dialog when the

@@ -40,10 +40,13 @@ void CheckRefusedDrags() {
     g->refusedDrags.clear();
 }
 
+// An expectation is about a sprite or the script that drives it.
+static bool About(const Expected& e, const void* object) { return e.sprite == object || e.script == object; }
+
 void Forget(const void* object) {
     g_expected.erase(std::remove_if(g_expected.begin(), g_expected.end(),
                                     [object](const Expected& e) {
-                                        return object == nullptr || e.sprite == object || e.script == object;
+                                        return object == nullptr || About(e, object);
                                     }),
                      g_expected.end());
 }
@@ -51,14 +54,14 @@ void Forget(const void* object) {
 std::vector<Expected> TakeExpected(const void* object) {
     std::vector<Expected> taken;
     for (const Expected& e : g_expected)
-        if (e.sprite == object || e.script == object) taken.push_back(e);
+        if (About(e, object)) taken.push_back(e);
     Forget(object);
     return taken;
 }
 
 void PutBackExpected(std::vector<Expected> taken, const void* object) {
     for (const Expected& e : g_expected)
-        if (e.sprite == object || e.script == object) return;
+        if (About(e, object)) return;
     g_expected.insert(g_expected.end(), taken.begin(), taken.end());
 }
 

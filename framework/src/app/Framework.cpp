@@ -868,13 +868,12 @@ void Framework::PauseGame(bool pauseAudio, bool byPauseButton) {
         return;
     if (primaryManager != nullptr && !CallOut([&] { primaryManager->PauseMode(true, byPauseButton); }, this)) return;
     if (!pauseAudio) return;
-    // From now on the game's pause holds the music: the focus's return leaves it paused.
-    // Asked again while it holds the audio, it holds what plays now too (its pause menu's
-    // sounds), as its music: every pause with its audio pauses every sound playing.
-    if (!_gameHoldsAudio)
-        _musicPausedByFocus = false;
-    else
-        Sound::HoldForGame(false);
+    // From now on the game's pause holds the music, whatever the focus paused before: the
+    // focus's return leaves it paused. Asked again while it holds the audio, it holds what
+    // plays now too (its pause menu's sounds and music): every pause with its audio pauses
+    // every sound playing.
+    _musicPausedByFocus = false;
+    if (_gameHoldsAudio) Sound::HoldForGame(false);
     _gameHoldsAudio = true;
     AudioFocus(false);
 }

@@ -86,13 +86,11 @@ bool LoadingThread::CancelBeforeHook() {
     return _stage.compare_exchange_strong(waiting, kEnded) || waiting == kEnded;
 }
 
-void LoadingThread::FinishAll() { FinishWhere([](const LoadingThread*) { return true; }); }
+void LoadingThread::FinishAll() { FinishOfType(0); }
 
-void LoadingThread::FinishImageLoads() {
-    FinishWhere([](const LoadingThread* t) { return t->_type == LOADING_THREAD_IMAGES; });
-}
+void LoadingThread::FinishImageLoads() { FinishOfType(LOADING_THREAD_IMAGES); }
 
-void LoadingThread::FinishWhere(const std::function<bool(const LoadingThread*)>& which) {
+void LoadingThread::FinishOfType(int type) {
     // A loading hook may make, wait on and delete threads of its own on its worker while
     // this waits, so no copy of the registry stays true. One thread at a time is taken
     // from the registry itself, in the order they were made (those made meanwhile come
@@ -103,7 +101,7 @@ void LoadingThread::FinishWhere(const std::function<bool(const LoadingThread*)>&
         {
             const std::lock_guard<std::mutex> hold(RegistryLock());
             for (LoadingThread* candidate : Registry())
-                if (candidate->_serial > done && which(candidate) &&
+                if (candidate->_serial > done && (type == 0 || candidate->_type == type) &&
                     (thread == nullptr || candidate->_serial < thread->_serial))
                     thread = candidate;
             if (thread == nullptr) return;

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class Framework;
@@ -59,8 +58,9 @@ public:
 
 private:
     int Load();
-    // Finishes the registered threads that which picks, one at a time, in the order made.
-    static void FinishWhere(const std::function<bool(const LoadingThread*)>& which);
+    // Finishes the registered threads of one kind (of every kind for 0), one at a time, in
+    // the order made.
+    static void FinishOfType(int type);
 
     int _type;
     std::string _firstSection;

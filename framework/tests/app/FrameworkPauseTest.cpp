@@ -218,11 +218,29 @@ TEST_F(FrameworkPause, TheGamesPauseHoldsItsAudioThroughAFocusRoundTrip) {
         {"focus", [&] { app->OnInputFocus(); }, true, true, true},
         {"resume with audio", [&] { app->UnPauseGame(true); }, false, false, false},
     };
-    const std::map<const std::vector<Step>*, const char*> named{
-        {&byButton, "by the button"}, {&onBlur, "on blur"}, {&again, "again"}, {&againAway, "again, away"}};
+    // The pause menu's own music, started under the pause and paused by the focus, is the
+    // game's to hold once it pauses again: the focus's return leaves it paused too.
+    tyvo::test::WriteFile("menutune.wav", tyvo::test::MakeWav(22050));
+    Music menuTune("menutune.wav");
+    ASSERT_TRUE(menuTune.IsValid()) << Mix_GetError();
+    const std::vector<Step> menuMusic{
+        {"pause by the button", [&] { app->PauseGame(true, true); }, true, true, false},
+        {"blur", [&] { app->OnInputBlur(); }, true, true, false},
+        {"focus", [&] { app->OnInputFocus(); }, true, true, false},
+        {"the pause menu's music", [&] { ASSERT_TRUE(Music::Play(&menuTune, -1)); }, true, false, false},
+        {"blur again", [&] { app->OnInputBlur(); }, true, true, false},
+        {"paused again, away", [&] { app->PauseGame(true, true); }, true, true, false},
+        {"focus again", [&] { app->OnInputFocus(); }, true, true, false},
+        {"resume with audio", [&] { app->UnPauseGame(true); }, false, false, false},
+    };
+    const std::map<const std::vector<Step>*, const char*> named{{&byButton, "by the button"},
+                                                                 {&onBlur, "on blur"},
+                                                                 {&again, "again"},
+                                                                 {&againAway, "again, away"},
+                                                                 {&menuMusic, "the pause menu's music"}};
     for (bool refuse : {false, true}) {
         Sound::UsePreventNewSoundsFromPlaying(refuse);
-        for (const auto* steps : {&byButton, &onBlur, &again, &againAway}) {
+        for (const auto* steps : {&byButton, &onBlur, &again, &againAway, &menuMusic}) {
             SCOPED_TRACE(std::string(refuse ? "refusing, " : "") + named.at(steps));
             if (steps == &onBlur) playMenu();
             for (const Step& s : *steps) {
@@ -240,6 +258,7 @@ TEST_F(FrameworkPause, TheGamesPauseHoldsItsAudioThroughAFocusRoundTrip) {
             menuChannel = -1;
         }
     }
+    Music::Stop();
     Sound::UsePreventNewSoundsFromPlaying(false);
     Sound::UnRegisterSounds(menuSounds);
 }
