@@ -72,21 +72,75 @@ std::string Stuck(pid_t pid) {
         if (line.rfind("Threads:", 0) == 0) threads = std::atoi(line.c_str() + 8);
     // Still the same wait, with the one thread counted in between: no thread came and went.
     if (threads != 1 || !waiting(after) || after != before) return "";
-    char said[64];
-    std::snprintf(said, sizeof(said), "its one thread waits on the futex at 0x%lx", address);
+    char said[128];
+    std::snprintf(said, sizeof(said), "its one thread waits on the futex at 0x%lx, held by a thread it does not have",
+                  address);
     return said;
 }
+
+// The CPU time the copy has used, all its threads, in clock ticks; -1 once it is gone.
+long CpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return -1;
+    // The name, in parentheses, may hold spaces: the fields are counted after its end.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    long utime = -1, stime = -1;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// Watches a copy that waits without a lock: one that polls for a thread of the original
+// to end (a loading thread still loading at the fork) sleeps and looks, and sleeps again,
+// for ever. A copy that works uses the CPU, even on a loaded machine; one that used almost
+// none for two seconds of its life only waits, and nothing in it can end the wait.
+class IdleWatch {
+public:
+    explicit IdleWatch(pid_t pid) : _pid(pid), _since(Now()), _ticks(CpuTicks(pid)) {}
+    std::string Check() {
+        const double now = Now();
+        if (now - _since < kWindowSeconds) return "";
+        const long ticks = CpuTicks(_pid);
+        const long used = ticks - _ticks;
+        _since = now;
+        _ticks = ticks;
+        if (ticks < 0 || used * 100 > sysconf(_SC_CLK_TCK) * kWindowSeconds) return "";
+        char said[96];
+        std::snprintf(said, sizeof(said), "it only waited for %.0f s (%ld ms of CPU), as for a thread it does not have",
+                      kWindowSeconds, used * 1000 / sysconf(_SC_CLK_TCK));
+        return said;
+    }
+
+private:
+    static constexpr double kWindowSeconds = 2.0;  // under 1% of it used counts as waiting
+    static double Now() {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    }
+    pid_t _pid;
+    double _since;
+    long _ticks;
+};
 
 // Waits for the copy to end; a copy stuck for good is killed at once and said so in *stuck.
 int WaitForCopy(pid_t pid, std::string* stuck) {
     int status = 0;
     long pauseNs = 200000;  // most copies end soon: look often at first, then every 10 ms
+    IdleWatch idle(pid);
     for (;;) {
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) return status;
         if (ended < 0 && errno != EINTR) return status;
         if (ended == 0) {
             *stuck = Stuck(pid);
+            if (stuck->empty()) *stuck = idle.Check();
             if (!stuck->empty()) {
                 kill(pid, SIGKILL);
                 while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -183,8 +237,7 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         return;
     }
     if (!stuck.empty()) {
-        std::fprintf(stderr, "game_fuzz: %s: the copy cannot go on (%s, held by a thread the copy does not have): "
-                             "given up\n", what.c_str(), stuck.c_str());
+        std::fprintf(stderr, "game_fuzz: %s: the copy cannot go on (%s): given up\n", what.c_str(), stuck.c_str());
         return;
     }
     if (hung) {
