@@ -3,6 +3,7 @@
 #include "StageFuzzSupport.h"
 #include "game/Counters.h"
 #include "game/Game.h"
+#include "game/GameShell.h"
 #include "game/Input.h"
 #include "game/Oracles.h"
 #include "game/Process.h"
@@ -44,6 +45,19 @@ std::string CopyEnd(int status) {
     return said;
 }
 
+// Whether address lies in a private mapping of the process (no other process shares it).
+bool InPrivateMemory(pid_t pid, unsigned long address) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        if (address >= from && address < to) return perms[3] == 'p';
+    }
+    return false;
+}
+
 // What the copy's one thread waits on when it can never go on, else "". A copy has only the
 // thread that forked it: a lock another thread held at the fork (a loading thread's, the
 // allocator's) stays held in the copy for ever, and so does a thread the copy waits to end.
@@ -64,7 +78,9 @@ std::string Stuck(pid_t pid) {
     if (!fields || number != SYS_futex || timeout != 0) return "";
     const unsigned long command = op & FUTEX_CMD_MASK;
     if (command != FUTEX_WAIT && command != FUTEX_WAIT_BITSET) return "";
-    if ((op & FUTEX_PRIVATE_FLAG) == 0) return "";  // a shared one: another process could wake it
+    // A shared one another process could wake, unless its word is in memory of this process
+    // alone (joining a thread the copy does not have waits so on the thread's own word).
+    if ((op & FUTEX_PRIVATE_FLAG) == 0 && !InPrivateMemory(pid, address)) return "";
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     int threads = 0;
@@ -78,69 +94,16 @@ std::string Stuck(pid_t pid) {
     return said;
 }
 
-// The CPU time the copy has used, all its threads, in clock ticks; -1 once it is gone.
-long CpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return -1;
-    // The name, in parentheses, may hold spaces: the fields are counted after its end.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    long utime = -1, stime = -1;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::atol(field.c_str());
-        if (i == 15) stime = std::atol(field.c_str());
-    }
-    return utime < 0 || stime < 0 ? -1 : utime + stime;
-}
-
-// Watches a copy that waits without a lock: one that polls for a thread of the original
-// to end (a loading thread still loading at the fork) sleeps and looks, and sleeps again,
-// for ever. A copy that works uses the CPU, even on a loaded machine; one that used almost
-// none for two seconds of its life only waits, and nothing in it can end the wait.
-class IdleWatch {
-public:
-    explicit IdleWatch(pid_t pid) : _pid(pid), _since(Now()), _ticks(CpuTicks(pid)) {}
-    std::string Check() {
-        const double now = Now();
-        if (now - _since < kWindowSeconds) return "";
-        const long ticks = CpuTicks(_pid);
-        const long used = ticks - _ticks;
-        _since = now;
-        _ticks = ticks;
-        if (ticks < 0 || used * 100 > sysconf(_SC_CLK_TCK) * kWindowSeconds) return "";
-        char said[96];
-        std::snprintf(said, sizeof(said), "it only waited for %.0f s (%ld ms of CPU), as for a thread it does not have",
-                      kWindowSeconds, used * 1000 / sysconf(_SC_CLK_TCK));
-        return said;
-    }
-
-private:
-    static constexpr double kWindowSeconds = 2.0;  // under 1% of it used counts as waiting
-    static double Now() {
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-    }
-    pid_t _pid;
-    double _since;
-    long _ticks;
-};
-
 // Waits for the copy to end; a copy stuck for good is killed at once and said so in *stuck.
 int WaitForCopy(pid_t pid, std::string* stuck) {
     int status = 0;
     long pauseNs = 200000;  // most copies end soon: look often at first, then every 10 ms
-    IdleWatch idle(pid);
     for (;;) {
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) return status;
         if (ended < 0 && errno != EINTR) return status;
         if (ended == 0) {
             *stuck = Stuck(pid);
-            if (stuck->empty()) *stuck = idle.Check();
             if (!stuck->empty()) {
                 kill(pid, SIGKILL);
                 while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -202,6 +165,7 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         g_isCopy = true;
         g->forbidden = what;
         g_expected.clear();  // the copy looks for memory faults only
+        if (GameShellSide* shell = ShellSide()) shell->Forked();
         std::fprintf(stderr, "game_fuzz copy: %s\n", what.c_str());
         Delete(c, victim);
         return;  // the game plays on; LLVMFuzzerTestOneInput ends the copy
@@ -214,6 +178,10 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
     const bool asserted = WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT &&
                           err.find("failed assertion") != std::string::npos;
     const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCopyCannotGoOn) {
+        const size_t at = err.find("cannot go on: ");
+        stuck = at == std::string::npos ? "it said so" : err.substr(at + 14, err.find('\n', at) - at - 14);
+    }
     const bool hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
     if (asserted) {
         // The assertion's own line must name the hook (the copy's first line names it too).
