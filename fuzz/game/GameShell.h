@@ -52,12 +52,11 @@ public:
     // at the fork never ends there, and the shell's wait for it would last for ever.
     void Forked() override {
         for (LoadingThread* t : {this->_menuLoadingThread, this->_gameLoadingThread})
-            if (t != nullptr && t->IsRunning()) _loadingAtFork.push_back(t->GetThread());
+            if (t != nullptr && t->IsRunning()) _loadingAtFork.push_back(t);
     }
     void WaitOnThreads() override {
         for (LoadingThread* t : {this->_menuLoadingThread, this->_gameLoadingThread})
-            if (t != nullptr && std::find(_loadingAtFork.begin(), _loadingAtFork.end(), t->GetThread()) !=
-                                    _loadingAtFork.end())
+            if (t != nullptr && std::find(_loadingAtFork.begin(), _loadingAtFork.end(), t) != _loadingAtFork.end())
                 CopyCannotGoOn("the shell waits for a loading thread that was loading at the fork");
         Base::WaitOnThreads();
     }
@@ -273,8 +272,8 @@ public:
     }
 
 private:
-    // In a copy: the handles of the shell's loading threads that were loading at the fork.
-    std::vector<SDL_Thread*> _loadingAtFork;
+    // In a copy: the shell's loading threads that were loading at the fork.
+    std::vector<const LoadingThread*> _loadingAtFork;
 };
 
 // The game's shell as the game sees it, and the context of its own calls.
