@@ -3,6 +3,7 @@
 #include "StageFuzzSupport.h"
 #include "game/Counters.h"
 #include "game/Game.h"
+#include "game/GameShell.h"
 #include "game/Input.h"
 #include "game/Oracles.h"
 #include "game/Process.h"
@@ -44,6 +45,19 @@ std::string CopyEnd(int status) {
     return said;
 }
 
+// Whether address lies in a private mapping of the process (no other process shares it).
+bool InPrivateMemory(pid_t pid, unsigned long address) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        if (address >= from && address < to) return perms[3] == 'p';
+    }
+    return false;
+}
+
 // What the copy's one thread waits on when it can never go on, else "". A copy has only the
 // thread that forked it: a lock another thread held at the fork (a loading thread's, the
 // allocator's) stays held in the copy for ever, and so does a thread the copy waits to end.
@@ -64,7 +78,9 @@ std::string Stuck(pid_t pid) {
     if (!fields || number != SYS_futex || timeout != 0) return "";
     const unsigned long command = op & FUTEX_CMD_MASK;
     if (command != FUTEX_WAIT && command != FUTEX_WAIT_BITSET) return "";
-    if ((op & FUTEX_PRIVATE_FLAG) == 0) return "";  // a shared one: another process could wake it
+    // A shared one another process could wake, unless its word is in memory of this process
+    // alone (joining a thread the copy does not have waits so on the thread's own word).
+    if ((op & FUTEX_PRIVATE_FLAG) == 0 && !InPrivateMemory(pid, address)) return "";
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     int threads = 0;
@@ -72,8 +88,9 @@ std::string Stuck(pid_t pid) {
         if (line.rfind("Threads:", 0) == 0) threads = std::atoi(line.c_str() + 8);
     // Still the same wait, with the one thread counted in between: no thread came and went.
     if (threads != 1 || !waiting(after) || after != before) return "";
-    char said[64];
-    std::snprintf(said, sizeof(said), "its one thread waits on the futex at 0x%lx", address);
+    char said[128];
+    std::snprintf(said, sizeof(said), "its one thread waits on the futex at 0x%lx, held by a thread it does not have",
+                  address);
     return said;
 }
 
@@ -148,6 +165,7 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         g_isCopy = true;
         g->forbidden = what;
         g_expected.clear();  // the copy looks for memory faults only
+        if (GameShellSide* shell = ShellSide()) shell->Forked();
         std::fprintf(stderr, "game_fuzz copy: %s\n", what.c_str());
         Delete(c, victim);
         return;  // the game plays on; LLVMFuzzerTestOneInput ends the copy
@@ -160,6 +178,10 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
     const bool asserted = WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT &&
                           err.find("failed assertion") != std::string::npos;
     const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCopyCannotGoOn) {
+        const size_t at = err.find("cannot go on: ");
+        stuck = at == std::string::npos ? "it said so" : err.substr(at + 14, err.find('\n', at) - at - 14);
+    }
     const bool hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
     if (asserted) {
         // The assertion's own line must name the hook (the copy's first line names it too).
@@ -183,8 +205,7 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
         return;
     }
     if (!stuck.empty()) {
-        std::fprintf(stderr, "game_fuzz: %s: the copy cannot go on (%s, held by a thread the copy does not have): "
-                             "given up\n", what.c_str(), stuck.c_str());
+        std::fprintf(stderr, "game_fuzz: %s: the copy cannot go on (%s): given up\n", what.c_str(), stuck.c_str());
         return;
     }
     if (hung) {

@@ -10,6 +10,7 @@
 #include "game/Rows.h"
 
 #include "app/Framework.h"
+#include "app/LoadingThread.h"
 #include "foundation/GameTime.h"
 #include "foundation/WatchedPtr.h"
 #include "shell/AnimatedAppScript.h"
@@ -18,10 +19,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace gamefuzz {
 
@@ -33,6 +36,8 @@ public:
     virtual void OfferUpdate() = 0;
     // The menu's options dialog while the shell shows one (the player's volumes), else null.
     virtual CastMember* ShownOptions() = 0;
+    // Called in a forked copy, first: notes the shell's loading threads that were loading.
+    virtual void Forked() = 0;
 };
 
 // The game's shell: the plain one, or (set-up bits 4-7 at 5) one whose splash is a keyframe
@@ -42,6 +47,19 @@ class GameShell : public Base, public GameShellSide {
 public:
     GameShell(Framework* app, GameTime* clock) : Base(app, clock) {}
     ~GameShell() override { this->WaitOnThreads(); }
+
+    // A forked copy has none of its original's threads: a loading thread that was loading
+    // at the fork never ends there, and the shell's wait for it would last for ever.
+    void Forked() override {
+        for (LoadingThread* t : {this->_menuLoadingThread, this->_gameLoadingThread})
+            if (t != nullptr && t->IsRunning()) _loadingAtFork.push_back(t);
+    }
+    void WaitOnThreads() override {
+        for (LoadingThread* t : {this->_menuLoadingThread, this->_gameLoadingThread})
+            if (t != nullptr && std::find(_loadingAtFork.begin(), _loadingAtFork.end(), t) != _loadingAtFork.end())
+                CopyCannotGoOn("the shell waits for a loading thread that was loading at the fork");
+        Base::WaitOnThreads();
+    }
     static constexpr bool kKeyframes = std::is_base_of_v<AnimatedAppScript, Base>;
     using Base::_framework;
     using Base::_menuCast;
@@ -252,6 +270,10 @@ public:
         Base::DialogDetached(d);
         TYVO_AT(life, "DialogListener::DialogDetached", Own(true));
     }
+
+private:
+    // In a copy: the shell's loading threads that were loading at the fork.
+    std::vector<const LoadingThread*> _loadingAtFork;
 };
 
 // The game's shell as the game sees it, and the context of its own calls.

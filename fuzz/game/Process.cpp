@@ -17,6 +17,12 @@ std::thread::id g_mainThread;
 bool g_isCopy = false;
 bool OnMain() { return std::this_thread::get_id() == g_mainThread; }
 
+void CopyCannotGoOn(const char* why) {
+    std::fprintf(stderr, "game_fuzz copy: cannot go on: %s\n", why);
+    std::fflush(stderr);
+    _exit(kCopyCannotGoOn);
+}
+
 // TYVO_GAME_FUZZ_KNOWN names faults already reported, as a comma list, so that a long run
 // looks past them: "own-loader" (a loading hook that makes and deletes its own thread while
 // the quit waits), "no-frames" (a frame sequence cleared from a loop's cue),

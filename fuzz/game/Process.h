@@ -23,6 +23,10 @@ extern std::thread::id g_mainThread;
 // threads, and ends with the game it was forked in.
 extern bool g_isCopy;
 bool OnMain();
+// A copy that waits for what only a thread of its original could give ends at once: it says
+// why on its error output and exits with this code, which its original reports.
+constexpr int kCopyCannotGoOn = 86;
+[[noreturn]] void CopyCannotGoOn(const char* why);
 
 bool Known(const std::string& fault);
 [[noreturn]] void Finding(const std::string& what);
