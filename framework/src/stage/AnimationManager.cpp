@@ -1027,6 +1027,11 @@ bool AnimationManager::FadeTo(int alpha, unsigned int ms, CueListener* listener,
 
 bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* listener, bool force, int atTargetCue) {
     if (!force && PreventFades()) return false;
+    // A running transition rides a fade-out, whose end ends it. A fade asked to where the
+    // screen already is starts nothing, and leaves that fade-out running: stopped, it would
+    // leave the transition on the screen for good, and refuse every fade after it.
+    if (target == _masterAlpha && _fadingOut && _screenTransition != nullptr && !_transitionScheduled)
+        return CueAtOnce(listener, atTargetCue);
     ++_fadeSerial;
     // A cue kept for the next frame belongs to the request this one replaces.
     _pendingFadeCue = 0;
@@ -1046,17 +1051,22 @@ bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* liste
         // The request replaces a running fade: left running, that fade would end at once
         // on the new target and cue the new listener a second time.
         _fadingIn = _fadingOut = false;
-        if (listener == nullptr) return true;
-        if (_inFadeCue) {
-            // Asked from inside a fade cue (a listener that fades again at every cue):
-            // told at the next frame.
-            _pendingFadeCueListener = listener;
-            _pendingFadeCue = atTargetCue;
-            return true;
-        }
-        // The listener may delete the screen there; nothing is touched after it.
-        if (!TellFadeCue(listener, atTargetCue)) return true;
+        return CueAtOnce(listener, atTargetCue);
     }
+    return true;
+}
+
+bool AnimationManager::CueAtOnce(CueListener* listener, int cue) {
+    if (listener == nullptr) return true;
+    if (_inFadeCue) {
+        // Asked from inside a fade cue (a listener that fades again at every cue): told at
+        // the next frame.
+        _pendingFadeCueListener = listener;
+        _pendingFadeCue = cue;
+        return true;
+    }
+    // The listener may delete the screen there; nothing is touched after it.
+    (void)TellFadeCue(listener, cue);
     return true;
 }
 

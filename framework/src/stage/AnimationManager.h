@@ -336,6 +336,8 @@ private:
     // Starts a fade toward target, or sends the listener atTargetCue at once when the
     // master alpha is already there.
     bool StartFade(int target, unsigned int ms, CueListener* listener, bool force, int atTargetCue);
+    // Sends the listener (when set) the cue of a fade that had nothing to do; true.
+    bool CueAtOnce(CueListener* listener, int cue);
     // The end of the running transition, after the fade-out's cue: forgotten (unless the
     // cue already put another in its place), then told.
     void EndScreenTransition(ScreenTransition* ending);

@@ -402,18 +402,20 @@ TEST_F(ScreenOracleTest, OracleFindsChangesThatNeverComeAndADarkOverlay) {
     EXPECT_NE(fault.find("a change to state 5 with a delay of 0 ms never fires: gem"), std::string::npos) << fault;
     gem->ChangeState(5, 1);
     EXPECT_EQ(Frame(320), "");
-    // A transition that a forced fade-in took off its fade-out stays for good.
+    // A transition that a forced fade-in took off its fade-out, part of the way down, stays
+    // for good.
     Picture picture(kBlue);
     ScreenTransitionWipe wipe(mgr, &picture, 100, nullptr, WIPE_FROM_LEFT);
     wipe.Start();
     EXPECT_EQ(Frame(340), "");
+    EXPECT_EQ(Frame(360), "");
     mgr->FadeIn(10, nullptr, true);
-    Frame(360);
-    fault = Frame(380);
+    Frame(380);
+    fault = Frame(400);
     EXPECT_NE(fault.find("a screen transition stays on the screen with no fade-out"), std::string::npos) << fault;
     mgr->FadeOut(10, nullptr, true);
-    Frame(400);
-    EXPECT_EQ(Frame(420), "");
+    Frame(420);
+    EXPECT_EQ(Frame(440), "");
     // An overlay darker than the screen's master alpha.
     cast->AdjustAlpha(100);
     fault = oracle->Check();

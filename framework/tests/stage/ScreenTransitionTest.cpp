@@ -138,7 +138,10 @@ std::vector<std::string> Calls() {
 class ProtocolProbe : public ScreenTransition {
 public:
     using ScreenTransition::ScreenTransition;
-    void TransitionBegin() override { Log().push_back("begin"); }
+    void TransitionBegin() override {
+        Log().push_back("begin");
+        if (onBegin) onBegin();
+    }
     void DoIt(Canvas* canvas, Rectangle* r) override {
         ++paints;
         canvas->FillRect(*r, Color(0, 0, 0, 255));
@@ -149,6 +152,7 @@ public:
         _manager->SetMasterAlpha(255);
     }
     int paints = 0;
+    std::function<void()> onBegin;
 };
 
 }  // namespace
@@ -179,6 +183,45 @@ TEST_F(TransitionTest, ScreenDrivesATransitionOnItsFadeOut) {
     const int paints = t.paints;
     Frame(1100);
     EXPECT_EQ(t.paints, paints);
+}
+
+// A fade the game forces to where the screen stands (in the transition's first step, or
+// half way) has nothing to do: its listener hears so at once, and the fade-out carrying the
+// transition runs on to the transition's end, which frees the screen's fades again.
+TEST_F(TransitionTest, AFadeForcedToWhereTheScreenStandsLeavesTheTransitionRunning) {
+    struct Case {
+        const char* what;
+        bool inBegin;
+        std::function<bool(CueListener*)> fade;
+        const char* cue;
+    };
+    const std::vector<Case> cases{
+        {"a fade-in in its first step", true, [&](CueListener* l) { return mgr->FadeIn(50, l, true); }, "cue 7"},
+        {"a fade to the alpha half way", false,
+         [&](CueListener* l) { return mgr->FadeTo(mgr->GetMasterAlpha(), 50, l, true); }, "cue 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log().clear();
+        Recorder listener, game;
+        ProtocolProbe t(mgr, newPicture, 1000, &listener);
+        if (c.inBegin) t.onBegin = [&] { EXPECT_TRUE(c.fade(&game)); };
+        Begin(&t);
+        Frame(500);
+        if (!c.inBegin) {
+            EXPECT_TRUE(c.fade(&game));
+        }
+        EXPECT_TRUE(mgr->FadingOut());
+        Frame(700);
+        EXPECT_TRUE(mgr->FadingOut());
+        EXPECT_FLOAT_EQ(mgr->GetFadePercentage(), 0.7f);
+        Frame(1000);
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"begin", c.cue, "cue 8", "ended"}));
+        EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+        EXPECT_FALSE(mgr->PreventFades());
+        EXPECT_EQ(mgr->GetMasterAlpha(), 255);
+        clock->now = 0;
+    }
 }
 
 TEST_F(TransitionTest, TransitionOnABlackScreenEndsAtOnce) {
