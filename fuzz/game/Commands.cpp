@@ -25,7 +25,6 @@
 
 #include "support/CommandOracle.h"
 
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -347,8 +346,8 @@ void Command(const Ctx& c, size_t slot) {
         case 55:  // a sound played and waited out (a slow hook): its end cue is due when the
                   // next sound starts, and reaches the game from inside that start
             if (g->sound != nullptr && !g_isCopy) {
-                (void)g->sound->Play(0, l);
-                for (int waited = 0; waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+                const int channel = g->sound->Play(0, l);
+                if (channel >= 0) WaitForSounds(channel);
             }
             break;
         case 56:  // a line of text added to the game's dialog (the dialog asks whether it will do)

@@ -8,6 +8,7 @@
 #include "stage/ScreenTransition.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 namespace gamefuzz {
 
@@ -67,6 +68,22 @@ void GiveBack(Game& game) {
     for (Image* wall : game.walls) delete wall;
     delete game.sheet;
     delete game.font;
+}
+
+namespace {
+
+bool Sounding(int channel) {
+    if (channel >= 0) return Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+    const int channels = Mix_AllocateChannels(-1);
+    for (int c = 0; c < channels; ++c)
+        if (Sounding(c)) return true;
+    return false;
+}
+
+}  // namespace
+
+void WaitForSounds(int channel) {
+    for (int waited = 0; waited < 500 && Sounding(channel); ++waited) SDL_Delay(1);
 }
 
 }  // namespace gamefuzz

@@ -141,4 +141,9 @@ void GiveBack(Game& game);
 
 AnimationManager* Primary();
 
+// Waits, a millisecond at a time and half a second at most, while a channel (or any, -1) plays
+// and is not paused: the mixer runs on its own thread, in real time. A paused channel never
+// ends, and waiting on it only cost the half second.
+void WaitForSounds(int channel);
+
 }  // namespace gamefuzz

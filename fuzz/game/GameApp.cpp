@@ -18,7 +18,6 @@
 #include "media/Sound.h"
 #include "shell/AnimatedAppScript.h"
 
-#include <SDL_mixer.h>
 
 namespace gamefuzz {
 
@@ -76,7 +75,7 @@ void GameApp::DoIt() {
             g->looping = false;
             Channel::StopAll();
         }
-        for (int waited = 0; spent && !g_isCopy && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+        if (spent && !g_isCopy) WaitForSounds(-1);
         if (!spent) TapeFrame(g_in.at);
         const int step = g_in.Byte();
         g_now += spent ? kStepAfterInput : kSteps[step & 3];
