@@ -87,7 +87,7 @@ void Command(const Ctx& c, size_t slot) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "frame %d: command %d\n", g->frames, cmd);
     Acted(slot, kCommand + cmd);
-    if (cmd < 18 || cmd == 49 || cmd == 50) {
+    if (IsSpriteCommand(cmd)) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
         auto* image = dynamic_cast<CastMemberImage*>(t);

@@ -12,6 +12,10 @@ namespace gamefuzz {
 // with their audio; each is counted at its row as the counters' own.
 constexpr int kGameCommands = kCommands;
 
+// The commands to one of the game's sprites: the byte after the command chooses it, 0 the
+// sprite the call is about (if any), else one of the board.
+constexpr bool IsSpriteCommand(int cmd) { return cmd < 18 || cmd == 49 || cmd == 50; }
+
 // Reads the command and its values from the input and gives it; counted at the row's slot.
 void Command(const Ctx& c, size_t slot);
 

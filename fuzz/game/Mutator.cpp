@@ -1,5 +1,6 @@
 #include "game/Mutator.h"
 
+#include "game/Commands.h"
 #include "game/Counters.h"
 #include "game/Game.h"
 #include "game/Rows.h"
@@ -80,30 +81,67 @@ int NthVictim(uint8_t mask, int n) {
     return -1;
 }
 
-// The bytes of an answer a game could give at a call with these victims: a deletion its row
-// allows, one it forbids, or a command with values for it. The act it is to play is said.
-std::vector<uint8_t> AnswerBytes(Random& r, uint8_t allowed, uint8_t forbidden, int& act) {
+// The bytes that play the act at a call with these victims (the act's victim among the mask's
+// bits chooses the byte that picks it).
+std::vector<uint8_t> BytesFor(Random& r, uint8_t allowed, uint8_t forbidden, int act) {
     std::vector<uint8_t> bytes;
-    const int roll = r.Below(100);
-    if (allowed != 0 && roll < 45) {
-        const int n = r.Below(Bits(allowed));
+    const auto place = [](uint8_t mask, int victim) {
+        return static_cast<uint8_t>(Bits(static_cast<uint8_t>(mask & ((1u << victim) - 1))));
+    };
+    if (act >= kAllowedDeletion && act < kForbiddenDeletion) {
         bytes.push_back(static_cast<uint8_t>(kFirstDeletion + r.Below(kFirstCommand - kFirstDeletion)));
-        if (Bits(allowed) > 1) bytes.push_back(static_cast<uint8_t>(n));
-        act = kAllowedDeletion + NthVictim(allowed, n);
-    } else if (forbidden != 0 && roll >= 85) {
-        const int n = r.Below(Bits(forbidden));
+        if (Bits(allowed) > 1) bytes.push_back(place(allowed, act - kAllowedDeletion));
+    } else if (act >= kForbiddenDeletion && act < kCommand) {
         bytes.assign(std::begin(kForbiddenMark), std::end(kForbiddenMark));
-        if (Bits(forbidden) > 1) bytes.push_back(static_cast<uint8_t>(n));
-        act = kForbiddenDeletion + NthVictim(forbidden, n);
+        if (Bits(forbidden) > 1) bytes.push_back(place(forbidden, act - kForbiddenDeletion));
     } else {
-        const int command = r.Below(kCommands);
+        const int command = act - kCommand;
         bytes.push_back(static_cast<uint8_t>(kFirstCommand + r.Below(kForbiddenMark[0] - kFirstCommand)));
         bytes.push_back(static_cast<uint8_t>(command));
-        // Its target and values: as many as the longest command reads.
+        // Its target and values: as many as the longest command reads. A sprite's command
+        // goes to the sprite the call is about a third of the time (its target byte 0): a
+        // hook answered with a command to its own sprite is what a step that reads its
+        // state once, before the hook, gets wrong.
         while (bytes.size() < kAimBytes) bytes.push_back(static_cast<uint8_t>(r.Next()));
-        act = kCommand + command;
+        if (IsSpriteCommand(command) && r.Below(3) == 0) bytes[2] = 0;
     }
     return bytes;
+}
+
+// The acts a call with these victims can play that no game of this process played yet at the
+// row's slot.
+std::vector<int> UnplayedActs(size_t slot, uint8_t allowed, uint8_t forbidden) {
+    std::vector<int> acts;
+    for (int v = 0; v < kVictims; ++v) {
+        if (((allowed >> v) & 1) != 0 && !Played(slot, kAllowedDeletion + v)) acts.push_back(kAllowedDeletion + v);
+        if (((forbidden >> v) & 1) != 0 && !Played(slot, kForbiddenDeletion + v)) acts.push_back(kForbiddenDeletion + v);
+    }
+    for (int c = 0; c < kCommands; ++c)
+        if (!Played(slot, kCommand + c)) acts.push_back(kCommand + c);
+    return acts;
+}
+
+// The bytes of an answer a game could give at a call of the row with these victims: a
+// deletion its row allows, one it forbids, or a command with values for it. Half the time
+// it is one the process has not played at the row: a fault one answer away from the corpus
+// is most often behind a pair nobody tried, and by chance alone a pair of a hundred-odd rows
+// and seventy-odd answers comes up once in thousands of games. The act it is to play is said.
+std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_t forbidden, int& act) {
+    if (r.Below(2) == 0) {
+        const std::vector<int> fresh = UnplayedActs(slot, allowed, forbidden);
+        if (!fresh.empty()) {
+            act = fresh[r.Below(static_cast<int>(fresh.size()))];
+            return BytesFor(r, allowed, forbidden, act);
+        }
+    }
+    const int roll = r.Below(100);
+    if (allowed != 0 && roll < 45)
+        act = kAllowedDeletion + NthVictim(allowed, r.Below(Bits(allowed)));
+    else if (forbidden != 0 && roll >= 85)
+        act = kForbiddenDeletion + NthVictim(forbidden, r.Below(Bits(forbidden)));
+    else
+        act = kCommand + r.Below(kCommands);
+    return BytesFor(r, allowed, forbidden, act);
 }
 
 // Aims the answer at the row from the frame: the frame's aim if it has one is written over.
@@ -144,15 +182,25 @@ const TapeAnswer* SomeAnswer(const Tape& tape, Random& r, Pass pass) {
     return answers.empty() ? nullptr : answers[r.Below(static_cast<int>(answers.size()))];
 }
 
-bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
-    if (tape.rows == 0 || tape.frames == 0) return false;
-    const TapeRow& row = tape.row[r.Below(tape.rows)];
+bool AimAtRow(std::vector<uint8_t>& in, const Tape& tape, const TapeRow& row, Random& r, Intent& intent) {
     const int last = std::min<int>(row.last, tape.frames - 1);
     const int frame = row.first + r.Below(last - row.first + 1);
     intent.frame = static_cast<uint16_t>(frame);
     intent.slot = row.slot;
-    return SetAim(in, tape, frame, row.slot, AnswerBytes(r, row.allowed, row.forbidden, intent.act), r);
+    return SetAim(in, tape, frame, row.slot, AnswerBytes(r, row.slot, row.allowed, row.forbidden, intent.act), r);
 }
+
+bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    if (tape.rows == 0 || tape.frames == 0) return false;
+    // Of two rows, the one with more answers the process has not played there.
+    const TapeRow* row = &tape.row[r.Below(tape.rows)];
+    const TapeRow& other = tape.row[r.Below(tape.rows)];
+    if (UnplayedActs(other.slot, other.allowed, other.forbidden).size() >
+        UnplayedActs(row->slot, row->allowed, row->forbidden).size())
+        row = &other;
+    return AimAtRow(in, tape, *row, r, intent);
+}
+
 
 // The frame whose bytes hold the input's byte.
 int FrameOf(const Tape& tape, size_t at) {
@@ -165,7 +213,7 @@ bool Change(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& inten
     if (a == nullptr) return false;
     intent.frame = a->frame;
     intent.slot = a->slot;
-    const std::vector<uint8_t> bytes = AnswerBytes(r, a->allowed, a->forbidden, intent.act);
+    const std::vector<uint8_t> bytes = AnswerBytes(r, a->slot, a->allowed, a->forbidden, intent.act);
     if (a->chooser == kAimedAnswer) {
         // Its aim is in the head of the frame it was read in.
         const int frame = FrameOf(tape, a->at);
