@@ -4,6 +4,7 @@
 #include "game/Counters.h"
 #include "game/Game.h"
 #include "game/GameApp.h"
+#include "game/GameFiles.h"
 #include "game/GameListener.h"
 #include "game/GameShell.h"
 #include "game/GameTransition.h"
@@ -25,6 +26,7 @@
 
 #include "support/CommandOracle.h"
 
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -447,6 +449,21 @@ void Command(const Ctx& c, size_t slot) {
         case 66:  // the menu's options dialog shown
             if (g->shell) g->shell->ShowOptions();
             break;
+        case 67: {  // a font of the game's own, opened (its file, or one the game lacks) and
+                    // registered by a name, or taken back and closed: the shell's loading
+                    // thread opens the fonts of its layouts and looks up the registered ones
+                    // meanwhile
+            static const char kName[] = "gamefont";
+            if (!g->app || TTF_WasInit() == 0) break;
+            if (Font* mine = ConfigFile::GetRegisteredFont(kName)) {
+                ConfigFile::RemoveRegisteredFont(kName);
+                delete mine;
+            } else {
+                const int pick = g_in.Pick(16);
+                ConfigFile::RegisterFont(new Font(pick < 8 ? kFontFile : "nofont.ttf", 10 + pick % 8), kName);
+            }
+            break;
+        }
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
                 t->SetReceiver(l);

@@ -8,8 +8,9 @@
 
 namespace gamefuzz {
 
-// Every command the game gives, the last 9 those of its sounds, music, volumes and pauses
-// with their audio; each is counted at its row as the counters' own.
+// Every command the game gives, 9 before the last those of its sounds, music, volumes and
+// pauses with their audio, the last its own font; each is counted at its row as the
+// counters' own.
 constexpr int kGameCommands = kCommands;
 
 // The commands to one of the game's sprites: the byte after the command chooses it, 0 the

@@ -14,8 +14,8 @@ namespace gamefuzz {
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
 // The commands a game gives at an answering call (Command): 58 to its sprites, screens and
-// dialogs, then 9 of its sounds, music, volumes and pauses with their audio.
-constexpr int kCommands = 67;
+// dialogs, then 9 of its sounds, music, volumes and pauses with their audio, then its own font.
+constexpr int kCommands = 68;
 enum Act {
     kReached,
     kAnsweredNothing,

@@ -19,6 +19,8 @@
 #include "shell/AnimatedAppScript.h"
 
 
+#include <utility>
+
 namespace gamefuzz {
 
 namespace {
@@ -92,10 +94,7 @@ void GameApp::DoIt() {
             if (g->aims.size() < kMostAims) g->aims.push_back(aim);
         }
         if ((step & 8) != 0) PlayerEvents();
-        if (g->loader != nullptr && !g->loader->IsRunning()) {
-            delete g->loader;
-            g->loader = nullptr;
-        }
+        if (g->loader != nullptr && !g->loader->IsRunning()) delete std::exchange(g->loader, nullptr);
         if (g->idleFrames > kFramesAfterInput || g->frames > kMaxFrames) Application::Quit(0);
     }
     const Lifeline::Watch life = WatchOf(this);
