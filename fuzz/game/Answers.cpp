@@ -12,6 +12,7 @@
 
 #include "support/FrameOracle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -104,6 +105,8 @@ void Play(const char* row, size_t slot, const Ctx& c) {
         g_answering = outerRow;
         g_in = outer;
         TapeAnswerEnds(aim.from + 2 + kAimBytes);
+        if (g != nullptr && g_in.Spent())
+            g->idleFrames = std::min(g->idleFrames, kFramesAfterInput - kFramesAfterTailAnswer);
         return;
     }
     if (chosen) {

@@ -69,6 +69,12 @@ enum class LoaderPlan { Nothing, OwnThreadWaited, OwnThreadDeletedLater };
 // is then one mutation away, not a matter of the frame's answer index landing on the call.
 constexpr size_t kAimBytes = 8;  // the longest answer: a command, its target and four values
 constexpr size_t kMostAims = 4;
+// Once the input is spent the game plays a short tail of idle frames, then quits. An answer
+// aimed at a row first called in that tail (a hover after the pointer rested, a timer or a
+// cue that came due) is followed by a few more, so that the oracles see what it did: most
+// of their rules allow a frame or two before they report.
+constexpr int kFramesAfterInput = 7;
+constexpr int kFramesAfterTailAnswer = 4;
 struct Aim {
     size_t slot = 0;
     size_t from = 0;  // its first byte in the input

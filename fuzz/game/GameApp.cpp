@@ -57,9 +57,9 @@ void Stick(const SDL_Event& e) {
 const uint32_t kSteps[] = {16, 33, 100, 400};
 constexpr int kMaxFrames = 1500;
 // Once the input is spent the clock moves in long steps: the cues and timers still under way
-// come (640 ms of the game's time, as forty short frames gave) in a few frames.
+// come (640 ms of the game's time, as forty short frames gave) in a few frames
+// (kFramesAfterInput).
 constexpr uint32_t kStepAfterInput = 100;
-constexpr int kFramesAfterInput = 7;
 
 }  // namespace
 
@@ -95,13 +95,15 @@ void GameApp::DoIt() {
         }
         if ((step & 8) != 0) PlayerEvents();
         if (g->loader != nullptr && !g->loader->IsRunning()) delete std::exchange(g->loader, nullptr);
-        if (g->idleFrames > kFramesAfterInput || g->frames > kMaxFrames) Application::Quit(0);
     }
     const Lifeline::Watch life = WatchOf(this);
     Framework::DoIt();
     if (!life.Gone() && g != nullptr && !g_isCopy) {
         CheckFrame();
     }
+    // Decided once the frame has played: an answer aimed in the tail gives the game a few
+    // more frames (Answers.cpp).
+    if (g != nullptr && (g->idleFrames > kFramesAfterInput || g->frames > kMaxFrames)) Application::Quit(0);
     TYVO_AT(life, "Application::DoIt", Own());
 }
 
