@@ -16,6 +16,10 @@ constexpr int kGameCommands = kCommands;
 // The commands to one of the game's sprites: the byte after the command chooses it, 0 the
 // sprite the call is about (if any), else one of the board.
 constexpr bool IsSpriteCommand(int cmd) { return cmd < 18 || cmd == 49 || cmd == 50; }
+// Those, and the other commands whose first value byte chooses the sprite they act on.
+constexpr bool TargetsASprite(int cmd) {
+    return IsSpriteCommand(cmd) || cmd == 40 || cmd == 44 || cmd == 45 || cmd == 53;
+}
 
 // Reads the command and its values from the input and gives it; counted at the row's slot.
 void Command(const Ctx& c, size_t slot);

@@ -34,6 +34,8 @@ void Acted(size_t slot, int act);
 
 // Whether an input of the process played the act at the row's slot.
 bool Played(size_t slot, int act);
+// How many inputs of the process reached the row's slot (the mutator aims at rare rows).
+uint32_t InputsReaching(size_t slot);
 // An input is over: it is counted if it played a (row, answer) pair first.
 void InputOver();
 // How many (row, answer) pairs the inputs played, and how many inputs played one first, on

@@ -51,8 +51,10 @@ void GiveBack(Game& game) {
     if (game.layoutDialog) delete game.layoutDialog.get();
     delete std::exchange(game.layout, nullptr);
     if (game.shell) delete game.shell.get();
-    Timer* timer = std::exchange(game.timer, nullptr);
-    if (game.timerLife) delete timer;
+    Timer* timer = game.timerLife ? game.timer : nullptr;
+    game.timer = nullptr;
+    game.timerLife.reset();
+    delete timer;
     if (game.dialog) delete game.dialog.get();
     for (WatchedPtr<CastMember>& m : game.board)
         if (m) delete m.get();

@@ -1,7 +1,8 @@
 #include "game/Mutator.h"
 
-#include "game/Commands.h"
+#include "game/AnswerChoice.h"
 #include "game/Counters.h"
+#include "game/Random.h"
 #include "game/Game.h"
 #include "game/Rows.h"
 
@@ -24,25 +25,17 @@ namespace {
 constexpr uint8_t kSecondAnswerBit = 4;
 constexpr uint8_t kAimBit = 16;
 constexpr size_t kAimSize = 2 + kAimBytes;
-constexpr uint8_t kFirstDeletion = 128;
-constexpr uint8_t kFirstCommand = 160;
-constexpr uint8_t kForbiddenMark[] = {254, 0xA5};
+// The set-up byte's choices: the menu loaded on a thread, a saved game launched, a splash
+// with no fade (bits), and the keyframe splash (the high half at 5).
+constexpr uint8_t kSetUpBits[] = {1, 2, 4};
+constexpr uint8_t kKeyframeSetUp = 0x50;
+// The game's pauses (and their ends), without and with their audio.
+constexpr int kPause = 18, kResume = 19, kPauseAudio = 58, kResumeAudio = 59;
 
-struct Random {
-    uint64_t state;
-    explicit Random(unsigned int seed) : state(0x9E3779B97F4A7C15ull ^ seed) {}
-    uint32_t Next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<uint32_t>(state >> 16);
-    }
-    int Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-};
-
-enum Kind { kAim, kChange, kMove, kSplice, kKinds };
+enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
-                                        "two games spliced at a frame"};
+                                        "two games spliced at a frame", "the set-up drawn afresh",
+                                        "the game paused at a frame (and resumed later)"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -67,82 +60,6 @@ struct Outcome {
 Outcome g_outcomes[kKinds];
 long g_fallbacks = 0;  // calls left to libFuzzer's mutations
 long g_noTape = 0;     // of those, inputs with no tape
-
-int Bits(uint8_t mask) { return __builtin_popcount(mask); }
-
-// The victim of the mask's n-th bit, and the place of a victim among the mask's bits (the
-// byte the game reads to choose it).
-int NthVictim(uint8_t mask, int n) {
-    for (int v = 0; v < kVictims; ++v)
-        if ((mask >> v) & 1) {
-            if (n == 0) return v;
-            --n;
-        }
-    return -1;
-}
-
-// The bytes that play the act at a call with these victims (the act's victim among the mask's
-// bits chooses the byte that picks it).
-std::vector<uint8_t> BytesFor(Random& r, uint8_t allowed, uint8_t forbidden, int act) {
-    std::vector<uint8_t> bytes;
-    const auto place = [](uint8_t mask, int victim) {
-        return static_cast<uint8_t>(Bits(static_cast<uint8_t>(mask & ((1u << victim) - 1))));
-    };
-    if (act >= kAllowedDeletion && act < kForbiddenDeletion) {
-        bytes.push_back(static_cast<uint8_t>(kFirstDeletion + r.Below(kFirstCommand - kFirstDeletion)));
-        if (Bits(allowed) > 1) bytes.push_back(place(allowed, act - kAllowedDeletion));
-    } else if (act >= kForbiddenDeletion && act < kCommand) {
-        bytes.assign(std::begin(kForbiddenMark), std::end(kForbiddenMark));
-        if (Bits(forbidden) > 1) bytes.push_back(place(forbidden, act - kForbiddenDeletion));
-    } else {
-        const int command = act - kCommand;
-        bytes.push_back(static_cast<uint8_t>(kFirstCommand + r.Below(kForbiddenMark[0] - kFirstCommand)));
-        bytes.push_back(static_cast<uint8_t>(command));
-        // Its target and values: as many as the longest command reads. A sprite's command
-        // goes to the sprite the call is about a third of the time (its target byte 0): a
-        // hook answered with a command to its own sprite is what a step that reads its
-        // state once, before the hook, gets wrong.
-        while (bytes.size() < kAimBytes) bytes.push_back(static_cast<uint8_t>(r.Next()));
-        if (IsSpriteCommand(command) && r.Below(3) == 0) bytes[2] = 0;
-    }
-    return bytes;
-}
-
-// The acts a call with these victims can play that no game of this process played yet at the
-// row's slot.
-std::vector<int> UnplayedActs(size_t slot, uint8_t allowed, uint8_t forbidden) {
-    std::vector<int> acts;
-    for (int v = 0; v < kVictims; ++v) {
-        if (((allowed >> v) & 1) != 0 && !Played(slot, kAllowedDeletion + v)) acts.push_back(kAllowedDeletion + v);
-        if (((forbidden >> v) & 1) != 0 && !Played(slot, kForbiddenDeletion + v)) acts.push_back(kForbiddenDeletion + v);
-    }
-    for (int c = 0; c < kCommands; ++c)
-        if (!Played(slot, kCommand + c)) acts.push_back(kCommand + c);
-    return acts;
-}
-
-// The bytes of an answer a game could give at a call of the row with these victims: a
-// deletion its row allows, one it forbids, or a command with values for it. Half the time
-// it is one the process has not played at the row: a fault one answer away from the corpus
-// is most often behind a pair nobody tried, and by chance alone a pair of a hundred-odd rows
-// and seventy-odd answers comes up once in thousands of games. The act it is to play is said.
-std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_t forbidden, int& act) {
-    if (r.Below(2) == 0) {
-        const std::vector<int> fresh = UnplayedActs(slot, allowed, forbidden);
-        if (!fresh.empty()) {
-            act = fresh[r.Below(static_cast<int>(fresh.size()))];
-            return BytesFor(r, allowed, forbidden, act);
-        }
-    }
-    const int roll = r.Below(100);
-    if (allowed != 0 && roll < 45)
-        act = kAllowedDeletion + NthVictim(allowed, r.Below(Bits(allowed)));
-    else if (forbidden != 0 && roll >= 85)
-        act = kForbiddenDeletion + NthVictim(forbidden, r.Below(Bits(forbidden)));
-    else
-        act = kCommand + r.Below(kCommands);
-    return BytesFor(r, allowed, forbidden, act);
-}
 
 // Aims the answer at the row from the frame: the frame's aim if it has one is written over.
 bool SetAim(std::vector<uint8_t>& in, const Tape& tape, int frame, size_t slot, std::vector<uint8_t> answer, Random& r) {
@@ -182,25 +99,26 @@ const TapeAnswer* SomeAnswer(const Tape& tape, Random& r, Pass pass) {
     return answers.empty() ? nullptr : answers[r.Below(static_cast<int>(answers.size()))];
 }
 
-bool AimAtRow(std::vector<uint8_t>& in, const Tape& tape, const TapeRow& row, Random& r, Intent& intent) {
-    const int last = std::min<int>(row.last, tape.frames - 1);
-    const int frame = row.first + r.Below(last - row.first + 1);
-    intent.frame = static_cast<uint16_t>(frame);
-    intent.slot = row.slot;
-    return SetAim(in, tape, frame, row.slot, AnswerBytes(r, row.slot, row.allowed, row.forbidden, intent.act), r);
-}
-
 bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
     if (tape.rows == 0 || tape.frames == 0) return false;
-    // Of two rows, the one with more answers the process has not played there.
+    // The rarest of three rows of the tape: a row every game reaches (a paint, the frame's
+    // step) would otherwise take as many aims as one a few games reach (a scale's hook, the
+    // shell's step into the game), and the corpus soon holds hundreds of games of the first.
     const TapeRow* row = &tape.row[r.Below(tape.rows)];
-    const TapeRow& other = tape.row[r.Below(tape.rows)];
-    if (UnplayedActs(other.slot, other.allowed, other.forbidden).size() >
-        UnplayedActs(row->slot, row->allowed, row->forbidden).size())
-        row = &other;
-    return AimAtRow(in, tape, *row, r, intent);
+    for (int i = 0; i < 2; ++i) {
+        const TapeRow& other = tape.row[r.Below(tape.rows)];
+        if (InputsReaching(other.slot) < InputsReaching(row->slot)) row = &other;
+    }
+    // A row's first and last calls are often where what it reports happens (the first: a
+    // scale's or a fade's end, a drag's start; the last: the end cue of what the game just
+    // started): a quarter of the aims go to each.
+    const int first = row->first, last = std::max<int>(first, std::min<int>(row->last, tape.frames - 1));
+    const int end = r.Below(4);
+    const int frame = end == 0 ? first : end == 1 ? last : first + r.Below(last - first + 1);
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = row->slot;
+    return SetAim(in, tape, frame, row->slot, AnswerBytes(r, row->slot, row->allowed, row->forbidden, intent.act), r);
 }
-
 
 // The frame whose bytes hold the input's byte.
 int FrameOf(const Tape& tape, size_t at) {
@@ -265,6 +183,42 @@ bool Move(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent)
     return true;
 }
 
+// The same game on another set-up, drawn afresh: its three choices and the keyframe splash,
+// each even. The set-up is one byte of many, which libFuzzer's own mutations reach seldom,
+// and what shows only on one set-up (the splash's kind and its fade, a menu loaded on a
+// thread) is then a few tries away from any game.
+bool SetUp(std::vector<uint8_t>& in, Random& r, Intent& intent) {
+    if (in.empty()) return false;
+    uint8_t setUp = 0;
+    for (uint8_t bit : kSetUpBits)
+        if (r.Below(2) == 0) setUp |= bit;
+    if (r.Below(2) == 0) setUp |= kKeyframeSetUp;
+    if (setUp == in[0]) return false;
+    in[0] = setUp;
+    intent.frame = 0;
+    intent.act = kNoAct;
+    return true;
+}
+
+// The game paused at a frame (aimed at the frame's own step, which every frame calls once),
+// half the time with its audio, and half the time resumed a few frames later: whatever the
+// game is in the middle of at that frame (a timer, a script's delayed change, a shell
+// state's fade, a sound) meets the pause, which one aimed answer at one row seldom brings.
+bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    static const size_t step = RowSlot("Application::DoIt");
+    if (tape.frames < 2) return false;
+    const bool audio = r.Below(2) == 0;
+    const int frame = r.Below(tape.frames - 1);
+    const int resumed = frame + 3 + r.Below(28);
+    if (r.Below(2) == 0 && resumed < tape.frames &&
+        !SetAim(in, tape, resumed, step, CommandBytes(r, audio ? kResumeAudio : kResume, false), r))
+        return false;
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = static_cast<uint16_t>(step);
+    intent.act = kCommand + (audio ? kPauseAudio : kPause);
+    return SetAim(in, tape, frame, step, CommandBytes(r, audio ? kPauseAudio : kPause, false), r);
+}
+
 void Expect(Intent& intent, Kind kind, const Tape& parent, const uint8_t* out, size_t size) {
     intent.waiting = true;
     intent.kind = kind;
@@ -292,8 +246,15 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     std::vector<uint8_t> in(data, data + size);
     Intent intent;
     const int roll = r.Below(100);
-    const Kind kind = roll < 45 ? kAim : roll < 80 ? kChange : kMove;
-    const bool done = kind == kAim ? AimAt(in, *tape, r, intent) : kind == kChange ? Change(in, *tape, r, intent) : Move(in, *tape, r, intent);
+    const Kind kind = roll < 4 ? kSetUp : roll < 10 ? kPauseAt : roll < 50 ? kAim : roll < 82 ? kChange : kMove;
+    bool done = false;
+    switch (kind) {
+        case kSetUp: done = SetUp(in, r, intent); break;
+        case kPauseAt: done = PauseAt(in, *tape, r, intent); break;
+        case kAim: done = AimAt(in, *tape, r, intent); break;
+        case kChange: done = Change(in, *tape, r, intent); break;
+        default: done = Move(in, *tape, r, intent); break;
+    }
     if (!done || in.size() > maxSize || in.empty()) return Fallback(data, size, maxSize);
     std::memcpy(data, in.data(), in.size());
     g_intent.frame = intent.frame;
@@ -355,7 +316,7 @@ void WriteMutatorReport() {
         if (o.made == 0) continue;
         std::fprintf(stderr, "game_fuzz: the mutator: %s: %ld made, %ld played, %ld kept the game up to the changed frame",
                      kKindNames[k], o.made, o.played, o.kept);
-        if (k != kSplice) std::fprintf(stderr, ", %ld played the answer meant at its row", o.aimed);
+        if (k != kSplice && k != kSetUp) std::fprintf(stderr, ", %ld played the answer meant at its row", o.aimed);
         std::fprintf(stderr, "\n");
     }
 }
