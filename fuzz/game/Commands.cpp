@@ -273,7 +273,7 @@ void Command(const Ctx& c, size_t slot) {
             if (g->timerLife) g->timer->Add(g_in.Pick(300), true);
             break;
         case 34:
-            if (g->sound != nullptr) (void)g->sound->Play(0, l);
+            if (g->sound != nullptr) SoundPlayed(g->sound->Play(0, l), l);
             break;
         case 35:
             if (g->loader == nullptr && g->app) {
@@ -318,7 +318,7 @@ void Command(const Ctx& c, size_t slot) {
             if (AnimationManager* primary = Primary()) primary->SetScreenMode(g_in.Pick(2) == 1);
             break;
         case 47:  // a sound by name that changes the listener's state when it ends
-            (void)Sound::Play("end", l, g_in.Pick(4), 1 + g_in.Pick(100));
+            SoundPlayed(Sound::Play("end", l, g_in.Pick(4), 1 + g_in.Pick(100)), l);
             break;
         case 48:  // a saved game, with the game's own data after its header
             if (g->app) g->app->WriteRichSavedGame("save", "sav", "fuzz", 0, "", "");
@@ -385,8 +385,8 @@ void Command(const Ctx& c, size_t slot) {
             for (int i = 0; i < count; ++i) {
                 // A play may hand a pending end cue to the listener, whose answer may delete it.
                 GameListener* const now = g->listener.get();
-                if (byName) (void)Sound::Play("end", loops, now, -1, 0);
-                else if (g->sound != nullptr) (void)g->sound->Play(loops, now);
+                if (byName) SoundPlayed(Sound::Play("end", loops, now, -1, 0), now);
+                else if (g->sound != nullptr) SoundPlayed(g->sound->Play(loops, now), now);
             }
             break;
         }
@@ -395,7 +395,7 @@ void Command(const Ctx& c, size_t slot) {
             static const char* const names[] = {"end", "grp1", "bad", "nobody"};
             const char* name = names[g_in.Pick(4)];
             const int ms = FadeTime();
-            (void)Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0);
+            SoundPlayed(Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0), l);
             break;
         }
         case 62: {  // the sounds faded out, one channel or all
@@ -408,7 +408,7 @@ void Command(const Ctx& c, size_t slot) {
         case 63: {  // the next of a group, in order
             const int loops = SoundLoops();
             const bool restart = g_in.Pick(2) == 1;
-            (void)Sound::PlayInOrder("grp", loops, l, -1, 0, restart, g_in.Pick(2) == 1);
+            SoundPlayed(Sound::PlayInOrder("grp", loops, l, -1, 0, restart, g_in.Pick(2) == 1), l);
             break;
         }
         case 64: {  // the music played, faded in or faded out
@@ -444,6 +444,7 @@ void Command(const Ctx& c, size_t slot) {
                 if (music) g->app->SetVolumeMusic(volume);
                 else g->app->SetVolumeSounds(volume);
             }
+            if (!music) GameSetSoundVolume();
             break;
         }
         case 66:  // the menu's options dialog shown
