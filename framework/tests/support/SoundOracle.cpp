@@ -134,12 +134,15 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
         // A new play's fade aims at a volume the player set since the last check at the
         // earliest; a play seen before, at the highest set while it went on.
         const int ceiling = std::max(_volumeSince, wanted);
-        if (c->GetStarts() != _ceilingStarts[n]) {
+        // (A play is new when the library started one, or the channel was silent at the
+        // last check.)
+        if (c->GetStarts() != _ceilingStarts[n] || !_ceilingPlaying[n]) {
             _ceilingStarts[n] = c->GetStarts();
             _ceiling[n] = ceiling;
         } else {
             _ceiling[n] = std::max(_ceiling[n], ceiling);
         }
+        _ceilingPlaying[n] = playing;
     }
     if (_volumes && playing && Mix_FadingChannel(n) == MIX_NO_FADING) {
         const int volume = Mix_Volume(n, -1);

@@ -118,10 +118,12 @@ private:
     // late from its own end, not from the end of the one before it.
     unsigned int _starts[kChannels] = {};
     // The highest player's sound volume since the last check, and, per channel, the count of
-    // starts its ceiling is for and the highest volume a fade-in there may climb to.
+    // starts its ceiling is for, the highest volume a fade-in there may climb to, and whether
+    // it played at the last check.
     int _volumeSince = -1;
     unsigned int _ceilingStarts[kChannels] = {};
     int _ceiling[kChannels] = {};
+    bool _ceilingPlaying[kChannels] = {};
     // Cues go out in the primary screen's frame: none is due while the application has none.
     bool _cuesGoOut = true;
     int _orphaned[kChannels] = {};
