@@ -32,10 +32,11 @@ constexpr uint8_t kKeyframeSetUp = 0x50;
 // The game's pauses (and their ends), without and with their audio.
 constexpr int kPause = 18, kResume = 19, kPauseAudio = 58, kResumeAudio = 59;
 
-enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kKinds };
+enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
                                         "two games spliced at a frame", "the set-up drawn afresh",
-                                        "the game paused at a frame (and resumed later)"};
+                                        "the game paused at a frame (and resumed later)",
+                                        "a player's event put in at a frame"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -219,6 +220,45 @@ bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& inte
     return SetAim(in, tape, frame, step, CommandBytes(r, audio ? kPauseAudio : kPause, false), r);
 }
 
+// A frame of the player's events put in before a frame of the game (the frames before it play
+// as they did): the focus lost (and back a few frames later), a click on a sprite or a spot
+// of the menu, a key pressed and let go, or the pointer moved onto something, where it may
+// rest. An event is bytes in a frame of their own, which libFuzzer's byte mutations seldom
+// write whole, and what the player does in the middle of what the game is doing (the focus
+// going under a pause, a click during a fade) is where the shell and the stage meet.
+bool PutEvent(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    constexpr uint8_t kEventsFrame = 1 | 8;  // a 33-ms step with events, no answer
+    constexpr uint8_t kMotion = 0, kDown = 2, kUp = 4, kKey = 6, kActive = 8, kInputFocus = 1;
+    if (tape.frames < 2) return false;
+    const int frame = 1 + r.Below(tape.frames - 1);
+    const auto put = [&in, &tape](int at, const std::vector<std::vector<uint8_t>>& events) {
+        std::vector<uint8_t> bytes = {kEventsFrame, 0, static_cast<uint8_t>(events.size())};
+        for (const std::vector<uint8_t>& e : events) bytes.insert(bytes.end(), e.begin(), e.end());
+        const size_t where = std::min<size_t>(tape.frameAt[at], in.size());
+        in.insert(in.begin() + static_cast<std::ptrdiff_t>(where), bytes.begin(), bytes.end());
+    };
+    // A point: a board sprite (below 160) or one of the menu's spots.
+    const uint8_t point = static_cast<uint8_t>(r.Below(2) == 0 ? r.Below(160) : 160 + r.Below(8));
+    switch (r.Below(4)) {
+        case 0: {
+            const int back = frame + 2 + r.Below(20);
+            if (back < tape.frames) put(back, {{kActive, 1, kInputFocus}});
+            put(frame, {{kActive, 0, kInputFocus}});
+            break;
+        }
+        case 1: put(frame, {{kMotion, point, 0}, {kDown, point, 0}, {kUp, point, 0}}); break;
+        case 2: {
+            const uint8_t key = static_cast<uint8_t>(r.Below(10));
+            put(frame, {{kKey, key, 0}, {kKey, key, 1}});
+            break;
+        }
+        default: put(frame, {{kMotion, point, 0}}); break;
+    }
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.act = kNoAct;
+    return true;
+}
+
 void Expect(Intent& intent, Kind kind, const Tape& parent, const uint8_t* out, size_t size) {
     intent.waiting = true;
     intent.kind = kind;
@@ -246,11 +286,17 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     std::vector<uint8_t> in(data, data + size);
     Intent intent;
     const int roll = r.Below(100);
-    const Kind kind = roll < 4 ? kSetUp : roll < 10 ? kPauseAt : roll < 50 ? kAim : roll < 82 ? kChange : kMove;
+    const Kind kind = roll < 4    ? kSetUp
+                      : roll < 10 ? kPauseAt
+                      : roll < 16 ? kEvent
+                      : roll < 54 ? kAim
+                      : roll < 84 ? kChange
+                                  : kMove;
     bool done = false;
     switch (kind) {
         case kSetUp: done = SetUp(in, r, intent); break;
         case kPauseAt: done = PauseAt(in, *tape, r, intent); break;
+        case kEvent: done = PutEvent(in, *tape, r, intent); break;
         case kAim: done = AimAt(in, *tape, r, intent); break;
         case kChange: done = Change(in, *tape, r, intent); break;
         default: done = Move(in, *tape, r, intent); break;
@@ -316,7 +362,7 @@ void WriteMutatorReport() {
         if (o.made == 0) continue;
         std::fprintf(stderr, "game_fuzz: the mutator: %s: %ld made, %ld played, %ld kept the game up to the changed frame",
                      kKindNames[k], o.made, o.played, o.kept);
-        if (k != kSplice && k != kSetUp) std::fprintf(stderr, ", %ld played the answer meant at its row", o.aimed);
+        if (k != kSplice && k != kSetUp && k != kEvent) std::fprintf(stderr, ", %ld played the answer meant at its row", o.aimed);
         std::fprintf(stderr, "\n");
     }
 }
