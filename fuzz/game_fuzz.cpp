@@ -67,6 +67,7 @@
 #include "app/Application.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Debug.h"
+#include "foundation/FailedFiles.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -147,6 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_expected.clear();
     GiveBack(game);
     g = nullptr;
+    // Each input's game is a run of its own: the files that failed to load in this one are
+    // tried (and fail, on whichever thread) again in the next, not given up as known.
+    FailedFiles::Clear();
     TapeEnd();
     CheckMutation(CurrentTape());
     InputOver();

@@ -39,8 +39,8 @@ DIALOG_OK, DIALOG_BOX, DIALOG_SLIDER = 6, 76, 146
 JOY_AXIS, JOY_BALL, JOY_HAT, JOY_DOWN, JOY_UP = range(5)
 # Keys (modulo 10).
 RETURN, ESCAPE, DELETE, UP_KEY, DOWN_KEY, KEY_A, KEY_B, SPACE, KEY_P, BACKSPACE = range(10)
-# Commands (modulo 67) given at an answering call, with the bytes each reads.
-COMMANDS = 67
+# Commands (modulo 68) given at an answering call, with the bytes each reads.
+COMMANDS = 68
 HIDE, SHOW, FADE_IN, FADE_OUT, MOVE_TO, SET_CAST, CHANGE_STATE, SAFE_DELETE, REMOVE_ALL = range(9)
 PAUSE, RESUME, SCREEN_FADE_IN, SCREEN_FADE_OUT, SCREEN_FADE_TO, SCREEN_SET_CAST = 18, 19, 20, 21, 22, 23
 TRANSITION, SHOW_DIALOG, DETACH_DIALOG, SHELL_STATE, QUIT_NOW = 24, 25, 26, 27, 28
@@ -59,6 +59,9 @@ TAKE_IN, CLEAR_CONTROLS, SOUND_WAITED, ADD_TEXT, STORE_LOADER = 53, 54, 55, 56, 
 # dialog when shown; the options dialog shown.
 PAUSE_AUDIO, RESUME_AUDIO, MANY_SOUNDS, SOUND_FADE_IN, SOUNDS_FADE_OUT = 58, 59, 60, 61, 62
 IN_ORDER, MUSIC, VOLUME, SHOW_OPTIONS = 63, 64, 65, 66
+# The game's own font (size 10 + value % 8; a value of 8 or more: a file the game lacks), opened
+# and registered by a name, or taken back and closed.
+GAME_FONT = 67
 ONCE, THRICE, LOOPING = 0, 1, 2
 MS_5, MS_30, MS_150, MS_600 = 0, 1, 2, 3
 S_END, S_GRP, S_BAD, S_NOBODY = 0, 1, 2, 3

@@ -12,6 +12,7 @@
 
 #include "support/FrameOracle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -20,9 +21,21 @@ namespace gamefuzz {
 
 namespace {
 
+// Whether the row lets the game delete nothing at all (its calls keep everything they hold).
+bool KeepsAll(const std::string& row) {
+    const auto it = Rows().find(row);
+    if (it == Rows().end()) return false;
+    for (bool may : it->second.may)
+        if (may) return false;
+    return true;
+}
+
 // What the game does at an answering call, read from the input: nothing, a deletion the
-// row allows, one it forbids (played in a forked copy), or a command.
-void Answer(const std::string& row, size_t slot, const Ctx& c) {
+// row allows, one it forbids (played in a forked copy), or a command. A call made inside
+// the game's answer at an outer row (a command that reaches another hook) is bound by that
+// row too: under a row that lets nothing go (a paint), a deletion the inner row allows would
+// delete what the outer call keeps, and the library's assertion there is its due.
+void Answer(const std::string& row, size_t slot, const Ctx& c, const std::string& outerRow) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     const int b = g_in.Byte();
     if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
@@ -33,6 +46,7 @@ void Answer(const std::string& row, size_t slot, const Ctx& c) {
     const auto it = Rows().find(row);
     const Row allowed = it != Rows().end() ? it->second : Row();
     if (b < 160) {
+        if (!outerRow.empty() && KeepsAll(outerRow)) return;
         std::vector<int> victims;
         for (int v = 0; v < kVictims; ++v)
             if (allowed.may[v] && Present(c, v)) victims.push_back(v);
@@ -100,10 +114,12 @@ void Play(const char* row, size_t slot, const Ctx& c) {
         const std::string outerRow = g_answering;
         g_in = Input{aim.answer, kAimBytes, 0};
         g_answering = row;
-        Answer(row, slot, c);
+        Answer(row, slot, c, outerRow);
         g_answering = outerRow;
         g_in = outer;
         TapeAnswerEnds(aim.from + 2 + kAimBytes);
+        if (g != nullptr && g_in.Spent())
+            g->idleFrames = std::min(g->idleFrames, kFramesAfterInput - kFramesAfterTailAnswer);
         return;
     }
     if (chosen) {
@@ -111,7 +127,7 @@ void Play(const char* row, size_t slot, const Ctx& c) {
         TapeAnswerBegins(slot, g_in.at, call == g->answerAt ? kFirstAnswer : kSecondAnswer, call, allowed, forbidden);
         const std::string outerRow = g_answering;
         g_answering = row;
-        Answer(row, slot, c);
+        Answer(row, slot, c, outerRow);
         g_answering = outerRow;
         TapeAnswerEnds(g_in.at);
     }

@@ -4,6 +4,7 @@
 #include "game/Counters.h"
 #include "game/Game.h"
 #include "game/GameApp.h"
+#include "game/GameFiles.h"
 #include "game/GameListener.h"
 #include "game/GameShell.h"
 #include "game/GameTransition.h"
@@ -25,7 +26,7 @@
 
 #include "support/CommandOracle.h"
 
-#include <SDL_mixer.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,7 +89,7 @@ void Command(const Ctx& c, size_t slot) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "frame %d: command %d\n", g->frames, cmd);
     Acted(slot, kCommand + cmd);
-    if (cmd < 18 || cmd == 49 || cmd == 50) {
+    if (IsSpriteCommand(cmd)) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
         auto* image = dynamic_cast<CastMemberImage*>(t);
@@ -272,7 +273,7 @@ void Command(const Ctx& c, size_t slot) {
             if (g->timerLife) g->timer->Add(g_in.Pick(300), true);
             break;
         case 34:
-            if (g->sound != nullptr) (void)g->sound->Play(0, l);
+            if (g->sound != nullptr) SoundPlayed(g->sound->Play(0, l), l);
             break;
         case 35:
             if (g->loader == nullptr && g->app) {
@@ -317,7 +318,7 @@ void Command(const Ctx& c, size_t slot) {
             if (AnimationManager* primary = Primary()) primary->SetScreenMode(g_in.Pick(2) == 1);
             break;
         case 47:  // a sound by name that changes the listener's state when it ends
-            (void)Sound::Play("end", l, g_in.Pick(4), 1 + g_in.Pick(100));
+            SoundPlayed(Sound::Play("end", l, g_in.Pick(4), 1 + g_in.Pick(100)), l);
             break;
         case 48:  // a saved game, with the game's own data after its header
             if (g->app) g->app->WriteRichSavedGame("save", "sav", "fuzz", 0, "", "");
@@ -347,8 +348,8 @@ void Command(const Ctx& c, size_t slot) {
         case 55:  // a sound played and waited out (a slow hook): its end cue is due when the
                   // next sound starts, and reaches the game from inside that start
             if (g->sound != nullptr && !g_isCopy) {
-                (void)g->sound->Play(0, l);
-                for (int waited = 0; waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+                const int channel = g->sound->Play(0, l);
+                if (channel >= 0) WaitForSounds(channel);
             }
             break;
         case 56:  // a line of text added to the game's dialog (the dialog asks whether it will do)
@@ -384,8 +385,8 @@ void Command(const Ctx& c, size_t slot) {
             for (int i = 0; i < count; ++i) {
                 // A play may hand a pending end cue to the listener, whose answer may delete it.
                 GameListener* const now = g->listener.get();
-                if (byName) (void)Sound::Play("end", loops, now, -1, 0);
-                else if (g->sound != nullptr) (void)g->sound->Play(loops, now);
+                if (byName) SoundPlayed(Sound::Play("end", loops, now, -1, 0), now);
+                else if (g->sound != nullptr) SoundPlayed(g->sound->Play(loops, now), now);
             }
             break;
         }
@@ -394,7 +395,7 @@ void Command(const Ctx& c, size_t slot) {
             static const char* const names[] = {"end", "grp1", "bad", "nobody"};
             const char* name = names[g_in.Pick(4)];
             const int ms = FadeTime();
-            (void)Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0);
+            SoundPlayed(Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0), l);
             break;
         }
         case 62: {  // the sounds faded out, one channel or all
@@ -407,7 +408,7 @@ void Command(const Ctx& c, size_t slot) {
         case 63: {  // the next of a group, in order
             const int loops = SoundLoops();
             const bool restart = g_in.Pick(2) == 1;
-            (void)Sound::PlayInOrder("grp", loops, l, -1, 0, restart, g_in.Pick(2) == 1);
+            SoundPlayed(Sound::PlayInOrder("grp", loops, l, -1, 0, restart, g_in.Pick(2) == 1), l);
             break;
         }
         case 64: {  // the music played, faded in or faded out
@@ -443,11 +444,27 @@ void Command(const Ctx& c, size_t slot) {
                 if (music) g->app->SetVolumeMusic(volume);
                 else g->app->SetVolumeSounds(volume);
             }
+            if (!music) GameSetSoundVolume();
             break;
         }
         case 66:  // the menu's options dialog shown
             if (g->shell) g->shell->ShowOptions();
             break;
+        case 67: {  // a font of the game's own, opened (its file, or one the game lacks) and
+                    // registered by a name, or taken back and closed: the shell's loading
+                    // thread opens the fonts of its layouts and looks up the registered ones
+                    // meanwhile
+            static const char kName[] = "gamefont";
+            if (!g->app || TTF_WasInit() == 0) break;
+            if (Font* mine = ConfigFile::GetRegisteredFont(kName)) {
+                ConfigFile::RemoveRegisteredFont(kName);
+                delete mine;
+            } else {
+                const int pick = g_in.Pick(16);
+                ConfigFile::RegisterFont(new Font(pick < 8 ? kFontFile : "nofont.ttf", 10 + pick % 8), kName);
+            }
+            break;
+        }
         case 45:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
                 t->SetReceiver(l);

@@ -14,8 +14,8 @@ namespace gamefuzz {
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
 // The commands a game gives at an answering call (Command): 58 to its sprites, screens and
-// dialogs, then 9 of its sounds, music, volumes and pauses with their audio.
-constexpr int kCommands = 67;
+// dialogs, then 9 of its sounds, music, volumes and pauses with their audio, then its own font.
+constexpr int kCommands = 68;
 enum Act {
     kReached,
     kAnsweredNothing,
@@ -34,6 +34,8 @@ void Acted(size_t slot, int act);
 
 // Whether an input of the process played the act at the row's slot.
 bool Played(size_t slot, int act);
+// How many inputs of the process reached the row's slot (the mutator aims at rare rows).
+uint32_t InputsReaching(size_t slot);
 // An input is over: it is counted if it played a (row, answer) pair first.
 void InputOver();
 // How many (row, answer) pairs the inputs played, and how many inputs played one first, on

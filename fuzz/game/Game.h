@@ -69,6 +69,12 @@ enum class LoaderPlan { Nothing, OwnThreadWaited, OwnThreadDeletedLater };
 // is then one mutation away, not a matter of the frame's answer index landing on the call.
 constexpr size_t kAimBytes = 8;  // the longest answer: a command, its target and four values
 constexpr size_t kMostAims = 4;
+// Once the input is spent the game plays a short tail of idle frames, then quits. An answer
+// aimed at a row first called in that tail (a hover after the pointer rested, a timer or a
+// cue that came due) is followed by a few more, so that the oracles see what it did: most
+// of their rules allow a frame or two before they report.
+constexpr int kFramesAfterInput = 7;
+constexpr int kFramesAfterTailAnswer = 4;
 struct Aim {
     size_t slot = 0;
     size_t from = 0;  // its first byte in the input
@@ -117,6 +123,11 @@ struct Game {
     };
     std::vector<RefusedDrag> refusedDrags;
     std::vector<Image*> walls;  // background pictures the game lends its casts ("no-background")
+    // Plays the library told the game did not happen still owe their listener the sound's
+    // end: the listener, the cues it is owed, and the frames it has waited for them.
+    ListenerRef owedCueListener;
+    int owedCues = 0;
+    int owedFrames = 0;
     std::unique_ptr<tyvo::test::FrameOracle> frameOracle;
     std::unique_ptr<tyvo::test::SoundOracle> soundOracle;
     std::unique_ptr<tyvo::test::TimeOracle> timeOracle;
@@ -140,5 +151,10 @@ extern Game* g;
 void GiveBack(Game& game);
 
 AnimationManager* Primary();
+
+// Waits, a millisecond at a time and half a second at most, while a channel (or any, -1) plays
+// and is not paused: the mixer runs on its own thread, in real time. A paused channel never
+// ends, and waiting on it only cost the half second.
+void WaitForSounds(int channel);
 
 }  // namespace gamefuzz

@@ -18,7 +18,8 @@
 #include "media/Sound.h"
 #include "shell/AnimatedAppScript.h"
 
-#include <SDL_mixer.h>
+
+#include <utility>
 
 namespace gamefuzz {
 
@@ -56,9 +57,9 @@ void Stick(const SDL_Event& e) {
 const uint32_t kSteps[] = {16, 33, 100, 400};
 constexpr int kMaxFrames = 1500;
 // Once the input is spent the clock moves in long steps: the cues and timers still under way
-// come (640 ms of the game's time, as forty short frames gave) in a few frames.
+// come (640 ms of the game's time, as forty short frames gave) in a few frames
+// (kFramesAfterInput).
 constexpr uint32_t kStepAfterInput = 100;
-constexpr int kFramesAfterInput = 7;
 
 }  // namespace
 
@@ -76,7 +77,7 @@ void GameApp::DoIt() {
             g->looping = false;
             Channel::StopAll();
         }
-        for (int waited = 0; spent && !g_isCopy && waited < 500 && Mix_Playing(-1) > 0; ++waited) SDL_Delay(1);
+        if (spent && !g_isCopy) WaitForSounds(-1);
         if (!spent) TapeFrame(g_in.at);
         const int step = g_in.Byte();
         g_now += spent ? kStepAfterInput : kSteps[step & 3];
@@ -93,17 +94,16 @@ void GameApp::DoIt() {
             if (g->aims.size() < kMostAims) g->aims.push_back(aim);
         }
         if ((step & 8) != 0) PlayerEvents();
-        if (g->loader != nullptr && !g->loader->IsRunning()) {
-            delete g->loader;
-            g->loader = nullptr;
-        }
-        if (g->idleFrames > kFramesAfterInput || g->frames > kMaxFrames) Application::Quit(0);
+        if (g->loader != nullptr && !g->loader->IsRunning()) delete std::exchange(g->loader, nullptr);
     }
     const Lifeline::Watch life = WatchOf(this);
     Framework::DoIt();
     if (!life.Gone() && g != nullptr && !g_isCopy) {
         CheckFrame();
     }
+    // Decided once the frame has played: an answer aimed in the tail gives the game a few
+    // more frames (Answers.cpp).
+    if (g != nullptr && (g->idleFrames > kFramesAfterInput || g->frames > kMaxFrames)) Application::Quit(0);
     TYVO_AT(life, "Application::DoIt", Own());
 }
 

@@ -49,6 +49,8 @@ void GameListener::Heard(const char* callout, CastMember* about, int cueKind) {
     if (g != nullptr && row == "DraggingListener::StartDragging") g->dragsHeard.insert(about);
     if (g != nullptr && row == "DraggingListener::EndDragging") g->dragsHeard.erase(about);
     auto is = [&row](const char* kind) { return row.rfind(kind, 0) == 0; };
+    if ((row == "CueListener::Cue" && cueKind == CUE_SOUND_ENDED) || row == "CueListener::ChangeStateSound")
+        SoundCueHeard(this);
     if (row == "CueListener::Cue") return At(CueRow(cueKind), About(about));
     if (is("DialogAttachListener::")) {
         // The dialog attached or detached is the call's dialog, whatever the shell shows.

@@ -1,6 +1,8 @@
 #include "game/Mutator.h"
 
+#include "game/AnswerChoice.h"
 #include "game/Counters.h"
+#include "game/Random.h"
 #include "game/Game.h"
 #include "game/Rows.h"
 
@@ -23,25 +25,18 @@ namespace {
 constexpr uint8_t kSecondAnswerBit = 4;
 constexpr uint8_t kAimBit = 16;
 constexpr size_t kAimSize = 2 + kAimBytes;
-constexpr uint8_t kFirstDeletion = 128;
-constexpr uint8_t kFirstCommand = 160;
-constexpr uint8_t kForbiddenMark[] = {254, 0xA5};
+// The set-up byte's choices: the menu loaded on a thread, a saved game launched, a splash
+// with no fade (bits), and the keyframe splash (the high half at 5).
+constexpr uint8_t kSetUpBits[] = {1, 2, 4};
+constexpr uint8_t kKeyframeSetUp = 0x50;
+// The game's pauses (and their ends), without and with their audio.
+constexpr int kPause = 18, kResume = 19, kPauseAudio = 58, kResumeAudio = 59;
 
-struct Random {
-    uint64_t state;
-    explicit Random(unsigned int seed) : state(0x9E3779B97F4A7C15ull ^ seed) {}
-    uint32_t Next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<uint32_t>(state >> 16);
-    }
-    int Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-};
-
-enum Kind { kAim, kChange, kMove, kSplice, kKinds };
+enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
-                                        "two games spliced at a frame"};
+                                        "two games spliced at a frame", "the set-up drawn afresh",
+                                        "the game paused at a frame (and resumed later)",
+                                        "a player's event put in at a frame"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -66,45 +61,6 @@ struct Outcome {
 Outcome g_outcomes[kKinds];
 long g_fallbacks = 0;  // calls left to libFuzzer's mutations
 long g_noTape = 0;     // of those, inputs with no tape
-
-int Bits(uint8_t mask) { return __builtin_popcount(mask); }
-
-// The victim of the mask's n-th bit, and the place of a victim among the mask's bits (the
-// byte the game reads to choose it).
-int NthVictim(uint8_t mask, int n) {
-    for (int v = 0; v < kVictims; ++v)
-        if ((mask >> v) & 1) {
-            if (n == 0) return v;
-            --n;
-        }
-    return -1;
-}
-
-// The bytes of an answer a game could give at a call with these victims: a deletion its row
-// allows, one it forbids, or a command with values for it. The act it is to play is said.
-std::vector<uint8_t> AnswerBytes(Random& r, uint8_t allowed, uint8_t forbidden, int& act) {
-    std::vector<uint8_t> bytes;
-    const int roll = r.Below(100);
-    if (allowed != 0 && roll < 45) {
-        const int n = r.Below(Bits(allowed));
-        bytes.push_back(static_cast<uint8_t>(kFirstDeletion + r.Below(kFirstCommand - kFirstDeletion)));
-        if (Bits(allowed) > 1) bytes.push_back(static_cast<uint8_t>(n));
-        act = kAllowedDeletion + NthVictim(allowed, n);
-    } else if (forbidden != 0 && roll >= 85) {
-        const int n = r.Below(Bits(forbidden));
-        bytes.assign(std::begin(kForbiddenMark), std::end(kForbiddenMark));
-        if (Bits(forbidden) > 1) bytes.push_back(static_cast<uint8_t>(n));
-        act = kForbiddenDeletion + NthVictim(forbidden, n);
-    } else {
-        const int command = r.Below(kCommands);
-        bytes.push_back(static_cast<uint8_t>(kFirstCommand + r.Below(kForbiddenMark[0] - kFirstCommand)));
-        bytes.push_back(static_cast<uint8_t>(command));
-        // Its target and values: as many as the longest command reads.
-        while (bytes.size() < kAimBytes) bytes.push_back(static_cast<uint8_t>(r.Next()));
-        act = kCommand + command;
-    }
-    return bytes;
-}
 
 // Aims the answer at the row from the frame: the frame's aim if it has one is written over.
 bool SetAim(std::vector<uint8_t>& in, const Tape& tape, int frame, size_t slot, std::vector<uint8_t> answer, Random& r) {
@@ -146,12 +102,23 @@ const TapeAnswer* SomeAnswer(const Tape& tape, Random& r, Pass pass) {
 
 bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
     if (tape.rows == 0 || tape.frames == 0) return false;
-    const TapeRow& row = tape.row[r.Below(tape.rows)];
-    const int last = std::min<int>(row.last, tape.frames - 1);
-    const int frame = row.first + r.Below(last - row.first + 1);
+    // The rarest of three rows of the tape: a row every game reaches (a paint, the frame's
+    // step) would otherwise take as many aims as one a few games reach (a scale's hook, the
+    // shell's step into the game), and the corpus soon holds hundreds of games of the first.
+    const TapeRow* row = &tape.row[r.Below(tape.rows)];
+    for (int i = 0; i < 2; ++i) {
+        const TapeRow& other = tape.row[r.Below(tape.rows)];
+        if (InputsReaching(other.slot) < InputsReaching(row->slot)) row = &other;
+    }
+    // A row's first and last calls are often where what it reports happens (the first: a
+    // scale's or a fade's end, a drag's start; the last: the end cue of what the game just
+    // started): a quarter of the aims go to each.
+    const int first = row->first, last = std::max<int>(first, std::min<int>(row->last, tape.frames - 1));
+    const int end = r.Below(4);
+    const int frame = end == 0 ? first : end == 1 ? last : first + r.Below(last - first + 1);
     intent.frame = static_cast<uint16_t>(frame);
-    intent.slot = row.slot;
-    return SetAim(in, tape, frame, row.slot, AnswerBytes(r, row.allowed, row.forbidden, intent.act), r);
+    intent.slot = row->slot;
+    return SetAim(in, tape, frame, row->slot, AnswerBytes(r, row->slot, row->allowed, row->forbidden, intent.act), r);
 }
 
 // The frame whose bytes hold the input's byte.
@@ -165,7 +132,7 @@ bool Change(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& inten
     if (a == nullptr) return false;
     intent.frame = a->frame;
     intent.slot = a->slot;
-    const std::vector<uint8_t> bytes = AnswerBytes(r, a->allowed, a->forbidden, intent.act);
+    const std::vector<uint8_t> bytes = AnswerBytes(r, a->slot, a->allowed, a->forbidden, intent.act);
     if (a->chooser == kAimedAnswer) {
         // Its aim is in the head of the frame it was read in.
         const int frame = FrameOf(tape, a->at);
@@ -217,6 +184,81 @@ bool Move(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent)
     return true;
 }
 
+// The same game on another set-up, drawn afresh: its three choices and the keyframe splash,
+// each even. The set-up is one byte of many, which libFuzzer's own mutations reach seldom,
+// and what shows only on one set-up (the splash's kind and its fade, a menu loaded on a
+// thread) is then a few tries away from any game.
+bool SetUp(std::vector<uint8_t>& in, Random& r, Intent& intent) {
+    if (in.empty()) return false;
+    uint8_t setUp = 0;
+    for (uint8_t bit : kSetUpBits)
+        if (r.Below(2) == 0) setUp |= bit;
+    if (r.Below(2) == 0) setUp |= kKeyframeSetUp;
+    if (setUp == in[0]) return false;
+    in[0] = setUp;
+    intent.frame = 0;
+    intent.act = kNoAct;
+    return true;
+}
+
+// The game paused at a frame (aimed at the frame's own step, which every frame calls once),
+// half the time with its audio, and half the time resumed a few frames later: whatever the
+// game is in the middle of at that frame (a timer, a script's delayed change, a shell
+// state's fade, a sound) meets the pause, which one aimed answer at one row seldom brings.
+bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    static const size_t step = RowSlot("Application::DoIt");
+    if (tape.frames < 2) return false;
+    const bool audio = r.Below(2) == 0;
+    const int frame = r.Below(tape.frames - 1);
+    const int resumed = frame + 3 + r.Below(28);
+    if (r.Below(2) == 0 && resumed < tape.frames &&
+        !SetAim(in, tape, resumed, step, CommandBytes(r, audio ? kResumeAudio : kResume, false), r))
+        return false;
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = static_cast<uint16_t>(step);
+    intent.act = kCommand + (audio ? kPauseAudio : kPause);
+    return SetAim(in, tape, frame, step, CommandBytes(r, audio ? kPauseAudio : kPause, false), r);
+}
+
+// A frame of the player's events put in before a frame of the game (the frames before it play
+// as they did): the focus lost (and back a few frames later), a click on a sprite or a spot
+// of the menu, a key pressed and let go, or the pointer moved onto something, where it may
+// rest. An event is bytes in a frame of their own, which libFuzzer's byte mutations seldom
+// write whole, and what the player does in the middle of what the game is doing (the focus
+// going under a pause, a click during a fade) is where the shell and the stage meet.
+bool PutEvent(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    constexpr uint8_t kEventsFrame = 1 | 8;  // a 33-ms step with events, no answer
+    constexpr uint8_t kMotion = 0, kDown = 2, kUp = 4, kKey = 6, kActive = 8, kInputFocus = 1;
+    if (tape.frames < 2) return false;
+    const int frame = 1 + r.Below(tape.frames - 1);
+    const auto put = [&in, &tape](int at, const std::vector<std::vector<uint8_t>>& events) {
+        std::vector<uint8_t> bytes = {kEventsFrame, 0, static_cast<uint8_t>(events.size())};
+        for (const std::vector<uint8_t>& e : events) bytes.insert(bytes.end(), e.begin(), e.end());
+        const size_t where = std::min<size_t>(tape.frameAt[at], in.size());
+        in.insert(in.begin() + static_cast<std::ptrdiff_t>(where), bytes.begin(), bytes.end());
+    };
+    // A point: a board sprite (below 160) or one of the menu's spots.
+    const uint8_t point = static_cast<uint8_t>(r.Below(2) == 0 ? r.Below(160) : 160 + r.Below(8));
+    switch (r.Below(4)) {
+        case 0: {
+            const int back = frame + 2 + r.Below(20);
+            if (back < tape.frames) put(back, {{kActive, 1, kInputFocus}});
+            put(frame, {{kActive, 0, kInputFocus}});
+            break;
+        }
+        case 1: put(frame, {{kMotion, point, 0}, {kDown, point, 0}, {kUp, point, 0}}); break;
+        case 2: {
+            const uint8_t key = static_cast<uint8_t>(r.Below(10));
+            put(frame, {{kKey, key, 0}, {kKey, key, 1}});
+            break;
+        }
+        default: put(frame, {{kMotion, point, 0}}); break;
+    }
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.act = kNoAct;
+    return true;
+}
+
 void Expect(Intent& intent, Kind kind, const Tape& parent, const uint8_t* out, size_t size) {
     intent.waiting = true;
     intent.kind = kind;
@@ -244,8 +286,21 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     std::vector<uint8_t> in(data, data + size);
     Intent intent;
     const int roll = r.Below(100);
-    const Kind kind = roll < 45 ? kAim : roll < 80 ? kChange : kMove;
-    const bool done = kind == kAim ? AimAt(in, *tape, r, intent) : kind == kChange ? Change(in, *tape, r, intent) : Move(in, *tape, r, intent);
+    const Kind kind = roll < 4    ? kSetUp
+                      : roll < 10 ? kPauseAt
+                      : roll < 16 ? kEvent
+                      : roll < 54 ? kAim
+                      : roll < 84 ? kChange
+                                  : kMove;
+    bool done = false;
+    switch (kind) {
+        case kSetUp: done = SetUp(in, r, intent); break;
+        case kPauseAt: done = PauseAt(in, *tape, r, intent); break;
+        case kEvent: done = PutEvent(in, *tape, r, intent); break;
+        case kAim: done = AimAt(in, *tape, r, intent); break;
+        case kChange: done = Change(in, *tape, r, intent); break;
+        default: done = Move(in, *tape, r, intent); break;
+    }
     if (!done || in.size() > maxSize || in.empty()) return Fallback(data, size, maxSize);
     std::memcpy(data, in.data(), in.size());
     g_intent.frame = intent.frame;
@@ -307,7 +362,7 @@ void WriteMutatorReport() {
         if (o.made == 0) continue;
         std::fprintf(stderr, "game_fuzz: the mutator: %s: %ld made, %ld played, %ld kept the game up to the changed frame",
                      kKindNames[k], o.made, o.played, o.kept);
-        if (k != kSplice) std::fprintf(stderr, ", %ld played the answer meant at its row", o.aimed);
+        if (k != kSplice && k != kSetUp && k != kEvent) std::fprintf(stderr, ", %ld played the answer meant at its row", o.aimed);
         std::fprintf(stderr, "\n");
     }
 }

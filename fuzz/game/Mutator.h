@@ -1,9 +1,11 @@
 // A mutator that knows the game: it edits an input by the tape of the game it played
-// (Tape.h), as a game. It aims an answer at a row the game reached, from a frame at or before
-// one of the row's calls; changes an answer's action or victim; moves an answer to the next
-// call of its row; and splices two games at a frame. Most of its changes keep the game as it
-// was up to the changed frame. A part of its calls, and an input it has no tape of, go to
-// libFuzzer's own mutations.
+// (Tape.h), as a game. It aims an answer at a row the game reached (the rarest of a few rows,
+// from its first call, its last or one between), with an answer chosen as AnswerChoice.h
+// says; changes an answer's action or victim; moves an answer to the next call of its row;
+// splices two games at a frame; draws the set-up afresh; pauses the game at a frame,
+// resuming it later; and puts in a player's event at a frame. Most of its changes keep the
+// game as it was up to the changed frame. A part of its calls, and an input it has no tape
+// of, go to libFuzzer's own mutations.
 //
 // libFuzzer keeps an input only for what it reached first, and a fault one answer away from
 // a seed (a deletion a row allows, played while the game pauses) reached no code the seed had

@@ -5,6 +5,8 @@
 
 #include "game/Process.h"
 
+namespace gamefuzz { class GameListener; }
+
 #include "app/Framework.h"
 #include "foundation/WatchedPtr.h"
 #include "stage/CastMember.h"
@@ -92,6 +94,14 @@ void WatchFrames(Framework* app);
 void GamePausedAudio();
 // The game started a piece of music: under its pause, its pause menu's.
 void GameStartedMusic();
+// The game set the player's sound volume: a fade begun before may climb to it.
+void GameSetSoundVolume();
+// A play for the listener answered that it did not play (-1): its end cue is owed all the
+// same, at one of the next frames.
+void SoundPlayed(int channel, GameListener* listener);
+// The listener heard a sound's end (a cue, or the state change it asked for).
+void SoundCueHeard(const GameListener* listener);
+
 // The frame is over: what the game asked for in its calls shows, and so does the screen; the
 // mixer plays what the game and the player asked for, and the screen's pause holds its time.
 void CheckFrame();

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace gamefuzz {
 
@@ -66,8 +67,7 @@ void Delete(const Ctx& c, int v) {
             if (Known("nested-app"))
                 for (WatchedPtr<CastMember>& m : g->board)
                     if (dynamic_cast<GameNested*>(m.get()) != nullptr) delete m.get();
-            delete g->loader;
-            g->loader = nullptr;
+            delete std::exchange(g->loader, nullptr);
             delete c.app;
             break;
     }

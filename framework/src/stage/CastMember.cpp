@@ -256,7 +256,13 @@ void CastMember::JoinedCast(Cast* c) {
     if (c == nullptr || _cast == c) return;
     _cast = c;
     SetManager(c->GetAnimationManager());
-    if (_manager != nullptr) _curTime = _manager->GetNow();
+    if (_manager == nullptr) return;
+    // A pauseable member that joins a paused screen stands where the pause began, as the
+    // members paused with it do: the resume moves every member's times on by the whole
+    // pause, so what it is given under the pause starts when the pause ends, not later.
+    // The cursor is stepped through the pause and keeps the screen's time.
+    const bool heldByPause = Pauseable() && c->GetCursor() != this;
+    _curTime = _manager->GetNow() - (heldByPause ? _manager->GetElapsedTimePaused() : 0);
 }
 
 void CastMember::SetManager(AnimationManager* manager) {
@@ -1507,7 +1513,13 @@ void CastMember::RemovedFromCast() {
 
 void CastMember::DeleteOnRemovedFromCast(bool on) { _deleteOnRemoved = on; }
 void CastMember::SetRemoveListener(RemoveListener* listener) { _removeListener = listener; }
-void CastMember::SetPauseable(bool on) { _pauseable = on; }
+void CastMember::SetPauseable(bool on) {
+    _pauseable = on;
+    // Let go by a pause under way (a pause menu's panel built under it, say), the member
+    // runs on its screen's clock from here: what it is given before its next frame starts
+    // now, not where the pause began.
+    if (!on && _cast != nullptr && _manager != nullptr && _manager->PauseMode()) _curTime = _manager->GetNow();
+}
 bool CastMember::Pauseable() { return _pauseable; }
 void CastMember::HideOnPause(bool on) { _hideOnPause = on; }
 // The velocity motion is left alone: its gap rule already absorbs a pause.

@@ -28,10 +28,11 @@ protected:
         Sound::SetSystemVolume(MIX_MAX_VOLUME);
         AudioFixture::TearDown();
     }
-    // The player's sound volume, as the application sets it.
-    static void PlayerVolume(int volume) {
+    // The player's sound volume, as the application sets it (and the game tells the oracle).
+    void PlayerVolume(int volume) {
         Sound::SetSystemVolume(volume);
         Mix_Volume(-1, volume);
+        if (oracle) oracle->SoundVolumeSet();
     }
     // Checks (a frame each, delivering the end cues first unless told not to) until `ms`
     // of real time have passed; the first fault ("" for none).
@@ -79,6 +80,20 @@ TEST_F(SoundOracleTest, EveryChannelPlaysAtThePlayersVolumeOutsideItsFades) {
              Mix_FadeInChannel(0, beep.sound->GetChunk(), -1, 20);
          },
          nullptr},
+        {"a fade begun at the player's volume, lowered under it (the fade ends at the new one)",
+         [&] {
+             Sound::FadeIn("beep", 150, -1, nullptr, -1, 1);
+             PlayerVolume(40);
+         },
+         nullptr},
+        {"a fade-in on a channel the player's volume never reached",
+         [&] {
+             PlayerVolume(40);
+             Checks(20);
+             Mix_Volume(1, MIX_MAX_VOLUME);
+             Mix_FadeInChannel(1, beep.sound->GetChunk(), -1, 400);
+         },
+         "channel 1 fades a sound in up to volume"},
         {"a fade that ends back at the volume it began from, the player's having changed meanwhile",
          [&] {
              Mix_FadeInChannel(0, beep.sound->GetChunk(), -1, 100);

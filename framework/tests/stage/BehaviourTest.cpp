@@ -499,6 +499,46 @@ TEST_F(BehaviourTest, PauseShiftsEveryBehaviourOfPauseableMembers) {
     EXPECT_EQ(kinds, std::vector<int>{CUE_TIME});
 }
 
+// A member that joins the paused screen's cast (its own again, from another cast, or made
+// under the pause) stands where the pause began, as the members paused with it do: a move
+// given to it under the pause starts when the pause ends, not the pause's length later. A
+// member let go by the pause runs on the screen's clock at once.
+TEST_F(BehaviourTest, AMemberJoiningThePausedScreenMovesOnFromTheResume) {
+    Cast other(mgr, mgr->GetFadeCanvas());
+    Actor* pausedWithIt = NewActor();
+    Actor* rejoining = NewActor();
+    Actor* movedIn = new Actor(&other, 0, 0);
+    Actor *built = nullptr, *letGo = nullptr;
+    Frame(1000);
+    mgr->PauseMode(true, false);
+    Frame(1500);
+    rejoining->SetCast(cast);
+    movedIn->SetCast(cast);
+    built = NewActor();
+    letGo = NewActor();
+    letGo->SetPauseable(false);
+    struct Case {
+        const char* what;
+        Actor* actor;
+        int xUnderThePause;
+    } cases[] = {
+        {"paused with it", pausedWithIt, 0}, {"back into its own cast", rejoining, 0},
+        {"from another cast", movedIn, 0},   {"made under the pause", built, 0},
+        {"let go by the pause", letGo, 25},
+    };
+    for (const Case& c : cases) c.actor->MoveTo(100, 0, 400, false, 0.0f);
+    Frame(1600);
+    for (const Case& c : cases) EXPECT_EQ(c.actor->GetX(), c.xUnderThePause) << c.what;
+    Frame(3000);
+    mgr->PauseMode(false, false);
+    Frame(3200);
+    for (const Case& c : cases) {
+        if (c.actor == letGo) continue;
+        EXPECT_EQ(c.actor->GetX(), 50) << c.what << ": half way 200 ms after the resume";
+    }
+    EXPECT_EQ(letGo->GetX(), 100);
+}
+
 TEST_F(BehaviourTest, ClockBehindTheMoveStartIsLoggedAndMakesNoProgress) {
     Actor* a = NewActor(7, 7);
     a->Animate(1000);

@@ -80,6 +80,8 @@ void SoundOracle::GamePausedAudio() {
     _heldMusic = Mix_PlayingMusic() != 0;
 }
 
+void SoundOracle::SoundVolumeSet() { _volumeSince = std::max(_volumeSince, MixerVolume(Sound::GetSystemVolume())); }
+
 std::string SoundOracle::Check() {
     // A closed device plays nothing (and has no channels to ask about).
     if (Audio::GetFrequency() == 0) return "";
@@ -114,6 +116,7 @@ std::string SoundOracle::Check() {
         if (fault.empty()) fault = CheckMusic(focusAway || (held && _heldMusic), why);
     }
     if (fault.empty() && (_endCues || _owners)) fault = CheckMembers(screen);
+    _volumeSince = MixerVolume(Sound::GetSystemVolume());
     return fault;
 }
 
@@ -126,13 +129,31 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
         if (c != nullptr && c->PausedHere())
             return Format("channel %d, which the game paused (Channel::Pause), plays %s again", n, Named(c).c_str());
     }
+    const int wanted = MixerVolume(Sound::GetSystemVolume());
+    if (c != nullptr && n < kChannels) {
+        // A new play's fade aims at a volume the player set since the last check at the
+        // earliest; a play seen before, at the highest set while it went on.
+        const int ceiling = std::max(_volumeSince, wanted);
+        // (A play is new when the library started one, or the channel was silent at the
+        // last check.)
+        if (c->GetStarts() != _ceilingStarts[n] || !_ceilingPlaying[n]) {
+            _ceilingStarts[n] = c->GetStarts();
+            _ceiling[n] = ceiling;
+        } else {
+            _ceiling[n] = std::max(_ceiling[n], ceiling);
+        }
+        _ceilingPlaying[n] = playing;
+    }
     if (_volumes && playing && Mix_FadingChannel(n) == MIX_NO_FADING) {
-        const int wanted = MixerVolume(Sound::GetSystemVolume());
         const int volume = Mix_Volume(n, -1);
         if (wanted >= 0 && volume != wanted)
             return Format("channel %d plays %s at volume %d where the player's sound volume is %d", n,
                           Named(c).c_str(), volume, wanted);
     }
+    if (_volumes && playing && c != nullptr && n < kChannels && Mix_FadingChannel(n) == MIX_FADING_IN &&
+        _ceiling[n] >= 0 && Mix_Volume(n, -1) > _ceiling[n])
+        return Format("channel %d fades %s in up to volume %d where the player's sound volume is %d", n,
+                      Named(c).c_str(), Mix_Volume(n, -1), wanted);
     if (c == nullptr) return "";
     CueListener* listener = c->GetCueListener();
     // A sound started since the last look is another sound: its owner is its own (none, for

@@ -9,7 +9,9 @@
 // - Volumes. Every playing channel stands at the player's sound volume (the volume the
 //   application last set for sounds; a sound's own volume is its chunk's, which the mixer
 //   applies on top), except while the mixer fades it; a fade that ends leaves it there
-//   again. Once the music's volume has been seen at the player's music setting (the
+//   again. A fade-in climbs no higher than the player's volume of its time (the highest
+//   the player set since the check before it began): the mixer fades in towards the
+//   channel's own volume, which is full on a channel it has just made. Once the music's volume has been seen at the player's music setting (the
 //   application's game settings), playing music stays at that setting.
 // - Pauses. While the focus is away, or while the game's pause holds its audio (see
 //   GamePausedAudio), no channel and no music is heard; under the game's pause that is what
@@ -67,6 +69,9 @@ public:
     // true): started under the game's pause, it is its pause menu's and may play. The mixer
     // plays a new piece over a held one without a pause between that the oracle could see.
     void GameStartedMusic() { _heldMusic = false; }
+    // Tell the oracle when the game sets the player's sound volume (a fade begun under a
+    // higher volume may climb to it): without word, the volume is read at each check only.
+    void SoundVolumeSet();
 
     // Each rule can be left out (a test of one rule, a known fault being mended).
     void CheckVolumes(bool on) { _volumes = on; }
@@ -112,6 +117,13 @@ private:
     // Each channel's count of starts at the last check: a sound started and ended since is
     // late from its own end, not from the end of the one before it.
     unsigned int _starts[kChannels] = {};
+    // The highest player's sound volume since the last check, and, per channel, the count of
+    // starts its ceiling is for, the highest volume a fade-in there may climb to, and whether
+    // it played at the last check.
+    int _volumeSince = -1;
+    unsigned int _ceilingStarts[kChannels] = {};
+    int _ceiling[kChannels] = {};
+    bool _ceilingPlaying[kChannels] = {};
     // Cues go out in the primary screen's frame: none is due while the application has none.
     bool _cuesGoOut = true;
     int _orphaned[kChannels] = {};

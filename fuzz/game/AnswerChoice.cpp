@@ -1,0 +1,164 @@
+#include "game/AnswerChoice.h"
+
+#include "game/Commands.h"
+#include "game/Counters.h"
+#include "game/Game.h"
+#include "game/Rows.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace gamefuzz {
+
+namespace {
+
+// An answer's first byte (scripts/game_fuzz_seeds.py): 128-159 a deletion the row allows,
+// 160-253 a command, 254 0xA5 a deletion it forbids.
+constexpr uint8_t kFirstDeletion = 128;
+constexpr uint8_t kFirstCommand = 160;
+constexpr uint8_t kForbiddenMark[] = {254, 0xA5};
+constexpr int kSpriteState = 6;
+constexpr int kShellState = 27;
+
+int Bits(uint8_t mask) { return __builtin_popcount(mask); }
+
+int NthVictim(uint8_t mask, int n) {
+    for (int v = 0; v < kVictims; ++v)
+        if ((mask >> v) & 1) {
+            if (n == 0) return v;
+            --n;
+        }
+    return -1;
+}
+
+// The byte that chooses a victim: its place among the mask's bits.
+uint8_t PlaceOf(uint8_t mask, int victim) { return static_cast<uint8_t>(Bits(static_cast<uint8_t>(mask & ((1u << victim) - 1)))); }
+
+// The commands about what a row's call reports, matched on the row's name: a row takes the
+// commands of every word it holds.
+struct Affinity {
+    const char* word;
+    std::vector<uint8_t> commands;
+};
+const Affinity kAffinities[] = {
+    {"OnScale", {15, 16}},
+    {"(scale or rotation)", {15, 16}},
+    {"OnAlpha", {2, 3, 50, 0, 1}},
+    {"(sprite fade)", {2, 3, 50, 0, 1}},
+    {"Dragging", {49, 44, 4}},
+    {"Dragged", {49, 44, 4, 45}},
+    {"StartMoving", {49, 4, 45}},
+    {"MouseDrag", {49, 44}},
+    {"(move ended)", {4, 45}},
+    {"MoveEnded", {4, 45}},
+    {"OnMove", {4, 45}},
+    {"Receiver", {45, 43, 4}},
+    {"(screen fade)", {24, 51, 20, 21, 22}},
+    {"ScreenTransition::", {24, 51, 20, 21, 22}},
+    {"(cycle ended)", {14, 10, 11, 12}},
+    {"OnLooped", {14, 10, 11, 12}},
+    {"Cycle", {14, 10, 11, 12}},
+    {"TimeCue", {9}},
+    {"(time cue)", {9}},
+    {"(sound ended)", {34, 47, 55, 60, 61, 62, 63}},
+    {"TimerListener::", {29, 30, 31, 32, 33}},
+    {"DoState", {6, 27, 40}},
+    {"CuePoint", {6, 40}},
+    {"DoBlinkState", {17, 0, 1}},
+    {"Dialog", {25, 26, 42, 56, 54}},
+    {"OnPause", {18, 19, 58, 59}},
+    {"OnResume", {18, 19, 58, 59}},
+    {"AppScript::", {27}},
+    {"Controls", {52, 54}},
+};
+
+const std::vector<uint8_t>& RelatedCommands(size_t slot) {
+    static const std::vector<std::vector<uint8_t>> bySlot = [] {
+        std::vector<std::vector<uint8_t>> table(kRowSlots);
+        for (const auto& entry : Rows()) {
+            std::vector<uint8_t>& commands = table[RowSlot(entry.first)];
+            for (const Affinity& a : kAffinities)
+                if (entry.first.find(a.word) != std::string::npos)
+                    for (uint8_t c : a.commands)
+                        if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
+        }
+        return table;
+    }();
+    return bySlot[slot % kRowSlots];
+}
+
+// The acts a call with these victims can play that no game of this process played yet at the
+// row's slot.
+std::vector<int> UnplayedActs(size_t slot, uint8_t allowed, uint8_t forbidden) {
+    std::vector<int> acts;
+    for (int v = 0; v < kVictims; ++v) {
+        if (((allowed >> v) & 1) != 0 && !Played(slot, kAllowedDeletion + v)) acts.push_back(kAllowedDeletion + v);
+        if (((forbidden >> v) & 1) != 0 && !Played(slot, kForbiddenDeletion + v)) acts.push_back(kForbiddenDeletion + v);
+    }
+    for (int c = 0; c < kCommands; ++c)
+        if (!Played(slot, kCommand + c)) acts.push_back(kCommand + c);
+    return acts;
+}
+
+int SomeCommand(Random& r, size_t slot, bool hasSelf) {
+    const std::vector<uint8_t>& related = RelatedCommands(slot);
+    const int roll = r.Below(8);
+    if (roll < 3 && !related.empty()) return related[r.Below(static_cast<int>(related.size()))];
+    // A state change of the object called, or of the shell: what the game most often asks
+    // inside a hook.
+    if (roll == 3) return hasSelf && r.Below(2) == 0 ? kSpriteState : kShellState;
+    return r.Below(kCommands);
+}
+
+std::vector<uint8_t> BytesFor(Random& r, uint8_t allowed, uint8_t forbidden, int act) {
+    std::vector<uint8_t> bytes;
+    if (act >= kAllowedDeletion && act < kForbiddenDeletion) {
+        bytes.push_back(static_cast<uint8_t>(kFirstDeletion + r.Below(kFirstCommand - kFirstDeletion)));
+        if (Bits(allowed) > 1) bytes.push_back(PlaceOf(allowed, act - kAllowedDeletion));
+    } else if (act >= kForbiddenDeletion && act < kCommand) {
+        bytes.assign(std::begin(kForbiddenMark), std::end(kForbiddenMark));
+        if (Bits(forbidden) > 1) bytes.push_back(PlaceOf(forbidden, act - kForbiddenDeletion));
+    } else {
+        const bool hasSelf = ((allowed | forbidden) & (1u << kSelf)) != 0;
+        bytes = CommandBytes(r, act - kCommand, hasSelf && r.Below(2) == 0);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> CommandBytes(Random& r, int command, bool toSelf) {
+    std::vector<uint8_t> bytes;
+    bytes.push_back(static_cast<uint8_t>(kFirstCommand + r.Below(kForbiddenMark[0] - kFirstCommand)));
+    bytes.push_back(static_cast<uint8_t>(command));
+    // Its target and values: as many as the longest command reads.
+    while (bytes.size() < kAimBytes) bytes.push_back(static_cast<uint8_t>(r.Next()));
+    if (toSelf && TargetsASprite(command)) bytes[2] = 0;
+    return bytes;
+}
+
+std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_t forbidden, int& act) {
+    if (r.Below(5) < 2) {
+        const std::vector<int> fresh = UnplayedActs(slot, allowed, forbidden);
+        if (!fresh.empty()) {
+            act = fresh[r.Below(static_cast<int>(fresh.size()))];
+            return BytesFor(r, allowed, forbidden, act);
+        }
+    }
+    // A row that lets nothing go is a forbidden deletion's more often: the assertion the
+    // library owes there is what a game that deletes in the wrong place meets.
+    const int forbiddenShare = allowed == 0 ? 35 : 15;
+    const int roll = r.Below(100);
+    if (allowed != 0 && roll < 40) {
+        const bool listener = ((allowed >> kListener) & 1) != 0 && r.Below(2) == 0;
+        act = kAllowedDeletion + (listener ? static_cast<int>(kListener) : NthVictim(allowed, r.Below(Bits(allowed))));
+    } else if (forbidden != 0 && roll >= 100 - forbiddenShare) {
+        act = kForbiddenDeletion + NthVictim(forbidden, r.Below(Bits(forbidden)));
+    } else {
+        act = kCommand + SomeCommand(r, slot, ((allowed | forbidden) & (1u << kSelf)) != 0);
+    }
+    return BytesFor(r, allowed, forbidden, act);
+}
+
+}  // namespace gamefuzz
