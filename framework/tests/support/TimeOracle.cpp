@@ -81,18 +81,24 @@ std::string TimeOracle::CheckTimersOf(AnimationManager* screen, bool paused) {
         // A timer paused on its own stands as well: it is wound on by no one under the pause.
         if (t == nullptr || !t->Started()) continue;
         const int remaining = t->GetTimeRemaining();
+        int owed = 0;
         for (const TimerSeen& seen : _seenTimers) {
-            if (seen.timer != t || !seen.alive.Alive() || !fault.empty()) continue;
+            if (seen.timer != t || !seen.alive.Alive()) continue;
+            // The pause's first check: a timer still where it stood at the last check did
+            // not count this frame before the pause came; the clock time since is its own.
+            if (paused && !_wasPaused) owed = remaining == seen.remaining ? passed : 0;
+            if (paused && _wasPaused) owed = seen.owed;
+            if (!fault.empty()) continue;
             // Under the pause, and in the first check once it ended, from where it stood.
             if (paused && _wasPaused && remaining < seen.remaining)
                 fault = Format("timer %d of the paused screen counts down: %d ms left, %d at the last check", t->GetID(),
                                remaining, seen.remaining);
-            else if (!paused && _wasPaused && remaining < seen.remaining - passed)
+            else if (!paused && _wasPaused && remaining < seen.remaining - passed - seen.owed)
                 fault = Format("timer %d jumped at the end of the pause: %d ms left, %d when the pause ended and only "
-                               "%d ms have passed since",
-                               t->GetID(), remaining, seen.remaining, passed);
+                               "%d ms have passed since (%d before it, not counted yet)",
+                               t->GetID(), remaining, seen.remaining, passed, seen.owed);
         }
-        _seenTimersNext.push_back({t, t->Watched(), remaining});
+        _seenTimersNext.push_back({t, t->Watched(), remaining, owed});
     }
     _seenTimers.swap(_seenTimersNext);
     return fault;

@@ -7,7 +7,11 @@
 // Four rules:
 // - Timers. While the screen is paused, no started timer of the screen counts down (nor
 //   expires); after the pause each goes on from where it stood: in the first check after
-//   it, it has counted no more than the screen time that passed since the last check.
+//   it, it has counted no more than the screen time that passed since the last check. A
+//   timer counts the clock up to the moment the pause was asked for: one that stood at
+//   the pause's first check where it stood at the check before had not counted that
+//   frame yet (the pause came before the screen's frame, once the clock had moved on),
+//   and may count that frame's time as well.
 // - Members. While the screen is paused, no pauseable member of its cast moves on: its
 //   own frame time, which every behaviour and scheduled state change of it runs on,
 //   stands.
@@ -81,6 +85,8 @@ private:
         const Timer* timer;
         Lifeline::Watch alive;
         int remaining;
+        // Under a pause: the clock time before it that the timer had not counted yet.
+        int owed;
     };
     std::vector<TimerSeen> _seenTimers;
     std::vector<TimerSeen> _seenTimersNext;
