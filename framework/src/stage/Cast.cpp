@@ -539,29 +539,31 @@ void Cast::ShowFPS(bool show, Font* font) {
     }
 }
 
-void Cast::OnPause() {
+void Cast::OnPause() { TellPauseChange(true); }
+
+void Cast::OnResume() { TellPauseChange(false); }
+
+void Cast::TellPauseChange(bool paused) {
+    _pauseTold = paused;
     for (CastMember* m : _members) {
-        if (m->Pauseable() && m->GetHideOnPause() && m->IsVisible()) {
+        if (paused && m->Pauseable() && m->GetHideOnPause() && m->IsVisible()) {
             m->hiddenByPause = true;
             m->Hide();
-        }
-    }
-    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [](CastMember* m) {
-        CallOutLast([m] { m->OnPause(); });
-        return false;
-    });
-}
-
-void Cast::OnResume() {
-    for (CastMember* m : _members) {
-        if (m->hiddenByPause) {
+        } else if (!paused && m->hiddenByPause) {
             m->hiddenByPause = false;
             m->Show();
         }
     }
-    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [](CastMember* m) {
-        CallOutLast([m] { m->OnResume(); });
-        return false;
+    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [this, paused](CastMember* m) {
+        const auto tell = [m, paused] {
+            if (paused)
+                m->OnPause();
+            else
+                m->OnResume();
+        };
+        // A deleted cast ends the walk without reading it again.
+        if (!CallOut(tell, this)) return true;
+        return _pauseTold != paused;
     });
 }
 
