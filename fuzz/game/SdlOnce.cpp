@@ -21,10 +21,15 @@ using gamefuzz::OnMain;
 // up. The video goes at each quit as it would: the screen, its pixel format and the queued
 // events are freed there, so a library that goes on using them after its application went
 // still reads freed memory, and the next game starts on a new screen and an empty queue.
+//
+// SDL's timer part is left out: its only use is SDL_AddTimer and SDL_SetTimer, which neither the
+// library nor the game calls (SDL_GetTicks and SDL_Delay work without it), and once started it
+// keeps a thread waking every millisecond for the life of the process, a tenth of the fuzzer's
+// time spent waking it up.
 extern "C" int SDL_Init(Uint32 flags) {
     using Init = int (*)(Uint32);
     static const auto real = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "SDL_Init"));
-    return real(flags);  // a part already started is left as it is
+    return real(flags & ~static_cast<Uint32>(SDL_INIT_TIMER));  // a part already started is left as it is
 }
 
 extern "C" void SDL_Quit(void) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
