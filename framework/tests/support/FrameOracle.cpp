@@ -146,6 +146,7 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
 
     // What the next frame paints anyway.
     std::vector<Rectangle> pending;
+    pending.reserve(painted->GetDirtyRects()->size() + cast->GetDirtyRects()->size() + cast->GetCastMembers()->size());
     for (std::vector<Rectangle*>* list : {painted->GetDirtyRects(), cast->GetDirtyRects()})
         for (Rectangle* r : *list)
             if (r != nullptr) pending.push_back(*r);
@@ -208,9 +209,10 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
     Uint32 mask = f->Rmask | f->Gmask | f->Bmask;
     if (mask == 0) mask = 0xFFFFFFFFu;
 
-    // Pixels that differ outside the pending areas, by 8x8 tile.
+    // Pixels that differ outside the pending areas, by 8x8 tile (the tiles' table made at the
+    // first row that differs: most checks find none).
     const int tile = 8, tw = (w + tile - 1) / tile, th = (h + tile - 1) / tile;
-    std::vector<char> differs(static_cast<size_t>(tw) * th, 0);
+    std::vector<char> differs;
     int firstX = -1, firstY = -1;
     std::vector<std::pair<int, int>> skip;  // pending spans of the row
     const size_t rowBytes = static_cast<size_t>(w) * f->BytesPerPixel;
@@ -219,6 +221,7 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
         if (std::memcmp(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch,
                         static_cast<const Uint8*>(fresh->pixels) + y * fresh->pitch, rowBytes) == 0)
             continue;
+        if (differs.empty()) differs.assign(static_cast<size_t>(tw) * th, 0);
         skip.clear();
         for (const Rectangle& r : pending)
             if (y >= r.y && y < r.y + r.h && r.w > 0) skip.push_back({r.x, r.x + r.w});
