@@ -55,12 +55,18 @@ std::string TimeOracle::Check() {
         _seenTimers.clear();
         _seenMembers.clear();
         _heldScript = nullptr;
-        _pauseCast = nullptr;
-        _pauseScript = nullptr;
-        _pauseCastAlive = Lifeline::Watch();
-        _outlived = 0;
+        ForgetPauseCast();
     }
     const bool paused = screen->PauseMode();
+    // A pause that began at another moment than the one seen at the last check: that one
+    // ended in between and this is another (resumed after the last check, paused again
+    // before this one, with the screen's frame run between the two). What ran between them
+    // was free to move on, so this is the new pause's first check.
+    const uint32_t pausedAt = screen->GetNow() - screen->GetElapsedTimePaused();
+    if (paused && _wasPaused && pausedAt != _pausedAt) {
+        _wasPaused = false;
+        ForgetPauseCast();
+    }
     std::string fault;
     if (_timers) fault = CheckTimersOf(screen, paused);
     if (fault.empty() && _members) fault = CheckMembersOf(screen, paused);
@@ -68,6 +74,7 @@ std::string TimeOracle::Check() {
     if (fault.empty() && _leftovers) fault = CheckLeftoverOf(screen, paused);
     if (fault.empty() && _leftovers) fault = CheckTooltipsOf(screen);
     _wasPaused = paused;
+    _pausedAt = pausedAt;
     _lastNow = screen->GetNow();
     return fault;
 }
@@ -173,10 +180,7 @@ std::string TimeOracle::CheckScriptOf(AnimationManager* screen, bool paused) {
 std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
     Cast* cast = screen->GetCast();
     if (!paused) {
-        _pauseCast = nullptr;
-        _pauseScript = nullptr;
-        _pauseCastAlive = Lifeline::Watch();
-        _outlived = 0;
+        ForgetPauseCast();
         return "";
     }
     Script* script = screen->GetScript();
@@ -198,6 +202,13 @@ std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
     if (_outlived < _grace) return "";
     return Format("the screen's pause outlives the cast it was paused over: %s now, the script in state %d",
                   cast == nullptr ? "no cast" : "another cast", script != nullptr ? script->GetState() : -1);
+}
+
+void TimeOracle::ForgetPauseCast() {
+    _pauseCast = nullptr;
+    _pauseScript = nullptr;
+    _pauseCastAlive = Lifeline::Watch();
+    _outlived = 0;
 }
 
 std::string TimeOracle::CheckTooltipsOf(AnimationManager* screen) {

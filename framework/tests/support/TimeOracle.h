@@ -11,7 +11,8 @@
 //   timer counts the clock up to the moment the pause was asked for: one that stood at
 //   the pause's first check where it stood at the check before had not counted that
 //   frame yet (the pause came before the screen's frame, once the clock had moved on),
-//   and may count that frame's time as well.
+//   and may count that frame's time as well. A pause that ended after one check and
+//   began again before the next is a new one: the timer counted the frame between.
 // - Members. While the screen is paused, no pauseable member of its cast moves on: its
 //   own frame time, which every behaviour and scheduled state change of it runs on,
 //   stands.
@@ -68,6 +69,7 @@ private:
     std::string CheckScriptOf(AnimationManager* screen, bool paused);
     std::string CheckLeftoverOf(AnimationManager* screen, bool paused);
     std::string CheckTooltipsOf(AnimationManager* screen);
+    void ForgetPauseCast();
 
     WatchedScreen _watched;
     bool _timers = true;
@@ -78,6 +80,8 @@ private:
 
     const AnimationManager* _lastScreen = nullptr;
     bool _wasPaused = false;
+    // When the pause seen at the last check began (the screen's time).
+    uint32_t _pausedAt = 0;
     uint32_t _lastNow = 0;
 
     // Each started timer's time left at the last check; two lists swapped each check.
