@@ -40,10 +40,16 @@ inline std::string Slurp(const char* path) {
 // gone round). Until every slot has been used once, each input therefore ends with more
 // allocations than it freed, and the fuzzer takes that for a possible leak and scans the
 // whole heap after every input. Going round the table once with long names first keeps
-// the inputs fast; real leaks are still found.
+// the inputs fast; real leaks are still found. A build with no leak checker (the plain
+// fuzz build, the thread sanitizer's) scans nothing: there the round would only cost a
+// start-up of a tenth of a second more and 15 MB more heap for every forked copy to map.
 inline void WarmUpNameTable() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
     const std::string name(120, 'n');
     for (int i = 0; i < 101000; ++i) Debug named(name);
+#endif
+#endif
 }
 
 }  // namespace stagefuzz

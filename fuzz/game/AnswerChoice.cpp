@@ -18,8 +18,6 @@ namespace {
 constexpr uint8_t kFirstDeletion = 128;
 constexpr uint8_t kFirstCommand = 160;
 constexpr uint8_t kForbiddenMark[] = {254, 0xA5};
-constexpr int kSpriteState = 6;
-constexpr int kShellState = 27;
 
 int Bits(uint8_t mask) { return __builtin_popcount(mask); }
 
@@ -42,35 +40,35 @@ struct Affinity {
     std::vector<uint8_t> commands;
 };
 const Affinity kAffinities[] = {
-    {"OnScale", {15, 16}},
-    {"(scale or rotation)", {15, 16}},
-    {"OnAlpha", {2, 3, 50, 0, 1}},
-    {"(sprite fade)", {2, 3, 50, 0, 1}},
-    {"Dragging", {49, 44, 4}},
-    {"Dragged", {49, 44, 4, 45}},
-    {"StartMoving", {49, 4, 45}},
-    {"MouseDrag", {49, 44}},
-    {"(move ended)", {4, 45}},
-    {"MoveEnded", {4, 45}},
-    {"OnMove", {4, 45}},
-    {"Receiver", {45, 43, 4}},
-    {"(screen fade)", {24, 51, 20, 21, 22}},
-    {"ScreenTransition::", {24, 51, 20, 21, 22}},
-    {"(cycle ended)", {14, 10, 11, 12}},
-    {"OnLooped", {14, 10, 11, 12}},
-    {"Cycle", {14, 10, 11, 12}},
-    {"TimeCue", {9}},
-    {"(time cue)", {9}},
-    {"(sound ended)", {34, 47, 55, 60, 61, 62, 63}},
-    {"TimerListener::", {29, 30, 31, 32, 33}},
-    {"DoState", {6, 27, 40}},
-    {"CuePoint", {6, 40}},
-    {"DoBlinkState", {17, 0, 1}},
-    {"Dialog", {25, 26, 42, 56, 54}},
-    {"OnPause", {18, 19, 58, 59}},
-    {"OnResume", {18, 19, 58, 59}},
-    {"AppScript::", {27}},
-    {"Controls", {52, 54}},
+    {"OnScale", {kScale, kRotate}},
+    {"(scale or rotation)", {kScale, kRotate}},
+    {"OnAlpha", {kFadeIn, kFadeOut, kFadeHide, kHide, kShow}},
+    {"(sprite fade)", {kFadeIn, kFadeOut, kFadeHide, kHide, kShow}},
+    {"Dragging", {kCancelDrag, kDraggable, kMoveTo}},
+    {"Dragged", {kCancelDrag, kDraggable, kMoveTo, kToReceiver}},
+    {"StartMoving", {kCancelDrag, kMoveTo, kToReceiver}},
+    {"MouseDrag", {kCancelDrag, kDraggable}},
+    {"(move ended)", {kMoveTo, kToReceiver}},
+    {"MoveEnded", {kMoveTo, kToReceiver}},
+    {"OnMove", {kMoveTo, kToReceiver}},
+    {"Receiver", {kToReceiver, kAccepts, kMoveTo}},
+    {"(screen fade)", {kTransition, kDeleteTransition, kScreenFadeIn, kScreenFadeOut, kScreenFadeTo}},
+    {"ScreenTransition::", {kTransition, kDeleteTransition, kScreenFadeIn, kScreenFadeOut, kScreenFadeTo}},
+    {"(cycle ended)", {kCycle, kFrameSequence, kStopLooping, kLoop}},
+    {"OnLooped", {kCycle, kFrameSequence, kStopLooping, kLoop}},
+    {"Cycle", {kCycle, kFrameSequence, kStopLooping, kLoop}},
+    {"TimeCue", {kTimeCue}},
+    {"(time cue)", {kTimeCue}},
+    {"(sound ended)", {kSound, kSoundState, kSoundWaited, kManySounds, kSoundFadeIn, kSoundsFadeOut, kInOrder}},
+    {"TimerListener::", {kTimerStart, kTimerStop, kTimerPause, kTimerResume, kTimerAdd}},
+    {"DoState", {kChangeState, kShellState, kAnimScript}},
+    {"CuePoint", {kChangeState, kAnimScript}},
+    {"DoBlinkState", {kBlink, kHide, kShow}},
+    {"Dialog", {kShowDialog, kDetachDialog, kModeless, kAddText, kClearControls}},
+    {"OnPause", {kPause, kResume, kPauseAudio, kResumeAudio}},
+    {"OnResume", {kPause, kResume, kPauseAudio, kResumeAudio}},
+    {"AppScript::", {kShellState}},
+    {"Controls", {kMoreControls, kClearControls}},
 };
 
 const std::vector<uint8_t>& RelatedCommands(size_t slot) {
@@ -107,7 +105,7 @@ int SomeCommand(Random& r, size_t slot, bool hasSelf) {
     if (roll < 3 && !related.empty()) return related[r.Below(static_cast<int>(related.size()))];
     // A state change of the object called, or of the shell: what the game most often asks
     // inside a hook.
-    if (roll == 3) return hasSelf && r.Below(2) == 0 ? kSpriteState : kShellState;
+    if (roll == 3) return hasSelf && r.Below(2) == 0 ? kChangeState : kShellState;
     return r.Below(kCommands);
 }
 

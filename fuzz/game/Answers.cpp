@@ -15,27 +15,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace gamefuzz {
 
 namespace {
 
+// The table's row of the call the game is answering (g_answering names it): null outside an
+// answer, and for a call the table lacks.
+const Row* g_answeringRow = nullptr;
+
 // Whether the row lets the game delete nothing at all (its calls keep everything they hold).
-bool KeepsAll(const std::string& row) {
-    const auto it = Rows().find(row);
-    if (it == Rows().end()) return false;
-    for (bool may : it->second.may)
-        if (may) return false;
-    return true;
+bool KeepsAll(const Row& row) {
+    return std::none_of(std::begin(row.may), std::end(row.may), [](bool may) { return may; });
 }
 
 // What the game does at an answering call, read from the input: nothing, a deletion the
-// row allows, one it forbids (played in a forked copy), or a command. A call made inside
-// the game's answer at an outer row (a command that reaches another hook) is bound by that
-// row too: under a row that lets nothing go (a paint), a deletion the inner row allows would
-// delete what the outer call keeps, and the library's assertion there is its due.
-void Answer(const std::string& row, size_t slot, const Ctx& c, const std::string& outerRow) {
+// row allows (mine, its row in the table), one it forbids (played in a forked copy), or a
+// command. A call made inside the game's answer at an outer row (a command that reaches
+// another hook) is bound by that row too: under a row that lets nothing go (a paint), a
+// deletion the inner row allows would delete what the outer call keeps, and the library's
+// assertion there is its due.
+void Answer(const std::string& row, size_t slot, const Ctx& c, const Row* mine, const Row* outer) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     const int b = g_in.Byte();
     if (trace) std::fprintf(stderr, "frame %d: the game answers %d\n", g->frames, b);
@@ -43,10 +45,9 @@ void Answer(const std::string& row, size_t slot, const Ctx& c, const std::string
         Acted(slot, kAnsweredNothing);
         return;
     }
-    const auto it = Rows().find(row);
-    const Row allowed = it != Rows().end() ? it->second : Row();
+    const Row allowed = mine != nullptr ? *mine : Row();
     if (b < 160) {
-        if (!outerRow.empty() && KeepsAll(outerRow)) return;
+        if (outer != nullptr && KeepsAll(*outer)) return;
         std::vector<int> victims;
         for (int v = 0; v < kVictims; ++v)
             if (allowed.may[v] && Present(c, v)) victims.push_back(v);
@@ -64,6 +65,20 @@ void Answer(const std::string& row, size_t slot, const Ctx& c, const std::string
     }
     if (b == 255) return;
     Command(c, slot);
+}
+
+// The game's answer at the call, given with the call's row as the one it answers.
+void AnswerAt(const char* row, size_t slot, const Ctx& c) {
+    const std::string name = row;
+    const auto it = Rows().find(name);
+    const Row* const mine = it != Rows().end() ? &it->second : nullptr;
+    const std::string outerRow = g_answering;
+    const Row* const outer = g_answeringRow;
+    g_answering = name;
+    g_answeringRow = mine;
+    Answer(name, slot, c, mine, outer);
+    g_answering = outerRow;
+    g_answeringRow = outer;
 }
 
 // The answer aimed at this call's row, if one waits: taken, so it plays once.
@@ -111,11 +126,8 @@ void Play(const char* row, size_t slot, const Ctx& c) {
         if (allowed < 0) VictimsAt(row, c, allowed, forbidden);
         TapeAnswerBegins(slot, aim.from, kAimedAnswer, call, allowed, forbidden);
         const Input outer = g_in;
-        const std::string outerRow = g_answering;
         g_in = Input{aim.answer, kAimBytes, 0};
-        g_answering = row;
-        Answer(row, slot, c, outerRow);
-        g_answering = outerRow;
+        AnswerAt(row, slot, c);
         g_in = outer;
         TapeAnswerEnds(aim.from + 2 + kAimBytes);
         if (g != nullptr && g_in.Spent())
@@ -125,10 +137,7 @@ void Play(const char* row, size_t slot, const Ctx& c) {
     if (chosen) {
         if (allowed < 0) VictimsAt(row, c, allowed, forbidden);
         TapeAnswerBegins(slot, g_in.at, call == g->answerAt ? kFirstAnswer : kSecondAnswer, call, allowed, forbidden);
-        const std::string outerRow = g_answering;
-        g_answering = row;
-        Answer(row, slot, c, outerRow);
-        g_answering = outerRow;
+        AnswerAt(row, slot, c);
         TapeAnswerEnds(g_in.at);
     }
 }

@@ -85,7 +85,7 @@ void Command(const Ctx& c, size_t slot) {
     using tyvo::test::GivenCommand;
     GameListener* l = g->listener.get();
     AnimationManager* screen = c.screen != nullptr ? c.screen : Primary();
-    const int cmd = g_in.Pick(kGameCommands);
+    const int cmd = g_in.Pick(kCommands);
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "frame %d: command %d\n", g->frames, cmd);
     Acted(slot, kCommand + cmd);
@@ -96,28 +96,28 @@ void Command(const Ctx& c, size_t slot) {
         // Each command is expected before it is given: a call it makes into the game may
         // give the sprite another command, which then takes its place.
         switch (cmd) {
-            case 0:
+            case kHide:
                 Expect(t, Given(GivenCommand::Hide));
                 t->Hide();
                 break;
-            case 1:
+            case kShow:
                 Expect(t, Given(GivenCommand::Show));
                 t->Show();
                 break;
-            case 2: {
+            case kFadeIn: {
                 GivenCommand given(GivenCommand::FadeIn);
                 Expect(t, given);
                 t->FadeIn(255, 50 + g_in.Pick(400), l);
                 break;
             }
-            case 3: {
+            case kFadeOut: {
                 GivenCommand given(GivenCommand::FadeOut);
                 given.alpha = 0;
                 Expect(t, given);
                 t->FadeOut(0, 50 + g_in.Pick(400), l);
                 break;
             }
-            case 4: {
+            case kMoveTo: {
                 GivenCommand given(GivenCommand::MoveTo);
                 given.x = g_in.Pick(400);
                 given.y = g_in.Pick(300);
@@ -130,30 +130,30 @@ void Command(const Ctx& c, size_t slot) {
                 t->MoveTo(given.x, given.y, time, false, 0.0f);
                 break;
             }
-            case 5: {
+            case kSetCast: {
                 GivenCommand given(GivenCommand::SetCast);
                 given.cast = SomeCast(c);
                 Expect(t, given);
                 t->SetCast(given.cast);
                 break;
             }
-            case 6: {
+            case kChangeState: {
                 GivenCommand given(GivenCommand::ChangeState);
                 given.state = g_in.Pick(4);
                 Expect(t, given);
                 t->ChangeState(given.state);
                 break;
             }
-            case 7:
+            case kSafeDelete:
                 Forget(t);
                 if (Cast* cast = t->GetCast()) cast->SafeDelete(t);
                 break;
-            case 8:
+            case kRemoveAll:
                 Forget(nullptr);
                 if (Cast* cast = t->GetCast(); cast != nullptr && !SparedCast(cast)) cast->RemoveAll();
                 break;
-            case 9: t->SetTimeCue(g_in.Pick(300)); break;
-            case 10: {
+            case kTimeCue: t->SetTimeCue(g_in.Pick(300)); break;
+            case kFrameSequence: {
                 if (image == nullptr) break;
                 GivenCommand given(GivenCommand::NewFrameSequence);
                 const bool none = g_in.Pick(2) == 0 && !Known("no-frames");
@@ -165,25 +165,25 @@ void Command(const Ctx& c, size_t slot) {
                     image->NewFrameSequence("3,2,1,0");
                 break;
             }
-            case 11:
+            case kStopLooping:
                 if (image != nullptr) image->StopLooping(g_in.Pick(4));
                 break;
-            case 12:
+            case kLoop:
                 if (image != nullptr) image->Loop(10 + g_in.Pick(100), g_in.Pick(3), 0, 0);
                 break;
-            case 13:
+            case kImageResource:
                 // The game's shared sheet, to a sprite that keeps a private copy of what it is
                 // given: one that adopts its pictures (a text's, a nested screen's) would
                 // take the sheet over and free it.
                 if (image != nullptr && !AdoptsPictures(image))
                     image->SetImageResource(g->sheet, g_in.Pick(4), 0, false);
                 break;
-            case 14:
+            case kCycle:
                 if (image != nullptr) image->SetCycleCue();
                 if (image != nullptr)
                     image->Cycle(50 + g_in.Pick(300), g_in.Pick(3), CycleType(g_in.Pick(2)), CycleStopType(0), 0);
                 break;
-            case 15: {
+            case kScale: {
                 GivenCommand given(GivenCommand::ScaleTo);
                 given.scale = 0.5f + g_in.Pick(3) * 0.5f;
                 given.scaleY = 1.0f;
@@ -193,13 +193,13 @@ void Command(const Ctx& c, size_t slot) {
                 t->ScaleTo(given.scale, time, l, given.scaleY);
                 break;
             }
-            case 16: t->RotateTo(float(g_in.Pick(360)), g_in.Pick(300), l); break;
-            case 17: t->Blink(1 + g_in.Pick(3)); break;
-            case 49:  // a drag refused ("not your turn")
+            case kRotate: t->RotateTo(float(g_in.Pick(360)), g_in.Pick(300), l); break;
+            case kBlink: t->Blink(1 + g_in.Pick(3)); break;
+            case kCancelDrag:  // a drag refused ("not your turn")
                 Expect(t, Given(GivenCommand::CancelDragging));
                 t->CancelDragging();
                 break;
-            case 50: {
+            case kFadeHide: {
                 GivenCommand given(GivenCommand::FadeHide);
                 given.alpha = 0;
                 Expect(t, given);
@@ -211,42 +211,45 @@ void Command(const Ctx& c, size_t slot) {
     }
     // Commands that move or change many sprites at once leave nothing to expect of one.
     switch (cmd) {
-        case 18: case 19: case 23: case 36: case 38: case 39: case 58: case 59: Forget(nullptr); break;
+        case kPause: case kResume: case kPauseAudio: case kResumeAudio:
+        case kScreenSetCast: case kBuildBoard: case kEmptyCast: case kToOtherCast:
+            Forget(nullptr);
+            break;
         default: break;
     }
     switch (cmd) {
-        case 18:
+        case kPause:
             if (g->app) g->app->PauseGame(false, g_in.Pick(2) == 1);
             break;
-        case 19:
+        case kResume:
             if (g->app) g->app->UnPauseGame(false);
             break;
-        case 20:
+        case kScreenFadeIn:
             if (screen) (void)screen->FadeIn(g_in.Pick(300), l, g_in.Pick(2) == 1);
             break;
-        case 21:
+        case kScreenFadeOut:
             if (screen) (void)screen->FadeOut(g_in.Pick(300), l, g_in.Pick(2) == 1);
             break;
-        case 22:
+        case kScreenFadeTo:
             if (screen) (void)screen->FadeTo(g_in.Pick(256), g_in.Pick(300), l, g_in.Pick(2) == 1);
             break;
-        case 23:
+        case kScreenSetCast:
             if (screen) screen->SetCast(SomeCast(c));
             break;
-        case 24:
+        case kTransition:
             if (screen && g->transitions.size() < 8) {
                 auto* t = new GameTransition(screen, nullptr, 50 + g_in.Pick(300), l);
                 g->transitions.push_back(t);
                 t->Start();
             }
             break;
-        case 25:
+        case kShowDialog:
             if (g->dialog) g->dialog->Show(0, g_in.Pick(2) * 200, -1, -1, g_in.Pick(2) == 1);
             break;
-        case 26:
+        case kDetachDialog:
             if (g->dialog) g->dialog->Detach();
             break;
-        case 27:
+        case kShellState:
             // A delay below 1 asks for no change at all: the state would only be named.
             if (g->shell) {
                 const int state = kShellStates[g_in.Pick(10)];
@@ -254,88 +257,88 @@ void Command(const Ctx& c, size_t slot) {
                 g->shell->ChangeState(state, 1 + g_in.Pick(100));
             }
             break;
-        case 28:
+        case kQuitNow:
             Application::Quit(0);
             break;
-        case 29:
+        case kTimerStart:
             if (g->timerLife) g->timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
             break;
-        case 30:
+        case kTimerStop:
             if (g->timerLife) g->timer->Stop(g_in.Pick(2) == 1);
             break;
-        case 31:
+        case kTimerPause:
             if (g->timerLife) g->timer->Pause();
             break;
-        case 32:
+        case kTimerResume:
             if (g->timerLife) g->timer->Unpause();
             break;
-        case 33:
+        case kTimerAdd:
             if (g->timerLife) g->timer->Add(g_in.Pick(300), true);
             break;
-        case 34:
+        case kSound:
             if (g->sound != nullptr) SoundPlayed(g->sound->Play(0, l), l);
             break;
-        case 35:
+        case kLoader:
             if (g->loader == nullptr && g->app) {
                 g->loaderPlan = g_in.Pick(3);
                 if (Known("own-loader")) g->loaderPlan = 0;
                 g->loader = new LoadingThread(g->app.get(), LOADING_THREAD_OTHER, true, "", "");
             }
             break;
-        case 36:
+        case kBuildBoard:
             if (c.cast != nullptr) BuildBoard(c.cast);
             break;
-        case 37:
+        case kKeyNow:
             if (screen) (void)screen->KeyDown(SDLKey(SDLK_a + g_in.Pick(26)), KMOD_NONE, 'a');
             break;
-        case 38:
+        case kEmptyCast:
             if (c.cast != nullptr && !SparedCast(c.cast)) c.cast->RemoveAll();
             break;
-        case 39:
+        case kToOtherCast:
             if (Cast* cast = SomeCast(c); cast != nullptr && cast != c.cast) {
                 if (CastMember* t = Target(c)) t->SetCast(cast);
             }
             break;
-        case 40:  // an animation script on a picture: a cue point, or a text
+        case kAnimScript:  // an animation script on a picture: a cue point, or a text
             if (auto* image = dynamic_cast<CastMemberImage*>(Target(c))) {
                 ConfigFile* script = g->scripts[g_in.Pick(Game::kScripts)];
                 if (script != nullptr) image->StartNewAnimation(script, l, 0);
             }
             break;
-        case 41:
+        case kOfferUpdate:
             if (GameShellSide* side = ShellSide()) side->OfferUpdate();
             break;
-        case 42:  // the dialog shown modeless or modal
+        case kModeless:  // the dialog shown modeless or modal
             if (g->dialog) g->dialog->SetModeless(g_in.Pick(2) == 1);
             break;
-        case 43:
+        case kAccepts:
             if (l != nullptr) l->accepts = g_in.Pick(2) == 1;
             break;
-        case 44:  // a sprite held down rather than dragged: the mouse leaves and enters it
+        case kDraggable:  // a sprite held down rather than dragged: the mouse leaves and enters it
             if (CastMember* t = Target(c)) t->AllowDragging(g_in.Pick(2) == 1);
             break;
-        case 46:  // full screen toggled: the mode changes at the end of the next frame's paint
+        case kScreenMode:  // full screen toggled: the mode changes at the end of the next frame's paint
             if (AnimationManager* primary = Primary()) primary->SetScreenMode(g_in.Pick(2) == 1);
             break;
-        case 47:  // a sound by name that changes the listener's state when it ends
+        case kSoundState:  // a sound by name that changes the listener's state when it ends
             SoundPlayed(Sound::Play("end", l, g_in.Pick(4), 1 + g_in.Pick(100)), l);
             break;
-        case 48:  // a saved game, with the game's own data after its header
+        case kSaveGame:  // a saved game, with the game's own data after its header
             if (g->app) g->app->WriteRichSavedGame("save", "sav", "fuzz", 0, "", "");
             break;
-        case 51:  // the game's newest transition deleted, early or in its own cue 8
+        case kDeleteTransition:  // the game's newest transition deleted, early or in its own cue 8
             if (!g->transitions.empty()) {
                 ScreenTransition* t = g->transitions.back();
                 g->transitions.pop_back();
                 delete t;
             }
             break;
-        case 52:  // the layout dialog's next controls, added to it
+        case kMoreControls:  // the layout dialog's next controls, added to it
             if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get());
                 d != nullptr && g->layout != nullptr && !Known("more-controls"))
                 (void)d->AddControlsFromConfig(g->layout, "more");
             break;
-        case 53:  // a sprite taken in by another cast as it stands, shown (Cast::Add, not SetCast)
+        case kTakeIn:  // a sprite taken in by another cast as it stands, shown (Cast::Add, not SetCast)
             if (CastMember* t = Target(c)) {
                 Cast* cast = SomeCast(c);
                 if (cast == nullptr || cast == t->GetCast()) break;
@@ -345,39 +348,39 @@ void Command(const Ctx& c, size_t slot) {
                 cast->Add(t);
             }
             break;
-        case 55:  // a sound played and waited out (a slow hook): its end cue is due when the
-                  // next sound starts, and reaches the game from inside that start
+        case kSoundWaited:  // a sound played and waited out (a slow hook): its end cue is due when the
+                            // next sound starts, and reaches the game from inside that start
             if (g->sound != nullptr && !g_isCopy) {
                 const int channel = g->sound->Play(0, l);
                 if (channel >= 0) WaitForSounds(channel);
             }
             break;
-        case 56:  // a line of text added to the game's dialog (the dialog asks whether it will do)
+        case kAddText:  // a line of text added to the game's dialog (the dialog asks whether it will do)
             if (g->dialog) (void)g->dialog->AddText("more", 10, 60 + g_in.Pick(40));
             break;
-        case 57:  // the image store's pictures loaded on a loading thread, while the game asks the
-                  // store for a picture again and again until they are in (both threads note the
-                  // pictures that failed to load)
+        case kStoreLoader:  // the image store's pictures loaded on a loading thread, while the game asks the
+                            // store for a picture again and again until they are in (both threads note the
+                            // pictures that failed to load)
             if (g->loader == nullptr && g->app) {
                 g->loader = new LoadingThread(g->app.get(), LOADING_THREAD_IMAGES, true, "pictures", "");
                 const char* key = g_in.Pick(2) == 0 ? "storelost1" : "storebtn";
                 for (int asked = 0; asked < 100 && g->loader->IsRunning(); ++asked) (void)ImageResources::Get(key);
             }
             break;
-        case 54:  // the layout dialog emptied: its controls and items go
+        case kClearControls:  // the layout dialog emptied: its controls and items go
             if (auto* d = dynamic_cast<CastMemberDialog*>(g->layoutDialog.get()); d != nullptr && !Known("more-controls"))
                 d->Clear();
             break;
-        case 58:  // the game's pause with its audio, from its pause button or not
+        case kPauseAudio:  // the game's pause with its audio, from its pause button or not
             if (g->app) {
                 g->app->PauseGame(true, g_in.Pick(2) == 1);
                 GamePausedAudio();
             }
             break;
-        case 59:
+        case kResumeAudio:
             if (g->app) g->app->UnPauseGame(true);
             break;
-        case 60: {  // many sounds at once: past the mixer's first channels, past every channel
+        case kManySounds: {  // many sounds at once: past the mixer's first channels, past every channel
             static const int counts[] = {4, 12, 40, 64};
             const int count = counts[g_in.Pick(4)];
             const int loops = SoundLoops();
@@ -390,28 +393,28 @@ void Command(const Ctx& c, size_t slot) {
             }
             break;
         }
-        case 61: {  // a sound faded in by name: a registered one, a group's, one that does not
-                    // decode, one nobody registered
+        case kSoundFadeIn: {  // a sound faded in by name: a registered one, a group's, one that does not
+                              // decode, one nobody registered
             static const char* const names[] = {"end", "grp1", "bad", "nobody"};
             const char* name = names[g_in.Pick(4)];
             const int ms = FadeTime();
             SoundPlayed(Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0), l);
             break;
         }
-        case 62: {  // the sounds faded out, one channel or all
+        case kSoundsFadeOut: {  // the sounds faded out, one channel or all
             const int channel = g_in.Pick(17) - 1;
             const int ms = FadeTime();
             if (channel < 0) Channel::FadeAll(ms);
             else Channel::FadeOutChannel(channel, ms);
             break;
         }
-        case 63: {  // the next of a group, in order
+        case kInOrder: {  // the next of a group, in order
             const int loops = SoundLoops();
             const bool restart = g_in.Pick(2) == 1;
             SoundPlayed(Sound::PlayInOrder("grp", loops, l, -1, 0, restart, g_in.Pick(2) == 1), l);
             break;
         }
-        case 64: {  // the music played, faded in or faded out
+        case kMusic: {  // the music played, faded in or faded out
             if (g->music == nullptr) g->music = new Music("music.wav");
             const int how = g_in.Pick(3);
             const int ms = FadeTime();
@@ -427,8 +430,8 @@ void Command(const Ctx& c, size_t slot) {
             }
             break;
         }
-        case 65: {  // the player's sound or music volume, set from the options dialog when the
-                    // menu shows it (as its slider reports a move), else as the dialog sets it
+        case kVolume: {  // the player's sound or music volume, set from the options dialog when the
+                         // menu shows it (as its slider reports a move), else as the dialog sets it
             static const int percents[] = {0, 50, 100};
             const bool music = g_in.Pick(2) == 1;
             const int percent = percents[g_in.Pick(3)];
@@ -447,13 +450,13 @@ void Command(const Ctx& c, size_t slot) {
             if (!music) GameSetSoundVolume();
             break;
         }
-        case 66:  // the menu's options dialog shown
+        case kShowOptions:  // the menu's options dialog shown
             if (g->shell) g->shell->ShowOptions();
             break;
-        case 67: {  // a font of the game's own, opened (its file, or one the game lacks) and
-                    // registered by a name, or taken back and closed: the shell's loading
-                    // thread opens the fonts of its layouts and looks up the registered ones
-                    // meanwhile
+        case kGameFont: {  // a font of the game's own, opened (its file, or one the game lacks) and
+                           // registered by a name, or taken back and closed: the shell's loading
+                           // thread opens the fonts of its layouts and looks up the registered ones
+                           // meanwhile
             static const char kName[] = "gamefont";
             if (!g->app || TTF_WasInit() == 0) break;
             if (Font* mine = ConfigFile::GetRegisteredFont(kName)) {
@@ -465,7 +468,7 @@ void Command(const Ctx& c, size_t slot) {
             }
             break;
         }
-        case 45:  // a sprite handed to the receiver, gliding to it
+        case kToReceiver:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
                 t->SetReceiver(l);
                 t->MoveTo(300, 230, 50 + g_in.Pick(300), false, 0.0f);

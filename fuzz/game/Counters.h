@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/Commands.h"
 #include "game/Rows.h"
 
 #include <cstddef>
@@ -13,16 +14,13 @@ namespace gamefuzz {
 // cannot tell one row from another where the library reaches many hooks through one
 // template, nor a forbidden deletion at one row from the same at another, so a fault that
 // needs one row answered one way would otherwise need several lucky mutations at once.
-// The commands a game gives at an answering call (Command): 58 to its sprites, screens and
-// dialogs, then 9 of its sounds, music, volumes and pauses with their audio, then its own font.
-constexpr int kCommands = 68;
 enum Act {
     kReached,
     kAnsweredNothing,
     kMarked,                                // the first byte of a forbidden deletion's mark
     kAllowedDeletion,                       // + the victim
     kForbiddenDeletion = kAllowedDeletion + kVictims,  // + the victim
-    kCommand = kForbiddenDeletion + kVictims,          // + the command
+    kCommand = kForbiddenDeletion + kVictims,          // + the command (GameCommand)
     kAimed = kCommand + kCommands,                     // an answer aimed at the row played
     kActs
 };

@@ -11,6 +11,7 @@
 #include "game/Victims.h"
 
 #include <linux/futex.h>
+#include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -45,9 +45,29 @@ std::string CopyEnd(int status) {
     return said;
 }
 
+// A file of /proc/<pid>/, whole ("" when it cannot be read). Read with plain calls: the
+// original reads the copy's files every few milliseconds while it waits, and a stream's
+// buffer and locale for each read cost it more than the copy's game did.
+std::string ProcFile(pid_t pid, const char* name) {
+    char path[64];
+    std::snprintf(path, sizeof(path), "/proc/%d/%s", static_cast<int>(pid), name);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
 // Whether address lies in a private mapping of the process (no other process shares it).
 bool InPrivateMemory(pid_t pid, unsigned long address) {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::istringstream maps(ProcFile(pid, "maps"));
     std::string line;
     while (std::getline(maps, line)) {
         unsigned long from = 0, to = 0;
@@ -66,8 +86,10 @@ bool InPrivateMemory(pid_t pid, unsigned long address) {
 // copy is stuck for good, at once, and the alarm need not be waited for.
 std::string Stuck(pid_t pid) {
     const auto waiting = [pid](std::string& call) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-        return static_cast<bool>(std::getline(in, call));
+        call = ProcFile(pid, "syscall");
+        if (call.empty()) return false;
+        call.resize(std::min(call.size(), call.find('\n')));
+        return true;
     };
     std::string before, after;
     if (!waiting(before)) return "";
@@ -81,7 +103,7 @@ std::string Stuck(pid_t pid) {
     // A shared one another process could wake, unless its word is in memory of this process
     // alone (joining a thread the copy does not have waits so on the thread's own word).
     if ((op & FUTEX_PRIVATE_FLAG) == 0 && !InPrivateMemory(pid, address)) return "";
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::istringstream status(ProcFile(pid, "status"));
     std::string line;
     int threads = 0;
     while (std::getline(status, line))

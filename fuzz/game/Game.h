@@ -123,11 +123,6 @@ struct Game {
     };
     std::vector<RefusedDrag> refusedDrags;
     std::vector<Image*> walls;  // background pictures the game lends its casts ("no-background")
-    // Plays the library told the game did not happen still owe their listener the sound's
-    // end: the listener, the cues it is owed, and the frames it has waited for them.
-    ListenerRef owedCueListener;
-    int owedCues = 0;
-    int owedFrames = 0;
     std::unique_ptr<tyvo::test::FrameOracle> frameOracle;
     std::unique_ptr<tyvo::test::SoundOracle> soundOracle;
     std::unique_ptr<tyvo::test::TimeOracle> timeOracle;

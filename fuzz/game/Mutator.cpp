@@ -1,9 +1,11 @@
 #include "game/Mutator.h"
 
 #include "game/AnswerChoice.h"
+#include "game/Commands.h"
 #include "game/Counters.h"
 #include "game/Random.h"
 #include "game/Game.h"
+#include "game/Player.h"
 #include "game/Rows.h"
 
 #include <algorithm>
@@ -29,8 +31,6 @@ constexpr size_t kAimSize = 2 + kAimBytes;
 // with no fade (bits), and the keyframe splash (the high half at 5).
 constexpr uint8_t kSetUpBits[] = {1, 2, 4};
 constexpr uint8_t kKeyframeSetUp = 0x50;
-// The game's pauses (and their ends), without and with their audio.
-constexpr int kPause = 18, kResume = 19, kPauseAudio = 58, kResumeAudio = 59;
 
 enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
@@ -228,7 +228,7 @@ bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& inte
 // going under a pause, a click during a fade) is where the shell and the stage meet.
 bool PutEvent(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
     constexpr uint8_t kEventsFrame = 1 | 8;  // a 33-ms step with events, no answer
-    constexpr uint8_t kMotion = 0, kDown = 2, kUp = 4, kKey = 6, kActive = 8, kInputFocus = 1;
+    constexpr uint8_t kInputFocus = 1;  // an active event's state byte for the input focus
     if (tape.frames < 2) return false;
     const int frame = 1 + r.Below(tape.frames - 1);
     const auto put = [&in, &tape](int at, const std::vector<std::vector<uint8_t>>& events) {

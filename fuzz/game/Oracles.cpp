@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "game/GameApp.h"
+#include "game/GameListener.h"
 #include "game/Process.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ void WatchFrames(Framework* app) {
     g->soundOracle->CheckPauses(!Known("sound-pauses"));
     g->soundOracle->CheckEndCues(!Known("sound-end-cues"));
     g->soundOracle->CheckOwners(!Known("sound-owners"));
+    g->soundOracle->CheckRefusedCues(!Known("sound-refused-cues"));
     g->timeOracle = std::make_unique<tyvo::test::TimeOracle>(app);
     g->timeOracle->CheckTimers(!Known("pause-timers"));
     g->timeOracle->CheckMembers(!Known("pause-members"));
@@ -144,41 +146,16 @@ void GameSetSoundVolume() {
 }
 
 void SoundPlayed(int channel, GameListener* listener) {
-    if (channel >= 0 || listener == nullptr || g == nullptr || g_isCopy) return;
-    if (g->owedCueListener.get() != listener) {
-        g->owedCueListener = listener;
-        g->owedCues = 0;
-        g->owedFrames = 0;
-    }
-    ++g->owedCues;
+    if (g != nullptr && !g_isCopy && g->soundOracle) g->soundOracle->PlayAnswered(channel, listener);
 }
 
 void SoundCueHeard(const GameListener* listener) {
-    if (g == nullptr || g->owedCues == 0 || g->owedCueListener.get() != listener) return;
-    --g->owedCues;
-    g->owedFrames = 0;
-}
-
-// A refused play's cue goes out with the sound ends the primary screen's frames hand out;
-// a listener deleted since is owed nothing. Frames without focus, or paused, do not count.
-static void CheckOwedSoundCues() {
-    if (g->owedCues == 0) return;
-    if (g->owedCueListener.get() == nullptr) {
-        g->owedCues = 0;
-        return;
-    }
-    AnimationManager* screen = Primary();
-    const bool cuesGoOut = screen != nullptr && !screen->PauseMode() && g->app && g->app->inputFocus;
-    g->owedFrames = cuesGoOut ? g->owedFrames + 1 : 0;
-    if (g->owedFrames > 3 && !Known("sound-refused-cues"))
-        Finding("sound oracle: a sound the library did not play was to tell its listener of its end, and the cue "
-                "has not come");
+    if (g != nullptr && g->soundOracle) g->soundOracle->EndCueHeard(listener);
 }
 
 void CheckFrame() {
     CheckExpected(0);
     CheckRefusedDrags();
-    CheckOwedSoundCues();
     // The screen first: a sound or a pause gone wrong often shows there too, and the frame
     // oracle's report says more about where.
     const auto report = [](const std::string& fault) {

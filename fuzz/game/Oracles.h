@@ -96,8 +96,8 @@ void GamePausedAudio();
 void GameStartedMusic();
 // The game set the player's sound volume: a fade begun before may climb to it.
 void GameSetSoundVolume();
-// A play for the listener answered that it did not play (-1): its end cue is owed all the
-// same, at one of the next frames.
+// A play for the listener answered (its channel; -1: it did not play, and the sound oracle
+// holds its end cue owed all the same, at one of the next frames).
 void SoundPlayed(int channel, GameListener* listener);
 // The listener heard a sound's end (a cue, or the state change it asked for).
 void SoundCueHeard(const GameListener* listener);

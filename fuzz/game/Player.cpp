@@ -41,33 +41,33 @@ void PlayerEvents() {
     for (int i = 0; i < count; ++i) {
         SDL_Event e{};
         int x = 0, y = 0;
-        switch (g_in.Pick(12)) {
-            case 0:
-            case 1:
+        switch (g_in.Pick(kEventKinds)) {
+            case kMotion:
+            case kMotion + 1:
                 Point(x, y);
                 e.type = SDL_MOUSEMOTION;
                 e.motion.x = Uint16(x);
                 e.motion.y = Uint16(y);
                 e.motion.state = g_in.Pick(2) ? SDL_BUTTON(1) : 0;
                 break;
-            case 2:
-            case 3:
+            case kDown:
+            case kDown + 1:
                 Point(x, y);
                 e.type = SDL_MOUSEBUTTONDOWN;
                 e.button.button = Uint8(1 + g_in.Pick(3));
                 e.button.x = Uint16(x);
                 e.button.y = Uint16(y);
                 break;
-            case 4:
-            case 5:
+            case kUp:
+            case kUp + 1:
                 Point(x, y);
                 e.type = SDL_MOUSEBUTTONUP;
                 e.button.button = Uint8(1 + g_in.Pick(3));
                 e.button.x = Uint16(x);
                 e.button.y = Uint16(y);
                 break;
-            case 6:
-            case 7: {
+            case kKey:
+            case kKey + 1: {
                 static const SDLKey keys[] = {SDLK_RETURN, SDLK_ESCAPE, SDLK_DELETE, SDLK_UP, SDLK_DOWN,
                                               SDLK_a,      SDLK_b,      SDLK_SPACE,  SDLK_p,  SDLK_BACKSPACE};
                 const SDLKey k = keys[g_in.Pick(10)];
@@ -76,21 +76,21 @@ void PlayerEvents() {
                 e.key.keysym.unicode = Uint16(k < 128 ? k : 0);
                 break;
             }
-            case 8:
+            case kActive:
                 e.type = SDL_ACTIVEEVENT;
                 e.active.gain = Uint8(g_in.Pick(2));
                 e.active.state = Uint8(1 << g_in.Pick(3));
                 break;
-            case 9:
+            case kStick:
                 // The stick moves the game's stick cursor to a point, then acts there.
                 e.type = Uint8(SDL_JOYAXISMOTION + g_in.Pick(5));
                 e.jaxis.value = Sint16(g_in.Byte() * 256 - 32768);
                 Point(g->stickX, g->stickY);
                 break;
-            case 10:
+            case kUser:
                 e.type = Uint8(SDL_USEREVENT + g_in.Pick(2));
                 break;
-            case 11:
+            case kWindow:
                 // The quit, the window resized, or uncovered.
                 switch (g_in.Pick(8)) {
                     case 0: e.type = SDL_QUIT; break;

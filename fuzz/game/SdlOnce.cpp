@@ -7,6 +7,9 @@
 #include <SDL_ttf.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,10 +24,15 @@ using gamefuzz::OnMain;
 // up. The video goes at each quit as it would: the screen, its pixel format and the queued
 // events are freed there, so a library that goes on using them after its application went
 // still reads freed memory, and the next game starts on a new screen and an empty queue.
+//
+// SDL's timer part is left out: its only use is SDL_AddTimer and SDL_SetTimer, which neither the
+// library nor the game calls (SDL_GetTicks and SDL_Delay work without it), and once started it
+// keeps a thread waking every millisecond for the life of the process, a tenth of the fuzzer's
+// time spent waking it up.
 extern "C" int SDL_Init(Uint32 flags) {
     using Init = int (*)(Uint32);
     static const auto real = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "SDL_Init"));
-    return real(flags);  // a part already started is left as it is
+    return real(flags & ~static_cast<Uint32>(SDL_INIT_TIMER));  // a part already started is left as it is
 }
 
 extern "C" void SDL_Quit(void) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -49,6 +57,40 @@ extern "C" void SDL_Delay(Uint32 ms) {
     using Delay = void (*)(Uint32);
     static const auto real = reinterpret_cast<Delay>(dlsym(RTLD_NEXT, "SDL_Delay"));
     real(ms > 1 && OnMain() ? 1 : ms);
+}
+
+// SDL's software fill writes each row with "rep stosl", which costs this machine's kind of
+// processor eight times a plain memset: every frame fills the screen once in the library and
+// again in the frame oracle's repaint, a tenth of a game's time. A 32-bit software surface is
+// filled here to the same pixels over the same area (the whole clip, or a rectangle inside
+// it, which SDL's clipping leaves as it is); anything else is SDL's.
+extern "C" int SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color) {
+    using Fill = int (*)(SDL_Surface*, SDL_Rect*, Uint32);
+    static const auto real = reinterpret_cast<Fill>(dlsym(RTLD_NEXT, "SDL_FillRect"));
+    if (dst == nullptr || dst->format == nullptr || dst->format->BitsPerPixel != 32 ||
+        dst->format->BytesPerPixel != 4 || (dst->flags & SDL_HWSURFACE) != 0 || (dst->pitch & 3) != 0)
+        return real(dst, dstrect, color);
+    // A rectangle that reaches out of the clip is left to SDL's clipping.
+    const SDL_Rect& clip = dst->clip_rect;
+    const SDL_Rect* area = dstrect != nullptr ? dstrect : &clip;
+    if (area->w == 0 || area->h == 0 || area->x < clip.x || area->y < clip.y ||
+        area->x + area->w > clip.x + clip.w || area->y + area->h > clip.y + clip.h)
+        return real(dst, dstrect, color);
+    if (SDL_LockSurface(dst) != 0) return -1;
+    Uint8* row = static_cast<Uint8*>(dst->pixels) + area->y * dst->pitch + area->x * 4;
+    if ((reinterpret_cast<uintptr_t>(row) & 3) != 0) {
+        SDL_UnlockSurface(dst);
+        return real(dst, dstrect, color);
+    }
+    const bool sameBytes = color == (color & 0xFFu) * 0x01010101u;
+    for (int y = area->h; y > 0; --y, row += dst->pitch) {
+        if (sameBytes)
+            std::memset(row, static_cast<int>(color & 0xFFu), static_cast<size_t>(area->w) * 4);
+        else
+            std::fill_n(reinterpret_cast<Uint32*>(row), area->w, color);
+    }
+    SDL_UnlockSurface(dst);
+    return 0;
 }
 
 // The font engine too stays up, and a font closed is kept for the next open of its file at its

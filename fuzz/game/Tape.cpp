@@ -28,7 +28,11 @@ int g_pendingCount = 0;
 // is half way round is written at the head again, so that the inputs of the corpus, which the
 // mutator keeps coming back to, stay while the thousands of inputs libFuzzer drops go round.
 constexpr size_t kKeptTapes = 2048;
-Tape g_kept[kKeptTapes];
+// Plain bytes rather than tapes: a tape's fields have their starting values, so an array of
+// tapes was written whole when the process started, 23 MB of pages touched for nothing (a
+// slot is read only once a tape was copied into it) and then mapped by every forked copy.
+alignas(Tape) unsigned char g_keptBytes[kKeptTapes * sizeof(Tape)];
+Tape* const g_kept = reinterpret_cast<Tape*>(g_keptBytes);
 size_t g_keptCount = 0;  // tapes written so far; the next goes at g_keptCount % kKeptTapes
 
 uint16_t FrameIndex() { return g_tape.frames > 0 ? static_cast<uint16_t>(g_tape.frames - 1) : 0; }

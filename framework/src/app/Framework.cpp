@@ -862,11 +862,16 @@ void Framework::AudioFocus(bool gained) {
 }
 
 void Framework::PauseGame(bool pauseAudio, bool byPauseButton) {
-    // Pausing tells the sprites and scripts, and the game may end the application there.
-    if (!ForEachAllowedSecondary(
-            [&](AnimationManager* m) { return CallOut([&] { m->PauseMode(true, byPauseButton); }, this); }))
+    // Pausing tells the sprites and scripts, and the game may end the application there,
+    // or resume there: that resume is the last word, and this pause stops where it stands.
+    _gamePauseWanted = true;
+    if (!ForEachAllowedSecondary([&](AnimationManager* m) {
+            return CallOut([&] { m->PauseMode(true, byPauseButton); }, this) && _gamePauseWanted;
+        }))
         return;
-    if (primaryManager != nullptr && !CallOut([&] { primaryManager->PauseMode(true, byPauseButton); }, this)) return;
+    if (primaryManager != nullptr &&
+        (!CallOut([&] { primaryManager->PauseMode(true, byPauseButton); }, this) || !_gamePauseWanted))
+        return;
     if (!pauseAudio) return;
     // From now on the game's pause holds the music, whatever the focus paused before: the
     // focus's return leaves it paused. Asked again while it holds the audio, it holds what
@@ -879,10 +884,17 @@ void Framework::PauseGame(bool pauseAudio, bool byPauseButton) {
 }
 
 void Framework::UnPauseGame(bool resumeAudio) {
-    if (!ForEachAllowedSecondary(
-            [&](AnimationManager* m) { return CallOut([&] { m->PauseMode(false, false); }, this); }))
+    // A pause the game asks for while the screens hear of the resume (in a sprite's
+    // OnResume, say) is the last word: the screens stay paused and so does the audio it
+    // holds.
+    _gamePauseWanted = false;
+    if (!ForEachAllowedSecondary([&](AnimationManager* m) {
+            return CallOut([&] { m->PauseMode(false, false); }, this) && !_gamePauseWanted;
+        }))
         return;
-    if (primaryManager != nullptr && !CallOut([&] { primaryManager->PauseMode(false, false); }, this)) return;
+    if (primaryManager != nullptr &&
+        (!CallOut([&] { primaryManager->PauseMode(false, false); }, this) || _gamePauseWanted))
+        return;
     if (!resumeAudio) return;
     _gameHoldsAudio = false;
     AudioFocus(true);

@@ -210,7 +210,8 @@ public:
     virtual void AudioFocus(bool gained);
     // Every screen in or out of pause mode, the audio with it when asked: a pause with its
     // audio holds what plays until an UnPauseGame(true), while new sounds (the pause
-    // menu's) play.
+    // menu's) play. The opposite request made from a hook the screens call on the way (a
+    // sprite's OnPause or OnResume) is the last word: the one under way stops there.
     virtual void PauseGame(bool pauseAudio, bool byPauseButton);
     virtual void UnPauseGame(bool resumeAudio);
     // Puts the pointer at (x, y) and tells every screen.
@@ -377,6 +378,10 @@ private:
     // The game's pause holds the audio (PauseGame with its audio, until UnPauseGame with
     // it): the focus coming back resumes only what played after the pause began.
     bool _gameHoldsAudio = false;
+    // The game's last request of PauseGame (true) or UnPauseGame (false). The screens'
+    // hooks may ask for the opposite while one walks them; that request runs whole and
+    // the one under way stops where it stands, as each screen's own pause does.
+    bool _gamePauseWanted = false;
     // The music was playing when the focus went: it comes back with the focus, also while
     // the game's pause holds the music it paused itself.
     bool _musicPausedByFocus = false;

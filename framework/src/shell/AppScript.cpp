@@ -116,6 +116,21 @@ template <class Hook>
     return lives;
 }
 
+// Where the shell stands before a step that calls the game and then moves the shell on by
+// itself. A request the game makes meanwhile shows in the pending state, even one for the
+// state the shell is in (the step asked to run again), and the shell's own next request
+// must not overwrite it. Read inside a state, the pending state is -1 until a request.
+class Standing {
+public:
+    explicit Standing(Script& script) : _script(script), _state(script.GetState()), _next(script.GetNextState()) {}
+    bool Moved() const { return _script.GetState() != _state || _script.GetNextState() != _next; }
+
+private:
+    Script& _script;
+    const int _state;
+    const int _next;
+};
+
 // The cue of its own screen fade that a state waits for before it goes on; 0 for a state
 // that goes on by itself.
 int AwaitedCue(int state) {
@@ -513,9 +528,9 @@ void AppScript::Cue(CastMember*, int kind, int) {
             }
             if (_framework != nullptr && !_framework->AllowLoadingThread() && !_menuResourcesLoaded) {
                 // A state the game asks for while its menu loads is the next to run.
-                const int asked = GetState();
+                const Standing asked(*this);
                 CallOutStep([&] { _framework->LoadMenuResources(false); }, kMenuResourcesStep, Self());
-                if (QuitAsked() || GetState() != asked) break;
+                if (QuitAsked() || asked.Moved()) break;
             }
             ChangeState(SHELL_MENU_BUILD, delay);
             break;
@@ -597,10 +612,10 @@ void AppScript::DoState(int state) {
             // loading thread may still be building: wait for it.
             if (!_menuResourcesLoaded) {
                 if (_framework != nullptr && !_framework->AllowLoadingThread()) {
-                    const int asked = GetState();
+                    const Standing asked(*this);
                     CallOutStep([&] { _framework->LoadMenuResources(false); }, kConnectResourcesStep, Self(),
                                 manager);
-                    if (QuitAsked() || GetState() != asked) break;
+                    if (QuitAsked() || asked.Moved()) break;
                 } else {
                     if (!CallOut([&] { ShowLoadingText(); }, Self())) return;
                     SameState(50);
@@ -696,8 +711,8 @@ void AppScript::DoState(int state) {
             // A state the game asks for from the notice's hook is where the shell goes: the
             // shell's own next step would overwrite it before it ran. Read before the hook,
             // as a game's DoState may have moved the shell before this step.
-            const int asked = GetState();
-            if (!ExamineUpdaterResponse() || QuitAsked() || GetState() != asked) return;
+            const Standing asked(*this);
+            if (!ExamineUpdaterResponse() || QuitAsked() || asked.Moved()) return;
             ChangeState(SHELL_NEWS_AND_SAVED_GAME);
             break;
         }
@@ -714,9 +729,9 @@ void AppScript::DoState(int state) {
                 int mode = 0;
                 // A game that moves the shell while choosing the mode (back to the menu, say)
                 // is not overruled by the launch, which would start the game over its state.
-                const int asked = GetState();
+                const Standing asked(*this);
                 if (!ShellHook(Self(), _framework, StepSite("AppScript::DetermineModeToEnterOnSaveGame deleted the application", kApplicationKept),
-                               [&] { mode = DetermineModeToEnterOnSaveGame(text); }) || mode <= 0 || GetState() != asked)
+                               [&] { mode = DetermineModeToEnterOnSaveGame(text); }) || mode <= 0 || asked.Moved())
                     return;
                 _saveBeingLaunched = path;
                 if (!CallOut([&] { ButtonClicked(mode, 1); }, Self())) return;
@@ -750,7 +765,7 @@ void AppScript::DoState(int state) {
             }
             if (_framework != nullptr && !CallOut([&] { _framework->ShowCursor(); }, Self(), manager)) return;
             if (manager != nullptr) manager->SetMasterInput(true);
-            const int asked = GetState();
+            const Standing asked(*this);
             if (!ShellHook(Self(), _framework, StepSite("AppScript::InitGame deleted the application", kApplicationKept),
                            [&] { InitGame(); })) return;
             if (NoMenu() && !ShellHook(Self(), _framework, StepSite("AppScript::DeleteSplashObjects deleted the application", kApplicationKept),
@@ -763,7 +778,7 @@ void AppScript::DoState(int state) {
             // The game's resources load whatever the game asked for: a game that moved the
             // shell in its hooks (to its own first state, or back) still plays with them;
             // only the shell's own step into the game gives way to the game's state.
-            if (QuitAsked() || GetState() != asked) break;
+            if (QuitAsked() || asked.Moved()) break;
             ChangeState(SHELL_GAME_FIRST);
             break;
         }
@@ -786,14 +801,14 @@ void AppScript::DoState(int state) {
             ChangeState(SHELL_GAME_DESTROY);
             break;
         case SHELL_GAME_DESTROY: {
-            const int asked = GetState();
+            const Standing asked(*this);
             if (!ShellHook(Self(), _framework, StepSite("AppScript::DestroyGame deleted the application", kApplicationKept),
                            [&] { DestroyGame(); })) return;
             if (QuitAsked()) break;
             // The menu stands built whichever state comes next, the game's included: a later
             // menu build shows it again instead of building it twice.
             if (!_restarting) _returningToMenu = true;
-            if (GetState() != asked) break;
+            if (asked.Moved()) break;
             ChangeState(_restarting ? SHELL_GAME_START : SHELL_MENU_BUILD);
             break;
         }
@@ -946,10 +961,10 @@ void AppScript::ButtonClicked(int id, int button) {
         // A state the game asks for there holds as a true answer would: the press starts
         // nothing over it.
         bool handled = false;
-        const int asked = GetState();
+        const Standing asked(*this);
         if (!ShellHook(Self(), _framework, StepSite("AppScript::HandleOptionalStartButtonBehavior deleted the application", kApplicationKept),
                        [&] { handled = HandleOptionalStartButtonBehavior(); }) || handled || QuitAsked() ||
-            GetState() != asked)
+            asked.Moved())
             return;
         SetGameVariant(id);
         ChangeState(SHELL_GAME_START);

@@ -28,6 +28,16 @@ namespace {
 constexpr StepRule kMembersDirtyStep{"SetMembersDirty deleted the dialog it repaints",
                                      "close the dialog from DialogButtonClicked or a later frame, with Detach"};
 
+// A dialog leaving its cast's dialog level (closed, or all of them taken off at once) hears
+// of it in Detach, which tells the dialog's own DialogDetached and then its listener's:
+// the game may delete the dialog, its cast or its screen there, never the application.
+// Whoever released the dialog goes on after it on what the application owns (the shell
+// builds its next dialog from its menu layout, which reads the application's
+// configuration), so a game that deletes the application there stops here.
+const StepRule kDetachKeepsApplication{
+    "CastMember::Detach (or the DialogDetached it told the dialog and its listener) deleted the application",
+    kQuitInsteadOfDeletingTheApplication};
+
 // A sprite paints as a step of the frame's paint.
 constexpr StepRule kPaintStep{"Paint deleted a sprite or the cast being painted",
                               "paint only; remove the sprite later with Cast::SafeDelete"};
@@ -529,29 +539,31 @@ void Cast::ShowFPS(bool show, Font* font) {
     }
 }
 
-void Cast::OnPause() {
+void Cast::OnPause() { TellPauseChange(true); }
+
+void Cast::OnResume() { TellPauseChange(false); }
+
+void Cast::TellPauseChange(bool paused) {
+    _pauseTold = paused;
     for (CastMember* m : _members) {
-        if (m->Pauseable() && m->GetHideOnPause() && m->IsVisible()) {
+        if (paused && m->Pauseable() && m->GetHideOnPause() && m->IsVisible()) {
             m->hiddenByPause = true;
             m->Hide();
-        }
-    }
-    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [](CastMember* m) {
-        CallOutLast([m] { m->OnPause(); });
-        return false;
-    });
-}
-
-void Cast::OnResume() {
-    for (CastMember* m : _members) {
-        if (m->hiddenByPause) {
+        } else if (!paused && m->hiddenByPause) {
             m->hiddenByPause = false;
             m->Show();
         }
     }
-    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [](CastMember* m) {
-        CallOutLast([m] { m->OnResume(); });
-        return false;
+    CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [this, paused](CastMember* m) {
+        const auto tell = [m, paused] {
+            if (paused)
+                m->OnPause();
+            else
+                m->OnResume();
+        };
+        // A deleted cast ends the walk without reading it again.
+        if (!CallOut(tell, this)) return true;
+        return _pauseTold != paused;
     });
 }
 
@@ -1448,7 +1460,14 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
         (fromStack ? _stackedDialog : _dialog) = nullptr;
         const WatchedPtr<CastMember> leaving(top);
         const int id = top->GetID();
-        if (!CallOut([&] { top->Detach(); }, this)) return fromStack;
+        const Lifeline::Watch app = WatchOf(Framework::GetApp());
+        if (!CallOut(
+                [&] {
+                    top->Detach();
+                    CheckKept(app, StepSite(kDetachKeepsApplication));
+                },
+                this))
+            return fromStack;
         if (DialogAttachListener* listener = _attachListener.get()) {
             CastMemberDialog* asDialog = leaving ? top->AsDialog() : nullptr;
             if (!fromStack) {
@@ -1483,12 +1502,14 @@ bool Cast::AttachDialogMember(CastMember* dialog, bool keepPointer, bool stacked
 
 bool Cast::ForceDialogsDispose(bool detachFirst) {
     bool found = false;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     // Detaching tells the dialog's listener, which may delete the dialog or this cast.
     const WalkEnd end = CallOutEachMember(_inputWalk, WalkOrder::FrontToBack, false, [&](CastMember* m) {
         if (!m->IsADialog()) return false;
         found = true;
         if (detachFirst && !CallOut([&] { m->DetachDialog(); }, this, m)) return false;
         CallOutLast([&] { m->Detach(); });
+        CheckKept(app, StepSite(kDetachKeepsApplication));
         return false;
     });
     if (end == WalkEnd::OwnerGone) return found;

@@ -252,6 +252,11 @@ private:
     enum class WalkOrder { FrontToBack, BackToFront };
     template <class Step>
     WalkEnd CallOutEachMember(std::vector<CastMember*>& scratch, WalkOrder order, bool removedToo, Step&& step);
+    // OnPause (paused) or OnResume for every member, the hidden-on-pause ones hidden or
+    // shown first. A member's hook may have the cast told the opposite (it paused or
+    // resumed the game again), which tells every member itself and is the last word: the
+    // walk stops there rather than tell the rest a change that no longer holds.
+    void TellPauseChange(bool paused);
     // Tells the input catcher, when one is set; false when this cast went meanwhile.
     template <class Call>
     bool TellCatcher(Call&& call);
@@ -348,6 +353,8 @@ private:
     uint32_t _attachTime = 0;
     bool _specialFade = true;
     bool _velocityPaused = false;
+    // The change the members were told last (true: the pause), set as the telling begins.
+    bool _pauseTold = false;
     bool _pressTaken = false;
     bool _releaseTaken = false;
     bool _dragTaken = false;

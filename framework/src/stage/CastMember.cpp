@@ -378,14 +378,22 @@ void CastMember::EndPress() {
 
 bool CastMember::MouseUp(int x, int y, int button) {
     const bool cancel = x == 10000;
+    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (PreventInput()) {
         // A member hidden, switched off or moving while it held the press still has to
-        // let go of it, or it would keep a drag its cast has forgotten.
+        // let go of it, or it would keep a drag its cast has forgotten. A drag let go of
+        // here is over for its listener too, which heard it start: it hears the end, as
+        // refused (a glide the game started in a drag hook, then "not your turn").
+        const bool endsDrag = _dragging && AllowDragging();
         if (cancel || _dragging || _tracking) EndPress();
+        if (DraggingListener* listener = _draggingListener.get(); listener != nullptr && endsDrag)
+            CallOutLast([&] {
+                listener->EndDragging(this, true);
+                CheckKept(app, StepSite(kEndDraggingKeepsApplication));
+            });
         return false;
     }
     const int dx = std::abs(x - _pressX), dy = std::abs(y - _pressY);
-    const Lifeline::Watch app = WatchOf(Framework::GetApp());
     if (AllowClicks() && dx <= GetClickDistance() && dy <= GetClickDistance() &&
         AnimationManager::Ticks() - _pressTick <= static_cast<uint32_t>(GetClickTime())) {
         // A click may end the level or close the screen: the receivers, Clicked (and the

@@ -1011,7 +1011,7 @@ void CastMemberImage::StartAnimation(int init, bool noStart) {
     // The set-up moves, shows and fades the sprite, which a game may hear of in its hooks.
     if (!CallOut([&] { InitAnimation(init); }, this)) return;
     if (_animRefused) return;
-    if (noStart || _firstState < 0) return;
+    if (noStart || _firstState < 0 || StateRequests() != _setUpRequests) return;
     if (_startDelay < 1) NameWaitingDelay(init > 0 ? "Init" + std::to_string(init) : "Init", "StartDelay", _startDelay,
                                           _firstState);
     ChangeState(_firstState, _startDelay);
@@ -1043,6 +1043,8 @@ void CastMemberImage::PreInitAnimation() {
 
 void CastMemberImage::InitAnimation(int init) {
     _animName = "None";
+    // Requests from here to the reset below are the game's, from the set-up's hooks.
+    const unsigned requests = StateRequests();
     if (!CallOut([&] { PreInitAnimation(); }, this)) return;
     _animRefused = false;
     _currentStateStr.clear();
@@ -1149,7 +1151,16 @@ void CastMemberImage::InitAnimation(int init) {
 
     _currentStateStr = "State0";
     _loopStateCounter = 0;
-    ResetScript();
+    // A state the game asked for in a hook so far (the sprite joining its cast, showing or
+    // hiding, taking its text) stands: the reset would put the script back to state 0. The
+    // count left behind then differs from the count ever after, so the first state does not
+    // overwrite it either.
+    if (StateRequests() == requests) {
+        ResetScript();
+        _setUpRequests = StateRequests();
+    } else {
+        _setUpRequests = requests;
+    }
 
     if (_animIsImage) {
         if (_animImageFromFile) {

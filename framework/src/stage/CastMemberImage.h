@@ -315,6 +315,10 @@ private:
     bool _ownsFileSheet = false;
     // The set-up could not start the script (a halt, nothing to show, no font).
     bool _animRefused = false;
+    // The count of state requests as the set-up left the script. Any other count once the
+    // set-up is over means the game asked for a state from one of its hooks (OnAlpha,
+    // OnMove, OnScale, ...), and that state, not the first state, is where the script goes.
+    unsigned _setUpRequests = 0;
     // The places ("section/key") whose delay below 1 the log has named already.
     std::set<std::string> _namedWaits;
     // A delay below 1 taken from the script never fires (the script then waits in that

@@ -4,6 +4,8 @@
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
 #include "stage/CastMemberAnimationManager.h"
+#include "stage/CueListener.h"
+#include "stage/ScreenTransitionCrossFade.h"
 #include "stage/Script.h"
 
 #include <SDL.h>
@@ -29,8 +31,12 @@ public:
         if (onStep) onStep();
         Script::DoScript(now);
     }
+    void DoState(int state) override {
+        if (onState) onState(state);
+    }
     std::string tag;
     std::function<void()> onStep;
+    std::function<void(int)> onState;
 };
 
 // Records being painted and being released at the end of a frame.
@@ -161,6 +167,50 @@ TEST_F(FrameStep, FocusMinimiseAndRestoreDriveTheClocks) {
         EXPECT_EQ(app->HasInputFocus(), s.focus) << i;
         EXPECT_EQ(app->swallowDelete, s.swallow) << i;
         ++i;
+    }
+}
+
+struct CueLog : CueListener {
+    void Cue(CastMember*, int kind, int) override { cues.push_back(kind); }
+    std::vector<int> cues;
+};
+
+// A panel that plays a transition of its own: the panel's script starts it from a state,
+// and it ends (cue 8, the panel shown whole) on the panel's clock like any screen's, also
+// when the panel is hidden, paused or out of focus for a while as it starts.
+TEST_F(FrameStep, ATransitionANestedScriptStartsEnds) {
+    AnimationManager* panel = Nested("A", primary->GetCast());
+    CastMember* host = panel->GetHostMember();
+    struct Case {
+        const char* what;
+        std::function<void()> away, back;
+    } cases[] = {
+        {"shown", [] {}, [] {}},
+        {"hidden a while", [&] { host->Hide(); }, [&] { host->Show(); }},
+        {"paused a while", [&] { host->OnPause(); }, [&] { host->OnResume(); }},
+        {"out of focus a while", [&] { app->OnInputBlur(); }, [&] { app->OnInputFocus(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CueLog log;
+        ScreenTransitionCrossFade fade(panel, nullptr, 20, &log);
+        scripts[0]->onState = [&](int state) {
+            if (state == 1) {
+                fade.Start();
+                c.away();
+            }
+        };
+        scripts[0]->ChangeState(1, 1);
+        const Uint32 start = SDL_GetTicks();
+        for (int frame = 0; log.cues.empty() && SDL_GetTicks() - start < 1000; ++frame) {
+            if (frame == 5) c.back();
+            SDL_Delay(2);
+            Frame();
+        }
+        EXPECT_EQ(log.cues, std::vector<int>{8});
+        EXPECT_EQ(panel->GetScreenTransition(), nullptr);
+        EXPECT_EQ(panel->GetMasterAlpha(), 255);
+        scripts[0]->onState = nullptr;
     }
 }
 

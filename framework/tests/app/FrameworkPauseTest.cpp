@@ -33,6 +33,31 @@ public:
     int frames = 0;
 };
 
+// Asks the application for a pause or a resume from its own pause hooks, once each, and
+// records which of the two it heard last.
+class Asker : public CastMember {
+public:
+    explicit Asker(Cast* cast) : CastMember(cast, 0, 0, 5) { SetDimensions(4, 4); }
+    void OnPause() override {
+        heardPause = true;
+        Once(onPause);
+    }
+    void OnResume() override {
+        heardPause = false;
+        Once(onResume);
+    }
+    std::function<void()> onPause, onResume;
+    bool heardPause = false;
+
+private:
+    static void Once(std::function<void()>& hook) {
+        if (!hook) return;
+        const std::function<void()> h = std::move(hook);
+        hook = nullptr;
+        h();
+    }
+};
+
 // The started application (its audio on SDL's dummy device) playing endless music and an
 // endless sound, with three nested screens: "shown" in the primary screen's cast and
 // allowed to run, "hidden" there but not shown, "elsewhere" in a cast not on screen.
@@ -261,4 +286,50 @@ TEST_F(FrameworkPause, TheGamesPauseHoldsItsAudioThroughAFocusRoundTrip) {
     Music::Stop();
     Sound::UsePreventNewSoundsFromPlaying(false);
     Sound::UnRegisterSounds(menuSounds);
+}
+
+// A pause or a resume the game asks for from a sprite's hook while the opposite one walks
+// the screens is the last word: the screens and the audio end as it asked, for a sprite of
+// the primary screen and for one of a nested screen (which hears of it first). A sprite
+// behind the asking one, told after it, hears last of what holds.
+TEST_F(FrameworkPause, TheOppositeRequestFromASpritesHookIsTheLastWord) {
+    for (AnimationManager* screen : {primary, shown}) {
+        SCOPED_TRACE(screen == primary ? "primary screen" : "nested screen");
+        Asker* behind = new Asker(screen->GetCast());
+        Asker* asker = new Asker(screen->GetCast());
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool paused;
+        } steps[] = {
+            {"paused with audio", [&] { app->PauseGame(true, true); }, true},
+            {"resumed with audio, paused again with it on the way",
+             [&] {
+                 asker->onResume = [&] { app->PauseGame(true, false); };
+                 app->UnPauseGame(true);
+             },
+             true},
+            {"resumed with audio", [&] { app->UnPauseGame(true); }, false},
+            {"paused with audio, resumed with it on the way",
+             [&] {
+                 asker->onPause = [&] { app->UnPauseGame(true); };
+                 app->PauseGame(true, true);
+             },
+             false},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            s.act();
+            EXPECT_EQ(primary->PauseMode(), s.paused);
+            EXPECT_EQ(shown->PauseMode(), s.paused);
+            EXPECT_EQ(Music::IsPaused(), s.paused);
+            EXPECT_EQ(Mix_Paused(channel), s.paused ? 1 : 0);
+            EXPECT_EQ(Mix_Playing(channel), 1);
+            EXPECT_EQ(asker->heardPause, s.paused);
+            EXPECT_EQ(behind->heardPause, s.paused);
+        }
+        asker->GetCast()->SafeDelete(asker);
+        behind->GetCast()->SafeDelete(behind);
+        app->DoIt();
+    }
 }

@@ -1,7 +1,10 @@
 #include "DialogFixtures.h"
 
 #include "app/Application.h"
+#include "app/Framework.h"
 #include "stage/Cast.h"
+
+#include <utility>
 
 using namespace dialogtest;
 
@@ -230,6 +233,57 @@ TEST_F(DialogTest, CastHandsOutItsDialogsAsDialogs) {
     EXPECT_TRUE(cast->IsModalDialogUp());
     cast->AttachDialog(nullptr, true, false);
     cast->Remove(&stub, true);
+}
+
+namespace {
+
+// The application of a game that deletes it when told its dialog left the cast.
+Framework* g_endingApp = nullptr;
+
+class AppEndingListener : public DialogListener {
+public:
+    void DialogDetached(int) override { delete std::exchange(g_endingApp, nullptr); }
+};
+
+class AppEndingDialog : public CastMemberDialog {
+public:
+    using CastMemberDialog::CastMemberDialog;
+    void DialogDetached(int) override { delete std::exchange(g_endingApp, nullptr); }
+};
+
+}  // namespace
+
+// The detach notice may end the dialog, its cast or its screen, never the application:
+// whoever let the dialog go runs on after it on what the application owns (the shell
+// builds its next notice from the application's configuration). The run stops at the
+// assertion, whichever notice ends the application and whichever way the dialog leaves.
+TEST_F(DialogTest, DeletingTheApplicationWhenDetachedStopsAtTheAssertion) {
+    struct Row {
+        const char* name;
+        bool ownHook;    // the dialog's own DialogDetached, else its listener's
+        bool allAtOnce;  // the cast's dialogs taken off at once, else the top one closed
+    };
+    const Row rows[] = {
+        {"own hook, all at once", true, true},
+        {"listener, closed", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DEATH(
+            {
+                g_endingApp = new Framework;
+                static AppEndingListener listener;
+                CastMemberDialog* d = row.ownHook ? new AppEndingDialog(cast, 1, nullptr, nullptr)
+                                                  : new CastMemberDialog(cast, 1, nullptr, &listener);
+                cast->AttachDialog(d, false, false);
+                if (row.allAtOnce)
+                    cast->ForceDialogsDispose(false);
+                else
+                    cast->AttachDialog(nullptr, false, false);
+            },
+            "failed assertion.*CastMember::Detach \\(or the DialogDetached it told the dialog and its listener\\) "
+            "deleted the application; end the game with Application::Quit");
+    }
 }
 
 // The whole road: queued press and release on the screen, the cast's dialog capture, the

@@ -180,6 +180,42 @@ TEST_F(SoundOracleTest, APromisedEndCueComes) {
     }
 }
 
+// A play refused for a listener (a sound nobody registered) owes it the sound's end all the
+// same, which the library hands out with the next sound ends.
+TEST_F(SoundOracleTest, ARefusedPlayStillOwesItsListenerItsEnd) {
+    std::unique_ptr<RecordingListener> listener;
+    bool deliver = true;
+    const auto refused = [&] {
+        oracle->PlayAnswered(Sound::Play("nobody", 0, listener.get(), -1, 1), listener.get());
+    };
+    const Scene scenes[] = {
+        {"a play refused, and its listener told", refused, nullptr},
+        {"a play refused, and its listener never told",
+         [&] {
+             deliver = false;
+             refused();
+         },
+         "sound oracle: a sound the library did not play was to tell its listener of its end, and the cue has not come"},
+        {"a play refused, and its listener deleted before it was told",
+         [&] {
+             deliver = false;
+             refused();
+             listener.reset();
+         },
+         nullptr},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        deliver = true;
+        listener = std::make_unique<RecordingListener>();
+        RecordingListener* const heard = listener.get();
+        listener->onCue = [&, heard] { oracle->EndCueHeard(heard); };
+        scene.play();
+        ExpectFault(Checks(60, deliver), scene.fault);
+        Checks(20);
+    }
+}
+
 TEST_F(SoundOracleTest, NoSoundPlaysOnAfterItsOwnerHasGone) {
     RecordingListener* owner = nullptr;
     bool frames = true;  // the library's frame check runs (it ends a sound whose owner went)

@@ -69,6 +69,11 @@ const AskCase kAskCases[] = {
     {"InitGameGoesBackToTheMenu", AskIn::InitGame, SHELL_BACK_TO_MENU},
     {"DestroyGameStartsAgain", AskIn::DestroyGame, SHELL_GAME_START},
     {"MenuResourcesGoBackToTheMenu", AskIn::MenuResources, SHELL_BACK_TO_MENU},
+    // The state the shell stands in, asked again: the shell's own next step would leave it
+    // untold, as the state itself reads the same before and after the game's request.
+    {"UpdaterNoticeRunsAgain", AskIn::UpdaterNotice, SHELL_UPDATER_RESULT},
+    {"StartButtonStaysInTheMenu", AskIn::StartButton, SHELL_NEWS_AND_SAVED_GAME},
+    {"DestroyGameRunsAgain", AskIn::DestroyGame, SHELL_GAME_DESTROY},
 };
 
 class ShellStateAskedInHook : public ShellTest, public ::testing::WithParamInterface<AskCase> {};

@@ -73,10 +73,23 @@ public:
         Sprite::Hide();
         if (onHide) onHide(this);
     }
+    void OnAlpha(int alpha) override {
+        Sprite::OnAlpha(alpha);
+        if (onHook) onHook(this, "OnAlpha");
+    }
+    void OnMove(int x, int y, bool moved) override {
+        Sprite::OnMove(x, y, moved);
+        if (onHook) onHook(this, "OnMove");
+    }
+    void OnScale() override {
+        Sprite::OnScale();
+        if (onHook) onHook(this, "OnScale");
+    }
     std::vector<std::pair<int, unsigned int>> ran;
     std::function<void(ScriptSprite*)> onStartMoving;  // the game's hook, when set
     std::function<void(ScriptSprite*)> onHide;         // the game's Hide, when set
     std::function<void(ScriptSprite*, int)> onDoState;  // runs as a state starts, when set
+    std::function<void(ScriptSprite*, const char*)> onHook;  // OnAlpha, OnMove, OnScale, when set
 };
 
 class AnimationScript : public SpriteTest {
@@ -1049,6 +1062,46 @@ TEST_F(AnimationScript, StateTheGameChoseInsideACommandStands) {
         EXPECT_EQ(s->States(), c.ran);
         EXPECT_EQ(listener.events, c.heard);
         EXPECT_NE(s->GetAlpha(), 55) << "state 5 never ran";
+    }
+}
+
+// A state change the game asks for from a hook the script's set-up calls is where the
+// script goes: neither the set-up's reset nor its FirstState overwrites it.
+TEST_F(AnimationScript, StateTheGameChoseInsideTheSetUpStands) {
+    struct Case {
+        const char* hook;  // the hook that asks for state 3 (Hide: before the reset)
+        const char* init;
+    };
+    const Case cases[] = {
+        {"Hide", "Show=0\n"},
+        {"OnAlpha", "Alpha=200\n"},
+        {"OnMove", "Move=5,5\n"},
+        {"OnScale", "Scale=2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        ScriptSprite* s = new ScriptSprite(
+            Script(Pic() + c.init + "FirstState=1\n[State1]\nAlpha=11\n[State3]\nAlpha=33\n"), nullptr, nullptr,
+            nullptr);
+        s->SetCast(cast);
+        const std::string hook = c.hook;
+        const auto choose = [](ScriptSprite* sprite) {
+            sprite->onHide = nullptr;
+            sprite->onHook = nullptr;
+            sprite->ChangeState(3);
+        };
+        if (hook == "Hide")
+            s->onHide = choose;
+        else
+            s->onHook = [hook, choose](ScriptSprite* sprite, const char* called) {
+                if (hook == called) choose(sprite);
+            };
+        s->StartAnimation(0, false);
+        EXPECT_EQ(s->GetState(), 3);
+        RunTo(last + 100);
+        EXPECT_EQ(s->States(), (std::vector<int>{3}));
+        EXPECT_EQ(s->GetAlpha(), 33);
+        delete s;
     }
 }
 

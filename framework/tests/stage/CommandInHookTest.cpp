@@ -7,6 +7,7 @@
 #include "stage/CueListener.h"
 #include "support/CommandOracle.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,9 +48,10 @@ public:
     void OnAlpha(int) override { Once(onAlpha); }
     void StartDragging() override { Once(onStartDragging); }
     void OnMove(int, int, bool) override { Once(onMove); }
+    void StartMoving() override { Once(onStartMoving); }
     void OnMouseDown(int, int, int) override { Log().push_back("m press hook"); }
     void OnMouseUp(int, int, int) override { Log().push_back("m release hook"); }
-    std::function<bool(Obedient*)> onScale, onAlpha, onStartDragging, onMove;  // true: the command was given
+    std::function<bool(Obedient*)> onScale, onAlpha, onStartDragging, onMove, onStartMoving;  // true: given
     std::optional<GivenCommand> given;  // the command a hook gave, for the oracle
     unsigned commandAt = 0;             // when the hook gave it
 
@@ -245,6 +247,57 @@ TEST_F(CommandInHook, DragRefusedInItsOwnStartIsOver) {
         EXPECT_TRUE(cast->MouseDown(110, 110, 1));
         EXPECT_EQ(cast->GetDragObj(), m);
         cast->MouseUp(110, 110, 1);
+        cast->SafeDelete(m);
+        At(5020);
+    }
+}
+
+// A drag refused once it is under way, while the card cannot take input (a glide the
+// game started from its drag, or the card hidden): the drag is over for the listener
+// that heard it start, which hears the end as refused, and the cast holds no drag.
+TEST_F(CommandInHook, DragRefusedWhileTheCardTakesNoInputEndsForItsListener) {
+    struct Case {
+        const char* name;
+        // Refuses the card's drag from inside the dragging listener's OnDrag.
+        std::function<void(Obedient*)> refuse;
+    };
+    const Case cases[] = {
+        {"refused in the StartMoving of a glide begun in OnDrag",
+         [](Obedient* m) {
+             m->onStartMoving = [](Obedient* o) {
+                 o->CancelDragging();
+                 return true;
+             };
+             m->MoveTo(300, 300, 200, false, 0.0f);
+         }},
+        {"refused once hidden",
+         [](Obedient* m) {
+             m->Hide();
+             m->CancelDragging();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Obedient* m = new Obedient(cast);
+        m->AllowDragging(true);
+        struct Refusing : Recorder {
+            Obedient* card = nullptr;
+            std::function<void(Obedient*)> refuse;
+            void OnDrag(CastMember*) override {
+                if (auto r = std::exchange(refuse, nullptr)) r(card);
+            }
+        } listener;
+        listener.card = m;
+        listener.refuse = c.refuse;
+        m->SetDraggingListener(&listener);
+        At(5000);
+        ASSERT_TRUE(cast->MouseDown(110, 110, 1));
+        Log().clear();
+        cast->MouseDrag(150, 150);
+        EXPECT_EQ(CommandShows(m, GivenCommand(GivenCommand::CancelDragging)), "");
+        EXPECT_TRUE(Saw("end dragging true")) << "the listener heard the drag start; it hears the end";
+        cast->MouseUp(150, 150, 1);
+        EXPECT_EQ(std::count(Log().begin(), Log().end(), "end dragging true"), 1);
         cast->SafeDelete(m);
         At(5020);
     }

@@ -349,21 +349,22 @@ TEST_F(FadeTest, AFadeAskedAgainInsideItsOwnCueIsToldAtTheNextFrame) {
 }
 
 // A member that pauses the screen again in OnPause, or resumes it there; and the same
-// inside a resume.
+// inside a resume. The member behind it ("q", told after it) hears last of what holds.
 TEST_F(FadeTest, APauseOrResumeAskedInsideThePauseWalkEndsOnTheLastWord) {
+    new PauseProbe(cast, 20, 0, 10, 10, 1, Color(), "q");
     PauseProbe* p = new PauseProbe(cast, 0, 0, 10, 10, 1, Color(), "p");
     Frame(100);
     Log().clear();
     p->onPause = [&] { mgr->PauseMode(true, false); };
     mgr->PauseMode(true, true);
-    EXPECT_EQ(Log(), std::vector<std::string>{"pause p"});  // heard once: no recursion
+    EXPECT_EQ(Log(), (std::vector<std::string>{"pause p", "pause q"}));  // heard once: no recursion
     EXPECT_TRUE(mgr->PauseMode());
     EXPECT_TRUE(mgr->PauseButtonPressed());
     Frame(600);
     p->onResume = [&] { mgr->PauseMode(false, false); };
     Log().clear();
     mgr->PauseMode(false, false);
-    EXPECT_EQ(Log(), std::vector<std::string>{"resume p"});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"resume p", "resume q"}));
     EXPECT_FALSE(mgr->PauseMode());
     EXPECT_EQ(p->shifts, std::vector<unsigned int>{500});
 
@@ -372,7 +373,7 @@ TEST_F(FadeTest, APauseOrResumeAskedInsideThePauseWalkEndsOnTheLastWord) {
     p->onResume = nullptr;
     Log().clear();
     mgr->PauseMode(true, false);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"pause p", "resume p"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"pause p", "resume p", "resume q"}));
     EXPECT_FALSE(mgr->PauseMode());
 
     // Paused again from inside the resume: still paused, from when the pause began.
@@ -382,7 +383,7 @@ TEST_F(FadeTest, APauseOrResumeAskedInsideThePauseWalkEndsOnTheLastWord) {
     p->onResume = [&] { mgr->PauseMode(true, false); };
     Log().clear();
     mgr->PauseMode(false, false);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"resume p", "pause p"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"resume p", "pause p", "pause q"}));
     EXPECT_TRUE(mgr->PauseMode());
     EXPECT_EQ(mgr->GetElapsedTimePaused(), 400u);
     p->onResume = nullptr;

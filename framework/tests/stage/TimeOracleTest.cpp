@@ -83,6 +83,71 @@ TEST_F(TimeOracleTest, ATimerOfThePausedScreenStandsAndGoesOnFromWhereItStood) {
     }
 }
 
+// A pause asked for once the clock has moved on, before the screen's frame (from a screen
+// stepped before it, say): the timer stands at its count of the frame before, and the
+// clock time from there to the pause is still its to count once the pause ends.
+TEST_F(TimeOracleTest, ATimerPausedBeforeTheScreensFrameCountsTheTimeBeforeThePauseAfterIt) {
+    const struct {
+        const char* name;
+        unsigned int more;  // taken off the timer as the pause ends
+        const char* fault;
+    } cases[] = {
+        {"the frame before the pause and the frame after it", 0, nullptr},
+        {"more than those two frames", 1, "jumped at the end of the pause"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Timer t(clock, 7, mgr, nullptr);
+        t.Start(60000, 1000);
+        EXPECT_EQ(Run(now + 200), "");
+        now += 20;
+        clock->now = now;
+        mgr->PauseMode(true, false);
+        Frame(now);
+        std::string fault = oracle->Check();
+        if (fault.empty()) fault = Run(now + 1000);
+        mgr->PauseMode(false, false);
+        t.Subtract(c.more, false);
+        if (fault.empty()) fault = Run(now + 200);
+        ExpectFault(fault, c.fault);
+        t.Stop(true);
+        Run(now + 40);
+    }
+}
+
+// The pause ends after one check and another begins before the next, once the screen's
+// frame has counted its timers: the frame between the two pauses is the timer's to count,
+// and the new pause holds it from there.
+TEST_F(TimeOracleTest, APauseThatEndsAndBeginsAgainBetweenTwoChecksHoldsTheTimerFromTheNewPause) {
+    const struct {
+        const char* name;
+        unsigned int under;  // taken off the timer each frame of the new pause
+        const char* fault;
+    } cases[] = {
+        {"the frame between the two pauses counted", 0, nullptr},
+        {"a timer wound down under the new pause", 1, "counts down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Timer t(clock, 7, mgr, nullptr);
+        t.Start(60000, 1000);
+        EXPECT_EQ(Run(now + 200), "");
+        mgr->PauseMode(true, false);
+        std::string fault = Run(now + 200);
+        mgr->PauseMode(false, false);
+        now += 20;
+        Frame(now);
+        mgr->PauseMode(true, false);
+        if (fault.empty()) fault = oracle->Check();
+        if (fault.empty()) fault = Run(now + 200, [&] { t.Subtract(c.under, false); });
+        mgr->PauseMode(false, false);
+        if (fault.empty()) fault = Run(now + 200);
+        ExpectFault(fault, c.fault);
+        t.Stop(true);
+        Run(now + 40);
+    }
+}
+
 TEST_F(TimeOracleTest, APauseableMemberStandsUnderThePause) {
     Probe* gem = nullptr;
     const Scene scenes[] = {

@@ -25,6 +25,29 @@ namespace {
 
 bool g_checking = false;
 
+// The repaint's surface outlives its oracle: an oracle often lives one game (the fuzzer's, a
+// test's), and the next one of the same size and format takes the surface over instead of
+// making 2 MB of fresh pages. Each check clears it whole before painting, so nothing of the
+// game before shows through.
+SDL_Surface* g_spareSurface = nullptr;
+
+SDL_Surface* TakeSpareSurface(int w, int h, const SDL_PixelFormat* f) {
+    SDL_Surface* s = g_spareSurface;
+    if (s == nullptr || s->w != w || s->h != h || s->format->BitsPerPixel != f->BitsPerPixel ||
+        s->format->Rmask != f->Rmask || s->format->Gmask != f->Gmask || s->format->Bmask != f->Bmask ||
+        s->format->Amask != f->Amask)
+        return SDL_CreateRGBSurface(0, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    g_spareSurface = nullptr;
+    return s;
+}
+
+void KeepSpareSurface(SDL_Surface* s) {
+    if (s == nullptr) return;
+    if (g_spareSurface != nullptr) SDL_FreeSurface(g_spareSurface);
+    ++s->refcount;  // the canvas that goes lets go of its reference only
+    g_spareSurface = s;
+}
+
 // The behaviours' own fields, read through pointers to protected members (the oracle
 // watches members of any class, so it cannot derive from them).
 struct MemberFields : CastMember {
@@ -111,7 +134,10 @@ FrameOracle::FrameOracle(AnimationManager* screen) : _watched(screen) {}
 
 FrameOracle::FrameOracle(Framework* app) : _watched(app) {}
 
-FrameOracle::~FrameOracle() { delete _fresh; }
+FrameOracle::~FrameOracle() {
+    if (_fresh != nullptr) KeepSpareSurface(_fresh->GetSurface());
+    delete _fresh;
+}
 
 bool FrameOracle::Checking() { return g_checking; }
 
@@ -146,6 +172,7 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
 
     // What the next frame paints anyway.
     std::vector<Rectangle> pending;
+    pending.reserve(painted->GetDirtyRects()->size() + cast->GetDirtyRects()->size() + cast->GetCastMembers()->size());
     for (std::vector<Rectangle*>* list : {painted->GetDirtyRects(), cast->GetDirtyRects()})
         for (Rectangle* r : *list)
             if (r != nullptr) pending.push_back(*r);
@@ -157,8 +184,7 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
     if (_fresh == nullptr || _fresh->GetSurface() == nullptr || _fresh->GetW() != w || _fresh->GetH() != h ||
         _fresh->GetSurface()->format->BitsPerPixel != shown->format->BitsPerPixel) {
         delete _fresh;
-        SDL_PixelFormat* f = shown->format;
-        SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        SDL_Surface* s = TakeSpareSurface(w, h, shown->format);
         if (s == nullptr) return "";
         _fresh = new Canvas(s);
         _fresh->SetName("frame oracle");
@@ -208,9 +234,10 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
     Uint32 mask = f->Rmask | f->Gmask | f->Bmask;
     if (mask == 0) mask = 0xFFFFFFFFu;
 
-    // Pixels that differ outside the pending areas, by 8x8 tile.
+    // Pixels that differ outside the pending areas, by 8x8 tile (the tiles' table made at the
+    // first row that differs: most checks find none).
     const int tile = 8, tw = (w + tile - 1) / tile, th = (h + tile - 1) / tile;
-    std::vector<char> differs(static_cast<size_t>(tw) * th, 0);
+    std::vector<char> differs;
     int firstX = -1, firstY = -1;
     std::vector<std::pair<int, int>> skip;  // pending spans of the row
     const size_t rowBytes = static_cast<size_t>(w) * f->BytesPerPixel;
@@ -219,6 +246,7 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
         if (std::memcmp(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch,
                         static_cast<const Uint8*>(fresh->pixels) + y * fresh->pitch, rowBytes) == 0)
             continue;
+        if (differs.empty()) differs.assign(static_cast<size_t>(tw) * th, 0);
         skip.clear();
         for (const Rectangle& r : pending)
             if (y >= r.y && y < r.y + r.h && r.w > 0) skip.push_back({r.x, r.x + r.w});

@@ -30,6 +30,10 @@ struct ImageFields : CastMemberImage {
     static constexpr int CastMember::*stateDelay = &ImageFields::_stateDelay;
 };
 
+// The checks in a row, in frames that hand cues out, that a refused play's cue may take
+// before it is reported (whatever the grace frames).
+constexpr int kOwedCueChecks = 3;
+
 // The value of a sprite's SoundCueState while none is pending.
 constexpr int kNoCueState = -999;
 
@@ -82,15 +86,35 @@ void SoundOracle::GamePausedAudio() {
 
 void SoundOracle::SoundVolumeSet() { _volumeSince = std::max(_volumeSince, MixerVolume(Sound::GetSystemVolume())); }
 
+void SoundOracle::PlayAnswered(int channel, const CueListener* listener) {
+    if (channel >= 0 || listener == nullptr) return;
+    const CueListener* followed = _owedListenerAlive.Alive() ? _owedListener : nullptr;
+    if (followed != listener) {
+        _owedListener = listener;
+        _owedListenerAlive = listener->ListenerWatched();
+        _owedCues = 0;
+        _owedChecks = 0;
+    }
+    ++_owedCues;
+}
+
+void SoundOracle::EndCueHeard(const CueListener* listener) {
+    if (_owedCues == 0 || !_owedListenerAlive.Alive() || _owedListener != listener) return;
+    --_owedCues;
+    _owedChecks = 0;
+}
+
 std::string SoundOracle::Check() {
-    // A closed device plays nothing (and has no channels to ask about).
-    if (Audio::GetFrequency() == 0) return "";
     AnimationManager* screen = _watched.Get();
+    Framework* app = _watched.App();
     // A game that deleted its primary screen hears its cues once it shows another.
-    _cuesGoOut = _watched.App() == nullptr || screen != nullptr;
+    _cuesGoOut = app == nullptr || screen != nullptr;
+    // Checked with or without a device: the primary screen hands refused plays' cues out either way.
+    const std::string owed = CheckOwedCues(screen);
+    // A closed device plays nothing (and has no channels to ask about).
+    if (!owed.empty() || Audio::GetFrequency() == 0) return owed;
     // The game's hold on the audio lasts as long as its pause.
     if (_audioHeld && (screen == nullptr || !screen->PauseMode())) _audioHeld = false;
-    Framework* app = _watched.App();
     const bool focusAway = app != nullptr && !app->inputFocus;
     const bool held = focusAway || _audioHeld;
     const char* why = focusAway ? "the focus is away" : "the game's pause holds its audio";
@@ -212,6 +236,22 @@ std::string SoundOracle::CheckMusic(bool held, const char* why) {
         return "";
     }
     if (!matches) return Format("the music plays at volume %d where the player's music setting is %d", volume, wanted);
+    return "";
+}
+
+std::string SoundOracle::CheckOwedCues(AnimationManager* screen) {
+    if (_owedCues == 0) return "";
+    if (!_owedListenerAlive.Alive()) {
+        _owedCues = 0;
+        return "";
+    }
+    // Frames without the focus, or paused, hand out no cue.
+    Framework* app = _watched.App();
+    const bool cuesGoOut =
+        _cuesGoOut && (screen == nullptr || !screen->PauseMode()) && (app == nullptr || app->inputFocus);
+    _owedChecks = cuesGoOut ? _owedChecks + 1 : 0;
+    if (_refusedCues && _owedChecks > kOwedCueChecks)
+        return Format("a sound the library did not play was to tell its listener of its end, and the cue has not come");
     return "";
 }
 

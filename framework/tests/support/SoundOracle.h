@@ -5,7 +5,7 @@
 // itself (SDL_mixer's channels and music) and the library's channel objects; it plays,
 // stops and changes nothing.
 //
-// Four rules:
+// Five rules:
 // - Volumes. Every playing channel stands at the player's sound volume (the volume the
 //   application last set for sounds; a sound's own volume is its chunk's, which the mixer
 //   applies on top), except while the mixer fades it; a fade that ends leaves it there
@@ -30,6 +30,11 @@
 //   a sound to outlive its owner detaches the listener (Channel::DetachCueListener) in a
 //   frame before the owner goes: a listener detached and deleted between two checks reads
 //   as one deleted with its cue pending.
+// - Refused cues. A play the library refused (see PlayAnswered) owes its listener the
+//   sound's end all the same: the cue comes with the sound ends the primary screen's frames
+//   hand out, and is reported missing after four checks in a row of such frames (not
+//   paused, with the focus), whatever the grace frames. A listener deleted meanwhile is
+//   owed nothing.
 //
 // Rules that measure a delay report a fault only after it stood for the grace frames in
 // a row. The steady state allocates nothing: the bookkeeping lives in fixed arrays and
@@ -72,12 +77,19 @@ public:
     // Tell the oracle when the game sets the player's sound volume (a fade begun under a
     // higher volume may climb to it): without word, the volume is read at each check only.
     void SoundVolumeSet();
+    // Tell the oracle what a play for a listener answered (its channel, -1 when the library
+    // refused it), and when a listener hears a sound's end (a cue, or the state change it
+    // asked for): a refused play owes its listener that end. One listener is followed at a
+    // time; a refusal for another follows that one instead.
+    void PlayAnswered(int channel, const CueListener* listener);
+    void EndCueHeard(const CueListener* listener);
 
     // Each rule can be left out (a test of one rule, a known fault being mended).
     void CheckVolumes(bool on) { _volumes = on; }
     void CheckPauses(bool on) { _pauses = on; }
     void CheckEndCues(bool on) { _endCues = on; }
     void CheckOwners(bool on) { _owners = on; }
+    void CheckRefusedCues(bool on) { _refusedCues = on; }
     // Checks in a row a late cue or an orphaned sound may stand before it is reported
     // (2 unless set; at least 1).
     void SetGraceFrames(int frames) { _grace = frames < 1 ? 1 : frames; }
@@ -92,6 +104,7 @@ private:
     std::string CheckChannel(int n, bool held, const char* why);
     std::string CheckMusic(bool held, const char* why);
     std::string CheckMembers(AnimationManager* screen);
+    std::string CheckOwedCues(AnimationManager* screen);
     // Counts a condition that holds now: true once it held in _grace checks in a row.
     bool Late(int& count, bool holds) {
         count = holds ? count + 1 : 0;
@@ -103,6 +116,7 @@ private:
     bool _pauses = true;
     bool _endCues = true;
     bool _owners = true;
+    bool _refusedCues = true;
     int _grace = 2;
     bool _audioHeld = false;
     // What played when the game paused its audio, for as long as it goes on playing.
@@ -137,6 +151,13 @@ private:
     int _previewChannel = -1;
     const Mix_Chunk* _previewChunk = nullptr;
     int _previewOrphaned = 0;
+
+    // The listener refused plays owe their end cues, how many, and the checks in a row it
+    // has waited where the cues go out.
+    const CueListener* _owedListener = nullptr;
+    Lifeline::Watch _owedListenerAlive;
+    int _owedCues = 0;
+    int _owedChecks = 0;
 
     // This check's cue listeners of every channel, kept for its capacity.
     std::vector<const CueListener*> _listeners;

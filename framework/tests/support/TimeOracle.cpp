@@ -55,12 +55,18 @@ std::string TimeOracle::Check() {
         _seenTimers.clear();
         _seenMembers.clear();
         _heldScript = nullptr;
-        _pauseCast = nullptr;
-        _pauseScript = nullptr;
-        _pauseCastAlive = Lifeline::Watch();
-        _outlived = 0;
+        ForgetPauseCast();
     }
     const bool paused = screen->PauseMode();
+    // A pause that began at another moment than the one seen at the last check: that one
+    // ended in between and this is another (resumed after the last check, paused again
+    // before this one, with the screen's frame run between the two). What ran between them
+    // was free to move on, so this is the new pause's first check.
+    const uint32_t pausedAt = screen->GetNow() - screen->GetElapsedTimePaused();
+    if (paused && _wasPaused && pausedAt != _pausedAt) {
+        _wasPaused = false;
+        ForgetPauseCast();
+    }
     std::string fault;
     if (_timers) fault = CheckTimersOf(screen, paused);
     if (fault.empty() && _members) fault = CheckMembersOf(screen, paused);
@@ -68,6 +74,7 @@ std::string TimeOracle::Check() {
     if (fault.empty() && _leftovers) fault = CheckLeftoverOf(screen, paused);
     if (fault.empty() && _leftovers) fault = CheckTooltipsOf(screen);
     _wasPaused = paused;
+    _pausedAt = pausedAt;
     _lastNow = screen->GetNow();
     return fault;
 }
@@ -81,18 +88,24 @@ std::string TimeOracle::CheckTimersOf(AnimationManager* screen, bool paused) {
         // A timer paused on its own stands as well: it is wound on by no one under the pause.
         if (t == nullptr || !t->Started()) continue;
         const int remaining = t->GetTimeRemaining();
+        int owed = 0;
         for (const TimerSeen& seen : _seenTimers) {
-            if (seen.timer != t || !seen.alive.Alive() || !fault.empty()) continue;
+            if (seen.timer != t || !seen.alive.Alive()) continue;
+            // The pause's first check: a timer still where it stood at the last check did
+            // not count this frame before the pause came; the clock time since is its own.
+            if (paused && !_wasPaused) owed = remaining == seen.remaining ? passed : 0;
+            if (paused && _wasPaused) owed = seen.owed;
+            if (!fault.empty()) continue;
             // Under the pause, and in the first check once it ended, from where it stood.
             if (paused && _wasPaused && remaining < seen.remaining)
                 fault = Format("timer %d of the paused screen counts down: %d ms left, %d at the last check", t->GetID(),
                                remaining, seen.remaining);
-            else if (!paused && _wasPaused && remaining < seen.remaining - passed)
+            else if (!paused && _wasPaused && remaining < seen.remaining - passed - seen.owed)
                 fault = Format("timer %d jumped at the end of the pause: %d ms left, %d when the pause ended and only "
-                               "%d ms have passed since",
-                               t->GetID(), remaining, seen.remaining, passed);
+                               "%d ms have passed since (%d before it, not counted yet)",
+                               t->GetID(), remaining, seen.remaining, passed, seen.owed);
         }
-        _seenTimersNext.push_back({t, t->Watched(), remaining});
+        _seenTimersNext.push_back({t, t->Watched(), remaining, owed});
     }
     _seenTimers.swap(_seenTimersNext);
     return fault;
@@ -167,10 +180,7 @@ std::string TimeOracle::CheckScriptOf(AnimationManager* screen, bool paused) {
 std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
     Cast* cast = screen->GetCast();
     if (!paused) {
-        _pauseCast = nullptr;
-        _pauseScript = nullptr;
-        _pauseCastAlive = Lifeline::Watch();
-        _outlived = 0;
+        ForgetPauseCast();
         return "";
     }
     Script* script = screen->GetScript();
@@ -192,6 +202,13 @@ std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
     if (_outlived < _grace) return "";
     return Format("the screen's pause outlives the cast it was paused over: %s now, the script in state %d",
                   cast == nullptr ? "no cast" : "another cast", script != nullptr ? script->GetState() : -1);
+}
+
+void TimeOracle::ForgetPauseCast() {
+    _pauseCast = nullptr;
+    _pauseScript = nullptr;
+    _pauseCastAlive = Lifeline::Watch();
+    _outlived = 0;
 }
 
 std::string TimeOracle::CheckTooltipsOf(AnimationManager* screen) {

@@ -7,7 +7,12 @@
 // Four rules:
 // - Timers. While the screen is paused, no started timer of the screen counts down (nor
 //   expires); after the pause each goes on from where it stood: in the first check after
-//   it, it has counted no more than the screen time that passed since the last check.
+//   it, it has counted no more than the screen time that passed since the last check. A
+//   timer counts the clock up to the moment the pause was asked for: one that stood at
+//   the pause's first check where it stood at the check before had not counted that
+//   frame yet (the pause came before the screen's frame, once the clock had moved on),
+//   and may count that frame's time as well. A pause that ended after one check and
+//   began again before the next is a new one: the timer counted the frame between.
 // - Members. While the screen is paused, no pauseable member of its cast moves on: its
 //   own frame time, which every behaviour and scheduled state change of it runs on,
 //   stands.
@@ -64,6 +69,7 @@ private:
     std::string CheckScriptOf(AnimationManager* screen, bool paused);
     std::string CheckLeftoverOf(AnimationManager* screen, bool paused);
     std::string CheckTooltipsOf(AnimationManager* screen);
+    void ForgetPauseCast();
 
     WatchedScreen _watched;
     bool _timers = true;
@@ -74,6 +80,8 @@ private:
 
     const AnimationManager* _lastScreen = nullptr;
     bool _wasPaused = false;
+    // When the pause seen at the last check began (the screen's time).
+    uint32_t _pausedAt = 0;
     uint32_t _lastNow = 0;
 
     // Each started timer's time left at the last check; two lists swapped each check.
@@ -81,6 +89,8 @@ private:
         const Timer* timer;
         Lifeline::Watch alive;
         int remaining;
+        // Under a pause: the clock time before it that the timer had not counted yet.
+        int owed;
     };
     std::vector<TimerSeen> _seenTimers;
     std::vector<TimerSeen> _seenTimersNext;
