@@ -87,9 +87,16 @@ const std::vector<uint8_t>& RelatedCommands(size_t slot) {
 }
 
 // The acts a call with these victims can play that no game of this process played yet at the
-// row's slot.
+// row's slot. The commands about what the row's call reports come first: while one of them is
+// unplayed at the row, the fresh act is one of those. A fault of a step that reads its state once,
+// before the hook (a drag refused in its own start, a scale asked again as it ends), is one
+// such command away from any game that reaches the row; drawn among all seventy-odd acts it
+// took as many aims at a row that few games reach.
 std::vector<int> UnplayedActs(size_t slot, uint8_t allowed, uint8_t forbidden) {
     std::vector<int> acts;
+    for (uint8_t c : RelatedCommands(slot))
+        if (!Played(slot, kCommand + c)) acts.push_back(kCommand + c);
+    if (!acts.empty()) return acts;
     for (int v = 0; v < kVictims; ++v) {
         if (((allowed >> v) & 1) != 0 && !Played(slot, kAllowedDeletion + v)) acts.push_back(kAllowedDeletion + v);
         if (((forbidden >> v) & 1) != 0 && !Played(slot, kForbiddenDeletion + v)) acts.push_back(kForbiddenDeletion + v);
@@ -109,7 +116,7 @@ int SomeCommand(Random& r, size_t slot, bool hasSelf) {
     return r.Below(kCommands);
 }
 
-std::vector<uint8_t> BytesFor(Random& r, uint8_t allowed, uint8_t forbidden, int act) {
+std::vector<uint8_t> BytesFor(Random& r, size_t slot, uint8_t allowed, uint8_t forbidden, int act) {
     std::vector<uint8_t> bytes;
     if (act >= kAllowedDeletion && act < kForbiddenDeletion) {
         bytes.push_back(static_cast<uint8_t>(kFirstDeletion + r.Below(kFirstCommand - kFirstDeletion)));
@@ -118,8 +125,11 @@ std::vector<uint8_t> BytesFor(Random& r, uint8_t allowed, uint8_t forbidden, int
         bytes.assign(std::begin(kForbiddenMark), std::end(kForbiddenMark));
         if (Bits(forbidden) > 1) bytes.push_back(PlaceOf(forbidden, act - kForbiddenDeletion));
     } else {
+        // A command about what the call reports is about the object the call reports on.
         const bool hasSelf = ((allowed | forbidden) & (1u << kSelf)) != 0;
-        bytes = CommandBytes(r, act - kCommand, hasSelf && r.Below(2) == 0);
+        const std::vector<uint8_t>& related = RelatedCommands(slot);
+        const bool isRelated = std::find(related.begin(), related.end(), act - kCommand) != related.end();
+        bytes = CommandBytes(r, act - kCommand, hasSelf && (isRelated || r.Below(2) == 0));
     }
     return bytes;
 }
@@ -141,7 +151,7 @@ std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_
         const std::vector<int> fresh = UnplayedActs(slot, allowed, forbidden);
         if (!fresh.empty()) {
             act = fresh[r.Below(static_cast<int>(fresh.size()))];
-            return BytesFor(r, allowed, forbidden, act);
+            return BytesFor(r, slot, allowed, forbidden, act);
         }
     }
     // A row that lets nothing go is a forbidden deletion's more often: the assertion the
@@ -156,7 +166,7 @@ std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_
     } else {
         act = kCommand + SomeCommand(r, slot, ((allowed | forbidden) & (1u << kSelf)) != 0);
     }
-    return BytesFor(r, allowed, forbidden, act);
+    return BytesFor(r, slot, allowed, forbidden, act);
 }
 
 }  // namespace gamefuzz

@@ -471,6 +471,9 @@ void Command(const Ctx& c, size_t slot) {
         case kToReceiver:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
                 t->SetReceiver(l);
+                // The glide to the receiver takes the place of a move the game asked before
+                // (in the hook of whose start this may be given).
+                Forget(t);
                 t->MoveTo(300, 230, 50 + g_in.Pick(300), false, 0.0f);
             }
             break;

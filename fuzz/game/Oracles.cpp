@@ -53,6 +53,15 @@ void Forget(const void* object) {
                      g_expected.end());
 }
 
+void ForgetMove(const CastMember* sprite) {
+    g_expected.erase(std::remove_if(g_expected.begin(), g_expected.end(),
+                                    [sprite](const Expected& e) {
+                                        return e.sprite == sprite && e.script == nullptr &&
+                                               e.command.kind == tyvo::test::GivenCommand::MoveTo;
+                                    }),
+                     g_expected.end());
+}
+
 std::vector<Expected> TakeExpected(const void* object) {
     std::vector<Expected> taken;
     for (const Expected& e : g_expected)

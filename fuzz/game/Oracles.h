@@ -64,6 +64,11 @@ struct Step {
 // earlier one), or of every object (a command or a deletion that moves many at once).
 void Forget(const void* object);
 
+// A refused drop sends the sprite home (HandleMouseCanceled): a move the game gave it in the
+// release's earlier hooks (a receiver's or the input catcher's, as Dragged's own) is
+// replaced by that move home, as the call-out table says of Dragged answering false.
+void ForgetMove(const CastMember* sprite);
+
 // What is expected of one object, taken out for a step of the library's own that may answer
 // it with a command of its own (a later request that replaces the game's), and put back
 // when that step asked for nothing and the game asked nothing new of the object meanwhile.
