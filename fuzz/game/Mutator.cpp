@@ -32,11 +32,12 @@ constexpr size_t kAimSize = 2 + kAimBytes;
 constexpr uint8_t kSetUpBits[] = {1, 2, 4};
 constexpr uint8_t kKeyframeSetUp = 0x50;
 
-enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kKinds };
+enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
                                         "two games spliced at a frame", "the set-up drawn afresh",
                                         "the game paused at a frame (and resumed later)",
-                                        "a player's event put in at a frame"};
+                                        "a player's event put in at a frame",
+                                        "a press put in at a frame, with an answer aimed at a row it reaches"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -220,6 +221,80 @@ bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& inte
     return SetAim(in, tape, frame, step, CommandBytes(r, audio ? kPauseAudio : kPause, false), r);
 }
 
+// A frame of its own put in before a frame of the game (the frames before it play as they
+// did): a 33-ms step with the player's events and, when aim holds a row's slot and an
+// answer, that answer aimed at the row's next call from there.
+void PutEventsFrame(std::vector<uint8_t>& in, const Tape& tape, int at, const std::vector<std::vector<uint8_t>>& events,
+                    const std::vector<uint8_t>& aim) {
+    constexpr uint8_t kEventsFrame = 1 | 8;
+    std::vector<uint8_t> bytes = {static_cast<uint8_t>(kEventsFrame | (aim.empty() ? 0 : kAimBit)), 0};
+    bytes.insert(bytes.end(), aim.begin(), aim.end());
+    bytes.push_back(static_cast<uint8_t>(events.size()));
+    for (const std::vector<uint8_t>& e : events) bytes.insert(bytes.end(), e.begin(), e.end());
+    const size_t where = std::min<size_t>(tape.frameAt[at], in.size());
+    in.insert(in.begin() + static_cast<std::ptrdiff_t>(where), bytes.begin(), bytes.end());
+}
+
+// The rows a press of the mouse reaches, whether the parent's game reached them or not: the
+// mouse's, the click's and the drag's hooks, the receivers' and the input catcher's, the
+// buttons'. Their victims, for an answer's bytes where the parent has no call of the row to
+// say them: what the row allows, and the rest of those a press's hooks usually have at hand.
+struct PressRow {
+    size_t slot;
+    uint8_t allowed, forbidden;
+};
+
+const std::vector<PressRow>& PressRows() {
+    static const std::vector<PressRow> rows = [] {
+        static const char* const words[] = {"Mouse", "Click", "Drag", "Receiver", "InputCatcher", "ButtonListener"};
+        constexpr uint8_t kAtHand = 1u << kSelf | 1u << kCast | 1u << kScreen | 1u << kListener | 1u << kApp;
+        std::vector<PressRow> found;
+        for (const auto& entry : Rows()) {
+            if (std::none_of(std::begin(words), std::end(words),
+                             [&entry](const char* w) { return entry.first.find(w) != std::string::npos; }))
+                continue;
+            uint8_t may = 0;
+            for (int v = 0; v < kVictims; ++v)
+                if (entry.second.may[v]) may |= static_cast<uint8_t>(1u << v);
+            found.push_back({RowSlot(entry.first), static_cast<uint8_t>(may & kAtHand), static_cast<uint8_t>(~may & kAtHand)});
+        }
+        return found;
+    }();
+    return rows;
+}
+
+// A click or a drag on a board sprite, and in the same frame an answer aimed at a row the
+// press reaches. A fault in what a press's hooks meet (a listener deleted in a click's hook,
+// a drag refused in its own start) is two edits away from a game with no press of the kind,
+// the press and the answer, and the press alone gains no coverage that another game's did
+// not: apart, the two are seldom kept and met. The drag lets go on one of the menu's spots
+// (one is the receiver's) or on another sprite.
+bool PressWithAnswer(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    const std::vector<PressRow>& rows = PressRows();
+    if (tape.frames < 2 || rows.empty()) return false;
+    const int frame = 1 + r.Below(tape.frames - 1);
+    PressRow row = rows[r.Below(static_cast<int>(rows.size()))];
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        if (tape.row[i].slot == row.slot) {  // the parent's call says who is at hand
+            row.allowed = tape.row[i].allowed;
+            row.forbidden = tape.row[i].forbidden;
+        }
+    std::vector<uint8_t> aim = {static_cast<uint8_t>(row.slot >> 8), static_cast<uint8_t>(row.slot & 0xFF)};
+    std::vector<uint8_t> answer = AnswerBytes(r, row.slot, row.allowed, row.forbidden, intent.act);
+    answer.resize(kAimBytes);
+    aim.insert(aim.end(), answer.begin(), answer.end());
+    const uint8_t sprite = static_cast<uint8_t>(r.Below(160));
+    if (r.Below(2) == 0) {
+        PutEventsFrame(in, tape, frame, {{kMotion, sprite, 0}, {kDown, sprite, 0}, {kUp, sprite, 0}}, aim);
+    } else {
+        const uint8_t drop = static_cast<uint8_t>(r.Below(2) == 0 ? 160 + r.Below(8) : r.Below(160));
+        PutEventsFrame(in, tape, frame, {{kDown, sprite, 0}, {kMotion, drop, 1}, {kUp, drop, 0}}, aim);
+    }
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = static_cast<uint16_t>(row.slot);
+    return true;
+}
+
 // A frame of the player's events put in before a frame of the game (the frames before it play
 // as they did): the focus lost (and back a few frames later), a click on a sprite or a spot
 // of the menu, a key pressed and let go, or the pointer moved onto something, where it may
@@ -227,15 +302,11 @@ bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& inte
 // write whole, and what the player does in the middle of what the game is doing (the focus
 // going under a pause, a click during a fade) is where the shell and the stage meet.
 bool PutEvent(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
-    constexpr uint8_t kEventsFrame = 1 | 8;  // a 33-ms step with events, no answer
     constexpr uint8_t kInputFocus = 1;  // an active event's state byte for the input focus
     if (tape.frames < 2) return false;
     const int frame = 1 + r.Below(tape.frames - 1);
     const auto put = [&in, &tape](int at, const std::vector<std::vector<uint8_t>>& events) {
-        std::vector<uint8_t> bytes = {kEventsFrame, 0, static_cast<uint8_t>(events.size())};
-        for (const std::vector<uint8_t>& e : events) bytes.insert(bytes.end(), e.begin(), e.end());
-        const size_t where = std::min<size_t>(tape.frameAt[at], in.size());
-        in.insert(in.begin() + static_cast<std::ptrdiff_t>(where), bytes.begin(), bytes.end());
+        PutEventsFrame(in, tape, at, events, {});
     };
     // A point: a board sprite (below 160) or one of the menu's spots.
     const uint8_t point = static_cast<uint8_t>(r.Below(2) == 0 ? r.Below(160) : 160 + r.Below(8));
@@ -289,6 +360,7 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     const Kind kind = roll < 4    ? kSetUp
                       : roll < 10 ? kPauseAt
                       : roll < 16 ? kEvent
+                      : roll < 22 ? kPress
                       : roll < 54 ? kAim
                       : roll < 84 ? kChange
                                   : kMove;
@@ -297,6 +369,7 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
         case kSetUp: done = SetUp(in, r, intent); break;
         case kPauseAt: done = PauseAt(in, *tape, r, intent); break;
         case kEvent: done = PutEvent(in, *tape, r, intent); break;
+        case kPress: done = PressWithAnswer(in, *tape, r, intent); break;
         case kAim: done = AimAt(in, *tape, r, intent); break;
         case kChange: done = Change(in, *tape, r, intent); break;
         default: done = Move(in, *tape, r, intent); break;
