@@ -304,9 +304,10 @@ bool FollowUp(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& int
 
 // A sprite's behaviour (a scale, a turn, a fade, a move, a cycle, a blink, a script) started
 // from a frame's step, and at the next frame one of the commands about it given to the sprite
-// called by a row that reports it, half the time in a long step (400 ms), which ends most of
-// them at their first step: what FollowUp does for the commands a game already gives, for any
-// game, since few games of the corpus start each behaviour.
+// called by a row that reports it, most often in a long step (400 ms), which ends most of
+// them at their first step (a fade takes more than a frame's usual step): what FollowUp does
+// for the commands a game already gives, for any game, since few games of the corpus start
+// each behaviour.
 bool StartAndFollow(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
     static const size_t step = RowSlot("Application::DoIt");
     static const size_t animate = RowSlot("CastMember::Animate");
@@ -327,7 +328,7 @@ bool StartAndFollow(std::vector<uint8_t>& in, const Tape& tape, Random& r, Inten
     // The next frame first: its bytes come after the frame's, whose place stays.
     const size_t next = tape.frameAt[frame + 1];
     if (next >= in.size()) return false;
-    if (r.Below(2) == 0) in[next] = static_cast<uint8_t>((in[next] & ~kStepBits) | kLongStep);
+    if (r.Below(4) != 0) in[next] = static_cast<uint8_t>((in[next] & ~kStepBits) | kLongStep);
     if (!SetAim(in, tape, frame + 1, row, CommandBytes(r, follow, true), r)) return false;
     intent.frame = static_cast<uint16_t>(frame);
     intent.slot = static_cast<uint16_t>(row);
