@@ -71,21 +71,6 @@ const Affinity kAffinities[] = {
     {"Controls", {kMoreControls, kClearControls}},
 };
 
-const std::vector<uint8_t>& RelatedCommands(size_t slot) {
-    static const std::vector<std::vector<uint8_t>> bySlot = [] {
-        std::vector<std::vector<uint8_t>> table(kRowSlots);
-        for (const auto& entry : Rows()) {
-            std::vector<uint8_t>& commands = table[RowSlot(entry.first)];
-            for (const Affinity& a : kAffinities)
-                if (entry.first.find(a.word) != std::string::npos)
-                    for (uint8_t c : a.commands)
-                        if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
-        }
-        return table;
-    }();
-    return bySlot[slot % kRowSlots];
-}
-
 // The acts a call with these victims can play that no game of this process played yet at the
 // row's slot. The commands about what the row's call reports come first: while one of them is
 // unplayed at the row, the fresh act is one of those. A fault of a step that reads its state once,
@@ -135,6 +120,34 @@ std::vector<uint8_t> BytesFor(Random& r, size_t slot, uint8_t allowed, uint8_t f
 }
 
 }  // namespace
+
+const std::vector<uint8_t>& RelatedCommands(size_t slot) {
+    static const std::vector<std::vector<uint8_t>> bySlot = [] {
+        std::vector<std::vector<uint8_t>> table(kRowSlots);
+        for (const auto& entry : Rows()) {
+            std::vector<uint8_t>& commands = table[RowSlot(entry.first)];
+            for (const Affinity& a : kAffinities)
+                if (entry.first.find(a.word) != std::string::npos)
+                    for (uint8_t c : a.commands)
+                        if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
+        }
+        return table;
+    }();
+    return bySlot[slot % kRowSlots];
+}
+
+const std::vector<size_t>& RowsAbout(int command) {
+    static const std::vector<std::vector<size_t>> byCommand = [] {
+        std::vector<std::vector<size_t>> table(kCommands);
+        for (const auto& entry : Rows()) {
+            const size_t slot = RowSlot(entry.first);
+            for (uint8_t c : RelatedCommands(slot))
+                if (std::find(table[c].begin(), table[c].end(), slot) == table[c].end()) table[c].push_back(slot);
+        }
+        return table;
+    }();
+    return byCommand[static_cast<size_t>(command) % kCommands];
+}
 
 std::vector<uint8_t> CommandBytes(Random& r, int command, bool toSelf) {
     std::vector<uint8_t> bytes;

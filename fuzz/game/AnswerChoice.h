@@ -23,6 +23,13 @@ namespace gamefuzz {
 // command with values. The act it is to play (Act) is said in act.
 std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_t forbidden, int& act);
 
+// The commands about what the row's calls report (a scale's hook: a scale or a turn), matched
+// on the row's name; empty for a row that reports nothing a command starts.
+const std::vector<uint8_t>& RelatedCommands(size_t slot);
+
+// The slots of the rows whose calls report what the command starts (RelatedCommands holds it).
+const std::vector<size_t>& RowsAbout(int command);
+
 // The bytes that play a command, with random values; its target the sprite called when
 // toSelf and the command has one.
 std::vector<uint8_t> CommandBytes(Random& r, int command, bool toSelf);

@@ -470,11 +470,17 @@ void Command(const Ctx& c, size_t slot) {
         }
         case kToReceiver:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
+                // The glide is a move as kMoveTo's: it takes the place of a move the sprite
+                // was given in a step this answer is inside of (a script's move whose
+                // StartMoving hands the sprite to the receiver).
+                GivenCommand given(GivenCommand::MoveTo);
+                given.x = 300;
+                given.y = 230;
+                const unsigned int time = 50 + g_in.Pick(300);
+                if (g_answering != "CastMember::Dragged") Expect(t, given);
+                else Forget(t);
                 t->SetReceiver(l);
-                // The glide to the receiver takes the place of a move the game asked before
-                // (in the hook of whose start this may be given).
-                Forget(t);
-                t->MoveTo(300, 230, 50 + g_in.Pick(300), false, 0.0f);
+                t->MoveTo(given.x, given.y, time, false, 0.0f);
             }
             break;
     }

@@ -32,12 +32,14 @@ constexpr size_t kAimSize = 2 + kAimBytes;
 constexpr uint8_t kSetUpBits[] = {1, 2, 4};
 constexpr uint8_t kKeyframeSetUp = 0x50;
 
-enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kKinds };
+enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kFollow, kStartAndFollow, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
                                         "two games spliced at a frame", "the set-up drawn afresh",
                                         "the game paused at a frame (and resumed later)",
                                         "a player's event put in at a frame",
-                                        "a press put in at a frame, with an answer aimed at a row it reaches"};
+                                        "a press put in at a frame, with an answer aimed at a row it reaches",
+                                        "a command followed where what it started reports",
+                                        "a behaviour started and followed where it reports"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -330,6 +332,81 @@ bool PutEvent(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& int
     return true;
 }
 
+// A command of the game followed where what it started reports back: at a row whose calls
+// tell of what the command does (a scale's OnScale, a fade's OnAlpha, a script's cue point)
+// and that the game calls after it, one of that row's commands given to the sprite called,
+// either from the command's frame (the row's next call: the first step of what it started,
+// which a long step makes its last too) or at the row's last call (where it ended). A game
+// that asks again, in the hook of a step, for what the step is doing meets a step that read
+// its state before the hook and writes it back after; aimed at random, the row, its frame,
+// the command and its target each need luck at once, and the hooks of a fade are reached by
+// every game (its board's set-up), so the rarest-row aim seldom picks them.
+bool FollowUp(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    const auto relates = [](const TapeRow& row, int command) {
+        const std::vector<uint8_t>& related = RelatedCommands(row.slot);
+        return std::find(related.begin(), related.end(), command) != related.end();
+    };
+    const auto command = [&tape](const TapeAnswer& a) {
+        return a.act >= kCommand && a.act < kCommand + kCommands && a.frame < tape.frames ? a.act - kCommand : -1;
+    };
+    // The command first, then a row that reports it: a command with many such rows (a
+    // timer's) is not drawn more often for them.
+    const TapeAnswer* a = SomeAnswer(tape, r, [&](const TapeAnswer& t) {
+        if (command(t) < 0) return false;
+        for (uint16_t i = 0; i < tape.rows; ++i)
+            if (tape.row[i].last >= t.frame && relates(tape.row[i], command(t))) return true;
+        return false;
+    });
+    if (a == nullptr) return false;
+    std::vector<const TapeRow*> rows;
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        if (tape.row[i].last >= a->frame && relates(tape.row[i], command(*a))) rows.push_back(&tape.row[i]);
+    const TapeRow& row = *rows[r.Below(static_cast<int>(rows.size()))];
+    int frame = r.Below(2) == 0 ? a->frame : std::min<int>(row.last, tape.frames - 1);
+    // An aimed command's own aim stays: the follow-up is aimed from the next frame.
+    if (a->chooser == kAimedAnswer && FrameOf(tape, a->at) == frame) ++frame;
+    const std::vector<uint8_t>& related = RelatedCommands(row.slot);
+    const int follow = related[r.Below(static_cast<int>(related.size()))];
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = row.slot;
+    intent.act = kCommand + follow;
+    return SetAim(in, tape, frame, row.slot, CommandBytes(r, follow, true), r);
+}
+
+// A sprite's behaviour (a scale, a turn, a fade, a move, a cycle, a blink, a script) started
+// from a frame's step, and at the next frame one of the commands about it given to the sprite
+// called by a row that reports it, most often in a long step (400 ms), which ends most of
+// them at their first step (a fade takes more than a frame's usual step): what FollowUp does
+// for the commands a game already gives, for any game, since few games of the corpus start
+// each behaviour.
+bool StartAndFollow(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    static const size_t step = RowSlot("Application::DoIt");
+    static const size_t animate = RowSlot("CastMember::Animate");
+    static const uint8_t behaviours[] = {kScale, kRotate, kFadeIn, kFadeOut, kFadeHide, kMoveTo, kCycle, kBlink, kAnimScript};
+    constexpr uint8_t kStepBits = 3, kLongStep = 3;
+    // From the first frame whose sprites animate: before it there is no board to command.
+    int from = -1;
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        if (tape.row[i].slot == animate) from = tape.row[i].first;
+    if (from < 0 || from > tape.frames - 2) return false;
+    const int frame = from + r.Below(tape.frames - 1 - from);
+    const int started = behaviours[r.Below(static_cast<int>(sizeof behaviours))];
+    const std::vector<size_t>& rows = RowsAbout(started);
+    if (rows.empty()) return false;
+    const size_t row = rows[r.Below(static_cast<int>(rows.size()))];
+    const std::vector<uint8_t>& related = RelatedCommands(row);
+    const int follow = related[r.Below(static_cast<int>(related.size()))];
+    // The next frame first: its bytes come after the frame's, whose place stays.
+    const size_t next = tape.frameAt[frame + 1];
+    if (next >= in.size()) return false;
+    if (r.Below(4) != 0) in[next] = static_cast<uint8_t>((in[next] & ~kStepBits) | kLongStep);
+    if (!SetAim(in, tape, frame + 1, row, CommandBytes(r, follow, true), r)) return false;
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = static_cast<uint16_t>(row);
+    intent.act = kCommand + follow;
+    return SetAim(in, tape, frame, step, CommandBytes(r, started, false), r);
+}
+
 void Expect(Intent& intent, Kind kind, const Tape& parent, const uint8_t* out, size_t size) {
     intent.waiting = true;
     intent.kind = kind;
@@ -361,6 +438,8 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
                       : roll < 10 ? kPauseAt
                       : roll < 16 ? kEvent
                       : roll < 22 ? kPress
+                      : roll < 28 ? kFollow
+                      : roll < 36 ? kStartAndFollow
                       : roll < 54 ? kAim
                       : roll < 84 ? kChange
                                   : kMove;
@@ -370,6 +449,8 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
         case kPauseAt: done = PauseAt(in, *tape, r, intent); break;
         case kEvent: done = PutEvent(in, *tape, r, intent); break;
         case kPress: done = PressWithAnswer(in, *tape, r, intent); break;
+        case kFollow: done = FollowUp(in, *tape, r, intent); break;
+        case kStartAndFollow: done = StartAndFollow(in, *tape, r, intent); break;
         case kAim: done = AimAt(in, *tape, r, intent); break;
         case kChange: done = Change(in, *tape, r, intent); break;
         default: done = Move(in, *tape, r, intent); break;
