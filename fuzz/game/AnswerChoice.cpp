@@ -126,6 +126,10 @@ std::vector<uint8_t> BytesFor(Random& r, uint8_t allowed, uint8_t forbidden, int
 
 }  // namespace
 
+std::vector<uint8_t> DeletionBytes(Random& r, uint8_t allowed, uint8_t forbidden, int act) {
+    return BytesFor(r, allowed, forbidden, act);
+}
+
 std::vector<uint8_t> CommandBytes(Random& r, int command, bool toSelf) {
     std::vector<uint8_t> bytes;
     bytes.push_back(static_cast<uint8_t>(kFirstCommand + r.Below(kForbiddenMark[0] - kFirstCommand)));

@@ -23,6 +23,10 @@ namespace gamefuzz {
 // command with values. The act it is to play (Act) is said in act.
 std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_t forbidden, int& act);
 
+// The bytes of a deletion the row allows or forbids (act says which, and its victim) at a call
+// with these victims.
+std::vector<uint8_t> DeletionBytes(Random& r, uint8_t allowed, uint8_t forbidden, int act);
+
 // The bytes that play a command, with random values; its target the sprite called when
 // toSelf and the command has one.
 std::vector<uint8_t> CommandBytes(Random& r, int command, bool toSelf);
