@@ -74,13 +74,14 @@ const Affinity kAffinities[] = {
 const std::vector<uint8_t>& RelatedCommands(size_t slot) {
     static const std::vector<std::vector<uint8_t>> bySlot = [] {
         std::vector<std::vector<uint8_t>> table(kRowSlots);
-        for (const auto& entry : Rows()) {
-            std::vector<uint8_t>& commands = table[RowSlot(entry.first)];
-            for (const Affinity& a : kAffinities)
-                if (entry.first.find(a.word) != std::string::npos)
-                    for (uint8_t c : a.commands)
-                        if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
-        }
+        for (const auto& entry : Rows())
+            for (size_t slot : {RowSlot(entry.first), NestedSlot(RowSlot(entry.first))}) {
+                std::vector<uint8_t>& commands = table[slot];
+                for (const Affinity& a : kAffinities)
+                    if (entry.first.find(a.word) != std::string::npos)
+                        for (uint8_t c : a.commands)
+                            if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
+            }
         return table;
     }();
     return bySlot[slot % kRowSlots];
