@@ -157,7 +157,10 @@ std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_
         const bool listener = ((allowed >> kListener) & 1) != 0 && r.Below(2) == 0;
         act = kAllowedDeletion + (listener ? static_cast<int>(kListener) : NthVictim(allowed, r.Below(Bits(allowed))));
     } else if (forbidden != 0 && roll >= 100 - forbiddenShare) {
-        act = kForbiddenDeletion + NthVictim(forbidden, r.Below(Bits(forbidden)));
+        // The item a dialog asks about is what the call is about: a step that keeps only the
+        // dialog across the question misses that item's deletion.
+        const bool item = ((forbidden >> kItem) & 1) != 0 && r.Below(2) == 0;
+        act = kForbiddenDeletion + (item ? static_cast<int>(kItem) : NthVictim(forbidden, r.Below(Bits(forbidden))));
     } else {
         act = kCommand + SomeCommand(r, slot, ((allowed | forbidden) & (1u << kSelf)) != 0);
     }

@@ -6,8 +6,9 @@
 //   - answers about what the call reports (a scale asked again in the hook that tells of a
 //     scale, a fade in a fade's hook, a shell state in the shell's): what a step that reads
 //     its state once, before the hook, gets wrong;
-//   - the object the call is about, as a command's target, and the game's listener, as a
-//     deletion's victim: what a step that keeps a pointer across the hook gets wrong.
+//   - the object the call is about, as a command's target, and the game's listener and the
+//     item a dialog asks about, as a deletion's victim: what a step that keeps a pointer
+//     across the hook gets wrong.
 #pragma once
 
 #include "game/Random.h"

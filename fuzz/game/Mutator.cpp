@@ -37,7 +37,7 @@ const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer c
                                         "two games spliced at a frame", "the set-up drawn afresh",
                                         "the game paused at a frame (and resumed later)",
                                         "a player's event put in at a frame",
-                                        "a deletion no game played at its row aimed there"};
+                                        "a deletion few games played at its row aimed there"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -122,14 +122,17 @@ bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent
     return SetAim(in, tape, frame, row->slot, AnswerBytes(r, row->slot, row->allowed, row->forbidden, intent.act), r);
 }
 
-// A deletion a row of the tape allows that no game of this process played at that row yet,
+// A deletion a row of the tape allows that few games of this process played at that row yet,
 // aimed at one of the row's calls. What keeps a pointer across a hook goes wrong when the
 // hook deletes that object, and the rows allow a few hundred such deletions in all; but an
 // aim drawn over the hundred-odd rows a game reaches, then over seventy-odd answers, plays a
 // given one once in thousands of games, and a row every game reaches (a dialog's detach in
 // a corpus of dialog games) is no rarer than a paint for the rarest-row lean. Drawn from the
-// pairs still unplayed, each is played early in a run, at each row the corpus reaches.
+// pairs played least, each is played early in a run, at each row the corpus reaches.
 bool AimDeletion(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    // A row's calls come from several objects (the game's dialog, the shell's own), and the
+    // object that holds the pointer is not always the one the first deletion met.
+    constexpr int kDeletionPlays = 4;
     struct Pair {
         const TapeRow* row;
         int victim;
@@ -137,7 +140,7 @@ bool AimDeletion(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& 
     std::vector<Pair> pairs;
     for (uint16_t i = 0; i < tape.rows; ++i)
         for (int v = 0; v < kVictims; ++v)
-            if (((tape.row[i].allowed >> v) & 1) != 0 && !Played(tape.row[i].slot, kAllowedDeletion + v))
+            if (((tape.row[i].allowed >> v) & 1) != 0 && Plays(tape.row[i].slot, kAllowedDeletion + v) < kDeletionPlays)
                 pairs.push_back({&tape.row[i], v});
     if (pairs.empty() || tape.frames == 0) return false;
     const Pair& p = pairs[r.Below(static_cast<int>(pairs.size()))];
