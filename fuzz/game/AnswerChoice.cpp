@@ -124,13 +124,14 @@ std::vector<uint8_t> BytesFor(Random& r, size_t slot, uint8_t allowed, uint8_t f
 const std::vector<uint8_t>& RelatedCommands(size_t slot) {
     static const std::vector<std::vector<uint8_t>> bySlot = [] {
         std::vector<std::vector<uint8_t>> table(kRowSlots);
-        for (const auto& entry : Rows()) {
-            std::vector<uint8_t>& commands = table[RowSlot(entry.first)];
-            for (const Affinity& a : kAffinities)
-                if (entry.first.find(a.word) != std::string::npos)
-                    for (uint8_t c : a.commands)
-                        if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
-        }
+        for (const auto& entry : Rows())
+            for (size_t slot : {RowSlot(entry.first), NestedSlot(RowSlot(entry.first))}) {
+                std::vector<uint8_t>& commands = table[slot];
+                for (const Affinity& a : kAffinities)
+                    if (entry.first.find(a.word) != std::string::npos)
+                        for (uint8_t c : a.commands)
+                            if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
+            }
         return table;
     }();
     return bySlot[slot % kRowSlots];
@@ -147,6 +148,10 @@ const std::vector<size_t>& RowsAbout(int command) {
         return table;
     }();
     return byCommand[static_cast<size_t>(command) % kCommands];
+}
+
+std::vector<uint8_t> DeletionBytes(Random& r, uint8_t allowed, uint8_t forbidden, int act) {
+    return BytesFor(r, 0, allowed, forbidden, act);
 }
 
 std::vector<uint8_t> CommandBytes(Random& r, int command, bool toSelf) {
@@ -175,7 +180,10 @@ std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_
         const bool listener = ((allowed >> kListener) & 1) != 0 && r.Below(2) == 0;
         act = kAllowedDeletion + (listener ? static_cast<int>(kListener) : NthVictim(allowed, r.Below(Bits(allowed))));
     } else if (forbidden != 0 && roll >= 100 - forbiddenShare) {
-        act = kForbiddenDeletion + NthVictim(forbidden, r.Below(Bits(forbidden)));
+        // The item a dialog asks about is what the call is about: a step that keeps only the
+        // dialog across the question misses that item's deletion.
+        const bool item = ((forbidden >> kItem) & 1) != 0 && r.Below(2) == 0;
+        act = kForbiddenDeletion + (item ? static_cast<int>(kItem) : NthVictim(forbidden, r.Below(Bits(forbidden))));
     } else {
         act = kCommand + SomeCommand(r, slot, ((allowed | forbidden) & (1u << kSelf)) != 0);
     }

@@ -32,14 +32,15 @@ constexpr size_t kAimSize = 2 + kAimBytes;
 constexpr uint8_t kSetUpBits[] = {1, 2, 4};
 constexpr uint8_t kKeyframeSetUp = 0x50;
 
-enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kFollow, kStartAndFollow, kKinds };
+enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kFollow, kStartAndFollow, kDeletion, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
                                         "two games spliced at a frame", "the set-up drawn afresh",
                                         "the game paused at a frame (and resumed later)",
                                         "a player's event put in at a frame",
                                         "a press put in at a frame, with an answer aimed at a row it reaches",
                                         "a command followed where what it started reports",
-                                        "a behaviour started and followed where it reports"};
+                                        "a behaviour started and followed where it reports",
+                                        "a deletion few games played at its row aimed there"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -122,6 +123,36 @@ bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent
     intent.frame = static_cast<uint16_t>(frame);
     intent.slot = row->slot;
     return SetAim(in, tape, frame, row->slot, AnswerBytes(r, row->slot, row->allowed, row->forbidden, intent.act), r);
+}
+
+// A deletion a row of the tape allows that few games of this process played at that row yet,
+// aimed at one of the row's calls. What keeps a pointer across a hook goes wrong when the
+// hook deletes that object, and the rows allow a few hundred such deletions in all; but an
+// aim drawn over the hundred-odd rows a game reaches, then over seventy-odd answers, plays a
+// given one once in thousands of games, and a row every game reaches (a dialog's detach in
+// a corpus of dialog games) is no rarer than a paint for the rarest-row lean. Drawn from the
+// pairs played least, each is played early in a run, at each row the corpus reaches.
+bool AimDeletion(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    // A row's calls come from several objects (the game's dialog, the shell's own), and the
+    // object that holds the pointer is not always the one the first deletion met.
+    constexpr int kDeletionPlays = 4;
+    struct Pair {
+        const TapeRow* row;
+        int victim;
+    };
+    std::vector<Pair> pairs;
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        for (int v = 0; v < kVictims; ++v)
+            if (((tape.row[i].allowed >> v) & 1) != 0 && Plays(tape.row[i].slot, kAllowedDeletion + v) < kDeletionPlays)
+                pairs.push_back({&tape.row[i], v});
+    if (pairs.empty() || tape.frames == 0) return false;
+    const Pair& p = pairs[r.Below(static_cast<int>(pairs.size()))];
+    const int first = p.row->first, last = std::max<int>(first, std::min<int>(p.row->last, tape.frames - 1));
+    const int frame = r.Below(2) == 0 ? first : first + r.Below(last - first + 1);
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = p.row->slot;
+    intent.act = kAllowedDeletion + p.victim;
+    return SetAim(in, tape, frame, p.row->slot, DeletionBytes(r, p.row->allowed, 0, intent.act), r);
 }
 
 // The frame whose bytes hold the input's byte.
@@ -440,8 +471,9 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
                       : roll < 22 ? kPress
                       : roll < 28 ? kFollow
                       : roll < 36 ? kStartAndFollow
-                      : roll < 54 ? kAim
-                      : roll < 84 ? kChange
+                      : roll < 44 ? kDeletion
+                      : roll < 70 ? kAim
+                      : roll < 90 ? kChange
                                   : kMove;
     bool done = false;
     switch (kind) {
@@ -452,6 +484,7 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
         case kFollow: done = FollowUp(in, *tape, r, intent); break;
         case kStartAndFollow: done = StartAndFollow(in, *tape, r, intent); break;
         case kAim: done = AimAt(in, *tape, r, intent); break;
+        case kDeletion: done = AimDeletion(in, *tape, r, intent) || AimAt(in, *tape, r, intent); break;
         case kChange: done = Change(in, *tape, r, intent); break;
         default: done = Move(in, *tape, r, intent); break;
     }
