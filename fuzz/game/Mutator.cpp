@@ -31,6 +31,7 @@ constexpr size_t kAimSize = 2 + kAimBytes;
 // with no fade (bits), and the keyframe splash (the high half at 5).
 constexpr uint8_t kSetUpBits[] = {1, 2, 4};
 constexpr uint8_t kKeyframeSetUp = 0x50;
+constexpr uint8_t kInputFocus = 1;  // an active event's state byte for the input focus
 
 enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kFollow, kStartAndFollow, kDeletion, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
@@ -235,25 +236,6 @@ bool SetUp(std::vector<uint8_t>& in, Random& r, Intent& intent) {
     return true;
 }
 
-// The game paused at a frame (aimed at the frame's own step, which every frame calls once),
-// half the time with its audio, and half the time resumed a few frames later: whatever the
-// game is in the middle of at that frame (a timer, a script's delayed change, a shell
-// state's fade, a sound) meets the pause, which one aimed answer at one row seldom brings.
-bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
-    static const size_t step = RowSlot("Application::DoIt");
-    if (tape.frames < 2) return false;
-    const bool audio = r.Below(2) == 0;
-    const int frame = r.Below(tape.frames - 1);
-    const int resumed = frame + 3 + r.Below(28);
-    if (r.Below(2) == 0 && resumed < tape.frames &&
-        !SetAim(in, tape, resumed, step, CommandBytes(r, audio ? kResumeAudio : kResume, false), r))
-        return false;
-    intent.frame = static_cast<uint16_t>(frame);
-    intent.slot = static_cast<uint16_t>(step);
-    intent.act = kCommand + (audio ? kPauseAudio : kPause);
-    return SetAim(in, tape, frame, step, CommandBytes(r, audio ? kPauseAudio : kPause, false), r);
-}
-
 // A frame of its own put in before a frame of the game (the frames before it play as they
 // did): a 33-ms step with the player's events and, when aim holds a row's slot and an
 // answer, that answer aimed at the row's next call from there.
@@ -266,6 +248,33 @@ void PutEventsFrame(std::vector<uint8_t>& in, const Tape& tape, int at, const st
     for (const std::vector<uint8_t>& e : events) bytes.insert(bytes.end(), e.begin(), e.end());
     const size_t where = std::min<size_t>(tape.frameAt[at], in.size());
     in.insert(in.begin() + static_cast<std::ptrdiff_t>(where), bytes.begin(), bytes.end());
+}
+
+// The game paused at a frame (aimed at the frame's own step, which every frame calls once),
+// half the time with its audio, and half the time resumed a few frames later: whatever the
+// game is in the middle of at that frame (a timer, a script's delayed change, a shell
+// state's fade, a sound) meets the pause, which one aimed answer at one row seldom brings.
+bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    static const size_t step = RowSlot("Application::DoIt");
+    if (tape.frames < 2) return false;
+    const bool audio = r.Below(2) == 0;
+    const int frame = r.Below(tape.frames - 1);
+    const int resumed = frame + 3 + r.Below(28);
+    const bool resumes = r.Below(2) == 0 && resumed < tape.frames;
+    if (resumes && !SetAim(in, tape, resumed, step, CommandBytes(r, audio ? kResumeAudio : kResume, false), r))
+        return false;
+    // Half the time the focus goes and comes back under the pause: what the window's focus
+    // does to the game's own pause (its music, its sounds, its clock) is then one edit away.
+    // Put in from the last frame back, so that the parent's frame offsets hold for each.
+    const int lost = frame + 1 + r.Below(2), back = lost + 1 + r.Below(4);
+    if (r.Below(2) == 0 && back < (resumes ? resumed : tape.frames)) {
+        PutEventsFrame(in, tape, back, {{kActive, 1, kInputFocus}}, {});
+        PutEventsFrame(in, tape, lost, {{kActive, 0, kInputFocus}}, {});
+    }
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = static_cast<uint16_t>(step);
+    intent.act = kCommand + (audio ? kPauseAudio : kPause);
+    return SetAim(in, tape, frame, step, CommandBytes(r, audio ? kPauseAudio : kPause, false), r);
 }
 
 // The rows a press of the mouse reaches, whether the parent's game reached them or not: the
@@ -305,7 +314,18 @@ const std::vector<PressRow>& PressRows() {
 bool PressWithAnswer(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
     const std::vector<PressRow>& rows = PressRows();
     if (tape.frames < 2 || rows.empty()) return false;
-    const int frame = 1 + r.Below(tape.frames - 1);
+    // Where the parent's game met a press's hooks, its sprites were there to press: the frame
+    // is drawn between the first and the last of those calls when there were any.
+    int from = tape.frames, to = 0;
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        if (std::any_of(rows.begin(), rows.end(), [&tape, i](const PressRow& p) { return p.slot == tape.row[i].slot; })) {
+            from = std::min<int>(from, tape.row[i].first);
+            to = std::max<int>(to, tape.row[i].last);
+        }
+    if (from > to || r.Below(4) == 0) from = 1, to = tape.frames - 1;
+    to = std::min(to, tape.frames - 1);
+    from = std::max(1, std::min(from, to));
+    const int frame = from + r.Below(to - from + 1);
     PressRow row = rows[r.Below(static_cast<int>(rows.size()))];
     for (uint16_t i = 0; i < tape.rows; ++i)
         if (tape.row[i].slot == row.slot) {  // the parent's call says who is at hand
@@ -335,7 +355,6 @@ bool PressWithAnswer(std::vector<uint8_t>& in, const Tape& tape, Random& r, Inte
 // write whole, and what the player does in the middle of what the game is doing (the focus
 // going under a pause, a click during a fade) is where the shell and the stage meet.
 bool PutEvent(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
-    constexpr uint8_t kInputFocus = 1;  // an active event's state byte for the input focus
     if (tape.frames < 2) return false;
     const int frame = 1 + r.Below(tape.frames - 1);
     const auto put = [&in, &tape](int at, const std::vector<std::vector<uint8_t>>& events) {
