@@ -398,7 +398,11 @@ void Command(const Ctx& c, size_t slot) {
             static const char* const names[] = {"end", "grp1", "bad", "nobody"};
             const char* name = names[g_in.Pick(4)];
             const int ms = FadeTime();
-            SoundPlayed(Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0), l);
+            const int loops = SoundLoops();
+            const uint32_t since = SDL_GetTicks();
+            const int channel = Sound::FadeIn(name, ms, loops, l, -1, 0);
+            SoundPlayed(channel, l);
+            SoundFadedIn(channel, ms, since);
             break;
         }
         case kSoundsFadeOut: {  // the sounds faded out, one channel or all
