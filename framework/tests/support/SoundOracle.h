@@ -12,8 +12,9 @@
 //   again. A fade-in climbs no higher than the player's volume of its time (the highest
 //   the player set since the check before it began): the mixer fades in towards the
 //   channel's own volume, which is full on a channel it has just made. A fade-in the game
-//   told of (FadeInStarted) climbs no steeper than the player's volume over its length. Once the music's volume has been seen at the player's music setting (the
-//   application's game settings), playing music stays at that setting.
+//   told of (FadeInStarted) climbs no steeper than the player's volume over its length.
+//   Once the music's volume has been seen at the player's music setting (the application's
+//   game settings), playing music stays at that setting.
 // - Pauses. While the focus is away, or while the game's pause holds its audio (see
 //   GamePausedAudio), no channel and no music is heard; under the game's pause that is what
 //   played when the pause began (what the game plays during its pause, its pause menu's
