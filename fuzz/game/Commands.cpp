@@ -26,6 +26,7 @@
 
 #include "support/CommandOracle.h"
 
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -79,6 +80,27 @@ int FadeTime() {
     return ms[g_in.Pick(4)];
 }
 
+// The mixer's state a sound command met, as coverage of its own: the player's sound volume
+// below full, and the channel list grown by the command. Where a sound plays depends on both
+// (a channel the list grows by starts at the mixer's full volume), and neither shows in the
+// library's code coverage: the first of two edits that bring a sound onto a new channel under
+// a lowered volume would otherwise gain nothing, and be dropped. Each state is a slot of its
+// own beside the rows', its acts the commands (libFuzzer reads the counters).
+void NoteSoundState(int cmd, int channelsBefore) {
+    static const size_t kBelowFull = RowSlot("(a sound command, the sound volume below full)");
+    static const size_t kGrew = RowSlot("(a sound command, the channels grown)");
+    static const size_t kGrewBelowFull = RowSlot("(a sound command, the channels grown, the sound volume below full)");
+    if (!OnMain()) return;
+    const bool grew = Channel::ChannelCount() > channelsBefore;
+    const bool below = Sound::GetSystemVolume() < MIX_MAX_VOLUME;
+    if (grew || below) g_rowActs[grew ? (below ? kGrewBelowFull : kGrew) : kBelowFull][kCommand + cmd] = 1;
+}
+
+bool IsSoundCommand(int cmd) {
+    return cmd == kSound || cmd == kSoundState || cmd == kSoundWaited || cmd == kManySounds || cmd == kSoundFadeIn ||
+           cmd == kInOrder;
+}
+
 }  // namespace
 
 void Command(const Ctx& c, size_t slot) {
@@ -89,6 +111,7 @@ void Command(const Ctx& c, size_t slot) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "frame %d: command %d\n", g->frames, cmd);
     Acted(slot, kCommand + cmd);
+    const int channelsBefore = Channel::ChannelCount();
     if (IsSpriteCommand(cmd)) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
@@ -398,7 +421,11 @@ void Command(const Ctx& c, size_t slot) {
             static const char* const names[] = {"end", "grp1", "bad", "nobody"};
             const char* name = names[g_in.Pick(4)];
             const int ms = FadeTime();
-            SoundPlayed(Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0), l);
+            const int loops = SoundLoops();
+            const uint32_t since = SDL_GetTicks();
+            const int channel = Sound::FadeIn(name, ms, loops, l, -1, 0);
+            SoundPlayed(channel, l);
+            SoundFadedIn(channel, ms, since);
             break;
         }
         case kSoundsFadeOut: {  // the sounds faded out, one channel or all
@@ -484,6 +511,7 @@ void Command(const Ctx& c, size_t slot) {
             }
             break;
     }
+    if (IsSoundCommand(cmd)) NoteSoundState(cmd, channelsBefore);
 }
 
 }  // namespace gamefuzz

@@ -14,6 +14,7 @@ namespace gamefuzz { class GameListener; }
 
 #include "support/CommandOracle.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ void GameSetSoundVolume();
 // A play for the listener answered (its channel; -1: it did not play, and the sound oracle
 // holds its end cue owed all the same, at one of the next frames).
 void SoundPlayed(int channel, GameListener* listener);
+// A sound faded in on the channel (its fade's length, the ticks before it began): the game
+// lets the mixer into the fade, where the sound oracle sees a climb aimed above the volume.
+void SoundFadedIn(int channel, int ms, uint32_t since);
 // The listener heard a sound's end (a cue, or the state change it asked for).
 void SoundCueHeard(const GameListener* listener);
 
