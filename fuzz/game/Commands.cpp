@@ -124,7 +124,10 @@ void Command(const Ctx& c, size_t slot) {
                 t->Hide();
                 break;
             case kShow:
-                Expect(t, Given(GivenCommand::Show));
+                // The table replaces a Show given as the sprite's own fade to hide ends: the
+                // fade's end hides it once the hook returns.
+                if (g_answering == "CastMember::OnAlpha" && t == c.sprite && tyvo::test::EndingFadeHides(t)) Forget(t);
+                else Expect(t, Given(GivenCommand::Show));
                 t->Show();
                 break;
             case kFadeIn: {
