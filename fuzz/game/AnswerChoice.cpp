@@ -71,25 +71,17 @@ const Affinity kAffinities[] = {
     {"Controls", {kMoreControls, kClearControls}},
 };
 
-const std::vector<uint8_t>& RelatedCommands(size_t slot) {
-    static const std::vector<std::vector<uint8_t>> bySlot = [] {
-        std::vector<std::vector<uint8_t>> table(kRowSlots);
-        for (const auto& entry : Rows()) {
-            std::vector<uint8_t>& commands = table[RowSlot(entry.first)];
-            for (const Affinity& a : kAffinities)
-                if (entry.first.find(a.word) != std::string::npos)
-                    for (uint8_t c : a.commands)
-                        if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
-        }
-        return table;
-    }();
-    return bySlot[slot % kRowSlots];
-}
-
 // The acts a call with these victims can play that no game of this process played yet at the
-// row's slot.
+// row's slot. The commands about what the row's call reports come first: while one of them is
+// unplayed at the row, the fresh act is one of those. A fault of a step that reads its state once,
+// before the hook (a drag refused in its own start, a scale asked again as it ends), is one
+// such command away from any game that reaches the row; drawn among all seventy-odd acts it
+// took as many aims at a row that few games reach.
 std::vector<int> UnplayedActs(size_t slot, uint8_t allowed, uint8_t forbidden) {
     std::vector<int> acts;
+    for (uint8_t c : RelatedCommands(slot))
+        if (!Played(slot, kCommand + c)) acts.push_back(kCommand + c);
+    if (!acts.empty()) return acts;
     for (int v = 0; v < kVictims; ++v) {
         if (((allowed >> v) & 1) != 0 && !Played(slot, kAllowedDeletion + v)) acts.push_back(kAllowedDeletion + v);
         if (((forbidden >> v) & 1) != 0 && !Played(slot, kForbiddenDeletion + v)) acts.push_back(kForbiddenDeletion + v);
@@ -109,7 +101,7 @@ int SomeCommand(Random& r, size_t slot, bool hasSelf) {
     return r.Below(kCommands);
 }
 
-std::vector<uint8_t> BytesFor(Random& r, uint8_t allowed, uint8_t forbidden, int act) {
+std::vector<uint8_t> BytesFor(Random& r, size_t slot, uint8_t allowed, uint8_t forbidden, int act) {
     std::vector<uint8_t> bytes;
     if (act >= kAllowedDeletion && act < kForbiddenDeletion) {
         bytes.push_back(static_cast<uint8_t>(kFirstDeletion + r.Below(kFirstCommand - kFirstDeletion)));
@@ -118,13 +110,49 @@ std::vector<uint8_t> BytesFor(Random& r, uint8_t allowed, uint8_t forbidden, int
         bytes.assign(std::begin(kForbiddenMark), std::end(kForbiddenMark));
         if (Bits(forbidden) > 1) bytes.push_back(PlaceOf(forbidden, act - kForbiddenDeletion));
     } else {
+        // A command about what the call reports is about the object the call reports on.
         const bool hasSelf = ((allowed | forbidden) & (1u << kSelf)) != 0;
-        bytes = CommandBytes(r, act - kCommand, hasSelf && r.Below(2) == 0);
+        const std::vector<uint8_t>& related = RelatedCommands(slot);
+        const bool isRelated = std::find(related.begin(), related.end(), act - kCommand) != related.end();
+        bytes = CommandBytes(r, act - kCommand, hasSelf && (isRelated || r.Below(2) == 0));
     }
     return bytes;
 }
 
 }  // namespace
+
+const std::vector<uint8_t>& RelatedCommands(size_t slot) {
+    static const std::vector<std::vector<uint8_t>> bySlot = [] {
+        std::vector<std::vector<uint8_t>> table(kRowSlots);
+        for (const auto& entry : Rows())
+            for (size_t slot : {RowSlot(entry.first), NestedSlot(RowSlot(entry.first))}) {
+                std::vector<uint8_t>& commands = table[slot];
+                for (const Affinity& a : kAffinities)
+                    if (entry.first.find(a.word) != std::string::npos)
+                        for (uint8_t c : a.commands)
+                            if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
+            }
+        return table;
+    }();
+    return bySlot[slot % kRowSlots];
+}
+
+const std::vector<size_t>& RowsAbout(int command) {
+    static const std::vector<std::vector<size_t>> byCommand = [] {
+        std::vector<std::vector<size_t>> table(kCommands);
+        for (const auto& entry : Rows()) {
+            const size_t slot = RowSlot(entry.first);
+            for (uint8_t c : RelatedCommands(slot))
+                if (std::find(table[c].begin(), table[c].end(), slot) == table[c].end()) table[c].push_back(slot);
+        }
+        return table;
+    }();
+    return byCommand[static_cast<size_t>(command) % kCommands];
+}
+
+std::vector<uint8_t> DeletionBytes(Random& r, uint8_t allowed, uint8_t forbidden, int act) {
+    return BytesFor(r, 0, allowed, forbidden, act);
+}
 
 std::vector<uint8_t> CommandBytes(Random& r, int command, bool toSelf) {
     std::vector<uint8_t> bytes;
@@ -141,7 +169,7 @@ std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_
         const std::vector<int> fresh = UnplayedActs(slot, allowed, forbidden);
         if (!fresh.empty()) {
             act = fresh[r.Below(static_cast<int>(fresh.size()))];
-            return BytesFor(r, allowed, forbidden, act);
+            return BytesFor(r, slot, allowed, forbidden, act);
         }
     }
     // A row that lets nothing go is a forbidden deletion's more often: the assertion the
@@ -152,11 +180,14 @@ std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_
         const bool listener = ((allowed >> kListener) & 1) != 0 && r.Below(2) == 0;
         act = kAllowedDeletion + (listener ? static_cast<int>(kListener) : NthVictim(allowed, r.Below(Bits(allowed))));
     } else if (forbidden != 0 && roll >= 100 - forbiddenShare) {
-        act = kForbiddenDeletion + NthVictim(forbidden, r.Below(Bits(forbidden)));
+        // The item a dialog asks about is what the call is about: a step that keeps only the
+        // dialog across the question misses that item's deletion.
+        const bool item = ((forbidden >> kItem) & 1) != 0 && r.Below(2) == 0;
+        act = kForbiddenDeletion + (item ? static_cast<int>(kItem) : NthVictim(forbidden, r.Below(Bits(forbidden))));
     } else {
         act = kCommand + SomeCommand(r, slot, ((allowed | forbidden) & (1u << kSelf)) != 0);
     }
-    return BytesFor(r, allowed, forbidden, act);
+    return BytesFor(r, slot, allowed, forbidden, act);
 }
 
 }  // namespace gamefuzz

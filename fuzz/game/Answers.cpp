@@ -94,6 +94,12 @@ bool TakeAim(size_t slot, Aim& aim) {
 
 // What a reached row's call plays: the frame's chosen call, or an answer aimed at the row.
 void Play(const char* row, size_t slot, const Ctx& c) {
+    // A call the game's own answer brought about is a row of its own for the counters, the
+    // tape and the aims: the input that first reaches it is kept, the rarest-row lean finds
+    // it, and an answer aimed at it plays there and not at the same hook's earlier calls. An
+    // answer aimed at the row itself plays at either.
+    const size_t rowSlot = slot;
+    if (OnMain() && TapeAnswerOpen()) slot = NestedSlot(slot);
     Acted(slot, kReached);
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     // The frame count is the main thread's: a loading thread's call is traced without it
@@ -120,7 +126,7 @@ void Play(const char* row, size_t slot, const Ctx& c) {
     // An answer aimed at the row plays at its next call, wherever that call falls in its
     // frame, from the bytes read with the aim; the input goes on where it was after it.
     Aim aim;
-    if (TakeAim(slot, aim)) {
+    if (TakeAim(slot, aim) || (slot != rowSlot && TakeAim(rowSlot, aim))) {
         if (trace) std::fprintf(stderr, "frame %d: the aimed answer plays\n", g->frames);
         Acted(slot, kAimed);
         if (allowed < 0) VictimsAt(row, c, allowed, forbidden);

@@ -26,6 +26,7 @@
 
 #include "support/CommandOracle.h"
 
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -79,6 +80,27 @@ int FadeTime() {
     return ms[g_in.Pick(4)];
 }
 
+// The mixer's state a sound command met, as coverage of its own: the player's sound volume
+// below full, and the channel list grown by the command. Where a sound plays depends on both
+// (a channel the list grows by starts at the mixer's full volume), and neither shows in the
+// library's code coverage: the first of two edits that bring a sound onto a new channel under
+// a lowered volume would otherwise gain nothing, and be dropped. Each state is a slot of its
+// own beside the rows', its acts the commands (libFuzzer reads the counters).
+void NoteSoundState(int cmd, int channelsBefore) {
+    static const size_t kBelowFull = RowSlot("(a sound command, the sound volume below full)");
+    static const size_t kGrew = RowSlot("(a sound command, the channels grown)");
+    static const size_t kGrewBelowFull = RowSlot("(a sound command, the channels grown, the sound volume below full)");
+    if (!OnMain()) return;
+    const bool grew = Channel::ChannelCount() > channelsBefore;
+    const bool below = Sound::GetSystemVolume() < MIX_MAX_VOLUME;
+    if (grew || below) g_rowActs[grew ? (below ? kGrewBelowFull : kGrew) : kBelowFull][kCommand + cmd] = 1;
+}
+
+bool IsSoundCommand(int cmd) {
+    return cmd == kSound || cmd == kSoundState || cmd == kSoundWaited || cmd == kManySounds || cmd == kSoundFadeIn ||
+           cmd == kInOrder;
+}
+
 }  // namespace
 
 void Command(const Ctx& c, size_t slot) {
@@ -89,6 +111,7 @@ void Command(const Ctx& c, size_t slot) {
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "frame %d: command %d\n", g->frames, cmd);
     Acted(slot, kCommand + cmd);
+    const int channelsBefore = Channel::ChannelCount();
     if (IsSpriteCommand(cmd)) {
         CastMember* t = Target(c);
         if (t == nullptr) return;
@@ -101,7 +124,10 @@ void Command(const Ctx& c, size_t slot) {
                 t->Hide();
                 break;
             case kShow:
-                Expect(t, Given(GivenCommand::Show));
+                // The table replaces a Show given as the sprite's own fade to hide ends: the
+                // fade's end hides it once the hook returns.
+                if (g_answering == "CastMember::OnAlpha" && t == c.sprite && tyvo::test::EndingFadeHides(t)) Forget(t);
+                else Expect(t, Given(GivenCommand::Show));
                 t->Show();
                 break;
             case kFadeIn: {
@@ -398,7 +424,11 @@ void Command(const Ctx& c, size_t slot) {
             static const char* const names[] = {"end", "grp1", "bad", "nobody"};
             const char* name = names[g_in.Pick(4)];
             const int ms = FadeTime();
-            SoundPlayed(Sound::FadeIn(name, ms, SoundLoops(), l, -1, 0), l);
+            const int loops = SoundLoops();
+            const uint32_t since = SDL_GetTicks();
+            const int channel = Sound::FadeIn(name, ms, loops, l, -1, 0);
+            SoundPlayed(channel, l);
+            SoundFadedIn(channel, ms, since);
             break;
         }
         case kSoundsFadeOut: {  // the sounds faded out, one channel or all
@@ -470,11 +500,21 @@ void Command(const Ctx& c, size_t slot) {
         }
         case kToReceiver:  // a sprite handed to the receiver, gliding to it
             if (CastMember* t = Target(c); t != nullptr && l != nullptr) {
+                // The glide is a move as kMoveTo's: it takes the place of a move the sprite
+                // was given in a step this answer is inside of (a script's move whose
+                // StartMoving hands the sprite to the receiver).
+                GivenCommand given(GivenCommand::MoveTo);
+                given.x = 300;
+                given.y = 230;
+                const unsigned int time = 50 + g_in.Pick(300);
+                if (g_answering != "CastMember::Dragged") Expect(t, given);
+                else Forget(t);
                 t->SetReceiver(l);
-                t->MoveTo(300, 230, 50 + g_in.Pick(300), false, 0.0f);
+                t->MoveTo(given.x, given.y, time, false, 0.0f);
             }
             break;
     }
+    if (IsSoundCommand(cmd)) NoteSoundState(cmd, channelsBefore);
 }
 
 }  // namespace gamefuzz

@@ -14,6 +14,7 @@ namespace {
 
 // What the inputs played, for the process: libFuzzer clears its counters before each input.
 bool g_played[kRowSlots][kActs];
+uint8_t g_plays[kRowSlots][kActs];  // how many inputs played it, up to 255
 uint32_t g_inputsReaching[kRowSlots];
 bool g_playedFirst = false;  // the input under way played something no input had before
 long g_inputsPlayingFirst = 0;
@@ -25,6 +26,7 @@ void Acted(size_t slot, int act) {
     if (!OnMain()) return;
     // libFuzzer clears the counters before each input: the first reach of an input counts.
     if (act == kReached && g_rowActs[slot][act] == 0 && g_inputsReaching[slot] < UINT32_MAX) ++g_inputsReaching[slot];
+    if (!g_warmingUp && g_rowActs[slot][act] == 0 && g_plays[slot][act] < UINT8_MAX) ++g_plays[slot][act];
     g_rowActs[slot][act] = 1;
     if (act != kReached && act != kAimed) TapeActed(act);
     if (g_warmingUp || g_played[slot][act]) return;
@@ -35,6 +37,8 @@ void Acted(size_t slot, int act) {
 }
 
 bool Played(size_t slot, int act) { return g_played[slot][act]; }
+
+int Plays(size_t slot, int act) { return g_plays[slot][act]; }
 
 uint32_t InputsReaching(size_t slot) { return g_inputsReaching[slot % kRowSlots]; }
 

@@ -32,6 +32,8 @@ void Acted(size_t slot, int act);
 
 // Whether an input of the process played the act at the row's slot.
 bool Played(size_t slot, int act);
+// How many inputs of the process played it (up to 255).
+int Plays(size_t slot, int act);
 // How many inputs of the process reached the row's slot (the mutator aims at rare rows).
 uint32_t InputsReaching(size_t slot);
 // An input is over: it is counted if it played a (row, answer) pair first.

@@ -72,8 +72,10 @@ void WriteGameFiles() {
                    "[main]\nbackground=wall.bmp\nseconds=1\nframemillis=100\n"
                    "[animations]\nnum=1\nanim0img=btn.bmp\nanim0frames=4\nanim0pos=20,20\n"
                    "[frame2-0]\n200,100,300=3\n[frame5-0]\n128,200=1\n");
+    // The menu plays its music, as a game's menu does: the pauses and the focus of every game
+    // in the menu then meet music that plays, which the game's own music commands reach seldom.
     stagefuzz::Put("cfg/menu.cfg",
-                   "[background]\nfadetime=100\nvolumesound=\nnumstartbuttons=1\n"
+                   "[background]\nfadetime=100\nvolumesound=\nmusic=music.wav\nnumstartbuttons=1\n"
                    "[startbutton1]\nimg=img/btn.bmp\npos=100,200\npri=2\nalpha=255\n"
                    "[quitbutton]\nimg=img/btn.bmp\npos=100,250\npri=2\nalpha=255\n"
                    "[rulesbutton]\nimg=img/btn.bmp\npos=10,250\npri=1\nalpha=255\n"

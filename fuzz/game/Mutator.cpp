@@ -31,12 +31,17 @@ constexpr size_t kAimSize = 2 + kAimBytes;
 // with no fade (bits), and the keyframe splash (the high half at 5).
 constexpr uint8_t kSetUpBits[] = {1, 2, 4};
 constexpr uint8_t kKeyframeSetUp = 0x50;
+constexpr uint8_t kInputFocus = 1;  // an active event's state byte for the input focus
 
-enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kKinds };
+enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kFollow, kStartAndFollow, kDeletion, kKinds };
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
                                         "two games spliced at a frame", "the set-up drawn afresh",
                                         "the game paused at a frame (and resumed later)",
-                                        "a player's event put in at a frame"};
+                                        "a player's event put in at a frame",
+                                        "a press put in at a frame, with an answer aimed at a row it reaches",
+                                        "a command followed where what it started reports",
+                                        "a behaviour started and followed where it reports",
+                                        "a deletion few games played at its row aimed there"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -121,6 +126,36 @@ bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent
     return SetAim(in, tape, frame, row->slot, AnswerBytes(r, row->slot, row->allowed, row->forbidden, intent.act), r);
 }
 
+// A deletion a row of the tape allows that few games of this process played at that row yet,
+// aimed at one of the row's calls. What keeps a pointer across a hook goes wrong when the
+// hook deletes that object, and the rows allow a few hundred such deletions in all; but an
+// aim drawn over the hundred-odd rows a game reaches, then over seventy-odd answers, plays a
+// given one once in thousands of games, and a row every game reaches (a dialog's detach in
+// a corpus of dialog games) is no rarer than a paint for the rarest-row lean. Drawn from the
+// pairs played least, each is played early in a run, at each row the corpus reaches.
+bool AimDeletion(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    // A row's calls come from several objects (the game's dialog, the shell's own), and the
+    // object that holds the pointer is not always the one the first deletion met.
+    constexpr int kDeletionPlays = 4;
+    struct Pair {
+        const TapeRow* row;
+        int victim;
+    };
+    std::vector<Pair> pairs;
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        for (int v = 0; v < kVictims; ++v)
+            if (((tape.row[i].allowed >> v) & 1) != 0 && Plays(tape.row[i].slot, kAllowedDeletion + v) < kDeletionPlays)
+                pairs.push_back({&tape.row[i], v});
+    if (pairs.empty() || tape.frames == 0) return false;
+    const Pair& p = pairs[r.Below(static_cast<int>(pairs.size()))];
+    const int first = p.row->first, last = std::max<int>(first, std::min<int>(p.row->last, tape.frames - 1));
+    const int frame = r.Below(2) == 0 ? first : first + r.Below(last - first + 1);
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = p.row->slot;
+    intent.act = kAllowedDeletion + p.victim;
+    return SetAim(in, tape, frame, p.row->slot, DeletionBytes(r, p.row->allowed, 0, intent.act), r);
+}
+
 // The frame whose bytes hold the input's byte.
 int FrameOf(const Tape& tape, size_t at) {
     const uint32_t* end = tape.frameAt + tape.frames;
@@ -201,6 +236,20 @@ bool SetUp(std::vector<uint8_t>& in, Random& r, Intent& intent) {
     return true;
 }
 
+// A frame of its own put in before a frame of the game (the frames before it play as they
+// did): a 33-ms step with the player's events and, when aim holds a row's slot and an
+// answer, that answer aimed at the row's next call from there.
+void PutEventsFrame(std::vector<uint8_t>& in, const Tape& tape, int at, const std::vector<std::vector<uint8_t>>& events,
+                    const std::vector<uint8_t>& aim) {
+    constexpr uint8_t kEventsFrame = 1 | 8;
+    std::vector<uint8_t> bytes = {static_cast<uint8_t>(kEventsFrame | (aim.empty() ? 0 : kAimBit)), 0};
+    bytes.insert(bytes.end(), aim.begin(), aim.end());
+    bytes.push_back(static_cast<uint8_t>(events.size()));
+    for (const std::vector<uint8_t>& e : events) bytes.insert(bytes.end(), e.begin(), e.end());
+    const size_t where = std::min<size_t>(tape.frameAt[at], in.size());
+    in.insert(in.begin() + static_cast<std::ptrdiff_t>(where), bytes.begin(), bytes.end());
+}
+
 // The game paused at a frame (aimed at the frame's own step, which every frame calls once),
 // half the time with its audio, and half the time resumed a few frames later: whatever the
 // game is in the middle of at that frame (a timer, a script's delayed change, a shell
@@ -211,13 +260,92 @@ bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& inte
     const bool audio = r.Below(2) == 0;
     const int frame = r.Below(tape.frames - 1);
     const int resumed = frame + 3 + r.Below(28);
-    if (r.Below(2) == 0 && resumed < tape.frames &&
-        !SetAim(in, tape, resumed, step, CommandBytes(r, audio ? kResumeAudio : kResume, false), r))
+    const bool resumes = r.Below(2) == 0 && resumed < tape.frames;
+    if (resumes && !SetAim(in, tape, resumed, step, CommandBytes(r, audio ? kResumeAudio : kResume, false), r))
         return false;
+    // Half the time the focus goes and comes back under the pause: what the window's focus
+    // does to the game's own pause (its music, its sounds, its clock) is then one edit away.
+    // Put in from the last frame back, so that the parent's frame offsets hold for each.
+    const int lost = frame + 1 + r.Below(2), back = lost + 1 + r.Below(4);
+    if (r.Below(2) == 0 && back < (resumes ? resumed : tape.frames)) {
+        PutEventsFrame(in, tape, back, {{kActive, 1, kInputFocus}}, {});
+        PutEventsFrame(in, tape, lost, {{kActive, 0, kInputFocus}}, {});
+    }
     intent.frame = static_cast<uint16_t>(frame);
     intent.slot = static_cast<uint16_t>(step);
     intent.act = kCommand + (audio ? kPauseAudio : kPause);
     return SetAim(in, tape, frame, step, CommandBytes(r, audio ? kPauseAudio : kPause, false), r);
+}
+
+// The rows a press of the mouse reaches, whether the parent's game reached them or not: the
+// mouse's, the click's and the drag's hooks, the receivers' and the input catcher's, the
+// buttons'. Their victims, for an answer's bytes where the parent has no call of the row to
+// say them: what the row allows, and the rest of those a press's hooks usually have at hand.
+struct PressRow {
+    size_t slot;
+    uint8_t allowed, forbidden;
+};
+
+const std::vector<PressRow>& PressRows() {
+    static const std::vector<PressRow> rows = [] {
+        static const char* const words[] = {"Mouse", "Click", "Drag", "Receiver", "InputCatcher", "ButtonListener"};
+        constexpr uint8_t kAtHand = 1u << kSelf | 1u << kCast | 1u << kScreen | 1u << kListener | 1u << kApp;
+        std::vector<PressRow> found;
+        for (const auto& entry : Rows()) {
+            if (std::none_of(std::begin(words), std::end(words),
+                             [&entry](const char* w) { return entry.first.find(w) != std::string::npos; }))
+                continue;
+            uint8_t may = 0;
+            for (int v = 0; v < kVictims; ++v)
+                if (entry.second.may[v]) may |= static_cast<uint8_t>(1u << v);
+            found.push_back({RowSlot(entry.first), static_cast<uint8_t>(may & kAtHand), static_cast<uint8_t>(~may & kAtHand)});
+        }
+        return found;
+    }();
+    return rows;
+}
+
+// A click or a drag on a board sprite, and in the same frame an answer aimed at a row the
+// press reaches. A fault in what a press's hooks meet (a listener deleted in a click's hook,
+// a drag refused in its own start) is two edits away from a game with no press of the kind,
+// the press and the answer, and the press alone gains no coverage that another game's did
+// not: apart, the two are seldom kept and met. The drag lets go on one of the menu's spots
+// (one is the receiver's) or on another sprite.
+bool PressWithAnswer(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    const std::vector<PressRow>& rows = PressRows();
+    if (tape.frames < 2 || rows.empty()) return false;
+    // Where the parent's game met a press's hooks, its sprites were there to press: the frame
+    // is drawn between the first and the last of those calls when there were any.
+    int from = tape.frames, to = 0;
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        if (std::any_of(rows.begin(), rows.end(), [&tape, i](const PressRow& p) { return p.slot == tape.row[i].slot; })) {
+            from = std::min<int>(from, tape.row[i].first);
+            to = std::max<int>(to, tape.row[i].last);
+        }
+    if (from > to || r.Below(4) == 0) from = 1, to = tape.frames - 1;
+    to = std::min(to, tape.frames - 1);
+    from = std::max(1, std::min(from, to));
+    const int frame = from + r.Below(to - from + 1);
+    PressRow row = rows[r.Below(static_cast<int>(rows.size()))];
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        if (tape.row[i].slot == row.slot) {  // the parent's call says who is at hand
+            row.allowed = tape.row[i].allowed;
+            row.forbidden = tape.row[i].forbidden;
+        }
+    std::vector<uint8_t> aim = {static_cast<uint8_t>(row.slot >> 8), static_cast<uint8_t>(row.slot & 0xFF)};
+    std::vector<uint8_t> answer = AnswerBytes(r, row.slot, row.allowed, row.forbidden, intent.act);
+    answer.resize(kAimBytes);
+    aim.insert(aim.end(), answer.begin(), answer.end());
+    const uint8_t sprite = static_cast<uint8_t>(r.Below(160));
+    if (r.Below(2) == 0) {
+        PutEventsFrame(in, tape, frame, {{kMotion, sprite, 0}, {kDown, sprite, 0}, {kUp, sprite, 0}}, aim);
+    } else {
+        const uint8_t drop = static_cast<uint8_t>(r.Below(2) == 0 ? 160 + r.Below(8) : r.Below(160));
+        PutEventsFrame(in, tape, frame, {{kDown, sprite, 0}, {kMotion, drop, 1}, {kUp, drop, 0}}, aim);
+    }
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = static_cast<uint16_t>(row.slot);
+    return true;
 }
 
 // A frame of the player's events put in before a frame of the game (the frames before it play
@@ -227,15 +355,10 @@ bool PauseAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& inte
 // write whole, and what the player does in the middle of what the game is doing (the focus
 // going under a pause, a click during a fade) is where the shell and the stage meet.
 bool PutEvent(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
-    constexpr uint8_t kEventsFrame = 1 | 8;  // a 33-ms step with events, no answer
-    constexpr uint8_t kInputFocus = 1;  // an active event's state byte for the input focus
     if (tape.frames < 2) return false;
     const int frame = 1 + r.Below(tape.frames - 1);
     const auto put = [&in, &tape](int at, const std::vector<std::vector<uint8_t>>& events) {
-        std::vector<uint8_t> bytes = {kEventsFrame, 0, static_cast<uint8_t>(events.size())};
-        for (const std::vector<uint8_t>& e : events) bytes.insert(bytes.end(), e.begin(), e.end());
-        const size_t where = std::min<size_t>(tape.frameAt[at], in.size());
-        in.insert(in.begin() + static_cast<std::ptrdiff_t>(where), bytes.begin(), bytes.end());
+        PutEventsFrame(in, tape, at, events, {});
     };
     // A point: a board sprite (below 160) or one of the menu's spots.
     const uint8_t point = static_cast<uint8_t>(r.Below(2) == 0 ? r.Below(160) : 160 + r.Below(8));
@@ -257,6 +380,81 @@ bool PutEvent(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& int
     intent.frame = static_cast<uint16_t>(frame);
     intent.act = kNoAct;
     return true;
+}
+
+// A command of the game followed where what it started reports back: at a row whose calls
+// tell of what the command does (a scale's OnScale, a fade's OnAlpha, a script's cue point)
+// and that the game calls after it, one of that row's commands given to the sprite called,
+// either from the command's frame (the row's next call: the first step of what it started,
+// which a long step makes its last too) or at the row's last call (where it ended). A game
+// that asks again, in the hook of a step, for what the step is doing meets a step that read
+// its state before the hook and writes it back after; aimed at random, the row, its frame,
+// the command and its target each need luck at once, and the hooks of a fade are reached by
+// every game (its board's set-up), so the rarest-row aim seldom picks them.
+bool FollowUp(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    const auto relates = [](const TapeRow& row, int command) {
+        const std::vector<uint8_t>& related = RelatedCommands(row.slot);
+        return std::find(related.begin(), related.end(), command) != related.end();
+    };
+    const auto command = [&tape](const TapeAnswer& a) {
+        return a.act >= kCommand && a.act < kCommand + kCommands && a.frame < tape.frames ? a.act - kCommand : -1;
+    };
+    // The command first, then a row that reports it: a command with many such rows (a
+    // timer's) is not drawn more often for them.
+    const TapeAnswer* a = SomeAnswer(tape, r, [&](const TapeAnswer& t) {
+        if (command(t) < 0) return false;
+        for (uint16_t i = 0; i < tape.rows; ++i)
+            if (tape.row[i].last >= t.frame && relates(tape.row[i], command(t))) return true;
+        return false;
+    });
+    if (a == nullptr) return false;
+    std::vector<const TapeRow*> rows;
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        if (tape.row[i].last >= a->frame && relates(tape.row[i], command(*a))) rows.push_back(&tape.row[i]);
+    const TapeRow& row = *rows[r.Below(static_cast<int>(rows.size()))];
+    int frame = r.Below(2) == 0 ? a->frame : std::min<int>(row.last, tape.frames - 1);
+    // An aimed command's own aim stays: the follow-up is aimed from the next frame.
+    if (a->chooser == kAimedAnswer && FrameOf(tape, a->at) == frame) ++frame;
+    const std::vector<uint8_t>& related = RelatedCommands(row.slot);
+    const int follow = related[r.Below(static_cast<int>(related.size()))];
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = row.slot;
+    intent.act = kCommand + follow;
+    return SetAim(in, tape, frame, row.slot, CommandBytes(r, follow, true), r);
+}
+
+// A sprite's behaviour (a scale, a turn, a fade, a move, a cycle, a blink, a script) started
+// from a frame's step, and at the next frame one of the commands about it given to the sprite
+// called by a row that reports it, most often in a long step (400 ms), which ends most of
+// them at their first step (a fade takes more than a frame's usual step): what FollowUp does
+// for the commands a game already gives, for any game, since few games of the corpus start
+// each behaviour.
+bool StartAndFollow(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
+    static const size_t step = RowSlot("Application::DoIt");
+    static const size_t animate = RowSlot("CastMember::Animate");
+    static const uint8_t behaviours[] = {kScale, kRotate, kFadeIn, kFadeOut, kFadeHide, kMoveTo, kCycle, kBlink, kAnimScript};
+    constexpr uint8_t kStepBits = 3, kLongStep = 3;
+    // From the first frame whose sprites animate: before it there is no board to command.
+    int from = -1;
+    for (uint16_t i = 0; i < tape.rows; ++i)
+        if (tape.row[i].slot == animate) from = tape.row[i].first;
+    if (from < 0 || from > tape.frames - 2) return false;
+    const int frame = from + r.Below(tape.frames - 1 - from);
+    const int started = behaviours[r.Below(static_cast<int>(sizeof behaviours))];
+    const std::vector<size_t>& rows = RowsAbout(started);
+    if (rows.empty()) return false;
+    const size_t row = rows[r.Below(static_cast<int>(rows.size()))];
+    const std::vector<uint8_t>& related = RelatedCommands(row);
+    const int follow = related[r.Below(static_cast<int>(related.size()))];
+    // The next frame first: its bytes come after the frame's, whose place stays.
+    const size_t next = tape.frameAt[frame + 1];
+    if (next >= in.size()) return false;
+    if (r.Below(4) != 0) in[next] = static_cast<uint8_t>((in[next] & ~kStepBits) | kLongStep);
+    if (!SetAim(in, tape, frame + 1, row, CommandBytes(r, follow, true), r)) return false;
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = static_cast<uint16_t>(row);
+    intent.act = kCommand + follow;
+    return SetAim(in, tape, frame, step, CommandBytes(r, started, false), r);
 }
 
 void Expect(Intent& intent, Kind kind, const Tape& parent, const uint8_t* out, size_t size) {
@@ -289,15 +487,23 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     const Kind kind = roll < 4    ? kSetUp
                       : roll < 10 ? kPauseAt
                       : roll < 16 ? kEvent
-                      : roll < 54 ? kAim
-                      : roll < 84 ? kChange
+                      : roll < 22 ? kPress
+                      : roll < 28 ? kFollow
+                      : roll < 36 ? kStartAndFollow
+                      : roll < 44 ? kDeletion
+                      : roll < 70 ? kAim
+                      : roll < 90 ? kChange
                                   : kMove;
     bool done = false;
     switch (kind) {
         case kSetUp: done = SetUp(in, r, intent); break;
         case kPauseAt: done = PauseAt(in, *tape, r, intent); break;
         case kEvent: done = PutEvent(in, *tape, r, intent); break;
+        case kPress: done = PressWithAnswer(in, *tape, r, intent); break;
+        case kFollow: done = FollowUp(in, *tape, r, intent); break;
+        case kStartAndFollow: done = StartAndFollow(in, *tape, r, intent); break;
         case kAim: done = AimAt(in, *tape, r, intent); break;
+        case kDeletion: done = AimDeletion(in, *tape, r, intent) || AimAt(in, *tape, r, intent); break;
         case kChange: done = Change(in, *tape, r, intent); break;
         default: done = Move(in, *tape, r, intent); break;
     }

@@ -3,8 +3,11 @@
 // from its first call, its last or one between), with an answer chosen as AnswerChoice.h
 // says; changes an answer's action or victim; moves an answer to the next call of its row;
 // splices two games at a frame; draws the set-up afresh; pauses the game at a frame,
-// resuming it later; and puts in a player's event at a frame. Most of its changes keep the
-// game as it was up to the changed frame. A part of its calls, and an input it has no tape
+// resuming it later; puts in a player's event at a frame, or a press with an answer aimed at
+// a hook the press reaches; gives a command in the hook that reports what a command started
+// (one of the game's, or a sprite's behaviour it starts itself the frame before); and aims a
+// deletion where few games played it. Most of its changes keep the game as it was up to the
+// changed frame. A part of its calls, and an input it has no tape
 // of, go to libFuzzer's own mutations.
 //
 // libFuzzer keeps an input only for what it reached first, and a fault one answer away from

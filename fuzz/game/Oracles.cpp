@@ -5,6 +5,9 @@
 #include "game/GameListener.h"
 #include "game/Process.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -49,6 +52,15 @@ void Forget(const void* object) {
     g_expected.erase(std::remove_if(g_expected.begin(), g_expected.end(),
                                     [object](const Expected& e) {
                                         return object == nullptr || About(e, object);
+                                    }),
+                     g_expected.end());
+}
+
+void ForgetMove(const CastMember* sprite) {
+    g_expected.erase(std::remove_if(g_expected.begin(), g_expected.end(),
+                                    [sprite](const Expected& e) {
+                                        return e.sprite == sprite && e.script == nullptr &&
+                                               e.command.kind == tyvo::test::GivenCommand::MoveTo;
                                     }),
                      g_expected.end());
 }
@@ -147,6 +159,23 @@ void GameSetSoundVolume() {
 
 void SoundPlayed(int channel, GameListener* listener) {
     if (g != nullptr && !g_isCopy && g->soundOracle) g->soundOracle->PlayAnswered(channel, listener);
+}
+
+void SoundFadedIn(int channel, int ms, uint32_t since) {
+    if (g == nullptr || g_isCopy || channel < 0 || !g->soundOracle) return;
+    g->soundOracle->FadeInStarted(channel, ms, since);
+    // The game's frames go by far faster than the mixer's fades, and the disk driver plays a
+    // sound several times faster than real time (one played once is over in a few
+    // milliseconds): the game looks into the fade a millisecond at a time while the sound
+    // plays, through half the fade and kIntoFade at most.
+    constexpr uint32_t kIntoFade = 12;
+    const uint32_t until = std::min<uint32_t>(static_cast<uint32_t>(std::max(ms, 0)) / 2, kIntoFade);
+    while (SDL_GetTicks() - since < until) {
+        const std::string fault = g->soundOracle->CheckFadeIn(channel);
+        if (!fault.empty()) Finding(fault);
+        if (Mix_Playing(channel) == 0 || Mix_FadingChannel(channel) != MIX_FADING_IN) return;
+        SDL_Delay(1);
+    }
 }
 
 void SoundCueHeard(const GameListener* listener) {

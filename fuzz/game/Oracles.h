@@ -14,6 +14,7 @@ namespace gamefuzz { class GameListener; }
 
 #include "support/CommandOracle.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ struct Step {
 // earlier one), or of every object (a command or a deletion that moves many at once).
 void Forget(const void* object);
 
+// A refused drop sends the sprite home (HandleMouseCanceled): a move the game gave it in the
+// release's earlier hooks (a receiver's or the input catcher's, as Dragged's own) is
+// replaced by that move home, as the call-out table says of Dragged answering false.
+void ForgetMove(const CastMember* sprite);
+
 // What is expected of one object, taken out for a step of the library's own that may answer
 // it with a command of its own (a later request that replaces the game's), and put back
 // when that step asked for nothing and the game asked nothing new of the object meanwhile.
@@ -99,6 +105,9 @@ void GameSetSoundVolume();
 // A play for the listener answered (its channel; -1: it did not play, and the sound oracle
 // holds its end cue owed all the same, at one of the next frames).
 void SoundPlayed(int channel, GameListener* listener);
+// A sound faded in on the channel (its fade's length, the ticks before it began): the game
+// lets the mixer into the fade, where the sound oracle sees a climb aimed above the volume.
+void SoundFadedIn(int channel, int ms, uint32_t since);
 // The listener heard a sound's end (a cue, or the state change it asked for).
 void SoundCueHeard(const GameListener* listener);
 

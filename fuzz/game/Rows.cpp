@@ -117,6 +117,11 @@ size_t RowSlot(const std::string& row) {
     return h % kRowSlots;
 }
 
+size_t NestedSlot(size_t slot) {
+    // A fixed scramble of the row's slot, the same in every process of a run.
+    return ((static_cast<uint32_t>(slot) + 1u) * 2654435761u >> 20) % kRowSlots;
+}
+
 constexpr size_t kLiteralRows = 1024;  // a few hundred names at most
 LiteralRow g_literalRows[kLiteralRows];
 

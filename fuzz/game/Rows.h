@@ -50,4 +50,9 @@ struct LiteralRow {
 
 const LiteralRow* FindLiteralRow(const char* row);
 
+// The slot of a row's call made while an answer of the game is under way: a hook the game's
+// own command or deletion brought about (a dialog asking about the text the game adds, the
+// detach of the dialog it closes) counts apart from the same hook in the frame's own work.
+size_t NestedSlot(size_t slot);
+
 }  // namespace gamefuzz

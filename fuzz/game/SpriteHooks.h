@@ -48,6 +48,7 @@ public:
     bool name params override {                       \
         const Lifeline::Watch life = WatchOf(this); \
         const Step step;                              \
+        if constexpr (std::string_view(#name) == "HandleMouseCanceled") ForgetMove(this); \
         const bool answer = Base::name args;          \
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
         return answer;                                \

@@ -154,6 +154,8 @@ void TapeAnswerEnds(size_t end) {
     if (i >= 0) g_tape.answer[i].end = static_cast<uint32_t>(end);
 }
 
+bool TapeAnswerOpen() { return g_openCount > 0 || g_openBeyond > 0; }
+
 void TapeEnd() {
     if (Kept(g_tape.hash, g_tape.size) == nullptr) Keep(g_tape);
 }

@@ -70,6 +70,8 @@ void TapeCall(size_t slot, int call, int allowed, int forbidden);
 void TapeAnswerBegins(size_t slot, size_t at, Chooser chooser, int call, int allowed, int forbidden);
 void TapeActed(int act);
 void TapeAnswerEnds(size_t end);
+// Whether an answer is under way.
+bool TapeAnswerOpen();
 // The game is over: its tape is kept by its input's hash.
 void TapeEnd();
 

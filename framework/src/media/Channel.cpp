@@ -310,9 +310,11 @@ Channel* Channel::GetChannel(int n) {
                     // The listener may end this channel, or every channel and the list:
                     // the search then starts afresh over what is left.
                     if (!c->DeliverCue()) return GetChannel(-1);
-                    // The listener may have started a new sound right here.
+                    // The listener may have started a new sound right here, or had one
+                    // refused here, whose cue now waits on this channel: handing the
+                    // channel out would overwrite that cue, so it goes out at the next check.
                     size = list.size();
-                    if (!c->IsFree()) continue;
+                    if (!c->IsFree() || c->_cue) continue;
                 }
                 return c;
             }

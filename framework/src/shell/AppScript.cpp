@@ -752,6 +752,10 @@ void AppScript::DoState(int state) {
             }
             break;
         case SHELL_GAME_CAST:
+            // A pause is over the cast it was asked for: ended before that cast goes, so the
+            // round is never shown standing under the menu's pause, whatever state the game
+            // asks for in place of the initialisation.
+            if (!EndPauseLeftBehind(state, manager)) return;
             _restarting = false;
             if (manager != nullptr) manager->SetCast(_gameCast);
             _currentCast = _gameCast;
@@ -796,6 +800,8 @@ void AppScript::DoState(int state) {
             }
             break;
         case SHELL_MENU_CAST:
+            // Reached without the way back (asked for by the game), or paused again on it.
+            if (!EndPauseLeftBehind(state, manager)) return;
             if (manager != nullptr) manager->SetCast(&_menuCast);
             _currentCast = &_menuCast;
             ChangeState(SHELL_GAME_DESTROY);

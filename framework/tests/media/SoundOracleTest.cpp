@@ -111,6 +111,67 @@ TEST_F(SoundOracleTest, EveryChannelPlaysAtThePlayersVolumeOutsideItsFades) {
     }
 }
 
+// A fade-in the game told of climbs no steeper than the player's volume over its length: one
+// aimed higher shows long before it passes the volume. Each scene fades in on channel 0 over
+// 400 ms under a player's volume of 40 and is looked into for 40 ms, far short of the 125 ms
+// a fade aimed at full volume takes to pass 40.
+TEST_F(SoundOracleTest, AFadeInTheGameToldOfClimbsNoSteeperThanThePlayersVolume) {
+    constexpr int kFadeMs = 400;
+    std::string seen;  // a fault the scene's own look saw
+    // A fade-in told to the oracle: through the library (at the player's volume) when `aim`
+    // is negative, else through the mixer towards `aim`.
+    const auto fadeIn = [&](int aim) {
+        const Uint32 since = SDL_GetTicks();
+        int channel = 0;
+        if (aim < 0) {
+            channel = Sound::FadeIn("beep", kFadeMs, -1, nullptr, -1, 1);
+        } else {
+            Mix_Volume(0, aim);
+            channel = Mix_FadeInChannel(0, beep.sound->GetChunk(), -1, kFadeMs);
+        }
+        ASSERT_EQ(channel, 0);
+        oracle->FadeInStarted(0, kFadeMs, since);
+    };
+    const Scene scenes[] = {
+        {"a fade aimed at full volume", [&] { fadeIn(MIX_MAX_VOLUME); },
+         "which aims above the player's sound volume 40"},
+        {"a fade at the player's volume", [&] { fadeIn(-1); }, nullptr},
+        // The volume lands on the channel at once, and the mixer's next pass takes it back to
+        // the fade's: the look comes in between.
+        {"a fade at the player's volume, the player's volume set again unreported and landing mid-fade",
+         [&] {
+             fadeIn(-1);
+             SDL_Delay(20);
+             Audio::Lock lock;
+             Sound::SetSystemVolume(40);
+             Mix_Volume(-1, 40);
+             seen = oracle->CheckFadeIn(0);
+         },
+         nullptr},
+        {"a fade aimed at full volume, the player's volume set after it began: its record is dropped",
+         [&] {
+             fadeIn(MIX_MAX_VOLUME);
+             PlayerVolume(40);
+         },
+         nullptr},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        PlayerVolume(40);
+        Checks(20);
+        seen.clear();
+        scene.play();
+        const Uint32 end = SDL_GetTicks() + 40;
+        while (seen.empty() && SDL_GetTicks() < end) {
+            seen = oracle->CheckFadeIn(0);
+            SDL_Delay(1);
+        }
+        ExpectFault(seen, scene.fault);
+        Channel::StopAll();
+        Checks(20);
+    }
+}
+
 TEST_F(SoundOracleTest, AChannelTheGamePausedStaysPaused) {
     const Scene scenes[] = {
         {"paused by the game", [] { Channel::GetChannel(0)->Pause(); }, nullptr},

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <utility>
 
 using namespace tyvo::test;
 
@@ -433,6 +434,33 @@ TEST_F(SoundThreaded, SoundsThatDoNotPlayStillCue)
     Channel::DetachCueListener(&l);
     Channel::CheckSoundEndCues();
     EXPECT_EQ(l.records.size(), 3u);
+}
+
+// The next play hands an ended sound's cue out, and its listener plays again from it: a
+// sound refused there (a file that does not decode) leaves its cue on that very channel,
+// so the play that asked takes another one and the refused sound's cue still comes.
+TEST_F(SoundThreaded, ARefusedPlayFromACueTheNextPlayHandsOutKeepsItsCue)
+{
+    Sound* s = Make("s.wav", 64);
+    const std::string bad = dir.File("bad.wav");
+    WriteFile(bad, "this is not a sound at all\n");
+    owned.push_back(new Sound(bad.c_str(), true));
+    Register({{"s", s}, {"bad", owned.back()}});
+    Channel::Allocate(2);
+    RecordingListener l;
+    ASSERT_EQ(s->Play(0, &l), 0);
+    ASSERT_TRUE(WaitAllEnded());
+    bool first = true;
+    l.onCue = [&] {
+        if (std::exchange(first, false)) {
+            EXPECT_EQ(Sound::Play("bad", &l, -1, 1), -1);
+        }
+    };
+    const CueRecord ended{"cue", s->GetFileName(), 11, 0};
+    EXPECT_EQ(Sound::Play("s", nullptr, -1, 1), 1);
+    EXPECT_EQ(l.records, std::vector<CueRecord>{ended});
+    Channel::CheckSoundEndCues();
+    EXPECT_EQ(l.records, (std::vector<CueRecord>{ended, {"cue", "bad", 11, 0}}));
 }
 
 // Every play (by name, in a group, faded in, a sound's own, a channel's own) is at the

@@ -64,3 +64,49 @@ TEST_F(ShellPauseLeftBehind, LeavingAPausedRoundEndsThePauseOutLoud) {
         app.reset();
     }
 }
+
+// A pause ends before the cast it was asked over goes, whatever the game asks for next: the
+// menu's pause as the round's cast comes in (the game asking for another round at once, in
+// place of the round's initialisation), the round's pause as the game brings the menu's
+// cast straight in.
+TEST_F(ShellPauseLeftBehind, APauseEndsBeforeItsCastGoes) {
+    struct Case {
+        const char* name;
+        bool inRound;   // paused in the round, else in the menu
+        int asked;      // what the game asks for under the pause (-1: the start button)
+        int castState;  // where the cast the pause was asked over goes
+        int thenAsked;  // what the game asks for there (-1: nothing)
+        int arrival;    // where the shell comes to rest
+    } cases[] = {
+        {"the menu's pause, another round at once", false, -1, SHELL_GAME_CAST, SHELL_RESTART, SHELL_GAME_FIRST},
+        {"the round's pause, the menu's cast at once", true, SHELL_MENU_CAST, SHELL_MENU_CAST, -1,
+         SHELL_NEWS_AND_SAVED_GAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* shell = Start("allowloadingthread=0\n");
+        ASSERT_TRUE(RunUntil(shell, SHELL_NEWS_AND_SAVED_GAME));
+        if (c.inRound) {
+            shell->ButtonClicked(1, 1);
+            ASSERT_TRUE(RunUntil(shell, SHELL_GAME_FIRST));
+        }
+        app->PauseGame(true, true);
+        bool asked = false;
+        shell->onState = [&](int state) {
+            if (state != c.castState || c.thenAsked < 0 || asked) return;
+            asked = true;
+            shell->ChangeState(c.thenAsked, 200);
+        };
+        if (c.asked < 0)
+            shell->ButtonClicked(1, 1);
+        else
+            shell->ChangeState(c.asked);
+        ASSERT_TRUE(RunUntil(shell, c.castState)) << Folded(shell->trace);
+        EXPECT_FALSE(app->primaryManager->PauseMode()) << "the new cast is shown under the old pause";
+        ASSERT_TRUE(RunUntil(shell, c.arrival)) << Folded(shell->trace);
+        EXPECT_FALSE(app->primaryManager->PauseMode());
+
+        script.reset();
+        app.reset();
+    }
+}

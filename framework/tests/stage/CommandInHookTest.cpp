@@ -1,7 +1,8 @@
 // Commands a game gives inside the hook of the very behaviour or press that called it:
 // a scale asked for in OnScale as the last one ends, a fade in OnAlpha as the last one
 // reaches 0, a drag refused in StartDragging. Each is done as the game asked; the step
-// that called the hook neither finishes it off nor overwrites it afterwards.
+// that called the hook neither finishes it off nor overwrites it afterwards, but for the
+// replacements the documentation names (a Show as a fade to hide ends: the end hides).
 #include "InputFixtures.h"
 
 #include "stage/CueListener.h"
@@ -117,6 +118,7 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
          [](Obedient* m, CueLog* first, CueLog* second) {
              m->onAlpha = [second](Obedient* o) {
                  if (o->GetAlpha() != 0) return false;
+                 EXPECT_FALSE(tyvo::test::EndingFadeHides(o)) << "a fade out that does not hide";
                  o->FadeIn(255, 100, second);
                  o->given = GivenCommand(GivenCommand::FadeIn);
                  return true;
@@ -141,6 +143,17 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
                  if (o->GetAlpha() != 0) return false;
                  o->FadeStop();
                  o->given = GivenCommand(GivenCommand::FadeStop);
+                 return true;
+             };
+             m->FadeHide(100, first);
+         },
+         1.0f, 0, {{CUE_FADE_DONE, 1.0f, 0}}, {}, {}},
+        {"a Show in the last step of a fade to hide: the fade's end hides the member after the hook",
+         [](Obedient* m, CueLog* first, CueLog*) {
+             m->onAlpha = [](Obedient* o) {
+                 if (o->GetAlpha() != 0) return false;
+                 EXPECT_TRUE(tyvo::test::EndingFadeHides(o)) << "the oracle is not to expect the Show";
+                 o->Show();
                  return true;
              };
              m->FadeHide(100, first);

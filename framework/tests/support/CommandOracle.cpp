@@ -87,6 +87,10 @@ void BlinkShowsOrHides(GivenCommand& command) {
     if (command.kind == GivenCommand::Show || command.kind == GivenCommand::Hide) command.ran = true;
 }
 
+bool EndingFadeHides(CastMember* s) {
+    return s->*Fields::visible && s->*Fields::hideAtFadeEnd && s->Fading() && s->GetAlpha() == s->*Fields::fadeTarget;
+}
+
 std::string CommandShows(CastMember* s, const GivenCommand& c) {
     std::ostringstream why;
     why << CommandName(c.kind) << ": ";

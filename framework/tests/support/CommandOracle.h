@@ -57,6 +57,11 @@ void StateBegins(GivenCommand& command, int state);
 // a game's Show or Hide holds only until the blink's next step.
 void BlinkShowsOrHides(GivenCommand& command);
 
+// True while a shown sprite hears (OnAlpha) the last alpha of a fade that hides it: the
+// fade's end hides it once the hook returns, so a Show given there does not hold (the
+// documentation says so; the oracle is not to expect it).
+bool EndingFadeHides(CastMember* sprite);
+
 // The name of a command, for messages ("ScaleTo", "FadeIn", ...).
 const char* CommandName(GivenCommand::Kind kind);
 

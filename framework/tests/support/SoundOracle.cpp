@@ -84,7 +84,19 @@ void SoundOracle::GamePausedAudio() {
     _heldMusic = Mix_PlayingMusic() != 0;
 }
 
-void SoundOracle::SoundVolumeSet() { _volumeSince = std::max(_volumeSince, MixerVolume(Sound::GetSystemVolume())); }
+void SoundOracle::SoundVolumeSet() {
+    _volumeSince = std::max(_volumeSince, MixerVolume(Sound::GetSystemVolume()));
+    // The volume set lands on every channel at once, mid-fade too: the fades' climbs start over.
+    std::fill(std::begin(_fadeMs), std::end(_fadeMs), 0);
+}
+
+void SoundOracle::FadeInStarted(int channel, int ms, Uint32 since) {
+    if (channel < 0 || channel >= kChannels || channel >= Channel::ChannelCount() || ms <= 0) return;
+    _fadeStarts[channel] = Channel::GetChannel(channel)->GetStarts();
+    _fadeMs[channel] = ms;
+    _fadeSince[channel] = since;
+    _fadeVolume[channel] = Sound::GetSystemVolume();
+}
 
 void SoundOracle::PlayAnswered(int channel, const CueListener* listener) {
     if (channel >= 0 || listener == nullptr) return;
@@ -174,10 +186,10 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
             return Format("channel %d plays %s at volume %d where the player's sound volume is %d", n,
                           Named(c).c_str(), volume, wanted);
     }
-    if (_volumes && playing && c != nullptr && n < kChannels && Mix_FadingChannel(n) == MIX_FADING_IN &&
-        _ceiling[n] >= 0 && Mix_Volume(n, -1) > _ceiling[n])
-        return Format("channel %d fades %s in up to volume %d where the player's sound volume is %d", n,
-                      Named(c).c_str(), Mix_Volume(n, -1), wanted);
+    if (_volumes && playing && c != nullptr && n < kChannels) {
+        const std::string fault = FadeInFault(n, c, _ceiling[n], wanted);
+        if (!fault.empty()) return fault;
+    }
     if (c == nullptr) return "";
     CueListener* listener = c->GetCueListener();
     // A sound started since the last look is another sound: its owner is its own (none, for
@@ -216,6 +228,40 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
         }
     }
     return "";
+}
+
+std::string SoundOracle::FadeInFault(int n, Channel* c, int ceiling, int wanted) {
+    if (Mix_FadingChannel(n) != MIX_FADING_IN || ceiling < 0) return "";
+    const int volume = Mix_Volume(n, -1);
+    if (volume > ceiling)
+        return Format("channel %d fades %s in up to volume %d where the player's sound volume is %d", n,
+                      Named(c).c_str(), volume, wanted);
+    // The mixer's fade-in stands at its aim times the share of the fade gone by: above the
+    // ceiling's share it aims higher. The volume the player sets lands on the channel as it is
+    // (and is told apart by its value, as a set the game did not report may come unseen).
+    if (_fadeMs[n] <= 0 || _fadeStarts[n] != c->GetStarts() || _fadeVolume[n] != Sound::GetSystemVolume()) return "";
+    const Uint32 gone = SDL_GetTicks() - _fadeSince[n];
+    const int share = static_cast<int>(static_cast<long long>(ceiling) * gone / _fadeMs[n]);
+    if (volume > share + 1 && volume != wanted)
+        return Format("channel %d fades %s in to volume %d after %u of its %d ms, which aims above the player's "
+                      "sound volume %d",
+                      n, Named(c).c_str(), volume, gone, _fadeMs[n], wanted);
+    return "";
+}
+
+std::string SoundOracle::CheckFadeIn(int channel) {
+    if (!_volumes || channel < 0 || channel >= kChannels || channel >= Channel::ChannelCount() ||
+        Audio::GetFrequency() == 0)
+        return "";
+    Channel* c = Channel::GetChannel(channel);
+    Audio::Lock lock;
+    if (Mix_Playing(channel) == 0) return "";
+    // The ceiling the next check gives the play.
+    const int wanted = MixerVolume(Sound::GetSystemVolume());
+    int ceiling = std::max(_volumeSince, wanted);
+    if (c->GetStarts() == _ceilingStarts[channel] && _ceilingPlaying[channel])
+        ceiling = std::max(ceiling, _ceiling[channel]);
+    return FadeInFault(channel, c, ceiling, wanted);
 }
 
 std::string SoundOracle::CheckMusic(bool held, const char* why) {

@@ -11,8 +11,10 @@
 //   applies on top), except while the mixer fades it; a fade that ends leaves it there
 //   again. A fade-in climbs no higher than the player's volume of its time (the highest
 //   the player set since the check before it began): the mixer fades in towards the
-//   channel's own volume, which is full on a channel it has just made. Once the music's volume has been seen at the player's music setting (the
-//   application's game settings), playing music stays at that setting.
+//   channel's own volume, which is full on a channel it has just made. A fade-in the game
+//   told of (FadeInStarted) climbs no steeper than the player's volume over its length.
+//   Once the music's volume has been seen at the player's music setting (the application's
+//   game settings), playing music stays at that setting.
 // - Pauses. While the focus is away, or while the game's pause holds its audio (see
 //   GamePausedAudio), no channel and no music is heard; under the game's pause that is what
 //   played when the pause began (what the game plays during its pause, its pause menu's
@@ -52,6 +54,7 @@
 
 class AnimationManager;
 class CastMember;
+class Channel;
 class CueListener;
 class Framework;
 
@@ -77,6 +80,15 @@ public:
     // Tell the oracle when the game sets the player's sound volume (a fade begun under a
     // higher volume may climb to it): without word, the volume is read at each check only.
     void SoundVolumeSet();
+    // Tell the oracle when the game fades a sound in on a channel, with the fade's length and
+    // the ticks read before the call: the mixer climbs in real time, and a fade that aims above
+    // the player's volume shows as a climb too steep for it long before it passes the volume.
+    void FadeInStarted(int channel, int ms, Uint32 since);
+    // Between two checks, a look at a channel the game faded a sound in on: "" while its fade
+    // climbs no higher and no steeper than the player's volume allows, else the fault. A sound
+    // may be over long before the frame is (the mixer can play faster than real time, and its
+    // fades go in real time): a game that waits a little into a fade sees it here.
+    std::string CheckFadeIn(int channel);
     // Tell the oracle what a play for a listener answered (its channel, -1 when the library
     // refused it), and when a listener hears a sound's end (a cue, or the state change it
     // asked for): a refused play owes its listener that end. One listener is followed at a
@@ -102,6 +114,7 @@ public:
 
 private:
     std::string CheckChannel(int n, bool held, const char* why);
+    std::string FadeInFault(int n, Channel* c, int ceiling, int wanted);
     std::string CheckMusic(bool held, const char* why);
     std::string CheckMembers(AnimationManager* screen);
     std::string CheckOwedCues(AnimationManager* screen);
@@ -138,6 +151,12 @@ private:
     unsigned int _ceilingStarts[kChannels] = {};
     int _ceiling[kChannels] = {};
     bool _ceilingPlaying[kChannels] = {};
+    // Per channel, the fade-in the game told of: the count of starts it is for, its length (0:
+    // none), the ticks before it began and the player's sound volume then.
+    unsigned int _fadeStarts[kChannels] = {};
+    int _fadeMs[kChannels] = {};
+    Uint32 _fadeSince[kChannels] = {};
+    int _fadeVolume[kChannels] = {};
     // Cues go out in the primary screen's frame: none is due while the application has none.
     bool _cuesGoOut = true;
     int _orphaned[kChannels] = {};
