@@ -147,10 +147,11 @@ int WaitForCopy(pid_t pid, std::string* stuck) {
 // machine at tens of microseconds a fault and, while another thread of the process runs, a
 // flush of the other processors' address caches with each. Once the copy has ended the pages
 // are this process's alone again: a call for each run of pages present makes them writable
-// at once, without a fault. Only anonymous private mappings, and none of the sanitizer's
-// vast reserved ones (a mapping past kLargest is left to its faults).
+// at once, without a fault. Only anonymous private mappings, and none past kLargest: the
+// fuzzer's own tables of features (20 MB, written only when an input is kept) and the
+// sanitizer's vast reserved ones are left to their faults.
 void WritableAgain() {
-    constexpr unsigned long kLargest = 256ul << 20;
+    constexpr unsigned long kLargest = 16ul << 20;
     const unsigned long page = static_cast<unsigned long>(sysconf(_SC_PAGESIZE));
     std::istringstream maps(ProcFile(getpid(), "maps"));
     std::string line;
