@@ -217,6 +217,20 @@ PairSort SortOf(int act) {
     return act < kForbiddenDeletion ? kPairDeletion : act < kCommand ? kPairForbidden : kPairCommand;
 }
 
+// Each pair the kind may draw at a pooled game's row, with its sort: the deletions of the
+// victims at hand that the row allows and that it forbids, and the commands about what the
+// row reports.
+template <typename Visit>
+void PoolPairs(const PooledGame& game, Visit visit) {
+    for (int v = 0; v < kVictims; ++v) {
+        if (((game.allowed >> v) & 1) != 0) visit(kPairDeletion, kAllowedDeletion + v);
+        if (((game.forbidden >> v) & 1) != 0) visit(kPairForbidden, kForbiddenDeletion + v);
+    }
+    for (uint8_t c : RelatedCommands(game.slot)) visit(kPairCommand, kCommand + c);
+}
+
+bool Rare(size_t slot, int act) { return Plays(slot, act) < kRarePlays && g_pairAims[slot][act] < kPairAims; }
+
 void Pool(PooledGame& game, const TapeRow& row, const Tape& tape, const uint8_t* data, size_t size) {
     game.slot = row.slot;
     game.size = static_cast<uint16_t>(size);
@@ -235,33 +249,46 @@ void Pool(PooledGame& game, const TapeRow& row, const Tape& tape, const uint8_t*
 // after the game deleted it there), a quarter its forbidden deletion (a keep list that lost
 // what the call is about, which the library's assertion must catch), a quarter a command
 // about what the row reports (a step that reads its state once, before the hook). A sort
-// with no rare pair left gives its draws to the others. The output is the pooled game in
-// place of the parent's bytes, which libFuzzer takes as it takes any mutation of the parent.
+// with no rare pair left gives its draws to the others. Within a sort, the pairs played
+// least come first: a pair no game of the process played yet is where a fault one answer
+// away from the corpus lies, and the pairs already played once to three times, a good part
+// of the rare ones once the corpus has grown, would take draws from it. The output is the
+// pooled game in place of the parent's bytes, which libFuzzer takes as it takes any
+// mutation of the parent.
 bool AimPooled(std::vector<uint8_t>& out, size_t maxSize, Random& r, Intent& intent) {
     struct Pair {
         const PooledGame* game;
         int act;
     };
     std::vector<Pair> pairs[kPairSorts];
-    const auto rare = [](size_t slot, int act) { return Plays(slot, act) < kRarePlays && g_pairAims[slot][act] < kPairAims; };
+    int least[kPairSorts] = {kRarePlays, kRarePlays, kRarePlays};
     for (size_t i = 0; i < g_pooled; ++i) {
         const PooledGame& game = g_pool[i];
         // An aim adds its bytes to the game's (or writes over a frame's own aim).
         if (game.size + kAimSize > maxSize) continue;
-        for (int v = 0; v < kVictims; ++v) {
-            if (((game.allowed >> v) & 1) != 0 && rare(game.slot, kAllowedDeletion + v))
-                pairs[kPairDeletion].push_back({&game, kAllowedDeletion + v});
-            if (((game.forbidden >> v) & 1) != 0 && rare(game.slot, kForbiddenDeletion + v))
-                pairs[kPairForbidden].push_back({&game, kForbiddenDeletion + v});
-        }
-        for (uint8_t c : RelatedCommands(game.slot))
-            if (rare(game.slot, kCommand + c)) pairs[kPairCommand].push_back({&game, kCommand + c});
+        PoolPairs(game, [&pairs, &least, &game](PairSort sort, int act) {
+            if (!Rare(game.slot, act) || Plays(game.slot, act) > least[sort]) return;
+            if (Plays(game.slot, act) < least[sort]) {
+                least[sort] = Plays(game.slot, act);
+                pairs[sort].clear();
+            }
+            pairs[sort].push_back({&game, act});
+        });
     }
     const int roll = r.Below(4);
     int sort = roll < 2 ? kPairDeletion : roll == 2 ? kPairForbidden : kPairCommand;
     for (int i = 0; i < kPairSorts && pairs[sort].empty(); ++i) sort = (sort + 1) % kPairSorts;
     if (pairs[sort].empty()) return false;
-    const Pair& p = pairs[sort][r.Below(static_cast<int>(pairs[sort].size()))];
+    // Half the deletions are of the game's listener where one of those pairs is among them,
+    // as AnswerBytes leans: the listener is what a step keeps a pointer to across the hook,
+    // and a row may let the game delete six other victims besides.
+    std::vector<Pair>& drawn = pairs[sort];
+    if (sort == kPairDeletion && r.Below(2) == 0) {
+        const auto notListener = [](const Pair& p) { return p.act != kAllowedDeletion + kListener; };
+        const auto listeners = std::stable_partition(drawn.begin(), drawn.end(), notListener);
+        if (listeners != drawn.end()) drawn.erase(drawn.begin(), listeners);
+    }
+    const Pair& p = drawn[r.Below(static_cast<int>(drawn.size()))];
     const PooledGame& game = *p.game;
     Tape& parent = g_poolParent;
     parent.hash = InputHash(game.bytes, game.size);
@@ -620,16 +647,16 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     Intent intent;
     const int roll = r.Below(100);
     Kind kind = roll < 4    ? kSetUp
-                      : roll < 10 ? kPauseAt
-                      : roll < 16 ? kEvent
-                      : roll < 22 ? kPress
-                      : roll < 28 ? kFollow
-                      : roll < 36 ? kStartAndFollow
-                      : roll < 44 ? kDeletion
-                      : roll < 54 ? kPooled
-                      : roll < 70 ? kAim
-                      : roll < 90 ? kChange
-                                  : kMove;
+                : roll < 10 ? kPauseAt
+                : roll < 16 ? kEvent
+                : roll < 22 ? kPress
+                : roll < 28 ? kFollow
+                : roll < 36 ? kStartAndFollow
+                : roll < 44 ? kDeletion
+                : roll < 54 ? kPooled
+                : roll < 70 ? kAim
+                : roll < 90 ? kChange
+                            : kMove;
     const Tape* parent = tape;
     bool done = false;
     switch (kind) {
@@ -691,9 +718,9 @@ size_t CrossGames(const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize
 // command's target at hand), or the same ones in fewer bytes: libFuzzer's length cap on a
 // mutation starts at the corpus's longest input and grows slowly, and a pooled game must fit
 // under it with its aim; a shorter game also plays sooner. Otherwise the first game to reach
-// the row stays: any game that reaches it serves, the aims drawn on one game keep their place
-// (the frame aimed at is the same frame of the same bytes from one draw to the next), and a
-// game copied in at each replacement of hundreds of rows would cost every game kilobytes.
+// the row stays: any game that reaches the row serves an aim there, and a game taken at
+// random in its place would copy kilobytes for each of the hundred-odd rows of every game
+// for no pair it could play that the first could not.
 void PoolGame(const Tape& tape, const uint8_t* data, size_t size) {
     if (g_warmingUp || tape.frames == 0 || size == 0 || size > kPoolBytes) return;
     for (uint16_t i = 0; i < tape.rows; ++i) {
@@ -751,11 +778,25 @@ void WriteMutatorReport() {
         std::fprintf(stderr, "\n");
     }
     if (g_pooled == 0) return;
+    // The pairs still rare, and those left as their game did not play them: a kind starved
+    // of pairs, or a pool whose games seldom play what is aimed on them, shows here.
+    long rare[kPairSorts] = {}, never[kPairSorts] = {}, left[kPairSorts] = {};
+    for (size_t i = 0; i < g_pooled; ++i)
+        PoolPairs(g_pool[i], [&rare, &never, &left, slot = g_pool[i].slot](PairSort sort, int act) {
+            if (Rare(slot, act)) {
+                ++rare[sort];
+                if (Plays(slot, act) == 0) ++never[sort];
+            } else if (Plays(slot, act) < kRarePlays) {
+                ++left[sort];
+            }
+        });
     std::fprintf(stderr, "game_fuzz: the mutator: games of %zu row slots pooled (%ld replaced by a game with more victims at "
-                         "hand or fewer bytes%s)", g_pooled, g_poolReplaced, g_poolFull ? "; the pool was full" : "");
+                         "hand or fewer bytes%s); rare pairs aimed on them", g_pooled, g_poolReplaced,
+                 g_poolFull ? "; the pool was full" : "");
     for (int s = 0; s < kPairSorts; ++s)
-        std::fprintf(stderr, "%s%s: %ld aimed, %ld played as meant", s == 0 ? "; rare pairs: " : ", ", kPairSortNames[s],
-                     g_pairMade[s], g_pairAimed[s]);
+        std::fprintf(stderr, "%s %s: %ld aimed, %ld played as meant, %ld still rare (%ld never played), %ld left after %d aims",
+                     s == 0 ? ":" : ";", kPairSortNames[s], g_pairMade[s], g_pairAimed[s], rare[s], never[s], left[s],
+                     kPairAims);
     std::fprintf(stderr, "\n");
 }
 
