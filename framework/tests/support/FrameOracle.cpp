@@ -384,9 +384,11 @@ std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
         note(Overdue(screen, kScreenFade, static_cast<uint32_t>(screen->GetFadeTargetAlpha()),
                      FormatText("the screen fade to %d has run its time and goes on (master alpha %d)",
                             screen->GetFadeTargetAlpha(), screen->GetMasterAlpha())));
-    if (!standing && screen->GetScreenTransition() != nullptr && !screen->FadingOut())
+    // A running transition rides a fade, its fade-out or one the game forced in its place
+    // (up or down), whose arrival ends it; with none it stays for good.
+    if (!standing && screen->GetScreenTransition() != nullptr && !screen->FadingOut() && !screen->FadingIn())
         note(Overdue(screen, kTransition, 0,
-                     FormatText("a screen transition stays on the screen with no fade-out to carry it (master alpha %d)",
+                     FormatText("a screen transition stays on the screen with no fade to carry it (master alpha %d)",
                             screen->GetMasterAlpha())));
     note(CheckScript(screen->GetScript(), 0, screen->PauseMode()));
 
