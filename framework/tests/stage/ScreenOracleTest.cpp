@@ -292,6 +292,33 @@ TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItsEndStillEnds) {
     }
 }
 
+// A fade the game forced in place of a transition's own, down or back up, runs on when the
+// transition is deleted: deleted in the frame that fade arrives, the screen stands where the
+// game's fade went, which is no dark screen left by the transition.
+TEST_F(ScreenOracleTest, ATransitionDeletedAsTheFadeForcedInItsPlaceArrivesLeavesTheScreenWhereThatFadeWent) {
+    Picture oldPicture(kGreen), newPicture(kBlue);
+    for (const int target : {77, 230}) {
+        SCOPED_TRACE(target);
+        cast->SetBackground(&oldPicture);
+        mgr->SetMasterAlpha(255);
+        EXPECT_EQ(Frame(0), "");
+        CallbackListener game;
+        auto* t = new ScreenTransitionWipe(mgr, &newPicture, 1000, nullptr, WIPE_FROM_LEFT);
+        t->Start();
+        EXPECT_EQ(Frame(0), "");
+        EXPECT_EQ(Frame(300), "");
+        ASSERT_TRUE(mgr->FadeTo(target, 400, &game, true));
+        EXPECT_EQ(Frame(500), "");
+        delete t;
+        EXPECT_EQ(Frame(700), "");
+        EXPECT_EQ(mgr->GetMasterAlpha(), target);
+        EXPECT_FALSE(mgr->FadingIn() || mgr->FadingOut());
+        mgr->SetMasterAlpha(255);
+        EXPECT_EQ(Frame(800), "");
+    }
+    cast->SetBackground(static_cast<Image*>(nullptr));
+}
+
 // What changes the whole screen while the frame paints (a transition begun on a black
 // screen ends as it begins; a member's paint, game code, sets a picture or the master
 // alpha) shows from the next frame on, whether or not that frame already repainted
