@@ -153,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FailedFiles::Clear();
     TapeEnd();
     CheckMutation(CurrentTape());
+    PoolGame(CurrentTape(), data, size);
     InputOver();
     CheckSanitizerReports();  // a report from the game's last frames, or from a thread that outlived it
     if (g_isCopy) {

@@ -121,12 +121,14 @@ std::vector<uint8_t> BytesFor(Random& r, size_t slot, uint8_t allowed, uint8_t f
 
 }  // namespace
 
+// Never destroyed: the mutator's report, written from an exit handler registered before the
+// table is first made, reads it (a table made later is destroyed before that handler runs).
 const std::vector<uint8_t>& RelatedCommands(size_t slot) {
-    static const std::vector<std::vector<uint8_t>> bySlot = [] {
-        std::vector<std::vector<uint8_t>> table(kRowSlots);
+    static const std::vector<std::vector<uint8_t>>& bySlot = *[] {
+        auto* table = new std::vector<std::vector<uint8_t>>(kRowSlots);
         for (const auto& entry : Rows())
             for (size_t slot : {RowSlot(entry.first), NestedSlot(RowSlot(entry.first))}) {
-                std::vector<uint8_t>& commands = table[slot];
+                std::vector<uint8_t>& commands = (*table)[slot];
                 for (const Affinity& a : kAffinities)
                     if (entry.first.find(a.word) != std::string::npos)
                         for (uint8_t c : a.commands)

@@ -66,6 +66,14 @@ const int kShellStates[] = {SHELL_GAME_START,   SHELL_BACK_TO_MENU, SHELL_QUIT_R
 // What the command oracle is to find after a command (given inside a hook).
 tyvo::test::GivenCommand Given(tyvo::test::GivenCommand::Kind kind) { return tyvo::test::GivenCommand(kind); }
 
+// A fade is expected, but for the one the table replaces: given to a dialog that has a
+// fade-in time in a hook its show calls (OnAlpha as the show sets its alpha, OnMove as it
+// places it, the attach), where the show's own fade-in, which comes after, takes its place.
+void ExpectFade(CastMember* t, const tyvo::test::GivenCommand& given) {
+    if (tyvo::test::ShowFadesInAfter(t)) Forget(t);
+    else Expect(t, given);
+}
+
 // A sound's loops: once, a few times, or until the game stops it (once the input is spent).
 int SoundLoops() {
     static const int loops[] = {0, 3, -1};
@@ -132,14 +140,14 @@ void Command(const Ctx& c, size_t slot) {
                 break;
             case kFadeIn: {
                 GivenCommand given(GivenCommand::FadeIn);
-                Expect(t, given);
+                ExpectFade(t, given);
                 t->FadeIn(255, 50 + g_in.Pick(400), l);
                 break;
             }
             case kFadeOut: {
                 GivenCommand given(GivenCommand::FadeOut);
                 given.alpha = 0;
-                Expect(t, given);
+                ExpectFade(t, given);
                 t->FadeOut(0, 50 + g_in.Pick(400), l);
                 break;
             }
@@ -228,7 +236,7 @@ void Command(const Ctx& c, size_t slot) {
             case kFadeHide: {
                 GivenCommand given(GivenCommand::FadeHide);
                 given.alpha = 0;
-                Expect(t, given);
+                ExpectFade(t, given);
                 t->FadeHide(50 + g_in.Pick(400), l);
                 break;
             }
@@ -270,6 +278,9 @@ void Command(const Ctx& c, size_t slot) {
             }
             break;
         case kShowDialog:
+            // A show places the dialog and drops a fade left from before: what was asked of a
+            // dialog that is not up gives way to it.
+            if (g->dialog && !g->dialog->IsShown()) Forget(static_cast<CastMember*>(g->dialog.get()));
             if (g->dialog) g->dialog->Show(0, g_in.Pick(2) * 200, -1, -1, g_in.Pick(2) == 1);
             break;
         case kDetachDialog:

@@ -13,6 +13,8 @@
 #include <linux/futex.h>
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
+#include <SDL.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +141,43 @@ int WaitForCopy(pid_t pid, std::string* stuck) {
     }
 }
 
+// The fork write-protects every page the copy shares, here as in the copy, and the first
+// write to each one after it is a fault of its own: after a copy a game wrote a thousand
+// pages and more (its screen, the frame oracle's repaint, the heap), on this kind of virtual
+// machine at tens of microseconds a fault and, while another thread of the process runs, a
+// flush of the other processors' address caches with each. Once the copy has ended the pages
+// are this process's alone again: a call for each run of pages present makes them writable
+// at once, without a fault. Only anonymous private mappings, and none past kLargest: the
+// fuzzer's own tables of features (20 MB, written only when an input is kept) and the
+// sanitizer's vast reserved ones are left to their faults.
+void WritableAgain() {
+    constexpr unsigned long kLargest = 16ul << 20;
+    const unsigned long page = static_cast<unsigned long>(sysconf(_SC_PAGESIZE));
+    std::istringstream maps(ProcFile(getpid(), "maps"));
+    std::string line;
+    std::vector<unsigned char> present;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0, offset = 0, inode = 1;
+        char perms[5] = {}, device[16] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s %lx %15s %lu", &from, &to, perms, &offset, device, &inode) != 6)
+            continue;
+        if (std::strcmp(perms, "rw-p") != 0 || inode != 0 || to <= from || to - from > kLargest) continue;
+        const size_t pages = (to - from) / page;
+        present.assign(pages, 0);
+        if (mincore(reinterpret_cast<void*>(from), to - from, present.data()) != 0) continue;
+        for (size_t i = 0; i < pages;) {
+            if ((present[i] & 1) == 0) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < pages && (present[end] & 1) != 0) ++end;
+            (void)madvise(reinterpret_cast<void*>(from + i * page), (end - i) * page, MADV_POPULATE_WRITE);
+            i = end;
+        }
+    }
+}
+
 }  // namespace
 
 // A forbidden deletion, played in a copy of the process: it must stop at the library's
@@ -194,7 +233,14 @@ void ForbiddenInCopy(const std::string& row, size_t slot, const Ctx& c) {
     }
     close(errFd);
     std::string stuck;
+    // The sound's thread waits while the copy plays: mixing on in real time it woke every
+    // millisecond of the wait, and each page it wrote was copied for it while the copy
+    // lived. Its callback takes this lock alone, and the game's sound is where the fork left
+    // it, as if the copy had taken no time.
+    SDL_LockAudio();
     const int status = WaitForCopy(pid, &stuck);
+    SDL_UnlockAudio();
+    WritableAgain();
     const std::string err = stagefuzz::Slurp(errPath);
     unlink(errPath);
     const bool asserted = WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT &&

@@ -33,7 +33,9 @@ constexpr uint8_t kSetUpBits[] = {1, 2, 4};
 constexpr uint8_t kKeyframeSetUp = 0x50;
 constexpr uint8_t kInputFocus = 1;  // an active event's state byte for the input focus
 
-enum Kind { kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kFollow, kStartAndFollow, kDeletion, kKinds };
+enum Kind {
+    kAim, kChange, kMove, kSplice, kSetUp, kPauseAt, kEvent, kPress, kFollow, kStartAndFollow, kDeletion, kPooled, kKinds
+};
 const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer changed", "an answer moved to its row's next call",
                                         "two games spliced at a frame", "the set-up drawn afresh",
                                         "the game paused at a frame (and resumed later)",
@@ -41,7 +43,8 @@ const char* const kKindNames[kKinds] = {"an answer aimed at a row", "an answer c
                                         "a press put in at a frame, with an answer aimed at a row it reaches",
                                         "a command followed where what it started reports",
                                         "a behaviour started and followed where it reports",
-                                        "a deletion few games played at its row aimed there"};
+                                        "a deletion few games played at its row aimed there",
+                                        "a rare pair aimed on a game that reaches its row"};
 
 // What the mutator's last output is to play, checked when it has played (CheckMutation).
 struct Intent {
@@ -133,10 +136,13 @@ bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent
 // given one once in thousands of games, and a row every game reaches (a dialog's detach in
 // a corpus of dialog games) is no rarer than a paint for the rarest-row lean. Drawn from the
 // pairs played least, each is played early in a run, at each row the corpus reaches.
+//
+// A pair is rare while fewer than kRarePlays inputs played it: a row's calls come from several
+// objects (the game's dialog, the shell's own), and the object that holds the pointer is not
+// always the one the first deletion met.
+constexpr int kRarePlays = 4;
+
 bool AimDeletion(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
-    // A row's calls come from several objects (the game's dialog, the shell's own), and the
-    // object that holds the pointer is not always the one the first deletion met.
-    constexpr int kDeletionPlays = 4;
     struct Pair {
         const TapeRow* row;
         int victim;
@@ -144,7 +150,7 @@ bool AimDeletion(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& 
     std::vector<Pair> pairs;
     for (uint16_t i = 0; i < tape.rows; ++i)
         for (int v = 0; v < kVictims; ++v)
-            if (((tape.row[i].allowed >> v) & 1) != 0 && Plays(tape.row[i].slot, kAllowedDeletion + v) < kDeletionPlays)
+            if (((tape.row[i].allowed >> v) & 1) != 0 && Plays(tape.row[i].slot, kAllowedDeletion + v) < kRarePlays)
                 pairs.push_back({&tape.row[i], v});
     if (pairs.empty() || tape.frames == 0) return false;
     const Pair& p = pairs[r.Below(static_cast<int>(pairs.size()))];
@@ -154,6 +160,162 @@ bool AimDeletion(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& 
     intent.slot = p.row->slot;
     intent.act = kAllowedDeletion + p.victim;
     return SetAim(in, tape, frame, p.row->slot, DeletionBytes(r, p.row->allowed, 0, intent.act), r);
+}
+
+// The pool: for each row slot the process reached, the bytes of one input whose game reached
+// it, with what an aim there needs of that game's tape (where each frame's bytes begin, up to
+// the row's last call; the row's first and last frames and the victims at hand at its first
+// call). The rare-pair kind (AimPooled) aims its answer on that game. AimDeletion aims only
+// at rows of the parent libFuzzer hands in, drawn from a corpus that grows by about an input
+// every other game: a parent that reaches a row few games reach comes ever more seldom, and a
+// pair one aimed answer away from the corpus was tried once in thousands of mutations. With a
+// game for every row at hand, the pair is drawn first, over all the rows, and then its game.
+//
+// Fixed tables, as the tapes' (Tape.cpp): the pool is filled as each game ends, and a game
+// allocates nothing for it, since libFuzzer plays an input that ends with more allocations
+// than it began with again, under the leak check. All zero at the start, the tables take
+// no page of memory before a game is pooled there.
+constexpr size_t kPoolGames = 1024;  // the slots a process reaches: a few hundred rows, and their nested calls
+// libFuzzer's longest input unless -max_len says more (and the length cap it hands the
+// mutator starts far below it): a longer game is not pooled.
+constexpr size_t kPoolBytes = 4096;
+static_assert(kPoolBytes <= 0x10000, "a pooled frame's first byte is kept in 16 bits");
+
+struct PooledGame {
+    uint16_t slot;
+    uint16_t size;
+    uint16_t frames;  // the frames kept: those up to the row's last call
+    uint16_t first, last;
+    uint8_t allowed, forbidden;
+    uint16_t frameAt[kTapeFrames];
+    uint8_t bytes[kPoolBytes];
+};
+PooledGame g_pool[kPoolGames];
+uint16_t g_pooledAt[kRowSlots];  // 1 + the place of the slot's game in g_pool; 0: none yet
+size_t g_pooled = 0;
+long g_poolReplaced = 0;
+bool g_poolFull = false;
+// The parent's tape the rare-pair kind made its output from, as Expect and CheckMutation
+// read a parent's: the pooled game's frames and its row.
+Tape g_poolParent;
+
+// How often the rare-pair kind aimed each pair (up to 255). A pair its game does not play
+// (the victim at hand at the row's first call gone by the call aimed at, a nested call that
+// does not come again) stays rare however often it is aimed, and the pairs no pooled game
+// plays would in the end take all the kind's aims: a pair aimed kPairAims times is left.
+constexpr int kPairAims = 16;
+uint8_t g_pairAims[kRowSlots][kActs];
+
+// The three sorts of pairs the kind draws, for its report.
+enum PairSort { kPairDeletion, kPairForbidden, kPairCommand, kPairSorts };
+const char* const kPairSortNames[kPairSorts] = {"a deletion the row allows", "its forbidden deletion",
+                                                "a command about what it reports"};
+long g_pairMade[kPairSorts];
+long g_pairAimed[kPairSorts];
+
+PairSort SortOf(int act) {
+    return act < kForbiddenDeletion ? kPairDeletion : act < kCommand ? kPairForbidden : kPairCommand;
+}
+
+// Each pair the kind may draw at a pooled game's row, with its sort: the deletions of the
+// victims at hand that the row allows and that it forbids, and the commands about what the
+// row reports.
+template <typename Visit>
+void PoolPairs(const PooledGame& game, Visit visit) {
+    for (int v = 0; v < kVictims; ++v) {
+        if (((game.allowed >> v) & 1) != 0) visit(kPairDeletion, kAllowedDeletion + v);
+        if (((game.forbidden >> v) & 1) != 0) visit(kPairForbidden, kForbiddenDeletion + v);
+    }
+    for (uint8_t c : RelatedCommands(game.slot)) visit(kPairCommand, kCommand + c);
+}
+
+bool Rare(size_t slot, int act) { return Plays(slot, act) < kRarePlays && g_pairAims[slot][act] < kPairAims; }
+
+void Pool(PooledGame& game, const TapeRow& row, const Tape& tape, const uint8_t* data, size_t size) {
+    game.slot = row.slot;
+    game.size = static_cast<uint16_t>(size);
+    game.frames = static_cast<uint16_t>(std::min<int>(row.last, tape.frames - 1) + 1);
+    game.first = std::min<uint16_t>(row.first, static_cast<uint16_t>(game.frames - 1));
+    game.last = static_cast<uint16_t>(game.frames - 1);
+    game.allowed = row.allowed;
+    game.forbidden = row.forbidden;
+    for (uint16_t f = 0; f < game.frames; ++f) game.frameAt[f] = static_cast<uint16_t>(tape.frameAt[f]);
+    std::memcpy(game.bytes, data, size);
+}
+
+// A pair few inputs of the process played, drawn over every row the process reached, aimed
+// on that row's pooled game, at the row's first call or one within its span as AimDeletion
+// aims: half the draws a deletion the row allows (a listener kept across the hook and used
+// after the game deleted it there), a quarter its forbidden deletion (a keep list that lost
+// what the call is about, which the library's assertion must catch), a quarter a command
+// about what the row reports (a step that reads its state once, before the hook). A sort
+// with no rare pair left gives its draws to the others. Within a sort, the pairs played
+// least come first: a pair no game of the process played yet is where a fault one answer
+// away from the corpus lies, and the pairs already played once to three times, a good part
+// of the rare ones once the corpus has grown, would take draws from it. The output is the
+// pooled game in place of the parent's bytes, which libFuzzer takes as it takes any
+// mutation of the parent.
+bool AimPooled(std::vector<uint8_t>& out, size_t maxSize, Random& r, Intent& intent) {
+    struct Pair {
+        const PooledGame* game;
+        int act;
+    };
+    std::vector<Pair> pairs[kPairSorts];
+    int least[kPairSorts] = {kRarePlays, kRarePlays, kRarePlays};
+    for (size_t i = 0; i < g_pooled; ++i) {
+        const PooledGame& game = g_pool[i];
+        // An aim adds its bytes to the game's (or writes over a frame's own aim).
+        if (game.size + kAimSize > maxSize) continue;
+        PoolPairs(game, [&pairs, &least, &game](PairSort sort, int act) {
+            if (!Rare(game.slot, act) || Plays(game.slot, act) > least[sort]) return;
+            if (Plays(game.slot, act) < least[sort]) {
+                least[sort] = Plays(game.slot, act);
+                pairs[sort].clear();
+            }
+            pairs[sort].push_back({&game, act});
+        });
+    }
+    const int roll = r.Below(4);
+    int sort = roll < 2 ? kPairDeletion : roll == 2 ? kPairForbidden : kPairCommand;
+    for (int i = 0; i < kPairSorts && pairs[sort].empty(); ++i) sort = (sort + 1) % kPairSorts;
+    if (pairs[sort].empty()) return false;
+    // Half the deletions are of the game's listener where one of those pairs is among them,
+    // as AnswerBytes leans: the listener is what a step keeps a pointer to across the hook,
+    // and a row may let the game delete six other victims besides.
+    std::vector<Pair>& drawn = pairs[sort];
+    if (sort == kPairDeletion && r.Below(2) == 0) {
+        const auto notListener = [](const Pair& p) { return p.act != kAllowedDeletion + kListener; };
+        const auto listeners = std::stable_partition(drawn.begin(), drawn.end(), notListener);
+        if (listeners != drawn.end()) drawn.erase(drawn.begin(), listeners);
+    }
+    const Pair& p = drawn[r.Below(static_cast<int>(drawn.size()))];
+    const PooledGame& game = *p.game;
+    Tape& parent = g_poolParent;
+    parent.hash = InputHash(game.bytes, game.size);
+    parent.size = game.size;
+    parent.frames = game.frames;
+    parent.answers = 0;
+    parent.rows = 1;
+    for (uint16_t f = 0; f < game.frames; ++f) parent.frameAt[f] = game.frameAt[f];
+    parent.row[0].slot = game.slot;
+    parent.row[0].first = game.first;
+    parent.row[0].last = game.last;
+    parent.row[0].allowed = game.allowed;
+    parent.row[0].forbidden = game.forbidden;
+    const int frame = r.Below(2) == 0 ? game.first : game.first + r.Below(game.last - game.first + 1);
+    const bool hasSelf = (((game.allowed | game.forbidden) >> kSelf) & 1) != 0;
+    const std::vector<uint8_t> answer = p.act < kCommand ? DeletionBytes(r, game.allowed, game.forbidden, p.act)
+                                                         : CommandBytes(r, p.act - kCommand, hasSelf);
+    std::vector<uint8_t> in(game.bytes, game.bytes + game.size);
+    if (!SetAim(in, parent, frame, game.slot, answer, r) || in.size() > maxSize) return false;
+    uint8_t& aims = g_pairAims[game.slot][p.act];
+    if (aims < UINT8_MAX) ++aims;
+    ++g_pairMade[sort];
+    out.swap(in);
+    intent.frame = static_cast<uint16_t>(frame);
+    intent.slot = game.slot;
+    intent.act = p.act;
+    return true;
 }
 
 // The frame whose bytes hold the input's byte.
@@ -484,16 +646,18 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     std::vector<uint8_t> in(data, data + size);
     Intent intent;
     const int roll = r.Below(100);
-    const Kind kind = roll < 4    ? kSetUp
-                      : roll < 10 ? kPauseAt
-                      : roll < 16 ? kEvent
-                      : roll < 22 ? kPress
-                      : roll < 28 ? kFollow
-                      : roll < 36 ? kStartAndFollow
-                      : roll < 44 ? kDeletion
-                      : roll < 70 ? kAim
-                      : roll < 90 ? kChange
-                                  : kMove;
+    Kind kind = roll < 4    ? kSetUp
+                : roll < 10 ? kPauseAt
+                : roll < 16 ? kEvent
+                : roll < 22 ? kPress
+                : roll < 28 ? kFollow
+                : roll < 36 ? kStartAndFollow
+                : roll < 44 ? kDeletion
+                : roll < 54 ? kPooled
+                : roll < 70 ? kAim
+                : roll < 90 ? kChange
+                            : kMove;
+    const Tape* parent = tape;
     bool done = false;
     switch (kind) {
         case kSetUp: done = SetUp(in, r, intent); break;
@@ -504,6 +668,16 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
         case kStartAndFollow: done = StartAndFollow(in, *tape, r, intent); break;
         case kAim: done = AimAt(in, *tape, r, intent); break;
         case kDeletion: done = AimDeletion(in, *tape, r, intent) || AimAt(in, *tape, r, intent); break;
+        case kPooled:
+            // With no rare pair left whose game fits, an aim on the parent, counted as such.
+            if (AimPooled(in, maxSize, r, intent)) {
+                parent = &g_poolParent;
+                done = true;
+            } else {
+                kind = kAim;
+                done = AimAt(in, *tape, r, intent);
+            }
+            break;
         case kChange: done = Change(in, *tape, r, intent); break;
         default: done = Move(in, *tape, r, intent); break;
     }
@@ -512,7 +686,7 @@ size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     g_intent.frame = intent.frame;
     g_intent.slot = intent.slot;
     g_intent.act = intent.act;
-    Expect(g_intent, kind, *tape, data, in.size());
+    Expect(g_intent, kind, *parent, data, in.size());
     return in.size();
 }
 
@@ -539,6 +713,37 @@ size_t CrossGames(const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize
     return head + tail;
 }
 
+// A game takes a row's place in the pool from the one there when it had, at the row's first
+// call, every victim at hand that the other had and more (a pair needs its victim or its
+// command's target at hand), or the same ones in fewer bytes: libFuzzer's length cap on a
+// mutation starts at the corpus's longest input and grows slowly, and a pooled game must fit
+// under it with its aim; a shorter game also plays sooner. Otherwise the first game to reach
+// the row stays: any game that reaches the row serves an aim there, and a game taken at
+// random in its place would copy kilobytes for each of the hundred-odd rows of every game
+// for no pair it could play that the first could not.
+void PoolGame(const Tape& tape, const uint8_t* data, size_t size) {
+    if (g_warmingUp || tape.frames == 0 || size == 0 || size > kPoolBytes) return;
+    for (uint16_t i = 0; i < tape.rows; ++i) {
+        const TapeRow& row = tape.row[i];
+        uint16_t& at = g_pooledAt[row.slot % kRowSlots];
+        if (at == 0) {
+            if (g_pooled >= kPoolGames) {
+                g_poolFull = true;
+                continue;
+            }
+            Pool(g_pool[g_pooled++], row, tape, data, size);
+            at = static_cast<uint16_t>(g_pooled);
+            continue;
+        }
+        PooledGame& game = g_pool[at - 1];
+        const uint8_t had = game.allowed | game.forbidden, has = row.allowed | row.forbidden;
+        if ((has != had && (has & had) == had) || (has == had && size < game.size)) {
+            Pool(game, row, tape, data, size);
+            ++g_poolReplaced;
+        }
+    }
+}
+
 void CheckMutation(const Tape& tape) {
     if (!g_intent.waiting || tape.hash != g_intent.hash || tape.size != g_intent.size) return;
     g_intent.waiting = false;
@@ -552,6 +757,7 @@ void CheckMutation(const Tape& tape) {
         const TapeAnswer& a = tape.answer[i];
         if (a.slot == g_intent.slot && a.act == g_intent.act && a.frame >= g_intent.frame) {
             ++o.aimed;
+            if (g_intent.kind == kPooled) ++g_pairAimed[SortOf(g_intent.act)];
             return;
         }
     }
@@ -571,6 +777,27 @@ void WriteMutatorReport() {
         if (k != kSplice && k != kSetUp && k != kEvent) std::fprintf(stderr, ", %ld played the answer meant at its row", o.aimed);
         std::fprintf(stderr, "\n");
     }
+    if (g_pooled == 0) return;
+    // The pairs still rare, and those left as their game did not play them: a kind starved
+    // of pairs, or a pool whose games seldom play what is aimed on them, shows here.
+    long rare[kPairSorts] = {}, never[kPairSorts] = {}, left[kPairSorts] = {};
+    for (size_t i = 0; i < g_pooled; ++i)
+        PoolPairs(g_pool[i], [&rare, &never, &left, slot = g_pool[i].slot](PairSort sort, int act) {
+            if (Rare(slot, act)) {
+                ++rare[sort];
+                if (Plays(slot, act) == 0) ++never[sort];
+            } else if (Plays(slot, act) < kRarePlays) {
+                ++left[sort];
+            }
+        });
+    std::fprintf(stderr, "game_fuzz: the mutator: games of %zu row slots pooled (%ld replaced by a game with more victims at "
+                         "hand or fewer bytes%s); rare pairs aimed on them", g_pooled, g_poolReplaced,
+                 g_poolFull ? "; the pool was full" : "");
+    for (int s = 0; s < kPairSorts; ++s)
+        std::fprintf(stderr, "%s %s: %ld aimed, %ld played as meant, %ld still rare (%ld never played), %ld left after %d aims",
+                     s == 0 ? ":" : ";", kPairSortNames[s], g_pairMade[s], g_pairAimed[s], rare[s], never[s], left[s],
+                     kPairAims);
+    std::fprintf(stderr, "\n");
 }
 
 }  // namespace gamefuzz

@@ -5,10 +5,11 @@
 // splices two games at a frame; draws the set-up afresh; pauses the game at a frame,
 // resuming it later; puts in a player's event at a frame, or a press with an answer aimed at
 // a hook the press reaches; gives a command in the hook that reports what a command started
-// (one of the game's, or a sprite's behaviour it starts itself the frame before); and aims a
-// deletion where few games played it. Most of its changes keep the game as it was up to the
-// changed frame. A part of its calls, and an input it has no tape
-// of, go to libFuzzer's own mutations.
+// (one of the game's, or a sprite's behaviour it starts itself the frame before); aims a
+// deletion where few games played it; and aims a pair few games played, drawn over every row
+// the process reached, on a game it keeps for that row (PoolGame) in place of the parent.
+// Most of its changes keep the game as it was up to the changed frame. A part of its calls,
+// and an input it has no tape of, go to libFuzzer's own mutations.
 //
 // libFuzzer keeps an input only for what it reached first, and a fault one answer away from
 // a seed (a deletion a row allows, played while the game pauses) reached no code the seed had
@@ -25,6 +26,11 @@ namespace gamefuzz {
 size_t MutateGame(uint8_t* data, size_t size, size_t maxSize, unsigned int seed);
 size_t CrossGames(const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize, uint8_t* out, size_t maxSize,
                   unsigned int seed);
+
+// The game just played (its tape and its input) is over: for each row it reached first in the
+// process, or reached in a game the pool prefers, it is kept as the game an aim at that row is
+// made on (the rare-pair kind of Mutator.cpp). Allocates nothing.
+void PoolGame(const Tape& tape, const uint8_t* data, size_t size);
 
 // The game just played, if it is the mutator's last output: did it keep the game as it was up
 // to the changed frame, and play the answer the mutator meant? Counted for the report.

@@ -731,8 +731,14 @@ void CastMemberDialog::Clear() {
 
 // ---- Showing ---------------------------------------------------------------------------
 
+// A fade left from before (the closing's block on fades included) goes before the game
+// hears of anything: a fade the game asks for in the hooks of the show (the listeners'
+// DialogDetached, OnAlpha) is its command, and stands.
 bool CastMemberDialog::PreShow() {
     if (_cast == nullptr) return false;
+    _showUnderWay = true;
+    _fadesBlocked = false;
+    _fadingIn = _fadingOut = false;
     // Released from its level, the dialog tells its listeners; its alpha is the game's to
     // hear of (OnAlpha). Either may end the dialog.
     if (_cast->GetDialog() == this && !CallOut([&] { _cast->AttachDialog(nullptr, false, false); }, this))
@@ -741,8 +747,6 @@ bool CastMemberDialog::PreShow() {
     _modeless = _wasModeless;
     if (!CallOut([&] { SetAlpha(255); }, this)) return false;
     AllowInput(true);
-    _fadesBlocked = false;
-    _fadingIn = _fadingOut = false;
     _hasButtonRow = false;
     return true;
 }
@@ -818,6 +822,7 @@ void CastMemberDialog::Show(int buttonsMode, int timeOut, int x, int y, bool sta
     if (!CallOut([&] { attached = AttachDialog(stacked); }, this)) return;
     _showing = false;
     if (!attached) {
+        _showUnderWay = false;
         _showFinished = true;
         _constructing = false;
         return;
@@ -846,10 +851,14 @@ bool CastMemberDialog::FinishShow(int x, int y, bool centre) {
     _shown = true;
     if (_fadeInTime > 0) {
         if (!CallOut([&] { SetAlpha(0); }, this)) return false;
+        // The dialog's own fade-in takes the place of a fade the game asked for in the hooks
+        // of the show, as any new fade does.
+        if (Fading()) DebugVar2(DEBUG_INFO, "Show: the fade asked for as the dialog is shown gives way to its fade-in");
         FadeIn(_fadeInAlpha, static_cast<unsigned int>(_fadeInTime), nullptr);
     } else if (!CallOut([&] { SetAlpha(255); }, this)) {
         return false;
     }
+    _showUnderWay = false;
     CastMember::Show();
     _visible = true;
     _showFinished = true;

@@ -370,6 +370,10 @@ protected:
     bool _shown = false;
     // Being attached by Show: the game hears of it there and may show the dialog again.
     bool _showing = false;
+    // From the show's preparation (PreShow) until FinishShow has started the fade-in, or
+    // until the attach is refused: a fade the game asks for in the hooks the show calls
+    // there gives way to the fade-in of a dialog that has a fade-in time.
+    bool _showUnderWay = false;
     int _buttonsMode = 0;
     bool _hasButtonRow = false;
     int _fadeInAlpha = 255;

@@ -44,6 +44,7 @@ void CastMemberDialogImage::Show(int, int timeOut, int x, int y, bool stacked, i
     // The cast tells the game, which may delete the dialog (or its cast) there.
     bool attached = false;
     if (!CallOut([&] { attached = AttachDialog(stacked); }, this)) return;
+    if (!attached) _showUnderWay = false;
     if (attached) {
         if (stacked) _priority = -1;
         const bool unplaced = x == -1 && y == -1;

@@ -446,7 +446,9 @@ void AnimationManager::Render() {
         if (_transitionScheduled) {
             const int fp = _currentCast->GetFadePriority();
             // Members paint themselves (game code): the screen or the cast may go there.
-            if (!CallOut([&] { _currentCast->Paint(pc, _allDirty, fp == INT_MAX ? INT_MAX : fp + 1, INT_MAX); }, this))
+            // Nothing lies behind the highest priority: members there are behind the fade
+            // plane, and the second pass paints them before the transition.
+            if (fp != INT_MAX && !CallOut([&] { _currentCast->Paint(pc, _allDirty, fp + 1, INT_MAX); }, this))
                 return;
             // A member's paint may have deleted the scheduled transition.
             if (_currentCast != nullptr && _transitionScheduled && !CallOut([&] { StartScreenTransition(); }, this))
@@ -567,34 +569,39 @@ void AnimationManager::DoFades() {
         if (_masterAlpha >= _fadeTargetAlpha) {
             _masterAlpha = _fadeTargetAlpha;
             _fadingIn = false;
-            // The listener may delete the screen as the fade arrives.
-            if (CueListener* listener = _fadeListener.get(); listener != nullptr && !TellFadeCue(listener, _fadeTargetAlpha == 255 ? 7 : 9))
-                return;
+            if (!FadeArrived(_fadeTargetAlpha == 255 ? 7 : 9)) return;
         }
     } else {
         _masterAlpha = _fadeStartAlpha - step;
         if (_masterAlpha <= _fadeTargetAlpha) {
             _masterAlpha = _fadeTargetAlpha;
             _fadingOut = false;
-            // A transition only scheduled has not begun its fade: this fade-out belongs to
-            // the one it replaces (deleted or not), and ending the new one here would leave
-            // it scheduled with nothing to start.
-            ScreenTransition* ending = _transitionScheduled ? nullptr : _screenTransition;
             if (_transitionScheduled) _darkForScheduled = true;
-            _endingTransition = ending;
-            // The listener may delete the screen as the fade arrives (ending a game): the
-            // transition is then left alone, as the screen's destructor left it.
-            if (CueListener* listener = _fadeListener.get(); listener != nullptr && !TellFadeCue(listener, _fadeTargetAlpha == 0 ? 8 : 9))
-                return;
-            // The cue's listener may have deleted the transition it owns.
-            if (ending != nullptr && _endingTransition == ending) EndScreenTransition(ending);
-            _endingTransition = nullptr;
+            if (!FadeArrived(_fadeTargetAlpha == 0 ? 8 : 9)) return;
         }
     }
     if (_masterAlpha != before) {
         RepaintAll(false);
         if (_currentCast != nullptr) HandAlpha(this, _currentCast, _masterAlpha);
     }
+}
+
+bool AnimationManager::FadeArrived(int cue) {
+    // A running transition rides the screen's fade: its own fade-out, or whichever fade
+    // the game forced in its place, a fade back up included. Left running past that
+    // fade's end, it would stay on the screen for good, refusing every fade after it.
+    // A transition only scheduled has not begun its fade: this one belongs to the one it
+    // replaces (deleted or not), or to the game, and ending the new one here would leave
+    // it scheduled with nothing to start.
+    ScreenTransition* ending = _transitionScheduled ? nullptr : _screenTransition;
+    _endingTransition = ending;
+    // The listener may delete the screen as the fade arrives (ending a game): the
+    // transition is then left alone, as the screen's destructor left it.
+    if (CueListener* listener = _fadeListener.get(); listener != nullptr && !TellFadeCue(listener, cue)) return false;
+    // The cue's listener may have deleted the transition it owns.
+    if (ending != nullptr && _endingTransition == ending) EndScreenTransition(ending);
+    _endingTransition = nullptr;
+    return true;
 }
 
 void AnimationManager::ProcessMouseEvents() {
@@ -1027,10 +1034,11 @@ bool AnimationManager::FadeTo(int alpha, unsigned int ms, CueListener* listener,
 
 bool AnimationManager::StartFade(int target, unsigned int ms, CueListener* listener, bool force, int atTargetCue) {
     if (!force && PreventFades()) return false;
-    // A running transition rides a fade-out, whose end ends it. A fade asked to where the
-    // screen already is starts nothing, and leaves that fade-out running: stopped, it would
-    // leave the transition on the screen for good, and refuse every fade after it.
-    if (target == _masterAlpha && _fadingOut && _screenTransition != nullptr && !_transitionScheduled)
+    // A running transition rides a fade (its fade-out, or one the game forced in its
+    // place), whose end ends it. A fade asked to where the screen already is starts
+    // nothing, and leaves that fade running: stopped, it would leave the transition on the
+    // screen for good, and refuse every fade after it.
+    if (target == _masterAlpha && (_fadingIn || _fadingOut) && _screenTransition != nullptr && !_transitionScheduled)
         return CueAtOnce(listener, atTargetCue);
     ++_fadeSerial;
     // A cue kept for the next frame belongs to the request this one replaces.

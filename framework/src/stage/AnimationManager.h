@@ -194,7 +194,8 @@ public:
     float GetFadePercentage();
     bool PreventFades() const { return _transitionScheduled || _screenTransition != nullptr; }
     // The next Render starts the transition between the members behind and in front of
-    // the fade plane; it then runs on a forced fade-out. Not owned.
+    // the fade plane; it then runs on a forced fade-out (or on the fade the game forces in
+    // its place) and ends when that fade arrives. Not owned.
     void ScheduleScreenTransition(ScreenTransition* transition);
     // Steps of the frame, open to screens that drive a frame their own way: DoIt advances
     // the fade and then dispatches the queued mouse events; Render starts a scheduled
@@ -251,7 +252,7 @@ private:
     std::vector<Cast*> _casts;                         // registered, the own cast included
     ScreenTransition* _endingTransition = nullptr;     // being ended; cleared if deleted
     // Counts the fades started; the running transition's own fade-out is the one numbered
-    // _transitionFade (a forced fade-out may have taken its place).
+    // _transitionFade (a fade the game forced may have taken its place).
     uint32_t _fadeSerial = 0;
     uint32_t _transitionFade = 0;
     // A fade-out that ended while a transition waited to begin, leaving the screen to it.
@@ -338,7 +339,10 @@ private:
     bool StartFade(int target, unsigned int ms, CueListener* listener, bool force, int atTargetCue);
     // Sends the listener (when set) the cue of a fade that had nothing to do; true.
     bool CueAtOnce(CueListener* listener, int cue);
-    // The end of the running transition, after the fade-out's cue: forgotten (unless the
+    // The running fade arrived: its listener hears cue, then the running transition it
+    // carried ends. False when the screen was deleted meanwhile.
+    [[nodiscard]] bool FadeArrived(int cue);
+    // The end of the running transition, after its fade's cue: forgotten (unless the
     // cue already put another in its place), then told.
     void EndScreenTransition(ScreenTransition* ending);
     // Screen time since the fade started over its duration (not limited).

@@ -819,17 +819,22 @@ void Cast::PaintBackground(Canvas* canvas, Rectangle* r) {
 void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
     std::vector<Rectangle*>& rects = *canvas->GetDirtyRects();
     _specialFade = FadeSpecial(canvas);
-    bool overlayDrawn = false;
+    // The overlay lies in front of the members at the fade priority. A pass that paints
+    // only members behind it (the screen's first pass, before the transition it has
+    // scheduled begins) leaves it to the pass that reaches the fade plane: drawn there
+    // too, it would be drawn twice in the frame, and a transition drawn in its place
+    // would draw before it began.
+    bool overlayDue = lowest <= _fadePriority;
     // A member's Paint is the game's: it may delete this cast, its screen (and with it the
     // canvas and its dirty list) or a member.
     const uint32_t screensLost = _screensLost;
     const WalkEnd end = CallOutEachMember(_paintWalk, WalkOrder::BackToFront, false, [&](CastMember* m) {
         const int p = m->GetPriority();
         if (_specialFade && p >= _fadePriority) return false;
-        if (!overlayDrawn && _overlayOn && _fadeCanvas != nullptr && p < _fadePriority) {
+        if (overlayDue && _overlayOn && _fadeCanvas != nullptr && p < _fadePriority) {
             for (Rectangle* r : rects)
                 if (r != nullptr) BlitFadeCanvas(canvas, r);
-            overlayDrawn = true;
+            overlayDue = false;
         }
         if (p >= lowest && p <= highest) {
             // A frame where nothing changed has no dirty rectangle: the member is not
@@ -850,7 +855,7 @@ void Cast::Paint(Canvas* canvas, bool allDirty, int lowest, int highest) {
         return false;
     });
     if (end == WalkEnd::OwnerGone || _screensLost != screensLost) return;
-    if (!overlayDrawn && _overlayOn && _fadeCanvas != nullptr)
+    if (overlayDue && _overlayOn && _fadeCanvas != nullptr)
         for (Rectangle* r : rects)
             if (r != nullptr) BlitFadeCanvas(canvas, r);
 }

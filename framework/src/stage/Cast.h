@@ -138,7 +138,10 @@ public:
     void ZoomBackground(float scale, int x, int y);
     void PaintBackground(Canvas* canvas, Rectangle* r);
 
-    // Members within lowest..highest priority, back to front, over the dirty rectangles.
+    // Members within lowest..highest priority, back to front, over the dirty rectangles,
+    // the fade overlay (or the running transition) drawn just in front of the members at
+    // the fade priority; a range wholly behind that priority leaves the overlay to the
+    // pass that reaches it.
     void Paint(Canvas* canvas, bool allDirty, int lowest = INT_MIN, int highest = INT_MAX);
     void AddCursorDirty();
     void PaintCursor(Canvas* canvas, bool buffered);

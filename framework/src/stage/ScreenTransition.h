@@ -3,7 +3,8 @@
 // drives it on its own fade-out: Start schedules it, the next Render begins it between the
 // members behind the fade plane and those in front, every paint while the fade-out runs
 // lets the transition draw where the fade overlay would be (once per dirty rectangle), and
-// the fade-out's arrival ends it, after the fade listener's cue 8. At the end the new
+// the fade-out's arrival ends it, after the fade listener's cue 8 (a fade the game forces
+// in its place, up or down, carries it instead and ends it likewise). At the end the new
 // picture is the cast's background.
 //
 // The caller owns the transition and the image; the screen forgets the transition when it

@@ -4,6 +4,7 @@
 #include "app/Framework.h"
 #include "stage/Cast.h"
 
+#include <functional>
 #include <utility>
 
 using namespace dialogtest;
@@ -12,6 +13,17 @@ namespace {
 
 Color White(255, 255, 255, 255);
 Color Black(0, 0, 0, 255);
+
+// A dialog whose OnAlpha gives the command the test sets, once: the show tells the game
+// its alpha, and a game answers with a fade.
+class AlphaAnswering : public HookDialog {
+public:
+    using HookDialog::HookDialog;
+    void OnAlpha(int) override {
+        if (answer) std::exchange(answer, nullptr)(this);
+    }
+    std::function<void(CastMemberDialog*)> answer;
+};
 
 }  // namespace
 
@@ -457,6 +469,61 @@ TEST_F(DialogTest, TimeOutThenFadeOutLeavesTheCast) {
     EXPECT_EQ(Reports().back(), "L detached 4");
     At(1100);
     delete d;
+}
+
+// The fade a game asks for as its dialog is shown (in OnAlpha) runs, also on a dialog
+// closed with a fade-out before, whose closing blocked fades; a fade left from before the
+// show does not. The dialog's own fade-in, which comes after, takes the place of the one
+// asked for, as a new fade does.
+TEST_F(DialogTest, ShowKeepsAFadeAskedForInOnAlphaAndDropsAStaleOne) {
+    struct Case {
+        const char* name;
+        bool closedBefore;  // shown, closed with a fade-out, out of the cast and back in it
+        bool staleFade;     // a fade out over 5 s given before the show
+        int fadeInTime;
+        std::function<void(CastMemberDialog*)> answer;
+        int alpha;  // where the dialog ends, shown or hidden
+        bool visible;
+    };
+    const Case cases[] = {
+        {"a fade to hide asked for as a new dialog is shown hides it", false, false, 0,
+         [](CastMemberDialog* d) { d->FadeHide(200, nullptr); }, 0, false},
+        {"a fade out asked for as a dialog closed with a fade-out is shown again", true, false, 0,
+         [](CastMemberDialog* d) { d->FadeOut(100, 200, nullptr); }, 100, true},
+        {"a dialog closed with a fade-out is shown again without a fade", true, false, 0, nullptr, 255, true},
+        {"a fade given before the show is dropped", false, true, 0, nullptr, 255, true},
+        {"a fade given before the show gives way to the one asked for", false, true, 0,
+         [](CastMemberDialog* d) { d->FadeOut(100, 200, nullptr); }, 100, true},
+        {"the dialog's fade-in takes the place of the fade asked for", false, false, 100,
+         [](CastMemberDialog* d) { d->FadeHide(200, nullptr); }, 255, true},
+    };
+    uint32_t t = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* d = new AlphaAnswering(cast, 4, nullptr, nullptr);
+        d->AddImage(Strip("body", 40, 40, {kNormal}), 0, 0, 1, 0, false, 3, 1, 0);
+        d->InitFade(c.fadeInTime, 50, 255);
+        At(t);
+        if (c.closedBefore) {
+            d->Show(0, 0, 100, 100, false);
+            Settle(t, 100);
+            d->DetachDialog();
+            Settle(t, 200);
+            ASSERT_FALSE(cast->Contains(d)) << "faded out and taken out of the cast";
+            d->SetCast(cast);
+        }
+        if (c.staleFade) d->FadeOut(0, 5000, nullptr);
+        d->answer = c.answer;
+        d->Show(0, 0, 100, 100, false);
+        EXPECT_FALSE(d->answer) << "the show told the game its alpha";
+        EXPECT_EQ(cast->GetDialog(), d);
+        Settle(t, 400);
+        EXPECT_EQ(d->GetAlpha(), c.alpha);
+        EXPECT_EQ(d->IsVisible(), c.visible);
+        EXPECT_FALSE(d->Fading());
+        cast->SafeDelete(d);
+        At(t += 50);
+    }
 }
 
 // A first-level dialog that times out under a stacked one leaves the stacked one up

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 using namespace shelltest;
@@ -121,6 +122,9 @@ TEST_F(ShellSoundOracle, TheMusicPlaysAtThePlayersSettingAndPausesWithTheFocus) 
     WriteFile("tune.wav", MakeWav(22050));
     music = Music::LoadMusic("tune.wav");
     ASSERT_TRUE(music->IsValid());
+    // The pause menu's own piece (the shell's menu music, say).
+    std::unique_ptr<Music> pauseMenus(Music::LoadMusic("tune.wav"));
+    ASSERT_TRUE(pauseMenus->IsValid());
     const Scene scenes[] = {
         {"at the player's setting", [] {}, nullptr},
         {"the focus lost", [&] { app->OnInputBlur(); }, nullptr},
@@ -137,6 +141,20 @@ TEST_F(ShellSoundOracle, TheMusicPlaysAtThePlayersSettingAndPausesWithTheFocus) 
          nullptr},
         {"the volume changed behind the setting's back", [] { Mix_VolumeMusic(100); },
          "the music plays at volume 100 where the player's music setting is"},
+        {"another piece started under the game's pause, as its pause menu's",
+         [&] {
+             app->PauseGame(true, false);
+             EXPECT_EQ(Frames(2), "");
+             ASSERT_TRUE(Music::FadeIn(pauseMenus.get(), 100, -1, 0.0));
+         },
+         nullptr},
+        {"the held piece resumed behind the application's back under the game's pause",
+         [&] {
+             app->PauseGame(true, false);
+             EXPECT_EQ(Frames(2), "");
+             Mix_ResumeMusic();
+         },
+         "the music plays while the game's pause holds its audio"},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
@@ -146,6 +164,7 @@ TEST_F(ShellSoundOracle, TheMusicPlaysAtThePlayersSettingAndPausesWithTheFocus) 
         const std::string fault = Frames(2);
         ExpectFault(fault, scene.fault);
         app->OnInputFocus();
+        app->UnPauseGame(true);
         app->SetVolumeMusic(app->gameConfig->musicvol);
         Music::Stop();
         EXPECT_EQ(Frames(2), "");

@@ -2,9 +2,11 @@
 // a scale asked for in OnScale as the last one ends, a fade in OnAlpha as the last one
 // reaches 0, a drag refused in StartDragging. Each is done as the game asked; the step
 // that called the hook neither finishes it off nor overwrites it afterwards, but for the
-// replacements the documentation names (a Show as a fade to hide ends: the end hides).
+// replacements the documentation names (a Show as a fade to hide ends: the end hides; a
+// fade asked for as a dialog with a fade-in time is shown: its fade-in follows).
 #include "InputFixtures.h"
 
+#include "dialogs/CastMemberDialog.h"
 #include "stage/CueListener.h"
 #include "support/CommandOracle.h"
 
@@ -211,6 +213,47 @@ TEST_F(CommandInHook, TimedBehaviourAskedForAgainInItsOwnHookRunsWhole) {
         if (c.ends) c.ends(m);
         cast->SafeDelete(m);
         At(1500);
+    }
+}
+
+// A dialog answers the alpha its show sets (OnAlpha) with a fade out. Without a fade-in
+// time the fade runs; with one, the show's fade-in comes after the hook and takes its
+// place, which the oracle knows in every OnAlpha of the show and no longer after it.
+TEST_F(CommandInHook, FadeAskedForAsADialogIsShownGivesWayToItsFadeIn) {
+    class Answering : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        void OnAlpha(int) override {
+            inShow.push_back(tyvo::test::ShowFadesInAfter(this));
+            if (given) return;
+            FadeOut(0, 200, nullptr);
+            given = GivenCommand(GivenCommand::FadeOut);
+            given->alpha = 0;
+        }
+        std::optional<GivenCommand> given;
+        std::vector<bool> inShow;  // what the oracle read in each OnAlpha
+    };
+    struct Case {
+        int fadeInTime;
+        std::vector<bool> inShow;  // the preparation's alpha 255, then the fade-in's 0 or 255
+        bool fadesOut;             // the fade asked for runs, else the fade-in does
+    };
+    const Case cases[] = {{0, {false, false}, true}, {100, {true, true}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fade-in time " + std::to_string(c.fadeInTime));
+        auto* d = new Answering(cast, 3, nullptr, nullptr);
+        d->AddLine(30, 30, 60, 60);
+        d->SetFadeInTime(c.fadeInTime);
+        At(1000);
+        d->Show(0, 0, 100, 100, false);
+        ASSERT_TRUE(d->given);
+        EXPECT_EQ(d->inShow, c.inShow);
+        EXPECT_FALSE(tyvo::test::ShowFadesInAfter(d)) << "the show is over";
+        EXPECT_EQ(CommandShows(d, *d->given).empty(), c.fadesOut) << CommandShows(d, *d->given);
+        EXPECT_EQ(d->FadingOut(), c.fadesOut);
+        EXPECT_EQ(d->FadingIn(), !c.fadesOut);
+        cast->SafeDelete(d);
+        At(1100);
     }
 }
 

@@ -57,6 +57,19 @@ public:
     int lastKind = 0;
 };
 
+// The screen keeps its fade flags to itself. A test that must show the oracle a state no
+// screen is left in reaches the flag through a pointer to it taken in an explicit
+// instantiation, the one place C++ does not check access in.
+struct FadingOutFlag {
+    using Type = bool AnimationManager::*;
+    friend Type Field(FadingOutFlag);
+};
+template <typename Tag, typename Tag::Type member>
+struct FieldOf {
+    friend typename Tag::Type Field(Tag) { return member; }
+};
+template struct FieldOf<FadingOutFlag, &AnimationManager::_fadingOut>;
+
 // A small primary screen on a fake clock, checked by the oracle after every frame.
 class ScreenOracleTest : public ::testing::Test {
 protected:
@@ -279,6 +292,33 @@ TEST_F(ScreenOracleTest, ATransitionDeletedBeforeItsEndStillEnds) {
     }
 }
 
+// A fade the game forced in place of a transition's own, down or back up, runs on when the
+// transition is deleted: deleted in the frame that fade arrives, the screen stands where the
+// game's fade went, which is no dark screen left by the transition.
+TEST_F(ScreenOracleTest, ATransitionDeletedAsTheFadeForcedInItsPlaceArrivesLeavesTheScreenWhereThatFadeWent) {
+    Picture oldPicture(kGreen), newPicture(kBlue);
+    for (const int target : {77, 230}) {
+        SCOPED_TRACE(target);
+        cast->SetBackground(&oldPicture);
+        mgr->SetMasterAlpha(255);
+        EXPECT_EQ(Frame(0), "");
+        CallbackListener game;
+        auto* t = new ScreenTransitionWipe(mgr, &newPicture, 1000, nullptr, WIPE_FROM_LEFT);
+        t->Start();
+        EXPECT_EQ(Frame(0), "");
+        EXPECT_EQ(Frame(300), "");
+        ASSERT_TRUE(mgr->FadeTo(target, 400, &game, true));
+        EXPECT_EQ(Frame(500), "");
+        delete t;
+        EXPECT_EQ(Frame(700), "");
+        EXPECT_EQ(mgr->GetMasterAlpha(), target);
+        EXPECT_FALSE(mgr->FadingIn() || mgr->FadingOut());
+        mgr->SetMasterAlpha(255);
+        EXPECT_EQ(Frame(800), "");
+    }
+    cast->SetBackground(static_cast<Image*>(nullptr));
+}
+
 // What changes the whole screen while the frame paints (a transition begun on a black
 // screen ends as it begins; a member's paint, game code, sets a picture or the master
 // alpha) shows from the next frame on, whether or not that frame already repainted
@@ -402,17 +442,20 @@ TEST_F(ScreenOracleTest, OracleFindsChangesThatNeverComeAndADarkOverlay) {
     EXPECT_NE(fault.find("a change to state 5 with a delay of 0 ms never fires: gem"), std::string::npos) << fault;
     gem->ChangeState(5, 1);
     EXPECT_EQ(Frame(320), "");
-    // A transition that a forced fade-in took off its fade-out, part of the way down, stays
-    // for good.
+    // A transition left with no fade under it, part of the way down, stays for good. No
+    // screen leaves one so (any fade that arrives ends it): the fade is stopped by hand.
     Picture picture(kBlue);
     ScreenTransitionWipe wipe(mgr, &picture, 100, nullptr, WIPE_FROM_LEFT);
     wipe.Start();
     EXPECT_EQ(Frame(340), "");
     EXPECT_EQ(Frame(360), "");
-    mgr->FadeIn(10, nullptr, true);
+    ASSERT_TRUE(mgr->FadingOut());
+    mgr->*Field(FadingOutFlag{}) = false;
     Frame(380);
     fault = Frame(400);
-    EXPECT_NE(fault.find("a screen transition stays on the screen with no fade-out"), std::string::npos) << fault;
+    EXPECT_NE(fault.find("a screen transition stays on the screen with no fade to carry it"), std::string::npos)
+        << fault;
+    // A fade forced under it carries it to its end.
     mgr->FadeOut(10, nullptr, true);
     Frame(420);
     EXPECT_EQ(Frame(440), "");

@@ -15,6 +15,7 @@
 #include "stage/ScreenTransitionWipe.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -221,6 +222,137 @@ TEST_F(TransitionTest, AFadeForcedToWhereTheScreenStandsLeavesTheTransitionRunni
         EXPECT_FALSE(mgr->PreventFades());
         EXPECT_EQ(mgr->GetMasterAlpha(), 255);
         clock->now = 0;
+    }
+}
+
+// A transition draws where the overlay would be, and only once the screen began it: not in
+// the first painting pass of the frame it begins in (the members behind the fade plane, a
+// part-faded screen's overlay on), and once per dirty rectangle of every frame, wherever
+// the fade plane lies and whatever stands in front of it.
+TEST_F(TransitionTest, ATransitionDrawsOnlyOnceBegun) {
+    class DrawRecorder : public ScreenTransition {
+    public:
+        using ScreenTransition::ScreenTransition;
+        void TransitionBegin() override { begun = true; }
+        void DoIt(Canvas* canvas, Rectangle* r) override {
+            if (!begun) ++drawnBeforeBegin;
+            drawn.push_back(*r);
+            dirty = 0;
+            for (Rectangle* d : *canvas->GetDirtyRects()) dirty += d != nullptr ? 1 : 0;
+            canvas->FillRect(*r, Color(0, 0, 0, 255));
+        }
+        void TransitionEnded() override { _manager->SetMasterAlpha(255); }
+        bool begun = false;
+        int drawnBeforeBegin = 0;
+        std::vector<Rectangle> drawn;  // this frame's
+        size_t dirty = 0;              // the frame's dirty rectangles as it drew
+    };
+    struct Row {
+        const char* what;
+        int fadePriority;
+        bool memberInFront;  // at -5, nearer than every fade plane below but the lowest
+    };
+    const Row rows[] = {
+        {"the overlay after every member", -2, false},
+        {"a member in front of the fade plane", -2, true},
+        {"the fade plane at the highest priority", INT_MAX, true},
+        {"the fade plane at the lowest priority", INT_MIN, true},
+    };
+    const int defaultPlane = cast->GetFadePriority();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        clock->now = 0;
+        mgr->SetFadePriority(row.fadePriority);
+        auto* behind = new Probe(cast, 0, 0, 10, 10, 50, kGreen, "behind");
+        Probe* front = nullptr;
+        if (row.memberInFront) {
+            front = new Probe(cast, 30, 30, 5, 5, -5, kGreen, "front");
+            front->AllowNegativePriority(true);
+            front->SetPriority(-5, true);
+        }
+        DrawRecorder t(mgr, newPicture, 1000, nullptr);
+        t.Start();
+        mgr->SetMasterAlpha(128);  // the overlay is on, and the whole screen dirty, as it begins
+        for (uint32_t at : {0u, 250u, 500u, 750u}) {
+            t.drawn.clear();
+            Frame(at);
+            EXPECT_EQ(t.drawnBeforeBegin, 0) << "at " << at;
+            ASSERT_TRUE(t.begun) << "at " << at;
+            EXPECT_FALSE(t.drawn.empty()) << "at " << at;
+            EXPECT_EQ(t.drawn.size(), t.dirty) << "at " << at;
+            for (size_t i = 0; i < t.drawn.size(); ++i)
+                for (size_t j = i + 1; j < t.drawn.size(); ++j)
+                    EXPECT_FALSE(t.drawn[i] == t.drawn[j]) << "at " << at << ": a rectangle drawn twice";
+        }
+        Frame(1000);
+        EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+        delete behind;
+        delete front;
+        mgr->SetFadePriority(defaultPlane);
+        Frame(1100);
+    }
+}
+
+// A game may force a fade back up over a running transition (to show the screen again
+// part of the way, say): that fade carries the transition on in place of its fade-out, a
+// fade then forced to where the screen stands leaves it so, and its arrival ends the
+// transition as the fade-out's would have: the screen is shown fully and takes unforced
+// fades again. Its listener may delete the transition in that arrival's cue.
+TEST_F(TransitionTest, AFadeForcedBackUpCarriesTheTransitionToItsEnd) {
+    struct Row {
+        const char* what;
+        std::function<bool(CueListener*)> fade;  // forced, at 500 (master alpha 128), to arrive at 900
+        const char* cue;
+        bool deleteInCue;
+        Color shown;  // at (5, 5) after the end
+    };
+    const Row rows[] = {
+        {"a fade-in", [&](CueListener* l) { return mgr->FadeIn(400, l, true); }, "cue 7", false, kRed},
+        {"a fade up to 200", [&](CueListener* l) { return mgr->FadeTo(200, 400, l, true); }, "cue 9",
+         false, kRed},
+        // Deleted in its end cue, it ends as the screen would have ended it: its picture shown.
+        {"a fade-in whose listener deletes the transition", [&](CueListener* l) { return mgr->FadeIn(400, l, true); },
+         "cue 7", true, kBlue},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        clock->now = 0;
+        Log().clear();
+        Recorder listener, game, idle;
+        auto* t = new ProtocolProbe(mgr, newPicture, 1000, &listener);
+        if (row.deleteInCue)
+            game.onCue = [&] {
+                delete t;
+                t = nullptr;
+            };
+        Begin(t);
+        Frame(500);
+        ASSERT_EQ(mgr->GetMasterAlpha(), 128);
+        ASSERT_TRUE(row.fade(&game));
+        EXPECT_TRUE(mgr->FadingIn());
+        Frame(700);
+        EXPECT_EQ(mgr->GetScreenTransition(), t);
+        EXPECT_TRUE(mgr->PreventFades());
+        EXPECT_TRUE(mgr->FadeTo(mgr->GetMasterAlpha(), 50, &idle, true));  // nothing to do: told at once
+        EXPECT_TRUE(mgr->FadingIn());
+        Frame(900);
+        std::vector<std::string> expected{"begin", "cue 9", row.cue};
+        if (!row.deleteInCue) expected.push_back("ended");
+        EXPECT_EQ(Calls(), expected);
+        EXPECT_EQ(mgr->GetScreenTransition(), nullptr);
+        EXPECT_FALSE(mgr->PreventFades());
+        EXPECT_EQ(mgr->GetMasterAlpha(), 255);
+        EXPECT_FALSE(cast->OverlayOn());
+        Frame(950);
+        EXPECT_TRUE(SameRGB(Pixel(5, 5), row.shown));
+        game.onCue = nullptr;
+        EXPECT_TRUE(mgr->FadeOut(100, &game, false));
+        Frame(1050);
+        EXPECT_EQ(Calls().back(), "cue 8");
+        delete t;
+        cast->SetBackground(oldPicture);
+        mgr->SetMasterAlpha(255);
+        Frame(1100);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/CommandOracle.h"
 
+#include "dialogs/CastMemberDialog.h"
 #include "stage/AnimationManager.h"
 #include "stage/Cast.h"
 #include "stage/CastMember.h"
@@ -29,6 +30,10 @@ struct Fields : CastMember {
     static constexpr auto targetX = &Fields::_targetX;
     static constexpr auto targetY = &Fields::_targetY;
     static constexpr auto stateLocked = &Fields::_stateLocked;
+};
+
+struct DialogFields : CastMemberDialog {
+    static constexpr auto showUnderWay = &DialogFields::_showUnderWay;
 };
 
 struct ScriptFields : Script {
@@ -89,6 +94,11 @@ void BlinkShowsOrHides(GivenCommand& command) {
 
 bool EndingFadeHides(CastMember* s) {
     return s->*Fields::visible && s->*Fields::hideAtFadeEnd && s->Fading() && s->GetAlpha() == s->*Fields::fadeTarget;
+}
+
+bool ShowFadesInAfter(CastMember* s) {
+    auto* dialog = dynamic_cast<CastMemberDialog*>(s);
+    return dialog != nullptr && dialog->*DialogFields::showUnderWay && dialog->GetFadeInTime() > 0;
 }
 
 std::string CommandShows(CastMember* s, const GivenCommand& c) {

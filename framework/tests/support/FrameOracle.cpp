@@ -50,6 +50,29 @@ void KeepSpareSurface(SDL_Surface* s) {
 
 // The behaviours' own fields, read through pointers to protected members (the oracle
 // watches members of any class, so it cannot derive from them).
+// The screen numbers the fades it starts and keeps, to itself, the number of the running
+// transition's own fade-out. The oracle reads both through pointers taken in explicit
+// instantiations (the one place C++ does not check access in): a fade started after that
+// one is the game's, forced in its place, and runs on where the transition goes.
+struct FadeSerial {
+    using Type = uint32_t AnimationManager::*;
+    friend Type Field(FadeSerial);
+};
+struct TransitionFade {
+    using Type = uint32_t AnimationManager::*;
+    friend Type Field(TransitionFade);
+};
+template <typename Tag, typename Tag::Type member>
+struct FieldOf {
+    friend typename Tag::Type Field(Tag) { return member; }
+};
+template struct FieldOf<FadeSerial, &AnimationManager::_fadeSerial>;
+template struct FieldOf<TransitionFade, &AnimationManager::_transitionFade>;
+// The last fade the screen started is one the game forced after its transition's own.
+bool GameFadeAfterTransition(AnimationManager* screen) {
+    return screen->*Field(FadeSerial{}) != screen->*Field(TransitionFade{});
+}
+
 struct MemberFields : CastMember {
     static constexpr bool CastMember::*moving = &MemberFields::_moving;
     static constexpr bool CastMember::*useSpeed = &MemberFields::_useSpeed;
@@ -320,8 +343,11 @@ std::string FrameOracle::CheckDarknessOf(AnimationManager* screen) {
     } else if (_sawTransition && transition == nullptr) {
         _sawTransition = false;
         // (Whether its picture became the background is the transition's own affair: a
-        // game's kind may leave the background alone.)
-        if (!fading && alpha != 255)
+        // game's kind may leave the background alone.) A fade the game forced in place of
+        // the transition's own runs on when the transition is deleted, and the screen stands
+        // where that fade went.
+        const bool gameFade = GameFadeAfterTransition(screen) && alpha == screen->GetFadeTargetAlpha();
+        if (!fading && alpha != 255 && !gameFade)
             fault = FormatText("frame oracle: dark screen: a screen transition ended and left the master alpha at %d, "
                            "not 255",
                            alpha);
@@ -384,9 +410,11 @@ std::string FrameOracle::CheckProgressOf(AnimationManager* screen) {
         note(Overdue(screen, kScreenFade, static_cast<uint32_t>(screen->GetFadeTargetAlpha()),
                      FormatText("the screen fade to %d has run its time and goes on (master alpha %d)",
                             screen->GetFadeTargetAlpha(), screen->GetMasterAlpha())));
-    if (!standing && screen->GetScreenTransition() != nullptr && !screen->FadingOut())
+    // A running transition rides a fade, its fade-out or one the game forced in its place
+    // (up or down), whose arrival ends it; with none it stays for good.
+    if (!standing && screen->GetScreenTransition() != nullptr && !screen->FadingOut() && !screen->FadingIn())
         note(Overdue(screen, kTransition, 0,
-                     FormatText("a screen transition stays on the screen with no fade-out to carry it (master alpha %d)",
+                     FormatText("a screen transition stays on the screen with no fade to carry it (master alpha %d)",
                             screen->GetMasterAlpha())));
     note(CheckScript(screen->GetScript(), 0, screen->PauseMode()));
 

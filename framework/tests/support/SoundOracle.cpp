@@ -20,6 +20,22 @@ namespace tyvo::test {
 
 namespace {
 
+// The piece the music stream last started is the library's own (Music keeps it private): the
+// oracle reads it through a pointer taken in an explicit instantiation, the one place C++
+// does not check access in, to tell a piece started under the game's pause (its pause
+// menu's, the shell's menu music: these may play) from the piece the pause holds. The mixer
+// plays a new piece over a held one with no silence between that the oracle could see.
+struct CurrentPiece {
+    using Type = Mix_Music**;
+    friend Type Field(CurrentPiece);
+};
+template <typename Tag, typename Tag::Type member>
+struct FieldOf {
+    friend typename Tag::Type Field(Tag) { return member; }
+};
+template struct FieldOf<CurrentPiece, &Music::current>;
+const Mix_Music* PieceStarted() { return *Field(CurrentPiece{}); }
+
 // The fields that say what a sprite's animation script waits for, read through pointers to
 // protected members (the oracle watches sprites of any class, so it cannot derive from them).
 struct ImageFields : CastMemberImage {
@@ -82,6 +98,7 @@ void SoundOracle::GamePausedAudio() {
         _heldStarts[n] = n < Channel::ChannelCount() ? Channel::GetChannel(n)->GetStarts() : 0;
     }
     _heldMusic = Mix_PlayingMusic() != 0;
+    _heldPiece = PieceStarted();
 }
 
 void SoundOracle::SoundVolumeSet() {
@@ -148,7 +165,7 @@ std::string SoundOracle::Check() {
                 _heldPlay[n] = false;
             fault = CheckChannel(n, focusAway || (held && _heldPlay[n]), why);
         }
-        if (Mix_PlayingMusic() == 0) _heldMusic = false;
+        if (Mix_PlayingMusic() == 0 || PieceStarted() != _heldPiece) _heldMusic = false;
         if (fault.empty()) fault = CheckMusic(focusAway || (held && _heldMusic), why);
     }
     if (fault.empty() && (_endCues || _owners)) fault = CheckMembers(screen);

@@ -74,8 +74,9 @@ public:
     // plays now from then on, for as long as the primary screen stays paused.
     void GamePausedAudio();
     // Tell the oracle when the game starts a piece of music (Music::Play or FadeIn answered
-    // true): started under the game's pause, it is its pause menu's and may play. The mixer
-    // plays a new piece over a held one without a pause between that the oracle could see.
+    // true): started under the game's pause, it is its pause menu's and may play. Another
+    // piece than the held one the oracle sees for itself; the same piece started again it
+    // cannot tell from the held one resumed.
     void GameStartedMusic() { _heldMusic = false; }
     // Tell the oracle when the game sets the player's sound volume (a fade begun under a
     // higher volume may climb to it): without word, the volume is read at each check only.
@@ -136,6 +137,7 @@ private:
     bool _heldPlay[kChannels] = {};
     unsigned int _heldStarts[kChannels] = {};
     bool _heldMusic = false;
+    const Mix_Music* _heldPiece = nullptr;  // the piece the library had started then
     bool _musicSettingSeen = false;
 
     // Per channel (the null channel last): the late-cue count, and the owner of the sound
