@@ -128,7 +128,10 @@ void Command(const Ctx& c, size_t slot) {
         // give the sprite another command, which then takes its place.
         switch (cmd) {
             case kHide:
-                Expect(t, Given(GivenCommand::Hide));
+                // The table replaces a Hide given to a dialog as it is shown: the show's last
+                // step, after the hooks it calls, shows it.
+                if (tyvo::test::ShowUnderWay(t)) Forget(t);
+                else Expect(t, Given(GivenCommand::Hide));
                 t->Hide();
                 break;
             case kShow:

@@ -257,6 +257,43 @@ TEST_F(CommandInHook, FadeAskedForAsADialogIsShownGivesWayToItsFadeIn) {
     }
 }
 
+// A dialog hides itself in each alpha its show sets (OnAlpha): the show's last step, after
+// those hooks, shows it, with or without a fade-in, which the oracle knows in every OnAlpha
+// of the show and no longer after it. Hidden once the show is over, it stays hidden.
+TEST_F(CommandInHook, HideAskedForAsADialogIsShownGivesWayToTheShow) {
+    class Answering : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        void OnAlpha(int) override {
+            inShow.push_back(tyvo::test::ShowUnderWay(this));
+            Hide();
+        }
+        std::vector<bool> inShow;  // what the oracle read in each OnAlpha
+    };
+    struct Case {
+        int fadeInTime;
+        std::vector<bool> inShow;  // the preparation's alpha 255, then the fade-in's 0 or 255
+    };
+    const Case cases[] = {{0, {true, true}}, {100, {true, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fade-in time " + std::to_string(c.fadeInTime));
+        auto* d = new Answering(cast, 3, nullptr, nullptr);
+        d->AddLine(30, 30, 60, 60);
+        d->SetFadeInTime(c.fadeInTime);
+        At(1000);
+        d->Show(0, 0, 100, 100, false);
+        EXPECT_EQ(d->inShow, c.inShow);
+        EXPECT_FALSE(tyvo::test::ShowUnderWay(d)) << "the show is over";
+        EXPECT_TRUE(d->IsVisible()) << "the show shows the dialog";
+        d->Hide();
+        EXPECT_FALSE(d->IsVisible());
+        At(1300);
+        EXPECT_FALSE(d->IsVisible()) << "a Hide given once the show is over holds";
+        cast->SafeDelete(d);
+        At(1400);
+    }
+}
+
 // "Not your turn": a card refuses its own drag. Its listener hears the drag end once and
 // no start after it, and the press is over: nothing is dragged and no hook hears the
 // press after its release.

@@ -62,6 +62,11 @@ void BlinkShowsOrHides(GivenCommand& command);
 // documentation says so; the oracle is not to expect it).
 bool EndingFadeHides(CastMember* sprite);
 
+// True while a dialog is being shown, up to the show's last step, which shows it: a Hide
+// the game gives in the hooks the show calls (OnAlpha, OnMove, the attach) does not hold
+// (the documentation says so; the oracle is not to expect it).
+bool ShowUnderWay(CastMember* sprite);
+
 // True while a dialog that has a fade-in time is being shown, up to the fade-in its show
 // starts: that fade-in takes the place of a fade the game asks for in the hooks the show
 // calls (OnAlpha), so the oracle is not to expect such a fade (the documentation says so).
