@@ -101,6 +101,8 @@ bool ShowFadesInAfter(CastMember* s) {
     return dialog != nullptr && dialog->*DialogFields::showUnderWay && dialog->GetFadeInTime() > 0;
 }
 
+bool RefusesFade(CastMember* s) { return !(s->*Fields::visible); }
+
 std::string CommandShows(CastMember* s, const GivenCommand& c) {
     std::ostringstream why;
     why << CommandName(c.kind) << ": ";
