@@ -105,6 +105,8 @@ bool ShowFadesInAfter(CastMember* s) {
     return ShowUnderWay(s) && static_cast<CastMemberDialog*>(s)->GetFadeInTime() > 0;
 }
 
+bool RefusesFade(CastMember* s) { return !(s->*Fields::visible); }
+
 std::string CommandShows(CastMember* s, const GivenCommand& c) {
     std::ostringstream why;
     why << CommandName(c.kind) << ": ";

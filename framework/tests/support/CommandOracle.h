@@ -72,6 +72,12 @@ bool ShowUnderWay(CastMember* sprite);
 // calls (OnAlpha), so the oracle is not to expect such a fade (the documentation says so).
 bool ShowFadesInAfter(CastMember* sprite);
 
+// True while the sprite is hidden: a fade asked of it now is refused, and nothing of it is
+// left for a later step to keep. Whatever shows the sprite afterwards (its blink's next
+// step) shows it at the alpha it stood at, not fading, so the oracle is not to expect such a
+// fade; one asked while the sprite is shown is expected, and its loss still reported.
+bool RefusesFade(CastMember* sprite);
+
 // The name of a command, for messages ("ScaleTo", "FadeIn", ...).
 const char* CommandName(GivenCommand::Kind kind);
 
