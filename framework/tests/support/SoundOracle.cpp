@@ -228,8 +228,11 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
             _ownerChunk[n] = chunk;
             _orphaned[n] = 0;
         } else if (listener == nullptr && _ownerAlive[n].Gone() && playing && chunk == _ownerChunk[n]) {
-            // Deleted with its cue pending, and its sound goes on.
-            if (Late(_orphaned[n], true))
+            // Deleted with its cue pending, and its sound goes on. The library ends such a
+            // sound where it hands out the end cues, in the primary screen's frame: while the
+            // application has no primary screen it plays on, and is late only from the frames
+            // of the next one.
+            if (Late(_orphaned[n], _cuesGoOut))
                 return Format("channel %d plays %s on after the listener it was to tell of its end was deleted", n,
                               Named(c).c_str());
         } else {
