@@ -42,6 +42,9 @@
 // TYVO_GAME_FUZZ_ROWS=<file> writes, when the process ends, the rows of docs/callouts.md
 // the inputs reached, and those they did not, and the (row, answer) pairs they played and
 // those they did not ("scripts/dev fuzz-rows" runs the corpus so).
+// The game's own folders (its settings, players and saved games) are in memory while the
+// process runs (fuzz/game/GameFiles.cpp); TYVO_GAME_FUZZ_DISK_HOME=1 leaves them where HOME
+// and XDG_DATA_HOME say.
 // TYVO_GAME_FUZZ_FINDINGS=<file> appends each finding's line to the file as well (a fork-mode
 // run drops its workers' output).
 // TYVO_GAME_FUZZ_TRACE=1 prints every call, answer and deletion with its frame, to replay a
@@ -90,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_mainThread = std::this_thread::get_id();
+    PlaceGameHome();
     KeepFatalSignalHandlers();
     Debug quiet;
     quiet.DebugOff(true);

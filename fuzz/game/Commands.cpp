@@ -68,11 +68,18 @@ tyvo::test::GivenCommand Given(tyvo::test::GivenCommand::Kind kind) { return tyv
 
 // A fade is expected, but for the one the table replaces: given to a dialog that has a
 // fade-in time in a hook its show calls (OnAlpha as the show sets its alpha, OnMove as it
-// places it, the attach), where the show's own fade-in, which comes after, takes its place.
+// places it, the attach), where the show's own fade-in, which comes after, takes its place;
+// and for one a hidden sprite refuses (a blink's off time), which its blink's next step does
+// not bring back when it shows the sprite.
 void ExpectFade(CastMember* t, const tyvo::test::GivenCommand& given) {
-    if (tyvo::test::ShowFadesInAfter(t)) Forget(t);
+    if (tyvo::test::ShowFadesInAfter(t) || tyvo::test::RefusesFade(t)) Forget(t);
     else Expect(t, given);
 }
+
+// The game's timer, while it has one. The game drops its pointer before it deletes the
+// timer, whose destructor may still tell the listener that it stopped: a command given
+// there finds no timer.
+Timer* GameTimer() { return g->timer != nullptr && g->timerLife ? g->timer : nullptr; }
 
 // A sound's loops: once, a few times, or until the game stops it (once the input is spent).
 int SoundLoops() {
@@ -128,7 +135,10 @@ void Command(const Ctx& c, size_t slot) {
         // give the sprite another command, which then takes its place.
         switch (cmd) {
             case kHide:
-                Expect(t, Given(GivenCommand::Hide));
+                // The table replaces a Hide given to a dialog as it is shown: the show's last
+                // step, after the hooks it calls, shows it.
+                if (tyvo::test::ShowUnderWay(t)) Forget(t);
+                else Expect(t, Given(GivenCommand::Hide));
                 t->Hide();
                 break;
             case kShow:
@@ -298,19 +308,19 @@ void Command(const Ctx& c, size_t slot) {
             Application::Quit(0);
             break;
         case kTimerStart:
-            if (g->timerLife) g->timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
+            if (Timer* timer = GameTimer()) timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
             break;
         case kTimerStop:
-            if (g->timerLife) g->timer->Stop(g_in.Pick(2) == 1);
+            if (Timer* timer = GameTimer()) timer->Stop(g_in.Pick(2) == 1);
             break;
         case kTimerPause:
-            if (g->timerLife) g->timer->Pause();
+            if (Timer* timer = GameTimer()) timer->Pause();
             break;
         case kTimerResume:
-            if (g->timerLife) g->timer->Unpause();
+            if (Timer* timer = GameTimer()) timer->Unpause();
             break;
         case kTimerAdd:
-            if (g->timerLife) g->timer->Add(g_in.Pick(300), true);
+            if (Timer* timer = GameTimer()) timer->Add(g_in.Pick(300), true);
             break;
         case kSound:
             if (g->sound != nullptr) SoundPlayed(g->sound->Play(0, l), l);

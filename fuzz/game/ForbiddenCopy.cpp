@@ -12,6 +12,7 @@
 
 #include <linux/futex.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sanitizer/common_interface_defs.h>
 #include <SDL.h>
 #include <sys/mman.h>
@@ -118,10 +119,42 @@ std::string Stuck(pid_t pid) {
     return said;
 }
 
+// A descriptor that polls readable once the process has ended (-1 on a kernel without them).
+class EndOf {
+public:
+    explicit EndOf(pid_t pid) {
+#ifdef SYS_pidfd_open
+        _fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+        (void)pid;
+#endif
+    }
+    ~EndOf() {
+        if (_fd >= 0) close(_fd);
+    }
+    EndOf(const EndOf&) = delete;
+    EndOf& operator=(const EndOf&) = delete;
+    // Waits as long as pause, or less when the process ends meanwhile.
+    void Wait(const timespec& pause) const {
+        if (_fd < 0) {
+            nanosleep(&pause, nullptr);
+            return;
+        }
+        pollfd end{_fd, POLLIN, 0};
+        (void)ppoll(&end, 1, &pause, nullptr);
+    }
+
+private:
+    int _fd = -1;
+};
+
 // Waits for the copy to end; a copy stuck for good is killed at once and said so in *stuck.
+// The copy is looked at after a pause that grows, and the wait also ends as the copy does: a
+// sleep alone ended up to a pause after it, 10 ms once the copy had run for a while.
 int WaitForCopy(pid_t pid, std::string* stuck) {
     int status = 0;
     long pauseNs = 200000;  // most copies end soon: look often at first, then every 10 ms
+    const EndOf end(pid);
     for (;;) {
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) return status;
@@ -134,8 +167,7 @@ int WaitForCopy(pid_t pid, std::string* stuck) {
                 }
                 return status;
             }
-            const timespec pause{0, pauseNs};
-            nanosleep(&pause, nullptr);
+            end.Wait(timespec{0, pauseNs});
             pauseNs = std::min(pauseNs * 2, 10000000L);
         }
     }

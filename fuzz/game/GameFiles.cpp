@@ -7,10 +7,15 @@
 #include "support/ShellLayouts.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace gamefuzz {
@@ -51,13 +56,97 @@ void Wave(const char* path) {
     stagefuzz::Put(path, w);
 }
 
+// Puts bytes in a file written afresh for each game, the same file as a new one would be. A
+// file that already holds them is left alone. Others are written over in place and cut to
+// their length, never emptied first: on ext4 a file cut to nothing is written out to the
+// disk when it is closed, and the next game's rewrite waited for that write to end (a few
+// milliseconds a game on a busy disk).
+void Rewrite(const char* path, const std::string& bytes) {
+    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();
+    std::string held(bytes.size() + 1, '\0');
+    ssize_t got = 0;
+    for (ssize_t n; got < static_cast<ssize_t>(held.size()) &&
+                    (n = pread(fd, &held[static_cast<size_t>(got)], held.size() - static_cast<size_t>(got), got)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) std::abort();
+        got += n;
+    }
+    if (got == static_cast<ssize_t>(bytes.size()) && held.compare(0, bytes.size(), bytes) == 0) {
+        close(fd);
+        return;
+    }
+    for (size_t put = 0; put < bytes.size();) {
+        const ssize_t n = pwrite(fd, bytes.data() + put, bytes.size() - put, static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) std::abort();
+        put += static_cast<size_t>(n);
+    }
+    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) std::abort();
+    close(fd);
+}
+
+// The folder in memory that holds the game's own folders while this process runs.
+constexpr char kHomeParent[] = "/dev/shm";
+constexpr char kHomePrefix[] = "tyvo-game-fuzz.";
+std::string g_home;
+pid_t g_homeOwner = 0;
+
+// At the process's end, after the exit handlers registered later (the reports). A forked copy
+// that ends through exit() runs it too, and leaves the folder to its original.
+void RemoveGameHome() {
+    if (g_home.empty() || getpid() != g_homeOwner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(g_home, ignored);
+}
+
+// A process that crashed (libFuzzer's report ends it without its exit handlers) leaves its
+// folder behind: a later process removes the folders of processes that are gone.
+void RemoveLeftHomes() {
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(kHomeParent, failed)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kHomePrefix, 0) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + std::strlen(kHomePrefix), &end, 10);
+        if (end == nullptr || *end != '\0' || pid <= 0) continue;
+        struct stat st;
+        if (lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
 }  // namespace
 
-void WritePlayers() { stagefuzz::Put((GetApplicationSupportFolder() + "players.cfg").c_str(), "[players]\nAnn=1\n"); }
+// Each game writes the players' file and the settings, and the library writes a changed file
+// to a new copy, flushes it to the disk and renames it into place: on a disk file system every
+// game waited there, and then for the writes to the disk those renames start: a fifth of a
+// game's time with a farm of eight workers on the machine. In memory the same calls make the same
+// files at once. The library's log opens as the process starts, before this, and stays where
+// the environment put it. TYVO_GAME_FUZZ_DISK_HOME=1 leaves every folder there.
+void PlaceGameHome() {
+    if (const char* disk = std::getenv("TYVO_GAME_FUZZ_DISK_HOME"); disk != nullptr && *disk == '1') return;
+    struct stat st;
+    if (stat(kHomeParent, &st) != 0 || !S_ISDIR(st.st_mode) || access(kHomeParent, W_OK | X_OK) != 0) return;
+    RemoveLeftHomes();
+    const std::string home = std::string(kHomeParent) + "/" + kHomePrefix + std::to_string(getpid());
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);  // a folder of an earlier process of this number
+    if (mkdir(home.c_str(), 0700) != 0) return;
+    g_home = home;
+    g_homeOwner = getpid();
+    std::atexit(RemoveGameHome);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+}
+
+void WritePlayers() { Rewrite((GetApplicationSupportFolder() + "players.cfg").c_str(), "[players]\nAnn=1\n"); }
 
 // The splash's settings; a fade time of 0 is a splash that fades in and out at once.
 void WriteSplash(bool noFade) {
-    stagefuzz::Put("cfg/splash.cfg", std::string("[background]\nimg=0\nfadetime=") + (noFade ? "0" : "100") +
+    Rewrite("cfg/splash.cfg", std::string("[background]\nimg=0\nfadetime=") + (noFade ? "0" : "100") +
                                          "\n[arrowcursor]\nimg=0\nframes=1\n"
                                          "[handcursor]\nimg=0\nframes=1\n[waitcursor]\nimg=0\nframes=1\n");
 }

@@ -9,6 +9,10 @@ namespace gamefuzz {
 // a font several times, and a full font's tables cost more than the rest of its setting up.
 inline constexpr char kFontFile[] = TYVO_SOURCE_DIR "/fuzz/game_fuzz_font.ttf";
 
+// Moves the game's own folders (HOME and XDG_DATA_HOME: its settings, players and saved games)
+// into memory for the life of the process, when the machine has /dev/shm; before the games
+// first read them.
+void PlaceGameHome();
 void WriteGameFiles();
 // One player: deleting them leaves the list empty, which the dialog tells the game of.
 void WritePlayers();

@@ -212,6 +212,13 @@ void CastMemberImage::SetImage(Image* image) {
     DebugVerbose(3, "SetImage");
     SetDirtyRect();
     DeleteImage();
+    // The scaled picture was made from the old image and goes with it, before the new area
+    // is marked: while it lives, the sprite's screen area is still the old turned or
+    // scaled one, and the part of the new picture outside it would never be repainted.
+    if (_scaledSurface != nullptr) {
+        SDL_FreeSurface(_scaledSurface);
+        _scaledSurface = nullptr;
+    }
     if (image == nullptr) {
         Hide();
     } else {
@@ -227,10 +234,6 @@ void CastMemberImage::SetImage(Image* image) {
         _rect.h = static_cast<int16_t>(_img->GetH());
         _scaledRect = _rect;
         Repaint();
-    }
-    if (_scaledSurface != nullptr) {
-        SDL_FreeSurface(_scaledSurface);
-        _scaledSurface = nullptr;
     }
     RefactorDropShadow();
     NameAfterImage();

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace shelltest;
 using tyvo::test::ExpectFault;
@@ -113,6 +114,62 @@ TEST_F(ShellSoundOracle, NothingIsHeardWhileTheFocusIsAwayOrThePauseHoldsTheAudi
         Channel::StopAll();
         app->OnInputFocus();
         app->UnPauseGame(true);
+        EXPECT_EQ(Frames(2), "");
+    }
+}
+
+// The library ends the sound of a listener deleted while it played in the frame that hands
+// out the end cues, the primary screen's: an application without one (a game that deleted
+// it) leaves the sound playing until it has one again, and only then is the sound late.
+TEST_F(ShellSoundOracle, ASoundWhoseOwnerWentIsLateOnlyFromThePrimaryScreensFrames) {
+    Open();
+    AnimationManager* screen = nullptr;
+    bool frames = true;  // the application's frames run (the primary screen's ends the sound)
+    const auto withoutScreen = [&] { screen = std::exchange(app->primaryManager, nullptr); };
+    const auto screenBack = [&] { app->primaryManager = std::exchange(screen, nullptr); };
+    std::unique_ptr<tyvo::test::RecordingListener> owner;
+    const Scene scenes[] = {
+        {"the owner deleted while the application has no primary screen, its sound ended once it has one",
+         [&] {
+             withoutScreen();
+             owner.reset();
+             EXPECT_EQ(Frames(4), "");
+             EXPECT_TRUE(Mix_Playing(0) != 0);
+             screenBack();
+         },
+         nullptr},
+        {"the owner deleted, and no frame of the primary screen to end its sound",
+         [&] {
+             frames = false;
+             owner.reset();
+         },
+         "channel 0 plays the sound \"beep.wav\" on after the listener it was to tell of its end was deleted"},
+        {"the owner deleted while the application has no primary screen, its sound playing on once it has one",
+         [&] {
+             withoutScreen();
+             owner.reset();
+             EXPECT_EQ(Frames(4), "");
+             screenBack();
+             frames = false;
+         },
+         "channel 0 plays the sound \"beep.wav\" on after the listener it was to tell of its end was deleted"},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        frames = true;
+        owner = std::make_unique<tyvo::test::RecordingListener>();
+        ASSERT_EQ(sound->Play(-1, owner.get()), 0);
+        EXPECT_EQ(Frames(1), "");
+        scene.play();
+        std::string fault;
+        for (int i = 0; i < 2; ++i) {
+            if (frames) app->Frame();
+            const std::string f = app->soundOracle.Check();
+            if (fault.empty()) fault = f;
+        }
+        ExpectFault(fault, scene.fault);
+        if (screen != nullptr) screenBack();
+        Channel::StopAll();
         EXPECT_EQ(Frames(2), "");
     }
 }

@@ -248,3 +248,46 @@ TEST_F(ImagePaint, PictureByPathIsKeyedWhenTheSpriteIsTold) {
         if (!adopt) delete picture;
     }
 }
+
+// A sprite shown turned or at another size is given a new picture: the new picture shows
+// whole on the screen in the next frame, also where the old turned or scaled one never
+// reached. (The frames repaint only what changed, so a part the sprite forgot to mark keeps
+// whatever the screen showed there before.)
+TEST_F(ImagePaint, NewPictureOfATurnedOrScaledSpriteShowsWholeOnTheScreen) {
+    struct Case {
+        const char* name;
+        float rotation, scale;
+        bool bySheet;  // given by SetImageResource, else by SetImage
+    } cases[] = {
+        {"turned a quarter, new sheet", 90.0f, 1.0f, true},
+        {"half size, new sheet", 0.0f, 0.5f, true},
+        {"turned a quarter, new image", 90.0f, 1.0f, false},
+        {"half size, new image", 0.0f, 0.5f, false},
+    };
+    ImageResource* before = Sheet(1, 8, 4);
+    ImageResource* after = Sheet(2, 8, 4);
+    uint32_t t = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Sprite* s = new Sprite(cast, 100, 100, 5, before, 0, 0);
+        s->UseSmoothing(false);
+        s->SetRotation(k.rotation);
+        s->SetScale(k.scale, k.scale);
+        ASSERT_NE(s->ScaledSurface(), nullptr);
+        Frame(t += 20);
+        Frame(t += 20);
+        if (k.bySheet) {
+            s->SetImageResource(after, 1, 0, false);
+        } else {
+            Image picture(after, 1, 0, false, false);
+            s->SetImage(&picture);
+        }
+        Frame(t += 20);
+        // The picture's corners (the top-left one is its key colour) and its middle.
+        for (const auto& [x, y] : {std::pair{107, 100}, {100, 103}, {107, 103}, {101, 100}, {104, 102}})
+            EXPECT_TRUE(SameRGB(Pixel(x, y), CellColour(1))) << "at " << x << "," << y;
+        cast->Remove(s, true);
+        delete s;
+        Frame(t += 20);
+    }
+}

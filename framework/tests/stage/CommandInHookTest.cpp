@@ -257,6 +257,43 @@ TEST_F(CommandInHook, FadeAskedForAsADialogIsShownGivesWayToItsFadeIn) {
     }
 }
 
+// A dialog hides itself in each alpha its show sets (OnAlpha): the show's last step, after
+// those hooks, shows it, with or without a fade-in, which the oracle knows in every OnAlpha
+// of the show and no longer after it. Hidden once the show is over, it stays hidden.
+TEST_F(CommandInHook, HideAskedForAsADialogIsShownGivesWayToTheShow) {
+    class Answering : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        void OnAlpha(int) override {
+            inShow.push_back(tyvo::test::ShowUnderWay(this));
+            Hide();
+        }
+        std::vector<bool> inShow;  // what the oracle read in each OnAlpha
+    };
+    struct Case {
+        int fadeInTime;
+        std::vector<bool> inShow;  // the preparation's alpha 255, then the fade-in's 0 or 255
+    };
+    const Case cases[] = {{0, {true, true}}, {100, {true, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fade-in time " + std::to_string(c.fadeInTime));
+        auto* d = new Answering(cast, 3, nullptr, nullptr);
+        d->AddLine(30, 30, 60, 60);
+        d->SetFadeInTime(c.fadeInTime);
+        At(1000);
+        d->Show(0, 0, 100, 100, false);
+        EXPECT_EQ(d->inShow, c.inShow);
+        EXPECT_FALSE(tyvo::test::ShowUnderWay(d)) << "the show is over";
+        EXPECT_TRUE(d->IsVisible()) << "the show shows the dialog";
+        d->Hide();
+        EXPECT_FALSE(d->IsVisible());
+        At(1300);
+        EXPECT_FALSE(d->IsVisible()) << "a Hide given once the show is over holds";
+        cast->SafeDelete(d);
+        At(1400);
+    }
+}
+
 // "Not your turn": a card refuses its own drag. Its listener hears the drag end once and
 // no start after it, and the press is over: nothing is dragged and no hook hears the
 // press after its release.
@@ -465,6 +502,67 @@ TEST_F(CommandInHook, ShowOrHideOfABlinkingSpriteHoldsUntilTheBlinksNextStep) {
         };
         At(t += 110);  // the script's hook gives the command; the blink's next step is due
         EXPECT_EQ(s->IsVisible(), c.shown);
+        EXPECT_EQ(CommandShows(s, *s->given), c.answer);
+        cast->SafeDelete(s);
+        At(t += 20);
+    }
+    mgr->SetScript(nullptr);
+}
+
+// A fade out given to a blinking sprite from the screen's script. Asked while the blink has
+// the sprite hidden, the fade is refused, and the blink's next step in that frame shows the
+// sprite whole and not fading: the oracle, told at the asking that the sprite refuses it,
+// expects nothing (read as a fade, the state would be reported). Asked while the sprite is
+// shown, the fade runs on through the blink's next hiding; and a fade that is lost after
+// being asked of a shown sprite is still reported.
+TEST_F(CommandInHook, FadeAskedOfASpriteItsBlinkHidesIsRefusedAndNotExpected) {
+    struct Blinking : InputProbe {
+        explicit Blinking(Cast* cast) : InputProbe(cast, 100, 100, 40, 40, 5, "b") {}
+        std::optional<GivenCommand> given;
+        bool refuses = false;  // what the oracle read as the fade was asked
+    };
+    struct Case {
+        const char* name;
+        bool blinks;
+        bool hiddenWhenAsked;
+        bool lostAfter;  // the fade is stopped after the frame
+        bool shown, fading;  // after the frame
+        std::string answer;  // the oracle's reading, had it expected the fade
+    };
+    const Case cases[] = {
+        {"asked while the blink has it hidden: refused, shown whole by the blink's end of the off time", true, true,
+         false, true, false, "FadeOut: asked for a fade out to 0; the sprite is not fading at alpha 255"},
+        {"asked between blinks: runs on while the next blink hides it", true, false, false, false, true, ""},
+        {"asked of a shown sprite, lost after", false, false, true, true, false,
+         "FadeOut: asked for a fade out to 0; the sprite is not fading at alpha 227"},
+    };
+    ScreenScript screen(clock);
+    mgr->SetScript(&screen);
+    uint32_t t = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* s = new Blinking(cast);
+        s->SetBlinkRate(100, 100);
+        At(t += 20);
+        if (c.blinks) {
+            s->Blink(3);
+            At(t += 20);  // the blink starts
+            At(t += 20);  // hidden: the off time runs
+            if (!c.hiddenWhenAsked) At(t += 100);  // shown: the on time runs
+            ASSERT_EQ(s->IsVisible(), !c.hiddenWhenAsked);
+        }
+        screen.give = [s] {
+            s->refuses = tyvo::test::RefusesFade(s);
+            s->FadeOut(0, 1000, nullptr);
+            s->given = GivenCommand(GivenCommand::FadeOut);
+            s->given->alpha = 0;
+        };
+        At(t += 110);  // the script's hook asks for the fade; the blink's next step is due
+        ASSERT_TRUE(s->given);
+        if (c.lostAfter) s->FadeStop();
+        EXPECT_EQ(s->refuses, c.hiddenWhenAsked);
+        EXPECT_EQ(s->IsVisible(), c.shown);
+        EXPECT_EQ(s->FadingOut(), c.fading);
         EXPECT_EQ(CommandShows(s, *s->given), c.answer);
         cast->SafeDelete(s);
         At(t += 20);

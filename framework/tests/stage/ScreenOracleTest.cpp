@@ -13,6 +13,7 @@
 #include "stage/ScreenTransitionWipe.h"
 #include "stage/Script.h"
 #include "support/FrameOracle.h"
+#include "support/PrivateField.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ using stagetest::FakeClock;
 using stagetest::Probe;
 using stagetest::SameRGB;
 using tyvo::test::FrameOracle;
+using tyvo::test::PrivateField;
 
 const int kSize = 64;
 const Color kBlack(0, 0, 0, 255), kRed(255, 0, 0, 255), kGreen(0, 160, 0, 255), kBlue(0, 0, 255, 255);
@@ -58,17 +60,10 @@ public:
 };
 
 // The screen keeps its fade flags to itself. A test that must show the oracle a state no
-// screen is left in reaches the flag through a pointer to it taken in an explicit
-// instantiation, the one place C++ does not check access in.
+// screen is left in reaches the flag (support/PrivateField.h).
 struct FadingOutFlag {
     using Type = bool AnimationManager::*;
-    friend Type Field(FadingOutFlag);
 };
-template <typename Tag, typename Tag::Type member>
-struct FieldOf {
-    friend typename Tag::Type Field(Tag) { return member; }
-};
-template struct FieldOf<FadingOutFlag, &AnimationManager::_fadingOut>;
 
 // A small primary screen on a fake clock, checked by the oracle after every frame.
 class ScreenOracleTest : public ::testing::Test {
@@ -450,7 +445,7 @@ TEST_F(ScreenOracleTest, OracleFindsChangesThatNeverComeAndADarkOverlay) {
     EXPECT_EQ(Frame(340), "");
     EXPECT_EQ(Frame(360), "");
     ASSERT_TRUE(mgr->FadingOut());
-    mgr->*Field(FadingOutFlag{}) = false;
+    mgr->*PrivateField<FadingOutFlag>::pointer = false;
     Frame(380);
     fault = Frame(400);
     EXPECT_NE(fault.find("a screen transition stays on the screen with no fade to carry it"), std::string::npos)
@@ -543,3 +538,5 @@ TEST_F(ScreenOracleTest, OracleRepaintsWithTheCheckingMarkSetAndOutlivesItsScree
 }
 
 }  // namespace
+
+template struct tyvo::test::TakePrivateField<FadingOutFlag, &AnimationManager::_fadingOut>;

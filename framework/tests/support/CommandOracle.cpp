@@ -96,10 +96,16 @@ bool EndingFadeHides(CastMember* s) {
     return s->*Fields::visible && s->*Fields::hideAtFadeEnd && s->Fading() && s->GetAlpha() == s->*Fields::fadeTarget;
 }
 
-bool ShowFadesInAfter(CastMember* s) {
+bool ShowUnderWay(CastMember* s) {
     auto* dialog = dynamic_cast<CastMemberDialog*>(s);
-    return dialog != nullptr && dialog->*DialogFields::showUnderWay && dialog->GetFadeInTime() > 0;
+    return dialog != nullptr && dialog->*DialogFields::showUnderWay;
 }
+
+bool ShowFadesInAfter(CastMember* s) {
+    return ShowUnderWay(s) && static_cast<CastMemberDialog*>(s)->GetFadeInTime() > 0;
+}
+
+bool RefusesFade(CastMember* s) { return !(s->*Fields::visible); }
 
 std::string CommandShows(CastMember* s, const GivenCommand& c) {
     std::ostringstream why;

@@ -62,10 +62,21 @@ void BlinkShowsOrHides(GivenCommand& command);
 // documentation says so; the oracle is not to expect it).
 bool EndingFadeHides(CastMember* sprite);
 
+// True while a dialog is being shown, up to the show's last step, which shows it: a Hide
+// the game gives in the hooks the show calls (OnAlpha, OnMove, the attach) does not hold
+// (the documentation says so; the oracle is not to expect it).
+bool ShowUnderWay(CastMember* sprite);
+
 // True while a dialog that has a fade-in time is being shown, up to the fade-in its show
 // starts: that fade-in takes the place of a fade the game asks for in the hooks the show
 // calls (OnAlpha), so the oracle is not to expect such a fade (the documentation says so).
 bool ShowFadesInAfter(CastMember* sprite);
+
+// True while the sprite is hidden: a fade asked of it now is refused, and nothing of it is
+// left for a later step to keep. Whatever shows the sprite afterwards (its blink's next
+// step) shows it at the alpha it stood at, not fading, so the oracle is not to expect such a
+// fade; one asked while the sprite is shown is expected, and its loss still reported.
+bool RefusesFade(CastMember* sprite);
 
 // The name of a command, for messages ("ScaleTo", "FadeIn", ...).
 const char* CommandName(GivenCommand::Kind kind);

@@ -1,6 +1,7 @@
 #include "support/FrameOracle.h"
 
 #include "support/FormatText.h"
+#include "support/PrivateField.h"
 #include "app/Framework.h"
 #include "foundation/Color.h"
 #include "foundation/Rectangle.h"
@@ -51,26 +52,17 @@ void KeepSpareSurface(SDL_Surface* s) {
 // The behaviours' own fields, read through pointers to protected members (the oracle
 // watches members of any class, so it cannot derive from them).
 // The screen numbers the fades it starts and keeps, to itself, the number of the running
-// transition's own fade-out. The oracle reads both through pointers taken in explicit
-// instantiations (the one place C++ does not check access in): a fade started after that
-// one is the game's, forced in its place, and runs on where the transition goes.
+// transition's own fade-out. The oracle reads both (support/PrivateField.h): a fade started
+// after that one is the game's, forced in its place, and runs on where the transition goes.
 struct FadeSerial {
     using Type = uint32_t AnimationManager::*;
-    friend Type Field(FadeSerial);
 };
 struct TransitionFade {
     using Type = uint32_t AnimationManager::*;
-    friend Type Field(TransitionFade);
 };
-template <typename Tag, typename Tag::Type member>
-struct FieldOf {
-    friend typename Tag::Type Field(Tag) { return member; }
-};
-template struct FieldOf<FadeSerial, &AnimationManager::_fadeSerial>;
-template struct FieldOf<TransitionFade, &AnimationManager::_transitionFade>;
 // The last fade the screen started is one the game forced after its transition's own.
 bool GameFadeAfterTransition(AnimationManager* screen) {
-    return screen->*Field(FadeSerial{}) != screen->*Field(TransitionFade{});
+    return screen->*PrivateField<FadeSerial>::pointer != screen->*PrivateField<TransitionFade>::pointer;
 }
 
 struct MemberFields : CastMember {
@@ -152,6 +144,9 @@ private:
 enum Kind { kMove = 1, kFade, kScale, kTurn, kState, kTimeCue, kScreenFade, kTransition, kScript };
 
 }  // namespace
+
+template struct TakePrivateField<FadeSerial, &AnimationManager::_fadeSerial>;
+template struct TakePrivateField<TransitionFade, &AnimationManager::_transitionFade>;
 
 FrameOracle::FrameOracle(AnimationManager* screen) : _watched(screen) {}
 

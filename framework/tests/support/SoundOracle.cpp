@@ -1,6 +1,7 @@
 #include "support/SoundOracle.h"
 
 #include "support/FormatText.h"
+#include "support/PrivateField.h"
 #include "app/ConfigFileGame.h"
 #include "app/Framework.h"
 #include "media/Audio.h"
@@ -21,20 +22,13 @@ namespace tyvo::test {
 namespace {
 
 // The piece the music stream last started is the library's own (Music keeps it private): the
-// oracle reads it through a pointer taken in an explicit instantiation, the one place C++
-// does not check access in, to tell a piece started under the game's pause (its pause
-// menu's, the shell's menu music: these may play) from the piece the pause holds. The mixer
+// oracle reads it (support/PrivateField.h) to tell a piece started under the game's pause (its
+// pause menu's, the shell's menu music: these may play) from the piece the pause holds. The mixer
 // plays a new piece over a held one with no silence between that the oracle could see.
 struct CurrentPiece {
     using Type = Mix_Music**;
-    friend Type Field(CurrentPiece);
 };
-template <typename Tag, typename Tag::Type member>
-struct FieldOf {
-    friend typename Tag::Type Field(Tag) { return member; }
-};
-template struct FieldOf<CurrentPiece, &Music::current>;
-const Mix_Music* PieceStarted() { return *Field(CurrentPiece{}); }
+const Mix_Music* PieceStarted() { return *PrivateField<CurrentPiece>::pointer; }
 
 // The fields that say what a sprite's animation script waits for, read through pointers to
 // protected members (the oracle watches sprites of any class, so it cannot derive from them).
@@ -75,6 +69,8 @@ std::string SpriteName(const CastMember* m) {
 }
 
 }  // namespace
+
+template struct TakePrivateField<CurrentPiece, &Music::current>;
 
 SoundOracle::SoundOracle(Framework* app) : _watched(app) {
     _listeners.reserve(kChannels + 1);
@@ -232,8 +228,11 @@ std::string SoundOracle::CheckChannel(int n, bool held, const char* why) {
             _ownerChunk[n] = chunk;
             _orphaned[n] = 0;
         } else if (listener == nullptr && _ownerAlive[n].Gone() && playing && chunk == _ownerChunk[n]) {
-            // Deleted with its cue pending, and its sound goes on.
-            if (Late(_orphaned[n], true))
+            // Deleted with its cue pending, and its sound goes on. The library ends such a
+            // sound where it hands out the end cues, in the primary screen's frame: while the
+            // application has no primary screen it plays on, and is late only from the frames
+            // of the next one.
+            if (Late(_orphaned[n], _cuesGoOut))
                 return Format("channel %d plays %s on after the listener it was to tell of its end was deleted", n,
                               Named(c).c_str());
         } else {

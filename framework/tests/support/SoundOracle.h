@@ -31,7 +31,8 @@
 //   options dialog's slider preview once the dialog has left its cast. A game that wants
 //   a sound to outlive its owner detaches the listener (Channel::DetachCueListener) in a
 //   frame before the owner goes: a listener detached and deleted between two checks reads
-//   as one deleted with its cue pending.
+//   as one deleted with its cue pending. The sound of a deleted listener ends in a frame
+//   that hands out end cues: while the application has no primary screen it may play on.
 // - Refused cues. A play the library refused (see PlayAnswered) owes its listener the
 //   sound's end all the same: the cue comes with the sound ends the primary screen's frames
 //   hand out, and is reported missing after four checks in a row of such frames (not
