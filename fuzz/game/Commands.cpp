@@ -76,11 +76,6 @@ void ExpectFade(CastMember* t, const tyvo::test::GivenCommand& given) {
     else Expect(t, given);
 }
 
-// The game's timer, while it has one. The game drops its pointer before it deletes the
-// timer, whose destructor may still tell the listener that it stopped: a command given
-// there finds no timer.
-Timer* GameTimer() { return g->timer != nullptr && g->timerLife ? g->timer : nullptr; }
-
 // A sound's loops: once, a few times, or until the game stops it (once the input is spent).
 int SoundLoops() {
     static const int loops[] = {0, 3, -1};
@@ -308,19 +303,19 @@ void Command(const Ctx& c, size_t slot) {
             Application::Quit(0);
             break;
         case kTimerStart:
-            if (Timer* timer = GameTimer()) timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
+            if (Timer* timer = g->LiveTimer()) timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
             break;
         case kTimerStop:
-            if (Timer* timer = GameTimer()) timer->Stop(g_in.Pick(2) == 1);
+            if (Timer* timer = g->LiveTimer()) timer->Stop(g_in.Pick(2) == 1);
             break;
         case kTimerPause:
-            if (Timer* timer = GameTimer()) timer->Pause();
+            if (Timer* timer = g->LiveTimer()) timer->Pause();
             break;
         case kTimerResume:
-            if (Timer* timer = GameTimer()) timer->Unpause();
+            if (Timer* timer = g->LiveTimer()) timer->Unpause();
             break;
         case kTimerAdd:
-            if (Timer* timer = GameTimer()) timer->Add(g_in.Pick(300), true);
+            if (Timer* timer = g->LiveTimer()) timer->Add(g_in.Pick(300), true);
             break;
         case kSound:
             if (g->sound != nullptr) SoundPlayed(g->sound->Play(0, l), l);

@@ -66,9 +66,9 @@ void GameListener::Heard(const char* callout, CastMember* about, int cueKind) {
     }
     if (is("TimerListener::")) {
         Ctx c = About(nullptr);
-        // A timer the game is deleting (it dropped its pointer first) is no longer the game's
-        // to delete again: its destructor's stop notice has no self.
-        c.timer = g != nullptr && g->timer != nullptr ? g->timerLife.get() : nullptr;
+        // A timer the game is deleting is no longer the game's: its destructor's stop notice
+        // has no self.
+        c.timer = g != nullptr ? g->LiveTimer() : nullptr;
         return At(row, c);
     }
     Ctx c = About(about);

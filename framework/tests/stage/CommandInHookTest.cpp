@@ -88,8 +88,6 @@ void ThrowThen(Obedient* m, std::function<void(Obedient*)> command, GivenCommand
     m->SetVelocity(2000.0f, 0.0f, false, 0, 20000);
 }
 
-class CommandInHook : public InputTest {};
-
 // A screen's script that gives the game's command in its DoScript, once, as a game does
 // from its script's step.
 struct ScreenScript : Script {
@@ -99,6 +97,30 @@ struct ScreenScript : Script {
         if (give) std::exchange(give, nullptr)();
     }
     std::function<void()> give;
+};
+
+class CommandInHook : public InputTest {
+protected:
+    // Where a sprite's blink stands when the game gives its command: no blink, its off time
+    // reached (the sprite hidden), or its on time after that (shown again).
+    enum class BlinkAt { NoBlink, OffTime, OnTime };
+
+    // Brings a new sprite s, blinking 100 ms on and 100 ms off, to where `at` says, then has
+    // the screen's script give the command in the frame the blink's next step is due (with
+    // no blink, two frames after s was made); t is the test's clock, moved on.
+    void GiveInBlink(ScreenScript& screen, uint32_t& t, CastMember* s, BlinkAt at, std::function<void()> give) {
+        s->SetBlinkRate(100, 100);
+        At(t += 20);
+        if (at != BlinkAt::NoBlink) {
+            s->Blink(3);
+            At(t += 20);                              // the blink starts
+            At(t += 20);                              // hidden: the off time runs
+            if (at == BlinkAt::OnTime) At(t += 100);  // shown: the on time runs
+            ASSERT_EQ(s->IsVisible(), at == BlinkAt::OnTime);
+        }
+        screen.give = std::move(give);
+        At(t += 110);
+    }
 };
 
 }  // namespace
@@ -470,16 +492,16 @@ TEST_F(CommandInHook, ShowOrHideOfABlinkingSpriteHoldsUntilTheBlinksNextStep) {
     };
     struct Case {
         const char* name;
-        bool blinks;
+        BlinkAt at;
         GivenCommand::Kind kind;
         bool shown;  // after the frame
         std::string answer;
     };
     const Case cases[] = {
-        {"hidden while a blink has it hidden, shown at the blink's end of the off time", true, GivenCommand::Hide,
-         true, ""},
-        {"shown between blinks, hidden by the next blink", true, GivenCommand::Show, false, ""},
-        {"hidden with no blink", false, GivenCommand::Hide, false, ""},
+        {"hidden while a blink has it hidden, shown at the blink's end of the off time", BlinkAt::OffTime,
+         GivenCommand::Hide, true, ""},
+        {"shown between blinks, hidden by the next blink", BlinkAt::OnTime, GivenCommand::Show, false, ""},
+        {"hidden with no blink", BlinkAt::NoBlink, GivenCommand::Hide, false, ""},
     };
     ScreenScript screen(clock);
     mgr->SetScript(&screen);
@@ -487,20 +509,10 @@ TEST_F(CommandInHook, ShowOrHideOfABlinkingSpriteHoldsUntilTheBlinksNextStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* s = new Blinking(cast);
-        s->SetBlinkRate(100, 100);
-        At(t += 20);
-        if (c.blinks) {
-            s->Blink(3);
-            At(t += 20);  // the blink starts
-            At(t += 20);  // hidden: the off time runs
-            if (c.kind == GivenCommand::Show) At(t += 100);  // shown: the on time runs
-            ASSERT_EQ(s->IsVisible(), c.kind == GivenCommand::Show);
-        }
-        screen.give = [s, &c] {
+        ASSERT_NO_FATAL_FAILURE(GiveInBlink(screen, t, s, c.at, [s, &c] {
             s->given = GivenCommand(c.kind);
             s->Show(c.kind == GivenCommand::Show);
-        };
-        At(t += 110);  // the script's hook gives the command; the blink's next step is due
+        }));
         EXPECT_EQ(s->IsVisible(), c.shown);
         EXPECT_EQ(CommandShows(s, *s->given), c.answer);
         cast->SafeDelete(s);
@@ -523,17 +535,17 @@ TEST_F(CommandInHook, FadeAskedOfASpriteItsBlinkHidesIsRefusedAndNotExpected) {
     };
     struct Case {
         const char* name;
-        bool blinks;
-        bool hiddenWhenAsked;
+        BlinkAt at;      // off time: hidden when asked
         bool lostAfter;  // the fade is stopped after the frame
         bool shown, fading;  // after the frame
         std::string answer;  // the oracle's reading, had it expected the fade
     };
     const Case cases[] = {
-        {"asked while the blink has it hidden: refused, shown whole by the blink's end of the off time", true, true,
-         false, true, false, "FadeOut: asked for a fade out to 0; the sprite is not fading at alpha 255"},
-        {"asked between blinks: runs on while the next blink hides it", true, false, false, false, true, ""},
-        {"asked of a shown sprite, lost after", false, false, true, true, false,
+        {"asked while the blink has it hidden: refused, shown whole by the blink's end of the off time",
+         BlinkAt::OffTime, false, true, false,
+         "FadeOut: asked for a fade out to 0; the sprite is not fading at alpha 255"},
+        {"asked between blinks: runs on while the next blink hides it", BlinkAt::OnTime, false, false, true, ""},
+        {"asked of a shown sprite, lost after", BlinkAt::NoBlink, true, true, false,
          "FadeOut: asked for a fade out to 0; the sprite is not fading at alpha 227"},
     };
     ScreenScript screen(clock);
@@ -542,25 +554,15 @@ TEST_F(CommandInHook, FadeAskedOfASpriteItsBlinkHidesIsRefusedAndNotExpected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* s = new Blinking(cast);
-        s->SetBlinkRate(100, 100);
-        At(t += 20);
-        if (c.blinks) {
-            s->Blink(3);
-            At(t += 20);  // the blink starts
-            At(t += 20);  // hidden: the off time runs
-            if (!c.hiddenWhenAsked) At(t += 100);  // shown: the on time runs
-            ASSERT_EQ(s->IsVisible(), !c.hiddenWhenAsked);
-        }
-        screen.give = [s] {
+        ASSERT_NO_FATAL_FAILURE(GiveInBlink(screen, t, s, c.at, [s] {
             s->refuses = tyvo::test::RefusesFade(s);
             s->FadeOut(0, 1000, nullptr);
             s->given = GivenCommand(GivenCommand::FadeOut);
             s->given->alpha = 0;
-        };
-        At(t += 110);  // the script's hook asks for the fade; the blink's next step is due
+        }));
         ASSERT_TRUE(s->given);
         if (c.lostAfter) s->FadeStop();
-        EXPECT_EQ(s->refuses, c.hiddenWhenAsked);
+        EXPECT_EQ(s->refuses, c.at == BlinkAt::OffTime);
         EXPECT_EQ(s->IsVisible(), c.shown);
         EXPECT_EQ(s->FadingOut(), c.fading);
         EXPECT_EQ(CommandShows(s, *s->given), c.answer);
