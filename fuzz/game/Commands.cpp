@@ -69,10 +69,11 @@ tyvo::test::GivenCommand Given(tyvo::test::GivenCommand::Kind kind) { return tyv
 // A fade is expected, but for the one the table replaces: given to a dialog that has a
 // fade-in time in a hook its show calls (OnAlpha as the show sets its alpha, OnMove as it
 // places it, the attach), where the show's own fade-in, which comes after, takes its place;
-// and for one a hidden sprite refuses (a blink's off time), which its blink's next step does
-// not bring back when it shows the sprite.
+// for one a hidden sprite refuses (a blink's off time), which its blink's next step does
+// not bring back when it shows the sprite; and for one a dialog refuses while its closing's
+// fade-out blocks its fades (in that fade's OnAlpha, or after, until it is shown again).
 void ExpectFade(CastMember* t, const tyvo::test::GivenCommand& given) {
-    if (tyvo::test::ShowFadesInAfter(t) || tyvo::test::RefusesFade(t)) Forget(t);
+    if (tyvo::test::ShowFadesInAfter(t) || tyvo::test::RefusesFade(t) || tyvo::test::ClosingBlocksFades(t)) Forget(t);
     else Expect(t, given);
 }
 

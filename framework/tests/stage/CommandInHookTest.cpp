@@ -3,7 +3,8 @@
 // reaches 0, a drag refused in StartDragging. Each is done as the game asked; the step
 // that called the hook neither finishes it off nor overwrites it afterwards, but for the
 // replacements the documentation names (a Show as a fade to hide ends: the end hides; a
-// fade asked for as a dialog with a fade-in time is shown: its fade-in follows).
+// fade asked for as a dialog with a fade-in time is shown: its fade-in follows) and the
+// refusals (a fade asked of a hidden sprite, or of a dialog its closing fades out).
 #include "InputFixtures.h"
 
 #include "dialogs/CastMemberDialog.h"
@@ -570,6 +571,76 @@ TEST_F(CommandInHook, FadeAskedOfASpriteItsBlinkHidesIsRefusedAndNotExpected) {
         At(t += 20);
     }
     mgr->SetScript(nullptr);
+}
+
+// A dialog closing with a fade-out (here at its time-out) is asked in that fade's OnAlpha to
+// fade in again. The closing blocks the dialog's fades until it is shown again: the fade is
+// refused, and the fade-out goes on to close the dialog, which leaves its cast; the oracle,
+// told as the fade is asked, expects nothing (read as a fade, the state would be reported).
+// A dialog that is not closing runs the fade asked for in its own fade's OnAlpha, and a fade
+// lost after being asked of it is still reported.
+TEST_F(CommandInHook, FadeAskedOfAClosingDialogIsRefusedAndNotExpected) {
+    class Answering : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        void OnAlpha(int alpha) override {
+            if (given || !Fading() || (atLastStep && alpha != 0)) return;
+            blocked = tyvo::test::ClosingBlocksFades(this);
+            FadeIn(255, 100, nullptr);
+            given = GivenCommand(GivenCommand::FadeIn);
+        }
+        void DialogDetached(int) override { ++detached; }
+        bool atLastStep = false;
+        std::optional<GivenCommand> given;
+        bool blocked = false;  // what the oracle read as the fade was asked
+        int detached = 0;
+    };
+    struct Case {
+        const char* name;
+        bool closes;      // times out, with a fade-out; else the game fades it out itself
+        bool atLastStep;  // the fade in is asked at alpha 0, else at the fade's first step
+        bool lostAfter;   // the fade is stopped after the frame that asked for it
+        int alpha;        // where the dialog ends
+        std::string answer;  // the oracle's reading, had it expected the fade
+    };
+    const std::string lost = "FadeIn: asked for a fade in to 255; the sprite is not fading at alpha 0";
+    const Case cases[] = {
+        {"asked at the closing fade's last step: refused, the dialog closed", true, true, false, 0, lost},
+        {"asked at the closing fade's first step: refused, the fade-out closes the dialog", true, false, false, 0,
+         lost},
+        {"asked at the last step of a fade out of a dialog that is up: runs", false, true, false, 255, ""},
+        {"asked of a dialog that is up, lost after", false, true, true, 0, lost},
+    };
+    uint32_t t = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* d = new Answering(cast, 3, nullptr, nullptr);
+        d->AddLine(30, 30, 60, 60);
+        d->InitFade(0, 100, 255);
+        d->atLastStep = c.atLastStep;
+        At(t);
+        d->Show(0, c.closes ? 800 : 0, 100, 100, false);
+        if (!c.closes) d->FadeOut(0, 100, nullptr);
+        for (const uint32_t end = t + 1500; t < end;) {
+            At(t += 10);
+            if (c.lostAfter && d->given && d->Fading()) d->FadeStop();
+        }
+        ASSERT_TRUE(d->given);
+        EXPECT_EQ(d->blocked, c.closes);
+        EXPECT_EQ(d->GetAlpha(), c.alpha);
+        EXPECT_FALSE(d->Fading());
+        EXPECT_EQ(cast->Contains(d), !c.closes) << "a closing's fade-out takes the dialog out of its cast";
+        EXPECT_EQ(d->detached, c.closes ? 1 : 0);
+        EXPECT_EQ(CommandShows(d, *d->given), c.answer);
+        if (c.closes) {
+            d->SetCast(cast);
+            d->Show(0, 0, 100, 100, false);
+            EXPECT_EQ(cast->GetDialog(), d) << "put in a cast and shown again, the dialog is up";
+            EXPECT_FALSE(tyvo::test::ClosingBlocksFades(d)) << "shown again, the dialog takes fades";
+        }
+        cast->SafeDelete(d);
+        At(t += 20);
+    }
 }
 
 // The oracle itself: each command given outside any hook shows in the state at once, and

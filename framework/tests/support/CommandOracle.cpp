@@ -34,6 +34,7 @@ struct Fields : CastMember {
 
 struct DialogFields : CastMemberDialog {
     static constexpr auto showUnderWay = &DialogFields::_showUnderWay;
+    static constexpr auto fadesBlocked = &DialogFields::_fadesBlocked;
 };
 
 struct ScriptFields : Script {
@@ -106,6 +107,11 @@ bool ShowFadesInAfter(CastMember* s) {
 }
 
 bool RefusesFade(CastMember* s) { return !(s->*Fields::visible); }
+
+bool ClosingBlocksFades(CastMember* s) {
+    auto* dialog = dynamic_cast<CastMemberDialog*>(s);
+    return dialog != nullptr && dialog->*DialogFields::fadesBlocked;
+}
 
 std::string CommandShows(CastMember* s, const GivenCommand& c) {
     std::ostringstream why;

@@ -78,6 +78,14 @@ bool ShowFadesInAfter(CastMember* sprite);
 // fade; one asked while the sprite is shown is expected, and its loss still reported.
 bool RefusesFade(CastMember* sprite);
 
+// True while a dialog's closing with a fade-out blocks its fades: from the closing's start
+// (a button, Enter, Escape, the time-out) until the dialog is shown again. A fade asked of
+// it then (in the OnAlpha of the closing's fade-out, its last step included, or anywhere
+// after) is refused, and the closing fades it out and takes it out of its cast all the
+// same (the documentation says so); the oracle is not to expect such a fade. One asked of
+// a dialog that is not closing is expected, and its loss still reported.
+bool ClosingBlocksFades(CastMember* sprite);
+
 // The name of a command, for messages ("ScaleTo", "FadeIn", ...).
 const char* CommandName(GivenCommand::Kind kind);
 
