@@ -173,6 +173,7 @@ void Command(const Ctx& c, size_t slot) {
             case kSetCast: {
                 GivenCommand given(GivenCommand::SetCast);
                 given.cast = SomeCast(c);
+                tyvo::test::ShowPlacesInScreenCast(given, t);
                 Expect(t, given);
                 t->SetCast(given.cast);
                 break;
@@ -387,6 +388,7 @@ void Command(const Ctx& c, size_t slot) {
                 if (cast == nullptr || cast == t->GetCast()) break;
                 GivenCommand given(GivenCommand::SetCast);
                 given.cast = cast;
+                tyvo::test::ShowPlacesInScreenCast(given, t);
                 Expect(t, given);
                 cast->Add(t);
             }

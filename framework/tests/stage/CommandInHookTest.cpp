@@ -3,7 +3,8 @@
 // reaches 0, a drag refused in StartDragging. Each is done as the game asked; the step
 // that called the hook neither finishes it off nor overwrites it afterwards, but for the
 // replacements the documentation names (a Show as a fade to hide ends: the end hides; a
-// fade asked for as a dialog with a fade-in time is shown: its fade-in follows) and the
+// fade asked for as a dialog with a fade-in time is shown: its fade-in follows; a cast
+// given to a dialog as it is shown: the show places it in its screen's cast) and the
 // refusals (a fade asked of a hidden sprite, or of a dialog its closing fades out).
 #include "InputFixtures.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -314,6 +316,95 @@ TEST_F(CommandInHook, HideAskedForAsADialogIsShownGivesWayToTheShow) {
         EXPECT_FALSE(d->IsVisible()) << "a Hide given once the show is over holds";
         cast->SafeDelete(d);
         At(1400);
+    }
+}
+
+// A dialog is given another cast (SetCast, or that cast's Add) in a hook its show calls
+// before placing it: the preparation's alpha (OnAlpha), or the painting of its items
+// (SetMembersDirty). The show then puts it in the cast its screen shows, which the oracle,
+// told as the command is given, takes (read as given, the state would be reported), and no
+// cast is left holding as its dialog one it does not list. A SetCast lost otherwise is
+// still reported: given in the show's hook and then taken on to a third cast, or given once
+// the show is over and then taken back to the screen's cast.
+TEST_F(CommandInHook, CastAskedForAsADialogIsShownGivesWayToTheScreensCast) {
+    enum Hook { kAlpha, kPaint, kAfterShow };
+    class Answering : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        void OnAlpha(int) override {
+            if (hook == kAlpha) Give();
+        }
+        void SetMembersDirty() override {
+            CastMemberDialog::SetMembersDirty();
+            if (hook == kPaint) Give();
+        }
+        void Give() {
+            if (given || to == nullptr) return;
+            given = GivenCommand(GivenCommand::SetCast);
+            given->cast = to;
+            tyvo::test::ShowPlacesInScreenCast(*given, this);
+            if (byAdd)
+                to->Add(this);
+            else
+                SetCast(to);
+        }
+        Hook hook = kAfterShow;
+        bool byAdd = false;
+        Cast* to = nullptr;
+        std::optional<GivenCommand> given;
+    };
+    enum Where { kScreens, kAsked, kThird };
+    struct Case {
+        const char* name;
+        Hook hook;
+        bool byAdd;
+        bool takenOn;  // after the frame, the test takes the dialog on: from the show's hooks
+                       // to a third cast, from a command after the show back to the screen's
+        Where ends;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"SetCast in the preparation's OnAlpha: the show places it in its screen's cast", kAlpha, false, false,
+         kScreens, false},
+        {"taken in (Add) as the show paints its items: likewise", kPaint, true, false, kScreens, false},
+        {"SetCast as the show paints its items: likewise", kPaint, false, false, kScreens, false},
+        {"given in the show's hook, then taken on to a third cast", kPaint, true, true, kThird, true},
+        {"given once the show is over: holds", kAfterShow, false, false, kAsked, false},
+        {"given once the show is over, then taken back to the screen's cast", kAfterShow, false, true, kScreens,
+         true},
+    };
+    const std::string lost = "SetCast: the sprite is in another cast";
+    uint32_t t = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto asked = std::make_unique<Cast>(mgr, nullptr);
+        auto third = std::make_unique<Cast>(mgr, nullptr);
+        auto* d = new Answering(cast, 3, nullptr, nullptr);
+        d->AddLine(30, 30, 60, 60);
+        d->hook = c.hook;
+        d->byAdd = c.byAdd;
+        d->to = asked.get();
+        At(t);
+        d->Show(0, 0, 100, 100, false);
+        if (c.hook == kAfterShow) d->Give();
+        ASSERT_TRUE(d->given);
+        At(t += 10);
+        if (c.takenOn) d->SetCast(c.hook == kAfterShow ? cast : third.get());
+        Cast* const ends[] = {cast, asked.get(), third.get()};
+        EXPECT_EQ(d->GetCast(), ends[c.ends]);
+        EXPECT_TRUE(d->GetCast()->Contains(d));
+        EXPECT_TRUE(d->IsShown() && d->IsVisible());
+        for (Cast* in : ends) {
+            CastMember* held = in->GetDialog();
+            EXPECT_TRUE(held == nullptr || in->Contains(held)) << "a cast holds as its dialog one it does not list";
+        }
+        EXPECT_EQ(CommandShows(d, *d->given), c.reported ? lost : "");
+        GivenCommand asGiven = *d->given;
+        asGiven.showPlacesIn = nullptr;
+        EXPECT_EQ(CommandShows(d, asGiven).empty(), c.ends == kAsked) << "read as given";
+        d->SetCast(cast);
+        cast->SafeDelete(d);
+        At(t += 10);
     }
 }
 
