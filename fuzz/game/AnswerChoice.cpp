@@ -71,6 +71,14 @@ const Affinity kAffinities[] = {
     {"Controls", {kMoreControls, kClearControls}},
 };
 
+// The commands about what a step walks over, taken as related at a cue handed out inside the
+// step of another object (InsideSlot): the game's answer there is what can change that walk
+// under it. A dialog's step walks its controls, which the game can add to or empty, and the
+// dialog itself, which it can detach or show again; a sprite's step is one of its cast's
+// walk, which the game can empty, rebuild or take sprites out of.
+const std::vector<uint8_t> kDialogStepCommands = {kClearControls, kMoreControls, kDetachDialog, kShowDialog, kAddText, kModeless};
+const std::vector<uint8_t> kSpriteStepCommands = {kEmptyCast, kBuildBoard, kToOtherCast, kTakeIn};
+
 // The acts a call with these victims can play that no game of this process played yet at the
 // row's slot. The commands about what the row's call reports come first: while one of them is
 // unplayed at the row, the fresh act is one of those. A fault of a step that reads its state once,
@@ -126,14 +134,23 @@ std::vector<uint8_t> BytesFor(Random& r, size_t slot, uint8_t allowed, uint8_t f
 const std::vector<uint8_t>& RelatedCommands(size_t slot) {
     static const std::vector<std::vector<uint8_t>>& bySlot = *[] {
         auto* table = new std::vector<std::vector<uint8_t>>(kRowSlots);
-        for (const auto& entry : Rows())
-            for (size_t slot : {RowSlot(entry.first), NestedSlot(RowSlot(entry.first))}) {
-                std::vector<uint8_t>& commands = (*table)[slot];
+        const auto add = [](std::vector<uint8_t>& commands, const std::vector<uint8_t>& more) {
+            for (uint8_t c : more)
+                if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
+        };
+        for (const auto& entry : Rows()) {
+            const size_t row = RowSlot(entry.first);
+            // Only a cue is handed out inside another object's step.
+            const bool cue = entry.first.rfind("CueListener::", 0) == 0;
+            std::vector<size_t> slots = {row, NestedSlot(row)};
+            if (cue) slots.insert(slots.end(), {InsideSlot(row, kDialogStep), InsideSlot(row, kSpriteStep)});
+            for (size_t slot : slots)
                 for (const Affinity& a : kAffinities)
-                    if (entry.first.find(a.word) != std::string::npos)
-                        for (uint8_t c : a.commands)
-                            if (std::find(commands.begin(), commands.end(), c) == commands.end()) commands.push_back(c);
-            }
+                    if (entry.first.find(a.word) != std::string::npos) add((*table)[slot], a.commands);
+            if (!cue) continue;
+            add((*table)[InsideSlot(row, kDialogStep)], kDialogStepCommands);
+            add((*table)[InsideSlot(row, kSpriteStep)], kSpriteStepCommands);
+        }
         return table;
     }();
     return bySlot[slot % kRowSlots];
@@ -143,9 +160,14 @@ const std::vector<size_t>& RowsAbout(int command) {
     static const std::vector<std::vector<size_t>> byCommand = [] {
         std::vector<std::vector<size_t>> table(kCommands);
         for (const auto& entry : Rows()) {
-            const size_t slot = RowSlot(entry.first);
-            for (uint8_t c : RelatedCommands(slot))
-                if (std::find(table[c].begin(), table[c].end(), slot) == table[c].end()) table[c].push_back(slot);
+            const size_t row = RowSlot(entry.first);
+            // A cue's early hand-outs inside another object's step report what it tells of too.
+            std::vector<size_t> slots = {row};
+            if (entry.first.rfind("CueListener::", 0) == 0)
+                slots.insert(slots.end(), {InsideSlot(row, kDialogStep), InsideSlot(row, kSpriteStep)});
+            for (size_t slot : slots)
+                for (uint8_t c : RelatedCommands(slot))
+                    if (std::find(table[c].begin(), table[c].end(), slot) == table[c].end()) table[c].push_back(slot);
         }
         return table;
     }();

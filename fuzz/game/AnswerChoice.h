@@ -8,7 +8,10 @@
 //     its state once, before the hook, gets wrong;
 //   - the object the call is about, as a command's target, and the game's listener and the
 //     item a dialog asks about, as a deletion's victim: what a step that keeps a pointer
-//     across the hook gets wrong.
+//     across the hook gets wrong;
+//   - at a cue handed out inside another object's step, the commands that change what that
+//     step walks over (a dialog's controls, a cast's sprites): what a walk that read its
+//     bound, or kept its element, before the cue gets wrong.
 #pragma once
 
 #include "game/Random.h"
@@ -28,7 +31,8 @@ std::vector<uint8_t> AnswerBytes(Random& r, size_t slot, uint8_t allowed, uint8_
 // on the row's name; empty for a row that reports nothing a command starts.
 const std::vector<uint8_t>& RelatedCommands(size_t slot);
 
-// The slots of the rows whose calls report what the command starts (RelatedCommands holds it).
+// The slots of the rows whose calls report what the command starts (RelatedCommands holds it),
+// a cue's early hand-outs inside another object's step among them.
 const std::vector<size_t>& RowsAbout(int command);
 
 // The bytes of a deletion the row allows or forbids (act says which, and its victim) at a call

@@ -93,20 +93,25 @@ bool TakeAim(size_t slot, Aim& aim) {
 }
 
 // What a reached row's call plays: the frame's chosen call, or an answer aimed at the row.
-void Play(const char* row, size_t slot, const Ctx& c) {
+// inside: the step of another object the call is made in (a cue's; kNoStep for the rest).
+void Play(const char* row, size_t slot, const Ctx& c, StepKind inside = kNoStep) {
     // A call the game's own answer brought about is a row of its own for the counters, the
     // tape and the aims: the input that first reaches it is kept, the rarest-row lean finds
     // it, and an answer aimed at it plays there and not at the same hook's earlier calls. An
     // answer aimed at the row itself plays at either.
     const size_t rowSlot = slot;
-    if (OnMain() && TapeAnswerOpen()) slot = NestedSlot(slot);
+    if (OnMain() && TapeAnswerOpen())
+        slot = NestedSlot(slot);
+    else if (inside != kNoStep)
+        slot = InsideSlot(slot, inside);
     Acted(slot, kReached);
     static const bool trace = std::getenv("TYVO_GAME_FUZZ_TRACE") != nullptr;
     // The frame count is the main thread's: a loading thread's call is traced without it
     // (reading it there races with the next frame's count).
     if (trace && g != nullptr) {
         if (OnMain())
-            std::fprintf(stderr, "frame %d: %s\n", g->frames, row);
+            std::fprintf(stderr, "frame %d: %s%s\n", g->frames, row,
+                         slot == rowSlot ? "" : inside == kNoStep || slot == NestedSlot(rowSlot) ? " (nested)" : " (inside a step)");
         else
             std::fprintf(stderr, "off the main thread: %s\n", row);
     }
@@ -150,6 +155,8 @@ void Play(const char* row, size_t slot, const Ctx& c) {
 
 }  // namespace
 
+Stepping g_stepping;
+
 void At(const std::string& row, const Ctx& c) {
     // The frame oracle paints the members again (on the main thread): those calls are the
     // oracle's, not a frame's.
@@ -164,6 +171,15 @@ void At(const char* row, const Ctx& c) {
     const LiteralRow* known = FindLiteralRow(row);
     if (known == nullptr) return At(std::string(row), c);
     Play(row, known->slot, c);
+}
+
+void AtInside(const char* row, const Ctx& c, StepKind kind) {
+    if (!OnMain()) return At(row, c);
+    if (tyvo::test::FrameOracle::Checking()) return;
+    const LiteralRow* known = FindLiteralRow(row);
+    if (known != nullptr) return Play(row, known->slot, c, kind);
+    Reach(row);
+    Play(row, RowSlot(row), c, kind);
 }
 
 }  // namespace gamefuzz

@@ -14,6 +14,35 @@ namespace gamefuzz {
 void At(const std::string& row, const Ctx& c);
 void At(const char* row, const Ctx& c);
 
+// A cue's call (row a literal) made inside the step of another object, of this kind: the
+// same row, counted at its own slot (InsideSlot).
+void AtInside(const char* row, const Ctx& c, StepKind kind);
+
+// The sprite whose hook is in its library part, innermost, on the main thread (null: none),
+// and its kind. A sprite's step is where the library walks what the sprite holds (a dialog
+// its controls), and a cue handed to the game there meets that walk half done. The pointer
+// is only compared: the game may have deleted the sprite inside its step.
+struct Stepping {
+    const CastMember* sprite = nullptr;
+    StepKind kind = kNoStep;
+};
+extern Stepping g_stepping;
+
+// Marks the sprite's library part of a hook as under way; main: the hook's call is on the
+// main thread (Step says), where alone the game answers.
+struct InStep {
+    InStep(const CastMember* sprite, StepKind kind, bool main) : outer(g_stepping), main(main) {
+        if (main) g_stepping = {sprite, kind};
+    }
+    ~InStep() {
+        if (main) g_stepping = outer;
+    }
+    const Stepping outer;
+    const bool main;
+    InStep(const InStep&) = delete;
+    InStep& operator=(const InStep&) = delete;
+};
+
 // A hook whose own object went during the library's part of it (the game deleted it in a
 // call nested there) gives no answer: nothing of it may be read.
 #define TYVO_AT(life, row, ctx)  \

@@ -69,17 +69,13 @@ tyvo::test::GivenCommand Given(tyvo::test::GivenCommand::Kind kind) { return tyv
 // A fade is expected, but for the one the table replaces: given to a dialog that has a
 // fade-in time in a hook its show calls (OnAlpha as the show sets its alpha, OnMove as it
 // places it, the attach), where the show's own fade-in, which comes after, takes its place;
-// and for one a hidden sprite refuses (a blink's off time), which its blink's next step does
-// not bring back when it shows the sprite.
+// for one a hidden sprite refuses (a blink's off time), which its blink's next step does
+// not bring back when it shows the sprite; and for one a dialog refuses while its closing's
+// fade-out blocks its fades (in that fade's OnAlpha, or after, until it is shown again).
 void ExpectFade(CastMember* t, const tyvo::test::GivenCommand& given) {
-    if (tyvo::test::ShowFadesInAfter(t) || tyvo::test::RefusesFade(t)) Forget(t);
+    if (tyvo::test::ShowFadesInAfter(t) || tyvo::test::RefusesFade(t) || tyvo::test::ClosingBlocksFades(t)) Forget(t);
     else Expect(t, given);
 }
-
-// The game's timer, while it has one. The game drops its pointer before it deletes the
-// timer, whose destructor may still tell the listener that it stopped: a command given
-// there finds no timer.
-Timer* GameTimer() { return g->timer != nullptr && g->timerLife ? g->timer : nullptr; }
 
 // A sound's loops: once, a few times, or until the game stops it (once the input is spent).
 int SoundLoops() {
@@ -177,6 +173,7 @@ void Command(const Ctx& c, size_t slot) {
             case kSetCast: {
                 GivenCommand given(GivenCommand::SetCast);
                 given.cast = SomeCast(c);
+                tyvo::test::ShowPlacesInScreenCast(given, t);
                 Expect(t, given);
                 t->SetCast(given.cast);
                 break;
@@ -308,19 +305,19 @@ void Command(const Ctx& c, size_t slot) {
             Application::Quit(0);
             break;
         case kTimerStart:
-            if (Timer* timer = GameTimer()) timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
+            if (Timer* timer = g->LiveTimer()) timer->Start(50 + g_in.Pick(500), 20 + g_in.Pick(100));
             break;
         case kTimerStop:
-            if (Timer* timer = GameTimer()) timer->Stop(g_in.Pick(2) == 1);
+            if (Timer* timer = g->LiveTimer()) timer->Stop(g_in.Pick(2) == 1);
             break;
         case kTimerPause:
-            if (Timer* timer = GameTimer()) timer->Pause();
+            if (Timer* timer = g->LiveTimer()) timer->Pause();
             break;
         case kTimerResume:
-            if (Timer* timer = GameTimer()) timer->Unpause();
+            if (Timer* timer = g->LiveTimer()) timer->Unpause();
             break;
         case kTimerAdd:
-            if (Timer* timer = GameTimer()) timer->Add(g_in.Pick(300), true);
+            if (Timer* timer = g->LiveTimer()) timer->Add(g_in.Pick(300), true);
             break;
         case kSound:
             if (g->sound != nullptr) SoundPlayed(g->sound->Play(0, l), l);
@@ -391,6 +388,7 @@ void Command(const Ctx& c, size_t slot) {
                 if (cast == nullptr || cast == t->GetCast()) break;
                 GivenCommand given(GivenCommand::SetCast);
                 given.cast = cast;
+                tyvo::test::ShowPlacesInScreenCast(given, t);
                 Expect(t, given);
                 cast->Add(t);
             }

@@ -51,7 +51,7 @@ void GiveBack(Game& game) {
     if (game.layoutDialog) delete game.layoutDialog.get();
     delete std::exchange(game.layout, nullptr);
     if (game.shell) delete game.shell.get();
-    Timer* timer = game.timerLife ? game.timer : nullptr;
+    Timer* timer = game.LiveTimer();
     game.timer = nullptr;
     game.timerLife.reset();
     delete timer;

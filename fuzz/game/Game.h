@@ -92,6 +92,10 @@ struct Game {
     WatchedPtr<Cast> level;  // a cast of the game's own on the primary screen
     Timer* timer = nullptr;
     WatchedPtr<Timer> timerLife;
+    // The timer while the game still holds it and it lives, else null. The game drops its
+    // pointer before it deletes the timer, whose destructor may still tell the listener that
+    // it stopped: a timer being deleted is no longer the game's to command or delete again.
+    Timer* LiveTimer() const { return timer != nullptr && timerLife ? timer : nullptr; }
     std::vector<ScreenTransition*> transitions;  // the game's; a screen only runs them
     Sound* sound = nullptr;
     // The game's sounds by name, registered and the game's: "end" (the sound above), the

@@ -51,7 +51,14 @@ void GameListener::Heard(const char* callout, CastMember* about, int cueKind) {
     auto is = [&row](const char* kind) { return row.rfind(kind, 0) == 0; };
     if ((row == "CueListener::Cue" && cueKind == CUE_SOUND_ENDED) || row == "CueListener::ChangeStateSound")
         SoundCueHeard(this);
-    if (row == "CueListener::Cue") return At(CueRow(cueKind), About(about));
+    // A cue handed out inside the step of another sprite than the one it tells of (a sound
+    // that step starts takes the channel whose ended sound's cue was still due) is a call of
+    // its own: the step is half done there, as it is at no cue of the frame's cue check.
+    const bool cue = row == "CueListener::Cue" || row == "CueListener::ChangeStateSound";
+    const char* const cueRow = row == "CueListener::Cue" ? CueRow(cueKind) : "CueListener::ChangeStateSound";
+    if (cue && g_stepping.kind != kNoStep && g_stepping.sprite != about)
+        return AtInside(cueRow, About(about), g_stepping.kind);
+    if (row == "CueListener::Cue") return At(cueRow, About(about));
     if (is("DialogAttachListener::")) {
         // The dialog attached or detached is the call's dialog, whatever the shell shows.
         Ctx c = About(nullptr);
@@ -66,9 +73,9 @@ void GameListener::Heard(const char* callout, CastMember* about, int cueKind) {
     }
     if (is("TimerListener::")) {
         Ctx c = About(nullptr);
-        // A timer the game is deleting (it dropped its pointer first) is no longer the game's
-        // to delete again: its destructor's stop notice has no self.
-        c.timer = g != nullptr && g->timer != nullptr ? g->timerLife.get() : nullptr;
+        // A timer the game is deleting is no longer the game's: its destructor's stop notice
+        // has no self.
+        c.timer = g != nullptr ? g->LiveTimer() : nullptr;
         return At(row, c);
     }
     Ctx c = About(about);

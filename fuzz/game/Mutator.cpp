@@ -91,6 +91,20 @@ bool SetAim(std::vector<uint8_t>& in, const Tape& tape, int frame, size_t slot, 
     return true;
 }
 
+// The frame to aim an answer from at a row's first call, which comes in frame first: that
+// frame itself, unless it has an aim of its own, which may be what brings the call about (a
+// command aimed at the frame's step that adds a text, whose question is the row; a sound
+// waited out whose cue the row is): written over, the call would not come. An aim waits for
+// its row's next call, and the row has none before first, so the nearest earlier frame with
+// no aim of its own plays it at the same call.
+int FrameForFirstCall(const std::vector<uint8_t>& in, const Tape& tape, int first) {
+    for (int f = first; f >= 0; --f) {
+        const size_t at = tape.frameAt[f];
+        if (at >= in.size() || (in[at] & kAimBit) == 0) return f;
+    }
+    return first;
+}
+
 void Replace(std::vector<uint8_t>& in, size_t from, size_t to, const std::vector<uint8_t>& bytes) {
     from = std::min(from, in.size());
     to = std::min(std::max(to, from), in.size());
@@ -123,7 +137,8 @@ bool AimAt(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent
     // started): a quarter of the aims go to each.
     const int first = row->first, last = std::max<int>(first, std::min<int>(row->last, tape.frames - 1));
     const int end = r.Below(4);
-    const int frame = end == 0 ? first : end == 1 ? last : first + r.Below(last - first + 1);
+    int frame = end == 0 ? first : end == 1 ? last : first + r.Below(last - first + 1);
+    if (frame == first) frame = FrameForFirstCall(in, tape, first);
     intent.frame = static_cast<uint16_t>(frame);
     intent.slot = row->slot;
     return SetAim(in, tape, frame, row->slot, AnswerBytes(r, row->slot, row->allowed, row->forbidden, intent.act), r);
@@ -155,7 +170,8 @@ bool AimDeletion(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& 
     if (pairs.empty() || tape.frames == 0) return false;
     const Pair& p = pairs[r.Below(static_cast<int>(pairs.size()))];
     const int first = p.row->first, last = std::max<int>(first, std::min<int>(p.row->last, tape.frames - 1));
-    const int frame = r.Below(2) == 0 ? first : first + r.Below(last - first + 1);
+    int frame = r.Below(2) == 0 ? first : first + r.Below(last - first + 1);
+    if (frame == first) frame = FrameForFirstCall(in, tape, first);
     intent.frame = static_cast<uint16_t>(frame);
     intent.slot = p.row->slot;
     intent.act = kAllowedDeletion + p.victim;
@@ -302,11 +318,12 @@ bool AimPooled(std::vector<uint8_t>& out, size_t maxSize, Random& r, Intent& int
     parent.row[0].last = game.last;
     parent.row[0].allowed = game.allowed;
     parent.row[0].forbidden = game.forbidden;
-    const int frame = r.Below(2) == 0 ? game.first : game.first + r.Below(game.last - game.first + 1);
+    int frame = r.Below(2) == 0 ? game.first : game.first + r.Below(game.last - game.first + 1);
     const bool hasSelf = (((game.allowed | game.forbidden) >> kSelf) & 1) != 0;
     const std::vector<uint8_t> answer = p.act < kCommand ? DeletionBytes(r, game.allowed, game.forbidden, p.act)
                                                          : CommandBytes(r, p.act - kCommand, hasSelf);
     std::vector<uint8_t> in(game.bytes, game.bytes + game.size);
+    if (frame == game.first) frame = FrameForFirstCall(in, parent, game.first);
     if (!SetAim(in, parent, frame, game.slot, answer, r) || in.size() > maxSize) return false;
     uint8_t& aims = g_pairAims[game.slot][p.act];
     if (aims < UINT8_MAX) ++aims;
@@ -585,16 +602,19 @@ bool FollowUp(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& int
     return SetAim(in, tape, frame, row.slot, CommandBytes(r, follow, true), r);
 }
 
-// A sprite's behaviour (a scale, a turn, a fade, a move, a cycle, a blink, a script) started
-// from a frame's step, and at the next frame one of the commands about it given to the sprite
-// called by a row that reports it, most often in a long step (400 ms), which ends most of
-// them at their first step (a fade takes more than a frame's usual step): what FollowUp does
-// for the commands a game already gives, for any game, since few games of the corpus start
-// each behaviour.
+// A sprite's behaviour (a scale, a turn, a fade, a move, a cycle, a blink, a script), or a
+// sound waited out, started from a frame's step, and at the next frame one of the commands
+// about it given to the sprite called by a row that reports it, most often in a long step
+// (400 ms), which ends most of them at their first step (a fade takes more than a frame's
+// usual step): what FollowUp does for the commands a game already gives, for any game, since
+// few games of the corpus start each behaviour. A waited sound's end cue comes at the next
+// sound's start, and a step of the next frame may start one (a dialog's animation): the rows
+// that report it are the cue's, at the frame's cue check and inside another object's step.
 bool StartAndFollow(std::vector<uint8_t>& in, const Tape& tape, Random& r, Intent& intent) {
     static const size_t step = RowSlot("Application::DoIt");
     static const size_t animate = RowSlot("CastMember::Animate");
-    static const uint8_t behaviours[] = {kScale, kRotate, kFadeIn, kFadeOut, kFadeHide, kMoveTo, kCycle, kBlink, kAnimScript};
+    static const uint8_t behaviours[] = {kScale, kRotate, kFadeIn, kFadeOut, kFadeHide, kMoveTo, kCycle, kBlink, kAnimScript,
+                                         kSoundWaited};
     constexpr uint8_t kStepBits = 3, kLongStep = 3;
     // From the first frame whose sprites animate: before it there is no board to command.
     int from = -1;

@@ -122,6 +122,11 @@ size_t NestedSlot(size_t slot) {
     return ((static_cast<uint32_t>(slot) + 1u) * 2654435761u >> 20) % kRowSlots;
 }
 
+size_t InsideSlot(size_t slot, StepKind kind) {
+    // Another fixed scramble, apart from the nested one's.
+    return ((static_cast<uint32_t>(slot) * 4u + static_cast<uint32_t>(kind)) * 2246822519u >> 20) % kRowSlots;
+}
+
 constexpr size_t kLiteralRows = 1024;  // a few hundred names at most
 LiteralRow g_literalRows[kLiteralRows];
 

@@ -55,4 +55,16 @@ const LiteralRow* FindLiteralRow(const char* row);
 // detach of the dialog it closes) counts apart from the same hook in the frame's own work.
 size_t NestedSlot(size_t slot);
 
+// The step of another object under way as a cue reaches the game: none (the cue comes from
+// the frame's own cue check, or from the step of the object it tells of), a dialog's or a
+// plain sprite's.
+enum StepKind { kNoStep, kDialogStep, kSpriteStep };
+
+// The slot of a cue handed out inside the step of another object than the one it tells of
+// (a sound that step starts takes the channel whose ended sound's cue was still due, and the
+// cue reaches the game there): the game's answer then meets a step in the middle of its
+// work, which the same answer at the frame's cue check never does, so it counts apart for
+// the counters, the leans and the aims, as a nested call does.
+size_t InsideSlot(size_t slot, StepKind kind);
+
 }  // namespace gamefuzz

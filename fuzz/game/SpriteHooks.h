@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace gamefuzz {
@@ -27,6 +28,9 @@ public:
     template <class... A>
     explicit Hooks(A&&... a) : Base(std::forward<A>(a)...) {}
 
+    // Known from the class: the sprite may be gone by the time a cue asks.
+    static constexpr StepKind kStep = std::is_base_of_v<CastMemberDialog, Base> ? kDialogStep : kSpriteStep;
+
 #define TYVO_VOID(name, params, args)                 \
     void name params override {                       \
         const Lifeline::Watch life = WatchOf(this); \
@@ -37,9 +41,13 @@ public:
             /* A blink step shows or hides the sprite, whatever the game said before. */ \
             const bool shownBefore = this->IsVisible();                             \
             const int depth = g_depth;                                              \
-            Base::name args;                                                        \
+            {                                                                       \
+                const InStep in(this, kStep, step.main);                            \
+                Base::name args;                                                    \
+            }                                                                       \
             if (life.Alive() && this->IsVisible() != shownBefore) BlinkStepped(this, depth); \
         } else {                                                                    \
+            const InStep in(this, kStep, step.main);                                \
             Base::name args;                                                        \
         }                                                                           \
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
@@ -49,7 +57,10 @@ public:
         const Lifeline::Watch life = WatchOf(this); \
         const Step step;                              \
         if constexpr (std::string_view(#name) == "HandleMouseCanceled") ForgetMove(this); \
-        const bool answer = Base::name args;          \
+        const bool answer = [&] {                     \
+            const InStep in(this, kStep, step.main);  \
+            return Base::name args;                   \
+        }();                                          \
         TYVO_AT(life, "CastMember::" #name, SpriteCtx(this));    \
         return answer;                                \
     }

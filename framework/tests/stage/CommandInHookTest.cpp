@@ -3,7 +3,9 @@
 // reaches 0, a drag refused in StartDragging. Each is done as the game asked; the step
 // that called the hook neither finishes it off nor overwrites it afterwards, but for the
 // replacements the documentation names (a Show as a fade to hide ends: the end hides; a
-// fade asked for as a dialog with a fade-in time is shown: its fade-in follows).
+// fade asked for as a dialog with a fade-in time is shown: its fade-in follows; a cast
+// given to a dialog as it is shown: the show places it in its screen's cast) and the
+// refusals (a fade asked of a hidden sprite, or of a dialog its closing fades out).
 #include "InputFixtures.h"
 
 #include "dialogs/CastMemberDialog.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -88,8 +91,6 @@ void ThrowThen(Obedient* m, std::function<void(Obedient*)> command, GivenCommand
     m->SetVelocity(2000.0f, 0.0f, false, 0, 20000);
 }
 
-class CommandInHook : public InputTest {};
-
 // A screen's script that gives the game's command in its DoScript, once, as a game does
 // from its script's step.
 struct ScreenScript : Script {
@@ -99,6 +100,30 @@ struct ScreenScript : Script {
         if (give) std::exchange(give, nullptr)();
     }
     std::function<void()> give;
+};
+
+class CommandInHook : public InputTest {
+protected:
+    // Where a sprite's blink stands when the game gives its command: no blink, its off time
+    // reached (the sprite hidden), or its on time after that (shown again).
+    enum class BlinkAt { NoBlink, OffTime, OnTime };
+
+    // Brings a new sprite s, blinking 100 ms on and 100 ms off, to where `at` says, then has
+    // the screen's script give the command in the frame the blink's next step is due (with
+    // no blink, two frames after s was made); t is the test's clock, moved on.
+    void GiveInBlink(ScreenScript& screen, uint32_t& t, CastMember* s, BlinkAt at, std::function<void()> give) {
+        s->SetBlinkRate(100, 100);
+        At(t += 20);
+        if (at != BlinkAt::NoBlink) {
+            s->Blink(3);
+            At(t += 20);                              // the blink starts
+            At(t += 20);                              // hidden: the off time runs
+            if (at == BlinkAt::OnTime) At(t += 100);  // shown: the on time runs
+            ASSERT_EQ(s->IsVisible(), at == BlinkAt::OnTime);
+        }
+        screen.give = std::move(give);
+        At(t += 110);
+    }
 };
 
 }  // namespace
@@ -294,6 +319,95 @@ TEST_F(CommandInHook, HideAskedForAsADialogIsShownGivesWayToTheShow) {
     }
 }
 
+// A dialog is given another cast (SetCast, or that cast's Add) in a hook its show calls
+// before placing it: the preparation's alpha (OnAlpha), or the painting of its items
+// (SetMembersDirty). The show then puts it in the cast its screen shows, which the oracle,
+// told as the command is given, takes (read as given, the state would be reported), and no
+// cast is left holding as its dialog one it does not list. A SetCast lost otherwise is
+// still reported: given in the show's hook and then taken on to a third cast, or given once
+// the show is over and then taken back to the screen's cast.
+TEST_F(CommandInHook, CastAskedForAsADialogIsShownGivesWayToTheScreensCast) {
+    enum Hook { kAlpha, kPaint, kAfterShow };
+    class Answering : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        void OnAlpha(int) override {
+            if (hook == kAlpha) Give();
+        }
+        void SetMembersDirty() override {
+            CastMemberDialog::SetMembersDirty();
+            if (hook == kPaint) Give();
+        }
+        void Give() {
+            if (given || to == nullptr) return;
+            given = GivenCommand(GivenCommand::SetCast);
+            given->cast = to;
+            tyvo::test::ShowPlacesInScreenCast(*given, this);
+            if (byAdd)
+                to->Add(this);
+            else
+                SetCast(to);
+        }
+        Hook hook = kAfterShow;
+        bool byAdd = false;
+        Cast* to = nullptr;
+        std::optional<GivenCommand> given;
+    };
+    enum Where { kScreens, kAsked, kThird };
+    struct Case {
+        const char* name;
+        Hook hook;
+        bool byAdd;
+        bool takenOn;  // after the frame, the test takes the dialog on: from the show's hooks
+                       // to a third cast, from a command after the show back to the screen's
+        Where ends;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"SetCast in the preparation's OnAlpha: the show places it in its screen's cast", kAlpha, false, false,
+         kScreens, false},
+        {"taken in (Add) as the show paints its items: likewise", kPaint, true, false, kScreens, false},
+        {"SetCast as the show paints its items: likewise", kPaint, false, false, kScreens, false},
+        {"given in the show's hook, then taken on to a third cast", kPaint, true, true, kThird, true},
+        {"given once the show is over: holds", kAfterShow, false, false, kAsked, false},
+        {"given once the show is over, then taken back to the screen's cast", kAfterShow, false, true, kScreens,
+         true},
+    };
+    const std::string lost = "SetCast: the sprite is in another cast";
+    uint32_t t = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto asked = std::make_unique<Cast>(mgr, nullptr);
+        auto third = std::make_unique<Cast>(mgr, nullptr);
+        auto* d = new Answering(cast, 3, nullptr, nullptr);
+        d->AddLine(30, 30, 60, 60);
+        d->hook = c.hook;
+        d->byAdd = c.byAdd;
+        d->to = asked.get();
+        At(t);
+        d->Show(0, 0, 100, 100, false);
+        if (c.hook == kAfterShow) d->Give();
+        ASSERT_TRUE(d->given);
+        At(t += 10);
+        if (c.takenOn) d->SetCast(c.hook == kAfterShow ? cast : third.get());
+        Cast* const ends[] = {cast, asked.get(), third.get()};
+        EXPECT_EQ(d->GetCast(), ends[c.ends]);
+        EXPECT_TRUE(d->GetCast()->Contains(d));
+        EXPECT_TRUE(d->IsShown() && d->IsVisible());
+        for (Cast* in : ends) {
+            CastMember* held = in->GetDialog();
+            EXPECT_TRUE(held == nullptr || in->Contains(held)) << "a cast holds as its dialog one it does not list";
+        }
+        EXPECT_EQ(CommandShows(d, *d->given), c.reported ? lost : "");
+        GivenCommand asGiven = *d->given;
+        asGiven.showPlacesIn = nullptr;
+        EXPECT_EQ(CommandShows(d, asGiven).empty(), c.ends == kAsked) << "read as given";
+        d->SetCast(cast);
+        cast->SafeDelete(d);
+        At(t += 10);
+    }
+}
+
 // "Not your turn": a card refuses its own drag. Its listener hears the drag end once and
 // no start after it, and the press is over: nothing is dragged and no hook hears the
 // press after its release.
@@ -470,16 +584,16 @@ TEST_F(CommandInHook, ShowOrHideOfABlinkingSpriteHoldsUntilTheBlinksNextStep) {
     };
     struct Case {
         const char* name;
-        bool blinks;
+        BlinkAt at;
         GivenCommand::Kind kind;
         bool shown;  // after the frame
         std::string answer;
     };
     const Case cases[] = {
-        {"hidden while a blink has it hidden, shown at the blink's end of the off time", true, GivenCommand::Hide,
-         true, ""},
-        {"shown between blinks, hidden by the next blink", true, GivenCommand::Show, false, ""},
-        {"hidden with no blink", false, GivenCommand::Hide, false, ""},
+        {"hidden while a blink has it hidden, shown at the blink's end of the off time", BlinkAt::OffTime,
+         GivenCommand::Hide, true, ""},
+        {"shown between blinks, hidden by the next blink", BlinkAt::OnTime, GivenCommand::Show, false, ""},
+        {"hidden with no blink", BlinkAt::NoBlink, GivenCommand::Hide, false, ""},
     };
     ScreenScript screen(clock);
     mgr->SetScript(&screen);
@@ -487,20 +601,10 @@ TEST_F(CommandInHook, ShowOrHideOfABlinkingSpriteHoldsUntilTheBlinksNextStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* s = new Blinking(cast);
-        s->SetBlinkRate(100, 100);
-        At(t += 20);
-        if (c.blinks) {
-            s->Blink(3);
-            At(t += 20);  // the blink starts
-            At(t += 20);  // hidden: the off time runs
-            if (c.kind == GivenCommand::Show) At(t += 100);  // shown: the on time runs
-            ASSERT_EQ(s->IsVisible(), c.kind == GivenCommand::Show);
-        }
-        screen.give = [s, &c] {
+        ASSERT_NO_FATAL_FAILURE(GiveInBlink(screen, t, s, c.at, [s, &c] {
             s->given = GivenCommand(c.kind);
             s->Show(c.kind == GivenCommand::Show);
-        };
-        At(t += 110);  // the script's hook gives the command; the blink's next step is due
+        }));
         EXPECT_EQ(s->IsVisible(), c.shown);
         EXPECT_EQ(CommandShows(s, *s->given), c.answer);
         cast->SafeDelete(s);
@@ -523,17 +627,17 @@ TEST_F(CommandInHook, FadeAskedOfASpriteItsBlinkHidesIsRefusedAndNotExpected) {
     };
     struct Case {
         const char* name;
-        bool blinks;
-        bool hiddenWhenAsked;
+        BlinkAt at;      // off time: hidden when asked
         bool lostAfter;  // the fade is stopped after the frame
         bool shown, fading;  // after the frame
         std::string answer;  // the oracle's reading, had it expected the fade
     };
     const Case cases[] = {
-        {"asked while the blink has it hidden: refused, shown whole by the blink's end of the off time", true, true,
-         false, true, false, "FadeOut: asked for a fade out to 0; the sprite is not fading at alpha 255"},
-        {"asked between blinks: runs on while the next blink hides it", true, false, false, false, true, ""},
-        {"asked of a shown sprite, lost after", false, false, true, true, false,
+        {"asked while the blink has it hidden: refused, shown whole by the blink's end of the off time",
+         BlinkAt::OffTime, false, true, false,
+         "FadeOut: asked for a fade out to 0; the sprite is not fading at alpha 255"},
+        {"asked between blinks: runs on while the next blink hides it", BlinkAt::OnTime, false, false, true, ""},
+        {"asked of a shown sprite, lost after", BlinkAt::NoBlink, true, true, false,
          "FadeOut: asked for a fade out to 0; the sprite is not fading at alpha 227"},
     };
     ScreenScript screen(clock);
@@ -542,25 +646,15 @@ TEST_F(CommandInHook, FadeAskedOfASpriteItsBlinkHidesIsRefusedAndNotExpected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* s = new Blinking(cast);
-        s->SetBlinkRate(100, 100);
-        At(t += 20);
-        if (c.blinks) {
-            s->Blink(3);
-            At(t += 20);  // the blink starts
-            At(t += 20);  // hidden: the off time runs
-            if (!c.hiddenWhenAsked) At(t += 100);  // shown: the on time runs
-            ASSERT_EQ(s->IsVisible(), !c.hiddenWhenAsked);
-        }
-        screen.give = [s] {
+        ASSERT_NO_FATAL_FAILURE(GiveInBlink(screen, t, s, c.at, [s] {
             s->refuses = tyvo::test::RefusesFade(s);
             s->FadeOut(0, 1000, nullptr);
             s->given = GivenCommand(GivenCommand::FadeOut);
             s->given->alpha = 0;
-        };
-        At(t += 110);  // the script's hook asks for the fade; the blink's next step is due
+        }));
         ASSERT_TRUE(s->given);
         if (c.lostAfter) s->FadeStop();
-        EXPECT_EQ(s->refuses, c.hiddenWhenAsked);
+        EXPECT_EQ(s->refuses, c.at == BlinkAt::OffTime);
         EXPECT_EQ(s->IsVisible(), c.shown);
         EXPECT_EQ(s->FadingOut(), c.fading);
         EXPECT_EQ(CommandShows(s, *s->given), c.answer);
@@ -568,6 +662,76 @@ TEST_F(CommandInHook, FadeAskedOfASpriteItsBlinkHidesIsRefusedAndNotExpected) {
         At(t += 20);
     }
     mgr->SetScript(nullptr);
+}
+
+// A dialog closing with a fade-out (here at its time-out) is asked in that fade's OnAlpha to
+// fade in again. The closing blocks the dialog's fades until it is shown again: the fade is
+// refused, and the fade-out goes on to close the dialog, which leaves its cast; the oracle,
+// told as the fade is asked, expects nothing (read as a fade, the state would be reported).
+// A dialog that is not closing runs the fade asked for in its own fade's OnAlpha, and a fade
+// lost after being asked of it is still reported.
+TEST_F(CommandInHook, FadeAskedOfAClosingDialogIsRefusedAndNotExpected) {
+    class Answering : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        void OnAlpha(int alpha) override {
+            if (given || !Fading() || (atLastStep && alpha != 0)) return;
+            blocked = tyvo::test::ClosingBlocksFades(this);
+            FadeIn(255, 100, nullptr);
+            given = GivenCommand(GivenCommand::FadeIn);
+        }
+        void DialogDetached(int) override { ++detached; }
+        bool atLastStep = false;
+        std::optional<GivenCommand> given;
+        bool blocked = false;  // what the oracle read as the fade was asked
+        int detached = 0;
+    };
+    struct Case {
+        const char* name;
+        bool closes;      // times out, with a fade-out; else the game fades it out itself
+        bool atLastStep;  // the fade in is asked at alpha 0, else at the fade's first step
+        bool lostAfter;   // the fade is stopped after the frame that asked for it
+        int alpha;        // where the dialog ends
+        std::string answer;  // the oracle's reading, had it expected the fade
+    };
+    const std::string lost = "FadeIn: asked for a fade in to 255; the sprite is not fading at alpha 0";
+    const Case cases[] = {
+        {"asked at the closing fade's last step: refused, the dialog closed", true, true, false, 0, lost},
+        {"asked at the closing fade's first step: refused, the fade-out closes the dialog", true, false, false, 0,
+         lost},
+        {"asked at the last step of a fade out of a dialog that is up: runs", false, true, false, 255, ""},
+        {"asked of a dialog that is up, lost after", false, true, true, 0, lost},
+    };
+    uint32_t t = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* d = new Answering(cast, 3, nullptr, nullptr);
+        d->AddLine(30, 30, 60, 60);
+        d->InitFade(0, 100, 255);
+        d->atLastStep = c.atLastStep;
+        At(t);
+        d->Show(0, c.closes ? 800 : 0, 100, 100, false);
+        if (!c.closes) d->FadeOut(0, 100, nullptr);
+        for (const uint32_t end = t + 1500; t < end;) {
+            At(t += 10);
+            if (c.lostAfter && d->given && d->Fading()) d->FadeStop();
+        }
+        ASSERT_TRUE(d->given);
+        EXPECT_EQ(d->blocked, c.closes);
+        EXPECT_EQ(d->GetAlpha(), c.alpha);
+        EXPECT_FALSE(d->Fading());
+        EXPECT_EQ(cast->Contains(d), !c.closes) << "a closing's fade-out takes the dialog out of its cast";
+        EXPECT_EQ(d->detached, c.closes ? 1 : 0);
+        EXPECT_EQ(CommandShows(d, *d->given), c.answer);
+        if (c.closes) {
+            d->SetCast(cast);
+            d->Show(0, 0, 100, 100, false);
+            EXPECT_EQ(cast->GetDialog(), d) << "put in a cast and shown again, the dialog is up";
+            EXPECT_FALSE(tyvo::test::ClosingBlocksFades(d)) << "shown again, the dialog takes fades";
+        }
+        cast->SafeDelete(d);
+        At(t += 20);
+    }
 }
 
 // The oracle itself: each command given outside any hook shows in the state at once, and

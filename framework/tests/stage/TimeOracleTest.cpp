@@ -212,37 +212,57 @@ TEST_F(TimeOracleTest, AChangeTheScriptWaitedForStandsUnderThePause) {
 }
 
 TEST_F(TimeOracleTest, APauseEndsWithTheCastItWasAskedOver) {
+    enum Scripted { kNone, kAtThePause, kUnderThePause };
     struct Case {
         const char* name;
-        bool endPause;     // the pause ended before the next cast
-        bool withScript;   // the screen has a script, which
-        bool movesOn;      // goes to another state as the cast changes
+        bool endPause;      // the pause ended before the cast goes
+        Scripted script;    // the screen's script, set before the pause or under it, which
+        bool movesOn;       // goes to another state as the cast goes
+        bool deleted;       // the game deletes the cast, else sets the next one
         const char* fault;
     } cases[] = {
-        {"a pause ended before the next cast", true, false, false, nullptr},
-        {"a pause left on as the next cast comes", false, false, false, "outlives the cast"},
-        {"a pause left on as the script moves on to the next round", false, true, true, "outlives the cast"},
-        // The game swapping its own casts in the state that paused is its own business.
-        {"a cast swapped under the pause in the same state", false, true, false, nullptr},
+        {"a pause ended before the next cast", true, kNone, false, false, nullptr},
+        {"a pause left on as the script moves on to the next round", false, kAtThePause, true, false,
+         "outlives the cast"},
+        {"a pause left on as the script moves on and the cast is deleted", false, kAtThePause, true, true,
+         "outlives the cast"},
+        {"a pause left on as a script set under it moves on", false, kUnderThePause, true, false,
+         "outlives the cast"},
+        // The game swapping or deleting its own casts under its own pause is its own business:
+        // in the state that paused, or on a screen with no script to move it on.
+        {"a cast swapped under the pause in the same state", false, kAtThePause, false, false, nullptr},
+        {"a cast swapped under the pause on a screen without a script", false, kNone, false, false, nullptr},
+        {"a cast deleted under the pause on a screen without a script", false, kNone, false, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        auto* paused = new Cast(mgr, nullptr);
         Cast round(mgr, nullptr);
-        Cast* first = cast;
         Script script(clock);
-        if (c.withScript) mgr->SetScript(&script);
+        mgr->SetCast(paused);
+        if (c.script == kAtThePause) mgr->SetScript(&script);
         Run(now + 40);
         mgr->PauseMode(true, false);
         std::string fault = Run(now + 100);
         if (c.endPause) mgr->PauseMode(false, false);
+        if (c.script == kUnderThePause) {
+            mgr->SetScript(&script);
+            if (fault.empty()) fault = Run(now + 40);
+        }
         if (c.movesOn) script.ChangeState(3, 1);
-        mgr->SetCast(&round);
+        if (c.deleted) {
+            delete paused;
+            paused = nullptr;
+        } else {
+            mgr->SetCast(&round);
+        }
         if (fault.empty()) fault = Run(now + 100);
         ExpectFault(fault, c.fault);
         mgr->PauseMode(false, false);
-        mgr->SetCast(first);
+        mgr->SetCast(cast);
         mgr->SetScript(nullptr);
         Run(now + 40);
+        delete paused;
     }
 }
 

@@ -34,6 +34,8 @@ struct Fields : CastMember {
 
 struct DialogFields : CastMemberDialog {
     static constexpr auto showUnderWay = &DialogFields::_showUnderWay;
+    static constexpr auto fadesBlocked = &DialogFields::_fadesBlocked;
+    static constexpr auto screen = &DialogFields::Screen;
 };
 
 struct ScriptFields : Script {
@@ -106,6 +108,22 @@ bool ShowFadesInAfter(CastMember* s) {
 }
 
 bool RefusesFade(CastMember* s) { return !(s->*Fields::visible); }
+
+bool ClosingBlocksFades(CastMember* s) {
+    auto* dialog = dynamic_cast<CastMemberDialog*>(s);
+    return dialog != nullptr && dialog->*DialogFields::fadesBlocked;
+}
+
+void ShowPlacesInScreenCast(GivenCommand& c, CastMember* s) {
+    if (c.kind != GivenCommand::SetCast || !ShowUnderWay(s)) return;
+    auto* dialog = static_cast<CastMemberDialog*>(s);
+    // Shown already (the show's last OnAlpha): nothing of the show moves it again. In the
+    // show's OnMove the dialog stands in its screen's cast already, and a cast given there
+    // holds; the state cannot tell that one lost from the show's placing, and passes both.
+    if (dialog->IsShown()) return;
+    AnimationManager* screen = (dialog->*DialogFields::screen)();
+    c.showPlacesIn = screen != nullptr ? screen->GetCast() : nullptr;
+}
 
 std::string CommandShows(CastMember* s, const GivenCommand& c) {
     std::ostringstream why;
@@ -196,6 +214,8 @@ std::string CommandShows(CastMember* s, const GivenCommand& c) {
             if (s->GetCast() == c.cast && (c.cast == nullptr || c.cast->Contains(s))) return "";
             // A nested screen's host is refused by the casts of the screens nested in it.
             if (HostsScreenOf(s, c.cast)) return "";
+            // A dialog's show puts it in its screen's cast after the hooks it calls.
+            if (c.showPlacesIn != nullptr && s->GetCast() == c.showPlacesIn && c.showPlacesIn->Contains(s)) return "";
             why << "the sprite is " << (s->GetCast() == c.cast ? "not listed by that cast" : "in another cast");
             return why.str();
     }

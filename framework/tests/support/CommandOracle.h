@@ -44,6 +44,9 @@ struct GivenCommand {
     // Since the command was given: ChangeState, the sprite's DoState has begun the state;
     // Show and Hide, the sprite's blink has shown or hidden it.
     bool ran = false;
+    // SetCast given to a dialog as it is shown: the cast the show puts the dialog in once
+    // the hook returns (see ShowPlacesInScreenCast).
+    Cast* showPlacesIn = nullptr;
 };
 
 // Call as a sprite's DoState(state) begins, for each command given to it before: a
@@ -77,6 +80,22 @@ bool ShowFadesInAfter(CastMember* sprite);
 // step) shows it at the alpha it stood at, not fading, so the oracle is not to expect such a
 // fade; one asked while the sprite is shown is expected, and its loss still reported.
 bool RefusesFade(CastMember* sprite);
+
+// True while a dialog's closing with a fade-out blocks its fades: from the closing's start
+// (a button, Enter, Escape, the time-out) until the dialog is shown again. A fade asked of
+// it then (in the OnAlpha of the closing's fade-out, its last step included, or anywhere
+// after) is refused, and the closing fades it out and takes it out of its cast all the
+// same (the documentation says so); the oracle is not to expect such a fade. One asked of
+// a dialog that is not closing is expected, and its loss still reported.
+bool ClosingBlocksFades(CastMember* sprite);
+
+// Call as a SetCast is given to a sprite. A dialog being shown, up to the step that places
+// it, is then put by its show in the cast its screen shows, whatever cast the game gave it
+// in the hooks the show calls before (OnAlpha as the show sets its alpha, SetMembersDirty as
+// it paints its items, the attach); the documentation says so. The oracle then also takes
+// the dialog standing in that cast (the one its screen shows as the command is given). A
+// SetCast given to any other sprite, or to a dialog once it is shown, is expected as given.
+void ShowPlacesInScreenCast(GivenCommand& command, CastMember* sprite);
 
 // The name of a command, for messages ("ScaleTo", "FadeIn", ...).
 const char* CommandName(GivenCommand::Kind kind);

@@ -49,8 +49,6 @@ void KeepSpareSurface(SDL_Surface* s) {
     g_spareSurface = s;
 }
 
-// The behaviours' own fields, read through pointers to protected members (the oracle
-// watches members of any class, so it cannot derive from them).
 // The screen numbers the fades it starts and keeps, to itself, the number of the running
 // transition's own fade-out. The oracle reads both (support/PrivateField.h): a fade started
 // after that one is the game's, forced in its place, and runs on where the transition goes.
@@ -65,6 +63,8 @@ bool GameFadeAfterTransition(AnimationManager* screen) {
     return screen->*PrivateField<FadeSerial>::pointer != screen->*PrivateField<TransitionFade>::pointer;
 }
 
+// The behaviours' own fields, read through pointers to protected members (the oracle
+// watches members of any class, so it cannot derive from them).
 struct MemberFields : CastMember {
     static constexpr bool CastMember::*moving = &MemberFields::_moving;
     static constexpr bool CastMember::*useSpeed = &MemberFields::_useSpeed;

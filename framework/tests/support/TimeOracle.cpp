@@ -194,9 +194,18 @@ std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
         _pauseState = script != nullptr ? script->GetState() : -1;
         return "";
     }
-    // With a script, only its own move to another state leaves the pause behind.
-    const bool movedOn = _pauseScript == nullptr ||
-                         (script == _pauseScript && _pauseScriptAlive.Alive() && script->GetState() != _pauseState);
+    // Only the screen's script moves a paused screen on to another cast of the library's
+    // choosing (the shell's way back to the menu, a new round). A screen without one, at the
+    // pause's first look or since the game deleted it, changes casts at the game's own
+    // hand: a cast the game deletes or swaps under its own pause leaves the pause to the
+    // game. A script set later under the pause is the pause's from then on.
+    if (script != nullptr && (_pauseScript == nullptr || !_pauseScriptAlive.Alive())) {
+        _pauseScript = script;
+        _pauseScriptAlive = script->Watched();
+        _pauseState = script->GetState();
+    }
+    const bool movedOn = _pauseScript != nullptr && script == _pauseScript && _pauseScriptAlive.Alive() &&
+                         script->GetState() != _pauseState;
     const bool outlived = movedOn && (cast != _pauseCast || !_pauseCastAlive.Alive());
     _outlived = outlived ? _outlived + 1 : 0;
     if (_outlived < _grace) return "";

@@ -21,8 +21,10 @@
 //   replaces it, runs on its own delay).
 // - Leftovers. A pause ends with what asked for it: a screen still paused once the cast it
 //   was paused over has gone and its script has moved on to another state (the way back to
-//   the menu, a new round, a new level) is a fault. So does a member's tooltip: one still shown (and not fading out) once its
-//   member was hidden is a fault.
+//   the menu, a new round, a new level) is a fault. A cast the game deletes or swaps itself
+//   under its pause, in the script's same state or on a screen without a script, leaves
+//   the pause to the game. A member's tooltip still shown (and not fading out) once its
+//   member was hidden is a fault too.
 //
 // A game that adjusts a paused timer itself (Timer::Subtract) is read as the timer
 // counting down: leave the timers' rule out for such a game.
@@ -111,9 +113,10 @@ private:
     // The cast the pause was first seen over, and the checks it has outlived it.
     const void* _pauseCast = nullptr;
     Lifeline::Watch _pauseCastAlive;
-    // The screen's script and its state at the pause's first look: a pause outlives what
-    // asked for it only once that script moved on to another state (the way back to the
-    // menu, a new round); a cast the game deleted or swapped in its own state is its own.
+    // The screen's script and its state at the pause's first look (or, on a screen without
+    // one, when one is set under the pause): a pause outlives what asked for it only once
+    // that script moved on to another state (the way back to the menu, a new round); a cast
+    // the game deleted or swapped in its own state, or with no script, is its own.
     const void* _pauseScript = nullptr;
     Lifeline::Watch _pauseScriptAlive;
     int _pauseState = -1;
