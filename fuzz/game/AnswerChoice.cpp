@@ -79,6 +79,13 @@ const Affinity kAffinities[] = {
 const std::vector<uint8_t> kDialogStepCommands = {kClearControls, kMoreControls, kDetachDialog, kShowDialog, kAddText, kModeless};
 const std::vector<uint8_t> kSpriteStepCommands = {kEmptyCast, kBuildBoard, kToOtherCast, kTakeIn};
 
+// The slots of a row's calls made inside another object's step: a cue's, as only a cue is
+// handed out there; none for any other row.
+std::vector<size_t> InsideSlots(const std::string& name, size_t row) {
+    if (name.rfind("CueListener::", 0) != 0) return {};
+    return {InsideSlot(row, kDialogStep), InsideSlot(row, kSpriteStep)};
+}
+
 // The acts a call with these victims can play that no game of this process played yet at the
 // row's slot. The commands about what the row's call reports come first: while one of them is
 // unplayed at the row, the fresh act is one of those. A fault of a step that reads its state once,
@@ -140,14 +147,13 @@ const std::vector<uint8_t>& RelatedCommands(size_t slot) {
         };
         for (const auto& entry : Rows()) {
             const size_t row = RowSlot(entry.first);
-            // Only a cue is handed out inside another object's step.
-            const bool cue = entry.first.rfind("CueListener::", 0) == 0;
+            const std::vector<size_t> inside = InsideSlots(entry.first, row);
             std::vector<size_t> slots = {row, NestedSlot(row)};
-            if (cue) slots.insert(slots.end(), {InsideSlot(row, kDialogStep), InsideSlot(row, kSpriteStep)});
+            slots.insert(slots.end(), inside.begin(), inside.end());
             for (size_t slot : slots)
                 for (const Affinity& a : kAffinities)
                     if (entry.first.find(a.word) != std::string::npos) add((*table)[slot], a.commands);
-            if (!cue) continue;
+            if (inside.empty()) continue;
             add((*table)[InsideSlot(row, kDialogStep)], kDialogStepCommands);
             add((*table)[InsideSlot(row, kSpriteStep)], kSpriteStepCommands);
         }
@@ -162,9 +168,8 @@ const std::vector<size_t>& RowsAbout(int command) {
         for (const auto& entry : Rows()) {
             const size_t row = RowSlot(entry.first);
             // A cue's early hand-outs inside another object's step report what it tells of too.
-            std::vector<size_t> slots = {row};
-            if (entry.first.rfind("CueListener::", 0) == 0)
-                slots.insert(slots.end(), {InsideSlot(row, kDialogStep), InsideSlot(row, kSpriteStep)});
+            std::vector<size_t> slots = InsideSlots(entry.first, row);
+            slots.insert(slots.begin(), row);
             for (size_t slot : slots)
                 for (uint8_t c : RelatedCommands(slot))
                     if (std::find(table[c].begin(), table[c].end(), slot) == table[c].end()) table[c].push_back(slot);

@@ -165,21 +165,12 @@ void At(const std::string& row, const Ctx& c) {
     Play(row.c_str(), RowSlot(row), c);
 }
 
-void At(const char* row, const Ctx& c) {
+void At(const char* row, const Ctx& c, StepKind inside) {
     if (!OnMain()) return At(std::string(row), c);
     if (tyvo::test::FrameOracle::Checking()) return;
-    const LiteralRow* known = FindLiteralRow(row);
-    if (known == nullptr) return At(std::string(row), c);
-    Play(row, known->slot, c);
-}
-
-void AtInside(const char* row, const Ctx& c, StepKind kind) {
-    if (!OnMain()) return At(row, c);
-    if (tyvo::test::FrameOracle::Checking()) return;
-    const LiteralRow* known = FindLiteralRow(row);
-    if (known != nullptr) return Play(row, known->slot, c, kind);
+    if (const LiteralRow* known = FindLiteralRow(row)) return Play(row, known->slot, c, inside);
     Reach(row);
-    Play(row, RowSlot(row), c, kind);
+    Play(row, RowSlot(row), c, inside);
 }
 
 }  // namespace gamefuzz

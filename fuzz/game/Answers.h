@@ -11,12 +11,10 @@
 namespace gamefuzz {
 
 // Called last in every hook of the game: nothing of the hook's own object is touched after it.
+// A cue's call made inside the step of another object (inside: that step's kind) is the same
+// row, counted at its own slot (InsideSlot).
 void At(const std::string& row, const Ctx& c);
-void At(const char* row, const Ctx& c);
-
-// A cue's call (row a literal) made inside the step of another object, of this kind: the
-// same row, counted at its own slot (InsideSlot).
-void AtInside(const char* row, const Ctx& c, StepKind kind);
+void At(const char* row, const Ctx& c, StepKind inside = kNoStep);
 
 // The sprite whose hook is in its library part, innermost, on the main thread (null: none),
 // and its kind. A sprite's step is where the library walks what the sprite holds (a dialog

@@ -236,10 +236,16 @@ void Command(const Ctx& c, size_t slot) {
             }
             case kRotate: t->RotateTo(float(g_in.Pick(360)), g_in.Pick(300), l); break;
             case kBlink: t->Blink(1 + g_in.Pick(3)); break;
-            case kCancelDrag:  // a drag refused ("not your turn")
+            case kCancelDrag: {  // a drag refused ("not your turn")
+                // The release owes the listener the end of a drag under way only while the
+                // sprite may be dragged: a start it heard of a sprite the game has since made
+                // undraggable, or of a drag no longer under way, stands for nothing now.
+                Cast* cast = t->GetCast();
+                if (!t->AllowDragging() || cast == nullptr || cast->GetDragObj() != t) g->dragsHeard.erase(t);
                 Expect(t, Given(GivenCommand::CancelDragging));
                 t->CancelDragging();
                 break;
+            }
             case kFadeHide: {
                 GivenCommand given(GivenCommand::FadeHide);
                 given.alpha = 0;

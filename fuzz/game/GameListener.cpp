@@ -57,7 +57,7 @@ void GameListener::Heard(const char* callout, CastMember* about, int cueKind) {
     const bool cue = row == "CueListener::Cue" || row == "CueListener::ChangeStateSound";
     const char* const cueRow = row == "CueListener::Cue" ? CueRow(cueKind) : "CueListener::ChangeStateSound";
     if (cue && g_stepping.kind != kNoStep && g_stepping.sprite != about)
-        return AtInside(cueRow, About(about), g_stepping.kind);
+        return At(cueRow, About(about), g_stepping.kind);
     if (row == "CueListener::Cue") return At(cueRow, About(about));
     if (is("DialogAttachListener::")) {
         // The dialog attached or detached is the call's dialog, whatever the shell shows.

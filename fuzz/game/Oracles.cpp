@@ -41,7 +41,8 @@ void CheckRefusedDrags() {
     for (const Game::RefusedDrag& d : g->refusedDrags)
         if (!d.life.Gone() && g->dragsHeard.count(d.sprite) != 0)
             Finding("command oracle: given inside " + d.row +
-                    ": CancelDragging: the dragging listener heard the drag start after it was refused");
+                    ": CancelDragging: the dragging listener still holds the drag it refused (a start heard after "
+                         "the refusal, or no end heard)");
     g->refusedDrags.clear();
 }
 

@@ -42,7 +42,8 @@ extern std::string g_answering;  // the row whose call the game is answering
 void CheckExpected(int depth);
 
 // A refused drag is over for its listener too by the frame's end: it heard the end, and no
-// start after.
+// start after. (The end is owed only for a drag under way of a sprite still draggable: the
+// refusal forgets any other start the listener heard.)
 void CheckRefusedDrags();
 
 // One call of the game's (a hook or a listener call) under way; the game answers on the

@@ -213,26 +213,36 @@ TEST_F(TimeOracleTest, AChangeTheScriptWaitedForStandsUnderThePause) {
 
 TEST_F(TimeOracleTest, APauseEndsWithTheCastItWasAskedOver) {
     enum Scripted { kNone, kAtThePause, kUnderThePause };
+    // Whether the script moves on and the cast goes in one frame, or a frame apart.
+    enum Order { kTogether, kScriptFirst, kCastFirst };
     struct Case {
         const char* name;
         bool endPause;      // the pause ended before the cast goes
         Scripted script;    // the screen's script, set before the pause or under it, which
         bool movesOn;       // goes to another state as the cast goes
+        Order order;
         bool deleted;       // the game deletes the cast, else sets the next one
         const char* fault;
     } cases[] = {
-        {"a pause ended before the next cast", true, kNone, false, false, nullptr},
-        {"a pause left on as the script moves on to the next round", false, kAtThePause, true, false,
+        {"a pause ended before the next cast", true, kNone, false, kTogether, false, nullptr},
+        {"a pause left on as the script moves on to the next round", false, kAtThePause, true, kTogether, false,
          "outlives the cast"},
-        {"a pause left on as the script moves on and the cast is deleted", false, kAtThePause, true, true,
+        {"a pause left on as the script moves on and the cast is deleted", false, kAtThePause, true, kTogether, true,
          "outlives the cast"},
-        {"a pause left on as a script set under it moves on", false, kUnderThePause, true, false,
+        {"a pause left on as a script set under it moves on", false, kUnderThePause, true, kTogether, false,
          "outlives the cast"},
+        {"a pause left on as the script moves on, the cast going a frame later", false, kAtThePause, true,
+         kScriptFirst, false, "outlives the cast"},
         // The game swapping or deleting its own casts under its own pause is its own business:
-        // in the state that paused, or on a screen with no script to move it on.
-        {"a cast swapped under the pause in the same state", false, kAtThePause, false, false, nullptr},
-        {"a cast swapped under the pause on a screen without a script", false, kNone, false, false, nullptr},
-        {"a cast deleted under the pause on a screen without a script", false, kNone, false, true, nullptr},
+        // in the state that paused, or on a screen with no script to move it on; and so is
+        // what its script does next under that pause (the game may move it on itself).
+        {"a cast swapped under the pause in the same state", false, kAtThePause, false, kTogether, false, nullptr},
+        {"a cast swapped under the pause on a screen without a script", false, kNone, false, kTogether, false, nullptr},
+        {"a cast deleted under the pause on a screen without a script", false, kNone, false, kTogether, true, nullptr},
+        {"a cast deleted under the pause in the same state, the script moved on a frame later", false, kAtThePause,
+         true, kCastFirst, true, nullptr},
+        {"a cast deleted under the pause on a screen without a script, one set and moved on later", false,
+         kUnderThePause, true, kCastFirst, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,17 +255,25 @@ TEST_F(TimeOracleTest, APauseEndsWithTheCastItWasAskedOver) {
         mgr->PauseMode(true, false);
         std::string fault = Run(now + 100);
         if (c.endPause) mgr->PauseMode(false, false);
+        const auto castGoes = [&] {
+            if (c.deleted) {
+                delete paused;
+                paused = nullptr;
+            } else {
+                mgr->SetCast(&round);
+            }
+        };
+        if (c.order == kCastFirst) {
+            castGoes();
+            if (fault.empty()) fault = Run(now + 40);
+        }
         if (c.script == kUnderThePause) {
             mgr->SetScript(&script);
             if (fault.empty()) fault = Run(now + 40);
         }
         if (c.movesOn) script.ChangeState(3, 1);
-        if (c.deleted) {
-            delete paused;
-            paused = nullptr;
-        } else {
-            mgr->SetCast(&round);
-        }
+        if (c.order == kScriptFirst && fault.empty()) fault = Run(now + 40);
+        if (c.order != kCastFirst) castGoes();
         if (fault.empty()) fault = Run(now + 100);
         ExpectFault(fault, c.fault);
         mgr->PauseMode(false, false);

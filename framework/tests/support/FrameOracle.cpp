@@ -252,6 +252,12 @@ std::string FrameOracle::CheckPixelsOf(AnimationManager* screen) {
     Uint32 mask = f->Rmask | f->Gmask | f->Bmask;
     if (mask == 0) mask = 0xFFFFFFFFu;
 
+    // Most checks find the two equal to the byte: one comparison of the whole says so (the
+    // rows one by one cost a call each, and the fuzzer's build hooks every call).
+    if (shown->pitch == fresh->pitch &&
+        std::memcmp(shown->pixels, fresh->pixels, static_cast<size_t>(shown->pitch) * static_cast<size_t>(h)) == 0)
+        return "";
+
     // Pixels that differ outside the pending areas, by 8x8 tile (the tiles' table made at the
     // first row that differs: most checks find none).
     const int tile = 8, tw = (w + tile - 1) / tile, th = (h + tile - 1) / tile;

@@ -195,10 +195,12 @@ std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
         return "";
     }
     // Only the screen's script moves a paused screen on to another cast of the library's
-    // choosing (the shell's way back to the menu, a new round). A screen without one, at the
-    // pause's first look or since the game deleted it, changes casts at the game's own
-    // hand: a cast the game deletes or swaps under its own pause leaves the pause to the
-    // game. A script set later under the pause is the pause's from then on.
+    // choosing (the shell's way back to the menu, a new round). A cast gone before that, with
+    // the script where the pause found it or with none (never set, or deleted by the game),
+    // went at the game's own hand: the pause is the game's until it ends, and so is what the
+    // script does under it next (the game may move it on itself, into a state that waits for
+    // a cast it no longer has). A script set under the pause while its cast stands is the
+    // pause's from then on.
     if (script != nullptr && (_pauseScript == nullptr || !_pauseScriptAlive.Alive())) {
         _pauseScript = script;
         _pauseScriptAlive = script->Watched();
@@ -206,7 +208,9 @@ std::string TimeOracle::CheckLeftoverOf(AnimationManager* screen, bool paused) {
     }
     const bool movedOn = _pauseScript != nullptr && script == _pauseScript && _pauseScriptAlive.Alive() &&
                          script->GetState() != _pauseState;
-    const bool outlived = movedOn && (cast != _pauseCast || !_pauseCastAlive.Alive());
+    const bool castGone = cast != _pauseCast || !_pauseCastAlive.Alive();
+    if (castGone && !movedOn) _pauseGameOwned = true;
+    const bool outlived = movedOn && castGone && !_pauseGameOwned;
     _outlived = outlived ? _outlived + 1 : 0;
     if (_outlived < _grace) return "";
     return Format("the screen's pause outlives the cast it was paused over: %s now, the script in state %d",
@@ -218,6 +222,7 @@ void TimeOracle::ForgetPauseCast() {
     _pauseScript = nullptr;
     _pauseCastAlive = Lifeline::Watch();
     _outlived = 0;
+    _pauseGameOwned = false;
 }
 
 std::string TimeOracle::CheckTooltipsOf(AnimationManager* screen) {

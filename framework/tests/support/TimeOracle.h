@@ -23,8 +23,8 @@
 //   was paused over has gone and its script has moved on to another state (the way back to
 //   the menu, a new round, a new level) is a fault. A cast the game deletes or swaps itself
 //   under its pause, in the script's same state or on a screen without a script, leaves
-//   the pause to the game. A member's tooltip still shown (and not fading out) once its
-//   member was hidden is a fault too.
+//   the pause to the game until it ends, whatever the script does next. A member's tooltip
+//   still shown (and not fading out) once its member was hidden is a fault too.
 //
 // A game that adjusts a paused timer itself (Timer::Subtract) is read as the timer
 // counting down: leave the timers' rule out for such a game.
@@ -121,6 +121,9 @@ private:
     Lifeline::Watch _pauseScriptAlive;
     int _pauseState = -1;
     int _outlived = 0;
+    // The game changed the pause's cast itself (the script where the pause found it, or
+    // none): the pause is the game's until it ends, whatever the script does next.
+    bool _pauseGameOwned = false;
 
     // Members whose tooltip stays up while they are hidden, with the checks in a row; two
     // lists swapped each check.
