@@ -1035,9 +1035,10 @@ void CastMemberDialog::Paint(Canvas* screen, Rectangle* clip) {
     }
     _canvas->Unlock();
     _canvas->UpdateRects();
-    // The scaled picture is rebuilt from the repainted canvas at the scale it has: no
-    // change of scale the game hears of (OnScale), which would be a hook inside a paint.
-    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize()) Rescale(_scaleX, 0.0f);
+    // The scaled picture is rebuilt from the repainted canvas at the scale it has, on both
+    // axes (a height scaled apart from the width is kept): no change of scale the game
+    // hears of (OnScale), which would be a hook inside a paint.
+    if (repaint && _scaledSurface != nullptr && !ScaleIsFullSize()) Rescale(_scaleX, _scaleY);
     if (_scaledSurface == nullptr || ScaleIsFullSize()) {
         screen->Blit(Rectangle(GetX(), GetY(), _canvas->GetW(), _canvas->GetH()), _canvas->GetSurface(),
                      Rectangle(0, 0, _canvas->GetW(), _canvas->GetH()));

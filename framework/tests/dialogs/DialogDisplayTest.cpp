@@ -229,6 +229,33 @@ TEST_F(DisplayTest, ScaledDialogShowsItsRepaintAtItsScale) {
     EXPECT_EQ(d->told, told);
 }
 
+// A dialog scaled unevenly (its height apart from its width, as ScaleTo allows) keeps both
+// scales when its items change and its scaled picture is built again.
+TEST_F(DisplayTest, AnUnevenlyScaledDialogKeepsBothScalesThroughARepaint) {
+    class Scaled : public CastMemberDialog {
+    public:
+        using CastMemberDialog::CastMemberDialog;
+        int PictureH() const { return _scaledSurface != nullptr ? _scaledSurface->h : 0; }
+    };
+    const Color ground(30, 60, 90, 255);
+    auto* d = new Scaled(cast, 3, nullptr, nullptr);
+    d->InitBackground(Strip("tile", 8, 8, {ground}), false);
+    d->AddImage(Strip("corner", 4, 4, {ground}), 76, 56, 1, 0, false, 4, 1, 0);  // sets the size
+    d->InitOverlay(Strip("one", 20, 10, {Color(200, 100, 0, 255)}), FrPoint(12, 14));
+    d->Show(0, 0, 100, 100, false);
+    At(5000);
+    d->SetScale(1.5f, 1.0f);
+    At(5050);
+    const int height = d->PictureH();
+    ASSERT_GT(height, 0);
+    d->SetOverlayImage(Strip("two", 20, 10, {Color(0, 100, 200, 255)}), 40, 0);
+    d->RepaintAll(nullptr);
+    At(5100);
+    EXPECT_FLOAT_EQ(d->GetScaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(d->GetScaleY(), 1.0f);
+    EXPECT_EQ(d->PictureH(), height) << "the repaint rebuilt the picture at another height";
+}
+
 // A dialog emptied while it shows (Clear: its controls, items and canvas go) paints
 // nothing from then on, so the next frame shows what lies under it: the screen's fill, a
 // cast background, and no trace of its scaled picture either. The screen is checked against
